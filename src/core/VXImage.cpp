@@ -1,0 +1,134 @@
+#include "core/VXImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+void VXBuildRows(VXImage* image) {
+    delete[] image->rows;
+    image->rows = nullptr;
+    if (image->height <= 0) return;
+    image->rows = new uint8_t*[static_cast<size_t>(image->height)];
+    for (int i = 0; i < image->height; ++i)
+        image->rows[i] = image->data + static_cast<size_t>(i) * static_cast<size_t>(image->width);
+}
+
+VXImage* VXNewImage(int width, int height) {
+    VXImage* image = new VXImage();
+    image->ownsData = 1;
+    image->width = width;
+    image->height = height;
+    image->size = width * height;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height + 3);
+    image->allocatedSize = static_cast<int>(bytes);
+    image->data = new uint8_t[bytes]();  // zeroed, spare rows included
+    VXBuildRows(image);
+    return image;
+}
+
+VXImage* VXNewImageView(uint8_t* data, int width, int height) {
+    VXImage* image = new VXImage();
+    image->ownsData = 0;
+    image->data = data;
+    image->width = width;
+    image->height = height;
+    image->size = width * height;
+    image->allocatedSize = 0;
+    VXBuildRows(image);
+    return image;
+}
+
+void VXReleaseImage(VXImage* image) {
+    if (image == nullptr) return;
+    if (image->data != nullptr) {
+        delete[] image->rows;
+        image->rows = nullptr;
+        if (image->ownsData == 1) {
+            delete[] image->data;
+            image->data = nullptr;
+        }
+    } else {
+        delete[] image->rows;  // a row table never outlives its record
+        image->rows = nullptr;
+    }
+    delete image;
+}
+
+void VXCopyImage(VXImage* src, VXImage* dst) {
+    std::memcpy(dst->data, src->data, static_cast<size_t>(src->width) * static_cast<size_t>(src->height));
+    VXBuildRows(dst);
+    std::copy(src->roi, src->roi + 4, dst->roi);
+    dst->cropped = src->cropped;
+    dst->offsetX = src->offsetX;
+    dst->offsetY = src->offsetY;
+}
+
+void VXExpandImage(VXImage* src, VXImage* dst) {
+    const float rx = static_cast<float>(src->width) / static_cast<float>(dst->width);
+    const float ry = static_cast<float>(src->height) / static_cast<float>(dst->height);
+    dst->roi[0] = src->roi[0] * rx;
+    dst->roi[1] = src->roi[1] * ry;
+    dst->roi[2] = src->roi[2] * rx;
+    dst->roi[3] = src->roi[3] * ry;
+
+    if (dst->width > src->width || dst->height > src->height) {
+        for (int r = src->offsetY; r < dst->height; ++r) {
+            const int i = std::min(r - src->offsetY, src->height - 1);
+            uint8_t* out = dst->data + static_cast<size_t>(r) * dst->width;
+            const uint8_t* in = src->data + static_cast<size_t>(i) * src->width;
+            std::memcpy(out + src->offsetX, in, static_cast<size_t>(src->width));
+            if (!src->cropped) {
+                const uint8_t last = in[src->width - 1];
+                for (int c = src->offsetX + src->width; c < dst->width; ++c) out[c] = last;
+            }
+        }
+    } else if (dst->width < src->width || dst->height < src->height) {
+        for (int r = 0; r < dst->height; ++r)
+            std::memcpy(dst->data + static_cast<size_t>(r) * dst->width,
+                        src->data + static_cast<size_t>(r) * src->width, static_cast<size_t>(dst->width));
+    }
+}
+
+VXImage* VXGetExpandedAndROICroppedImage(VXImage* src, float margin) {
+    const float roiLeft = src->roi[0] * src->width / 100.0f;
+    const float roiTop = src->roi[1] * src->height / 100.0f;
+    const float roiW = src->roi[2] * src->width / 100.0f;
+    const float roiH = src->roi[3] * src->height / 100.0f;
+    const float mx = roiW * margin / 100.0f;
+    const float my = roiH * margin / 100.0f;
+
+    // Window widened by the margin, each side rounded up to a multiple of 128.
+    auto window = [](float start, float length, int limit, int& outStart, int& outLength) {
+        int s = static_cast<int>(std::floor(start));
+        int e = static_cast<int>(std::ceil(start + length));
+        if (!std::isfinite(start) || !std::isfinite(length)) { s = 0; e = limit; }
+        if (s < 0) s = 0;
+        int len = std::max(1, e - s);
+        len = (len + 127) / 128 * 128;
+        outStart = s;
+        outLength = len;
+    };
+    int x0, w, y0, h;
+    window(roiLeft - mx, roiW + 2 * mx, src->width, x0, w);
+    window(roiTop - my, roiH + 2 * my, src->height, y0, h);
+
+    VXImage* out = VXNewImage(w, h);
+    // Read the source only inside its bounds; the rest of the window stays 0.
+    for (int r = 0; r < h; ++r) {
+        const int sy = y0 + r;
+        if (sy < 0 || sy >= src->height) continue;
+        const int sx0 = std::max(0, x0);
+        const int sx1 = std::min(src->width, x0 + w);
+        if (sx1 > sx0)
+            std::memcpy(out->data + static_cast<size_t>(r) * w + (sx0 - x0),
+                        src->data + static_cast<size_t>(sy) * src->width + sx0, static_cast<size_t>(sx1 - sx0));
+    }
+    out->cropped = 1;
+    out->offsetX = x0;
+    out->offsetY = y0;
+    out->roi[0] = (roiLeft - x0) * 100.0f / w;
+    out->roi[1] = (roiTop - y0) * 100.0f / h;
+    out->roi[2] = roiW * 100.0f / w;
+    out->roi[3] = roiH * 100.0f / h;
+    return out;
+}

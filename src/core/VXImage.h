@@ -1,0 +1,33 @@
+// The 8-bit grey image record and the library's image copies.
+#pragma once
+
+#include <cstdint>
+
+struct VXImage {
+    int ownsData = 0;            // 1: data is freed with the image
+    uint8_t* data = nullptr;     // rows back to back, stride == width
+    uint8_t** rows = nullptr;    // height entries; always owned by the image
+    int width = 0;
+    int height = 0;
+    int size = 0;                // width * height
+    int allocatedSize = 0;       // width * (height + 3) for an owned image, 0 for a view
+    int reserved = 0;
+    void* externalBuffer = nullptr;
+    float roi[4] = {0.0f, 0.0f, 100.0f, 100.0f};  // left, top, width, height in percent
+    int cropped = 0;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+
+// Owned image with three spare rows below the last one (zeroed, like the pixels).
+VXImage* VXNewImage(int width, int height);
+// View over pixels owned elsewhere; only the row table belongs to the view.
+VXImage* VXNewImageView(uint8_t* data, int width, int height);
+// The one release rule: row table when there is data, pixels when owned, then the record.
+void VXReleaseImage(VXImage* image);
+// Rebuilds image->rows over image->data at image->width stride.
+void VXBuildRows(VXImage* image);
+
+void VXCopyImage(VXImage* src, VXImage* dst);
+void VXExpandImage(VXImage* src, VXImage* dst);
+VXImage* VXGetExpandedAndROICroppedImage(VXImage* src, float margin);

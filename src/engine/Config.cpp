@@ -1,0 +1,205 @@
+#include "engine/Config.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/ConfigRegistry.h"
+
+namespace NSVexilon {
+
+int SpecificConfig::SetLengthRange(int min, int max) {
+    if (min < 0 || max < 0) throw std::invalid_argument("Length must be positive number");
+    if (max >= min || min == 0 || max == 0) {
+        minimumLength = min;
+        maximumLength = max;
+        return 0;
+    }
+    throw std::invalid_argument("Maximum length can't be smaller than minimum");
+}
+
+Config::Config() {
+    handle = ConfigRegistry::Register(this);
+    FillDecoderConfigs();
+}
+
+Config::Config(const Config& other) {
+    CopySubConfigs(other);
+    handle = ConfigRegistry::Register(this);
+    FillDecoderConfigs();
+}
+
+Config::Config(Unregistered) { FillDecoderConfigs(); }
+
+Config::~Config() {
+    if (handle > 0) ConfigRegistry::Unregister(handle, this);
+}
+
+std::unique_ptr<Config> Config::Snapshot(const Config& source) {
+    std::unique_ptr<Config> copy(new Config(Unregistered{}));
+    copy->CopySubConfigs(source);
+    copy->decodingSpeed = source.decodingSpeed;
+    copy->encodingCharacterSet = source.encodingCharacterSet;
+    copy->maximumResultsCount = source.maximumResultsCount;
+    copy->duplicatesDelayMs = source.duplicatesDelayMs;
+    copy->lineSharpening = source.lineSharpening;
+    copy->upcEanDeblur = source.upcEanDeblur;
+    copy->enableMisshaped1D = source.enableMisshaped1D;
+    copy->enableVINRestrictions = source.enableVINRestrictions;
+    copy->customOptions = source.customOptions;
+    copy->formattingType = source.formattingType;
+    std::copy(source.regionOfInterest, source.regionOfInterest + 4, copy->regionOfInterest);
+    // Keeps the value for diagnostics; the snapshot is not in the registry, so its
+    // destructor must not unregister the source.
+    copy->handle = -source.handle;
+    return copy;
+}
+
+void Config::CopySubConfigs(const Config& o) {
+    code25Config = o.code25Config;
+    iata25Config = o.iata25Config;
+    matrix25Config = o.matrix25Config;
+    datalogic25Config = o.datalogic25Config;
+    coop25Config = o.coop25Config;
+    interleaved25Config = o.interleaved25Config;
+    itf14Config = o.itf14Config;
+    code39Config = o.code39Config;
+    telepenConfig = o.telepenConfig;
+    dotcodeConfig = o.dotcodeConfig;
+    code32Config = o.code32Config;
+    code11Config = o.code11Config;
+    msiConfig = o.msiConfig;
+    aztecConfig = o.aztecConfig;
+    aztecCompactConfig = o.aztecCompactConfig;
+    qrConfig = o.qrConfig;
+    qrMicroConfig = o.qrMicroConfig;
+    code128Config = o.code128Config;
+    code93Config = o.code93Config;
+    codabarConfig = o.codabarConfig;
+    upcAConfig = o.upcAConfig;
+    upcEConfig = o.upcEConfig;
+    upcE1Config = o.upcE1Config;
+    ean13Config = o.ean13Config;
+    ean8Config = o.ean8Config;
+    pdf417Config = o.pdf417Config;
+    pdf417MicroConfig = o.pdf417MicroConfig;
+    datamatrixConfig = o.datamatrixConfig;
+}
+
+void Config::FillDecoderConfigs() {
+    SpecificConfig* all[] = {
+        &aztecConfig,       &aztecCompactConfig, &qrConfig,          &qrMicroConfig,     &code128Config,
+        &code93Config,      &code39Config,       &codabarConfig,     &code11Config,      &msiConfig,
+        &upcAConfig,        &upcEConfig,         &upcE1Config,       &ean13Config,       &ean8Config,
+        &pdf417Config,      &pdf417MicroConfig,  &datamatrixConfig,  &code25Config,      &interleaved25Config,
+        &itf14Config,       &iata25Config,       &matrix25Config,    &datalogic25Config, &coop25Config,
+        &code32Config,      &telepenConfig,      &dotcodeConfig,
+    };
+    decoderConfigs.clear();
+    for (SpecificConfig* c : all) decoderConfigs[c->type] = c;
+}
+
+bool Config::IsEnabled(DecoderType type) const {
+    const SpecificConfig* c = GetConfigForDecoder(type);
+    return c != nullptr && c->enabled;
+}
+
+void Config::Enable(DecoderType type) {
+    if (SpecificConfig* c = GetConfigForDecoder(type)) c->enabled = true;
+}
+
+void Config::Disable(DecoderType type) {
+    if (SpecificConfig* c = GetConfigForDecoder(type)) c->enabled = false;
+}
+
+ConfigResponse Config::SetEnabledDecoders(const std::vector<DecoderType>& types) {
+    for (auto& kv : decoderConfigs) kv.second->enabled = false;
+    for (DecoderType t : types) Enable(t);
+    return ConfigResponse(ConfigResponse::Success, "", this);
+}
+
+std::vector<DecoderType> Config::GetEnabledDecoders() const {
+    std::vector<DecoderType> out;
+    for (const auto& kv : decoderConfigs)
+        if (kv.second->enabled) out.push_back(kv.first);
+    return out;
+}
+
+std::vector<DecoderType> Config::GetAvailableDecoders() const {
+    std::vector<DecoderType> out;
+    for (const auto& kv : decoderConfigs) out.push_back(kv.first);
+    return out;
+}
+
+SpecificConfig* Config::GetConfigForDecoder(DecoderType type) const {
+    auto it = decoderConfigs.find(type);
+    return it == decoderConfigs.end() ? nullptr : it->second;
+}
+
+int Config::SetLengthRange(DecoderType type, int min, int max) {
+    SpecificConfig* c = GetConfigForDecoder(type);
+    return c ? c->SetLengthRange(min, max) : -1;
+}
+
+int Config::GetMinimumLength(DecoderType type) const {
+    const SpecificConfig* c = GetConfigForDecoder(type);
+    return c ? c->minimumLength : 0;
+}
+
+int Config::GetMaximumLength(DecoderType type) const {
+    const SpecificConfig* c = GetConfigForDecoder(type);
+    return c ? c->maximumLength : 0;
+}
+
+int Config::GetExpectedCount(DecoderType type) const {
+    const SpecificConfig* c = GetConfigForDecoder(type);
+    return c ? c->expectedCount : -1;
+}
+
+int Config::SetExpectedCount(DecoderType type, int count) {
+    SpecificConfig* c = GetConfigForDecoder(type);
+    if (!c) return -1;
+    c->expectedCount = count;
+    return 0;
+}
+
+std::string Config::GetTypeName(DecoderType type) const {
+    const SpecificConfig* c = GetConfigForDecoder(type);
+    return c ? c->name : std::string("unknown");
+}
+
+void Config::SetRegionOfInterest(float left, float top, float width, float height) {
+    left = std::min(99.0f, std::max(0.0f, left));
+    top = std::min(99.0f, std::max(0.0f, top));
+    width = std::max(1.0f, width);
+    if (left + width > 100.0f) width = 100.0f - left;
+    height = std::max(1.0f, height);
+    if (top + height > 100.0f) height = 100.0f - top;
+    regionOfInterest[0] = left;
+    regionOfInterest[1] = top;
+    regionOfInterest[2] = width;
+    regionOfInterest[3] = height;
+}
+
+void Config::GetRegionOfInterest(float& left, float& top, float& width, float& height) const {
+    left = regionOfInterest[0];
+    top = regionOfInterest[1];
+    width = regionOfInterest[2];
+    height = regionOfInterest[3];
+}
+
+int Config::SetCustomOption(std::string name, int value) {
+    customOptions.erase(name);
+    customOptions.emplace(name, value);
+    if (name == "line_sharpening") {
+        lineSharpening = value;
+        return 0;
+    }
+    return -1;
+}
+
+int Config::GetCustomOption(std::string name) {
+    auto it = customOptions.find(name);
+    return it == customOptions.end() ? -1 : it->second;
+}
+
+}  // namespace NSVexilon

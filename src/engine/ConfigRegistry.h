@@ -1,0 +1,24 @@
+// Process-wide registry of configurations and the global options.
+#pragma once
+
+#include <atomic>
+
+namespace NSVexilon {
+class Config;
+}
+
+namespace ConfigRegistry {
+// Issues the next handle (the first is 1) and enters the configuration under it.
+int Register(NSVexilon::Config* config);
+// Removes the entry if it still points at this configuration.
+void Unregister(int handle, NSVexilon::Config* config);
+NSVexilon::Config* Find(int handle);
+// The configuration with the lowest handle, or null when none is registered.
+NSVexilon::Config* First();
+}  // namespace ConfigRegistry
+
+// Global options (read by worker threads while requests run).
+extern std::atomic<int> maxImageProcessingTasks;
+extern std::atomic<int> useGPUImageProcessing;
+extern std::atomic<int> useMulticodeCaching;
+extern std::atomic<int> multicodeCachingTimeMs;

@@ -1,0 +1,2 @@
+// Command-line decoder (filled in with image loading and output formats).
+int main() { return 1; }
