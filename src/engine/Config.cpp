@@ -17,22 +17,24 @@ int SpecificConfig::SetLengthRange(int min, int max) {
     throw std::invalid_argument("Maximum length can't be smaller than minimum");
 }
 
+// Registration comes last, so that a look-up on another thread never sees a
+// configuration that is still being built.
 Config::Config() {
-    handle = ConfigRegistry::Register(this);
     FillDecoderConfigs();
+    ConfigRegistry::Register(this);
 }
 
 Config::Config(const Config& other) {
     CopySubConfigs(other);
-    handle = ConfigRegistry::Register(this);
     FillDecoderConfigs();
+    ConfigRegistry::Register(this);
 }
 
 Config::Config(Unregistered) { FillDecoderConfigs(); }
 
-Config::~Config() {
-    if (handle > 0) ConfigRegistry::Unregister(handle, this);
-}
+// Removes the entry only when it is this object, so a snapshot that carries its
+// source's handle leaves the source registered.
+Config::~Config() { ConfigRegistry::Unregister(handle, this); }
 
 std::unique_ptr<Config> Config::Snapshot(const Config& source) {
     std::unique_ptr<Config> copy(new Config(Unregistered{}));
@@ -48,9 +50,7 @@ std::unique_ptr<Config> Config::Snapshot(const Config& source) {
     copy->customOptions = source.customOptions;
     copy->formattingType = source.formattingType;
     std::copy(source.regionOfInterest, source.regionOfInterest + 4, copy->regionOfInterest);
-    // Keeps the value for diagnostics; the snapshot is not in the registry, so its
-    // destructor must not unregister the source.
-    copy->handle = -source.handle;
+    copy->handle = source.handle;
     return copy;
 }
 

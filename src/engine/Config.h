@@ -8,7 +8,9 @@
 
 namespace NSVexilon {
 
-enum DecoderType {
+// The numbers arrive as plain ints from callers (options, the bridge, out-of-range
+// types); a fixed underlying type makes every int a valid value of the enumeration.
+enum DecoderType : int {
     Aztec = 0,
     AztecCompact = 1,
     QR = 2,
@@ -41,11 +43,11 @@ enum DecoderType {
 constexpr int kDecoderTypeCount = 28;
 using BarcodeType = DecoderType;
 
-enum DecodingSpeed { Fast = 0, Normal = 1, Slow = 2 };
+enum DecodingSpeed : int { Fast = 0, Normal = 1, Slow = 2 };
 
-enum FormattingType { NoFormatting = 0, GS1ThenAAMVA = 1, GS1Only = 2, AAMVAOnly = 3 };
+enum FormattingType : int { NoFormatting = 0, GS1ThenAAMVA = 1, GS1Only = 2, AAMVAOnly = 3 };
 
-enum VXGlobalOption {
+enum VXGlobalOption : int {
     MaxImageProcessingTasks = 0,
     UseGPUImageProcessing = 1,
     UseMulticodeCaching = 2,
@@ -130,6 +132,12 @@ public:
 #undef VX_SPECIFIC_CONFIG
 
 class Config;
+class ConfigResponse;
+
+// Prepares the decoders' one-time tables, then builds and registers a configuration
+// with every decoder enabled and returns a registered copy of it (top-level settings
+// at their defaults). Every creation uses two handles.
+ConfigResponse CreateConfig();
 
 class ConfigResponse {
 public:
@@ -162,7 +170,8 @@ public:
     virtual ~Config();
 
     // Private copy of every field (top-level settings included) for one decode request.
-    // It registers nothing and keeps the source's handle value.
+    // It registers nothing, keeps the source's handle value, and its sub-configuration
+    // pointers lead into the copy.
     static std::unique_ptr<Config> Snapshot(const Config& source);
 
     static ConfigResponse Initialize();
@@ -236,6 +245,7 @@ public:
     std::map<DecoderType, SpecificConfig*> decoderConfigs;
 
 private:
+    friend ConfigResponse CreateConfig();
     struct Unregistered {};
     explicit Config(Unregistered);
     void FillDecoderConfigs();

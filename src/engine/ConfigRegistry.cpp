@@ -17,7 +17,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::map<int, NSVexilon::Config*> configs;
-    int counter = 0;
+    std::atomic<int> counter{0};
 };
 
 // Never destroyed: detached workers may look configurations up during exit.
@@ -34,6 +34,7 @@ int Register(NSVexilon::Config* config) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     const int handle = ++r.counter;
+    config->handle = handle;  // written under the lock that every look-up takes
     r.configs[handle] = config;
     return handle;
 }
@@ -62,20 +63,20 @@ NSVexilon::Config* First() {
 
 namespace NSVexilon {
 
-namespace {
 ConfigResponse CreateConfig() {
     Templates::InitTemplatesSets();
     VXFFTInitTables();
     // The first configuration is kept registered but never handed out; the caller
-    // gets a copy whose top-level settings are at their defaults.
-    Config* first = new Config();
+    // gets a copy whose top-level settings are at their defaults. It is enabled before
+    // it is registered, so no look-up can watch it change.
+    Config* first = new Config(Config::Unregistered{});
     std::vector<DecoderType> all;
     for (int t = 0; t < kDecoderTypeCount; ++t) all.push_back(static_cast<DecoderType>(t));
     first->SetEnabledDecoders(all);
+    ConfigRegistry::Register(first);
     Config* second = new Config(*first);
     return ConfigResponse(ConfigResponse::Success, "OK", second);
 }
-}  // namespace
 
 ConfigResponse Config::Initialize() { return CreateConfig(); }
 

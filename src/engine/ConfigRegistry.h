@@ -8,7 +8,8 @@ class Config;
 }
 
 namespace ConfigRegistry {
-// Issues the next handle (the first is 1) and enters the configuration under it.
+// Issues the next handle (the first is 1), stores it in config->handle and enters
+// the configuration under it; returns the handle.
 int Register(NSVexilon::Config* config);
 // Removes the entry if it still points at this configuration.
 void Unregister(int handle, NSVexilon::Config* config);

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/VXImage.h"
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(VXImage* image) const { VXReleaseImage(image); }
+};
+using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
+
+// A frame whose every pixel tells where it came from.
+std::vector<uint8_t> Gradient(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((x * 7 + y * 13) & 0xFF);
+    return pixels;
+}
+
+}  // namespace
+
+TEST(VXImage, OwnedImageIsZeroedWithThreeSpareRows) {
+    ImagePtr image(VXNewImage(5, 4));
+    EXPECT_EQ(image->ownsData, 1);
+    EXPECT_EQ(image->size, 20);
+    EXPECT_EQ(image->allocatedSize, 5 * 7);
+    EXPECT_EQ(image->reserved, 0);
+    EXPECT_EQ(image->externalBuffer, nullptr);
+    EXPECT_EQ(image->cropped, 0);
+    for (int i = 0; i < image->allocatedSize; ++i) ASSERT_EQ(image->data[i], 0) << i;
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(image->rows[r], image->data + r * 5);
+    EXPECT_EQ(image->roi[2], 100.0f);
+}
+
+TEST(VXImage, ReleasingAViewKeepsTheCallersPixels) {
+    std::vector<uint8_t> pixels = Gradient(8, 3);
+    const std::vector<uint8_t> before = pixels;
+    VXImage* view = VXNewImageView(pixels.data(), 8, 3);
+    EXPECT_EQ(view->ownsData, 0);
+    EXPECT_EQ(view->allocatedSize, 0);
+    EXPECT_EQ(view->rows[2], pixels.data() + 16);
+    VXReleaseImage(view);  // AddressSanitizer reports a free of the caller's buffer
+    EXPECT_EQ(pixels, before);
+    VXReleaseImage(nullptr);
+}
+
+TEST(VXImage, CopyOfTheSameSizeLeavesSpareRowsAndCopiesTheRoi) {
+    std::vector<uint8_t> pixels = Gradient(16, 8);
+    ImagePtr src(VXNewImageView(pixels.data(), 16, 8));
+    src->roi[0] = 12.5f;
+    src->roi[3] = 40.0f;
+    ImagePtr dst(VXNewImage(16, 8));
+    std::fill(dst->data, dst->data + dst->allocatedSize, 0xAB);
+    VXCopyImage(src.get(), dst.get());
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), dst->data));
+    for (int i = 16 * 8; i < dst->allocatedSize; ++i) ASSERT_EQ(dst->data[i], 0xAB) << i;
+    EXPECT_EQ(dst->roi[0], 12.5f);
+    EXPECT_EQ(dst->roi[3], 40.0f);
+    EXPECT_EQ(dst->rows[7], dst->data + 7 * 16);
+}
+
+struct ExpandRow {
+    int srcW, srcH, dstW, dstH;
+    float roi[4];  // expected roi of dst for a source roi of 0, 0, 100, 100
+};
+
+void PrintTo(const ExpandRow& r, std::ostream* os) {
+    *os << r.srcW << "x" << r.srcH << " into " << r.dstW << "x" << r.dstH;
+}
+
+class ExpandImage : public ::testing::TestWithParam<ExpandRow> {};
+
+TEST_P(ExpandImage, PadsRightWithTheLastPixelAndDownWithTheLastRow) {
+    const ExpandRow row = GetParam();
+    std::vector<uint8_t> pixels = Gradient(row.srcW, row.srcH);
+    ImagePtr src(VXNewImageView(pixels.data(), row.srcW, row.srcH));
+    ImagePtr dst(VXNewImage(row.dstW, row.dstH));
+    std::fill(dst->data, dst->data + dst->allocatedSize, 0xAB);
+    VXExpandImage(src.get(), dst.get());
+
+    for (int y = 0; y < row.dstH; ++y) {
+        const int sy = std::min(y, row.srcH - 1);
+        for (int x = 0; x < row.dstW; ++x) {
+            const int sx = std::min(x, row.srcW - 1);
+            ASSERT_EQ(dst->rows[y][x], pixels[static_cast<size_t>(sy) * row.srcW + sx]) << x << "," << y;
+        }
+    }
+    // The three spare rows are not written.
+    for (int i = row.dstW * row.dstH; i < dst->allocatedSize; ++i) ASSERT_EQ(dst->data[i], 0xAB);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(dst->roi[i], row.roi[i]) << "roi " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(VXImage, ExpandImage,
+                         ::testing::Values(ExpandRow{130, 100, 256, 128, {0, 0, 50.78125f, 78.125f}},
+                                           ExpandRow{256, 100, 256, 128, {0, 0, 100, 78.125f}},
+                                           ExpandRow{100, 128, 128, 128, {0, 0, 78.125f, 100}}));
+
+TEST(VXImage, ExpandRescalesAnInnerRoiToTheSamePixels) {
+    std::vector<uint8_t> pixels = Gradient(130, 100);
+    ImagePtr src(VXNewImageView(pixels.data(), 130, 100));
+    const float roi[4] = {10, 20, 50, 40};
+    std::copy(roi, roi + 4, src->roi);
+    ImagePtr dst(VXNewImage(256, 128));
+    VXExpandImage(src.get(), dst.get());
+    // Left edge at 13 px and width 65 px in both images.
+    EXPECT_FLOAT_EQ(dst->roi[0] * 256 / 100, 13.0f);
+    EXPECT_FLOAT_EQ(dst->roi[1] * 128 / 100, 20.0f);
+    EXPECT_FLOAT_EQ(dst->roi[2] * 256 / 100, 65.0f);
+    EXPECT_FLOAT_EQ(dst->roi[3] * 128 / 100, 40.0f);
+}
+
+TEST(VXImage, ExpandIntoASmallerImageCopiesTheTopLeftCorner) {
+    std::vector<uint8_t> pixels = Gradient(40, 30);
+    ImagePtr src(VXNewImageView(pixels.data(), 40, 30));
+    ImagePtr dst(VXNewImage(32, 16));
+    VXExpandImage(src.get(), dst.get());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(dst->rows[y][x], pixels[y * 40 + x]);
+}
+
+TEST(VXImage, RoiCropIsAlignedAndStaysInsideTheSource) {
+    std::vector<uint8_t> pixels = Gradient(300, 200);
+    ImagePtr src(VXNewImageView(pixels.data(), 300, 200));
+    const float roi[4] = {50, 50, 50, 50};  // pixels 150..300 x 100..200
+    std::copy(roi, roi + 4, src->roi);
+    ImagePtr crop(VXGetExpandedAndROICroppedImage(src.get(), 10.0f));
+    EXPECT_EQ(crop->cropped, 1);
+    EXPECT_EQ(crop->ownsData, 1);
+    EXPECT_EQ(crop->width % 128, 0);
+    EXPECT_EQ(crop->height % 128, 0);
+    EXPECT_EQ(crop->offsetX, 135);  // 150 - 10 % of 150
+    EXPECT_EQ(crop->offsetY, 90);
+    // The window's pixels come from the source; beyond the source they stay 0.
+    for (int y = 0; y < crop->height; ++y)
+        for (int x = 0; x < crop->width; ++x) {
+            const int sx = x + crop->offsetX, sy = y + crop->offsetY;
+            const uint8_t expected = (sx < 300 && sy < 200) ? pixels[sy * 300 + sx] : 0;
+            ASSERT_EQ(crop->rows[y][x], expected) << x << "," << y;
+        }
+    // The roi still covers the source's region of interest.
+    EXPECT_FLOAT_EQ(crop->roi[0] * crop->width / 100 + crop->offsetX, 150.0f);
+    EXPECT_FLOAT_EQ(crop->roi[1] * crop->height / 100 + crop->offsetY, 100.0f);
+    EXPECT_FLOAT_EQ(crop->roi[2] * crop->width / 100, 150.0f);
+    EXPECT_FLOAT_EQ(crop->roi[3] * crop->height / 100, 100.0f);
+}
+
+TEST(VXImage, RoiCropStartingLeftOfTheImageStartsAtZero) {
+    std::vector<uint8_t> pixels = Gradient(200, 100);
+    ImagePtr src(VXNewImageView(pixels.data(), 200, 100));
+    ImagePtr crop(VXGetExpandedAndROICroppedImage(src.get(), 20.0f));
+    EXPECT_EQ(crop->offsetX, 0);
+    EXPECT_EQ(crop->offsetY, 0);
+    EXPECT_EQ(crop->width, 256);   // 0 .. 240 rounded up
+    EXPECT_EQ(crop->height, 128);  // 0 .. 120 rounded up
+}

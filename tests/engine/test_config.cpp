@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/Config.h"
+
+using namespace NSVexilon;
+
+namespace {
+
+struct TypeRow {
+    DecoderType type;
+    const char* name;
+};
+
+// Display names of every symbology, in type order.
+const TypeRow kTypes[] = {
+    {Aztec, "Aztec"},           {AztecCompact, "Aztec Compact"},
+    {QR, "QR"},                 {QRMicro, "QR Micro"},
+    {Code128, "Code 128"},      {Code93, "Code 93"},
+    {Code39, "Code 39"},        {Codabar, "Codabar"},
+    {Code11, "Code 11"},        {Msi, "MSI"},
+    {UpcA, "Upc-A"},            {UpcE, "Upc-E"},
+    {UpcE1, "Upc-E1"},          {Ean13, "Ean-13"},
+    {Ean8, "Ean-8"},            {PDF417, "PDF 417"},
+    {PDF417Micro, "PDF 417 Micro"}, {Datamatrix, "Data Matrix"},
+    {Code25, "Code 25"},        {Interleaved25, "Interleaved 2 of 5"},
+    {ITF14, "ITF 14"},          {IATA25, "IATA 25"},
+    {Matrix25, "Matrix 25"},    {Datalogic25, "Datalogic 25"},
+    {COOP25, "COOP 25"},        {Code32, "Code 32"},
+    {Telepen, "Telepen"},       {Dotcode, "Dotcode"},
+};
+
+}  // namespace
+
+TEST(Config, NewConfigurationHasTheDefaults) {
+    Config c;
+    EXPECT_EQ(c.decodingSpeed, Normal);
+    EXPECT_EQ(c.maximumResultsCount, 1);
+    EXPECT_EQ(c.duplicatesDelayMs, 0);
+    EXPECT_EQ(c.formattingType, NoFormatting);
+    EXPECT_TRUE(c.encodingCharacterSet.empty());
+    EXPECT_TRUE(c.customOptions.empty());
+    EXPECT_TRUE(c.GetEnabledDecoders().empty());
+    EXPECT_EQ(c.msiConfig.checksumType, 1);
+    EXPECT_EQ(c.msiConfig.minimumLength, 5);
+    EXPECT_EQ(c.codabarConfig.minimumLength, 4);
+    EXPECT_EQ(c.code39Config.checksumType, 0);
+    EXPECT_FALSE(c.qrConfig.multiPartMerge);
+    EXPECT_FALSE(c.upcEConfig.expandToUPCA);
+    EXPECT_EQ(c.datamatrixConfig.dpmMode, 0);
+    float l, t, w, h;
+    c.GetRegionOfInterest(l, t, w, h);
+    EXPECT_EQ(l, 0.0f);
+    EXPECT_EQ(t, 0.0f);
+    EXPECT_EQ(w, 100.0f);
+    EXPECT_EQ(h, 100.0f);
+}
+
+TEST(Config, EveryTypeMapsToItsOwnSubConfiguration) {
+    Config c;
+    ASSERT_EQ(c.decoderConfigs.size(), 28u);
+    ASSERT_EQ(c.GetAvailableDecoders().size(), 28u);
+    for (const TypeRow& row : kTypes) {
+        SCOPED_TRACE(row.name);
+        SpecificConfig* sub = c.GetConfigForDecoder(row.type);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->type, row.type);
+        EXPECT_EQ(c.GetTypeName(row.type), row.name);
+        EXPECT_FALSE(sub->enabled);
+        // The pointer leads into this configuration.
+        const char* base = reinterpret_cast<const char*>(&c);
+        const char* p = reinterpret_cast<const char*>(sub);
+        EXPECT_TRUE(p >= base && p < base + sizeof(Config));
+    }
+}
+
+TEST(Config, EnableDisableAndEnabledList) {
+    Config c;
+    c.Enable(QR);
+    c.Enable(Code128);
+    c.Enable(Dotcode);
+    EXPECT_TRUE(c.IsEnabled(QR));
+    EXPECT_EQ(c.GetEnabledDecoders(), (std::vector<DecoderType>{QR, Code128, Dotcode}));
+    c.Disable(Code128);
+    EXPECT_FALSE(c.IsEnabled(Code128));
+
+    ConfigResponse r = c.SetEnabledDecoders({Ean8, static_cast<DecoderType>(40), Aztec});
+    EXPECT_EQ(r.GetResult(), ConfigResponse::Success);
+    EXPECT_EQ(r.Message(), "");
+    EXPECT_EQ(r.GetConfig(), &c);
+    EXPECT_EQ(c.GetEnabledDecoders(), (std::vector<DecoderType>{Aztec, Ean8}));
+}
+
+TEST(Config, UnknownTypesGiveNeutralValuesAndChangeNothing) {
+    Config c;
+    for (int t : {28, -1, 1000}) {
+        SCOPED_TRACE(t);
+        const DecoderType type = static_cast<DecoderType>(t);
+        EXPECT_FALSE(c.IsEnabled(type));
+        c.Enable(type);
+        EXPECT_TRUE(c.GetEnabledDecoders().empty());
+        EXPECT_EQ(c.GetConfigForDecoder(type), nullptr);
+        EXPECT_EQ(c.SetLengthRange(type, 1, 2), -1);
+        EXPECT_EQ(c.GetMinimumLength(type), 0);
+        EXPECT_EQ(c.GetMaximumLength(type), 0);
+        EXPECT_EQ(c.GetExpectedCount(type), -1);
+        EXPECT_EQ(c.SetExpectedCount(type, 3), -1);
+        EXPECT_EQ(c.GetTypeName(type), "unknown");
+    }
+}
+
+TEST(Config, ExpectedCountIsStored) {
+    Config c;
+    EXPECT_EQ(c.SetExpectedCount(QR, 3), 0);
+    EXPECT_EQ(c.GetExpectedCount(QR), 3);
+}
+
+struct LengthRangeRow {
+    int min, max;
+    const char* error;  // null: accepted
+};
+
+void PrintTo(const LengthRangeRow& r, std::ostream* os) { *os << r.min << ".." << r.max; }
+
+class LengthRange : public ::testing::TestWithParam<LengthRangeRow> {};
+
+TEST_P(LengthRange, AcceptsOrThrowsWithoutChangingTheLimits) {
+    const LengthRangeRow row = GetParam();
+    Config c;
+    ASSERT_EQ(c.SetLengthRange(Code128, 2, 3), 0);
+    if (row.error == nullptr) {
+        EXPECT_EQ(c.SetLengthRange(Code128, row.min, row.max), 0);
+        EXPECT_EQ(c.GetMinimumLength(Code128), row.min);
+        EXPECT_EQ(c.GetMaximumLength(Code128), row.max);
+        return;
+    }
+    try {
+        c.SetLengthRange(Code128, row.min, row.max);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), row.error);
+    }
+    EXPECT_EQ(c.GetMinimumLength(Code128), 2);
+    EXPECT_EQ(c.GetMaximumLength(Code128), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, LengthRange,
+    ::testing::Values(LengthRangeRow{10, 5, "Maximum length can't be smaller than minimum"},
+                      LengthRangeRow{-1, 5, "Length must be positive number"},
+                      LengthRangeRow{5, -1, "Length must be positive number"},
+                      LengthRangeRow{10, 0, nullptr}, LengthRangeRow{0, 5, nullptr},
+                      LengthRangeRow{4, 4, nullptr}, LengthRangeRow{0, 0, nullptr}));
+
+struct RoiRow {
+    float in[4];
+    float out[4];
+};
+
+void PrintTo(const RoiRow& r, std::ostream* os) {
+    *os << r.in[0] << "," << r.in[1] << "," << r.in[2] << "," << r.in[3];
+}
+
+class RegionOfInterest : public ::testing::TestWithParam<RoiRow> {};
+
+TEST_P(RegionOfInterest, IsClampedIntoTheFrame) {
+    const RoiRow row = GetParam();
+    Config c;
+    c.SetRegionOfInterest(row.in[0], row.in[1], row.in[2], row.in[3]);
+    const float* roi = c.RegionOfInterest();
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(roi[i], row.out[i]) << "value " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, RegionOfInterest,
+                         ::testing::Values(RoiRow{{-5, 150, 0.5f, 40}, {0, 99, 1, 1}},
+                                           RoiRow{{10, 20, 30, 40}, {10, 20, 30, 40}},
+                                           RoiRow{{60, 70, 50, 50}, {60, 70, 40, 30}},
+                                           RoiRow{{0, 0, 100, 100}, {0, 0, 100, 100}},
+                                           RoiRow{{99.5f, 0, -3, 200}, {99, 0, 1, 100}}));
+
+TEST(Config, CustomOptions) {
+    Config c;
+    EXPECT_EQ(c.GetCustomOption("line_sharpening"), -1);
+    EXPECT_EQ(c.SetCustomOption("line_sharpening", 3), 0);
+    EXPECT_EQ(c.lineSharpening, 3);
+    EXPECT_EQ(c.SetCustomOption("something_else", 1), -1);
+    EXPECT_EQ(c.GetCustomOption("something_else"), 1);
+    EXPECT_EQ(c.SetCustomOption("something_else", 7), -1);
+    EXPECT_EQ(c.GetCustomOption("something_else"), 7);
+    EXPECT_EQ(c.customOptions.size(), 2u);
+    // Only the exact name has an effect.
+    EXPECT_EQ(c.SetCustomOption("line_sharpening ", 9), -1);
+    EXPECT_EQ(c.lineSharpening, 3);
+}
+
+TEST(Config, RegisteringCopyKeepsSubConfigurationsAndResetsTopLevel) {
+    Config src;
+    src.decodingSpeed = Slow;
+    src.maximumResultsCount = 5;
+    src.encodingCharacterSet = "ISO-8859-1";
+    src.formattingType = GS1Only;
+    src.SetRegionOfInterest(10, 10, 50, 50);
+    src.SetCustomOption("line_sharpening", 2);
+    src.Enable(Code128);
+    src.msiConfig.checksumType = 3;
+    src.qrConfig.multiPartMerge = true;
+    src.code128Config.name = "renamed";
+
+    Config copy(src);
+    EXPECT_NE(copy.handle, src.handle);
+    EXPECT_EQ(Config::GetByHandle(copy.handle), &copy);
+    EXPECT_TRUE(copy.IsEnabled(Code128));
+    EXPECT_EQ(copy.msiConfig.checksumType, 3);
+    EXPECT_TRUE(copy.qrConfig.multiPartMerge);
+    EXPECT_EQ(copy.GetTypeName(Code128), "renamed");
+    EXPECT_EQ(copy.GetConfigForDecoder(Code128), &copy.code128Config);
+    EXPECT_EQ(copy.decodingSpeed, Normal);
+    EXPECT_EQ(copy.maximumResultsCount, 1);
+    EXPECT_TRUE(copy.encodingCharacterSet.empty());
+    EXPECT_EQ(copy.formattingType, NoFormatting);
+    EXPECT_EQ(copy.lineSharpening, 0);
+    EXPECT_TRUE(copy.customOptions.empty());
+    EXPECT_EQ(copy.RegionOfInterest()[2], 100.0f);
+}
