@@ -1,0 +1,171 @@
+#include "core/GaloisField.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+struct StaticFields {
+    GaloisField* aztec12;
+    GaloisField* aztec10;
+    GaloisField* aztec6;
+    GaloisField* aztecParam;
+    GaloisField* qr;
+    GaloisField* dataMatrix;
+};
+
+// Built in this order on first use, which is this file's static initialisation;
+// the objects are deliberately never freed.
+const StaticFields& InitGaloisFields() {
+    static const StaticFields fields{
+        new GaloisField(0x1069, 4096, 1), new GaloisField(0x409, 1024, 1), new GaloisField(0x43, 64, 1),
+        new GaloisField(0x13, 16, 1),     new GaloisField(0x11D, 256, 0),  new GaloisField(0x12D, 256, 1),
+    };
+    return fields;
+}
+
+GaloisFieldCoefficients MakeCoefficients(std::size_t count) { return std::make_shared<std::vector<int>>(count, 0); }
+
+}  // namespace
+
+GaloisField* const GaloisField::AZTEC_DATA_12 = InitGaloisFields().aztec12;
+GaloisField* const GaloisField::AZTEC_DATA_10 = InitGaloisFields().aztec10;
+GaloisField* const GaloisField::AZTEC_DATA_6 = InitGaloisFields().aztec6;
+GaloisField* const GaloisField::AZTEC_PARAM = InitGaloisFields().aztecParam;
+GaloisField* const GaloisField::QR_CODE_FIELD_256 = InitGaloisFields().qr;
+GaloisField* const GaloisField::DATA_MATRIX_FIELD_256 = InitGaloisFields().dataMatrix;
+GaloisField* const GaloisField::AZTEC_DATA_8 = InitGaloisFields().dataMatrix;
+GaloisField* const GaloisField::MAXICODE_FIELD_64 = InitGaloisFields().aztec6;
+
+GaloisField::GaloisField(int primitive, int size, int generatorBase)
+    : size(size), logTable{}, expTable{}, order(size - 1), primitive(primitive), generatorBase(generatorBase) {
+    int x = 1;
+    for (int i = 0; i < size; ++i) {
+        expTable[i] = x;
+        expTable[i + size - 1] = x;
+        x <<= 1;
+        if (x >= size) x = (x ^ primitive) & (size - 1);
+    }
+    for (int k = 0; k < size - 1; ++k) logTable[expTable[k]] = k;
+    zero = std::make_shared<GaloisFieldPolynomial>(this, std::make_shared<std::vector<int>>(1, 0));
+    one = std::make_shared<GaloisFieldPolynomial>(this, std::make_shared<std::vector<int>>(1, 1));
+}
+
+bool GaloisField::Log(int a, int& out) const {
+    if (a == 0) return false;
+    out = logTable[a];
+    return true;
+}
+
+bool GaloisField::Inverse(int a, int& out) const {
+    if (a == 0) return false;
+    out = expTable[size - 1 - logTable[a]];
+    return true;
+}
+
+int GaloisField::Multiply(int a, int b) const {
+    if (a == 0 || b == 0) return 0;
+    return expTable[logTable[a] + logTable[b]];
+}
+
+GaloisFieldPolynomialPtr GaloisField::BuildMonomial(int degree, int coefficient) {
+    if (degree < 0) return nullptr;
+    if (coefficient == 0) return zero;
+    auto coefficients = MakeCoefficients(static_cast<std::size_t>(degree) + 1);
+    (*coefficients)[0] = coefficient;
+    return std::make_shared<GaloisFieldPolynomial>(this, std::move(coefficients));
+}
+
+GaloisFieldPolynomial::GaloisFieldPolynomial(GaloisField* field, GaloisFieldCoefficients coefficients)
+    : field(field), coefficients(std::move(coefficients)) {
+    auto& c = this->coefficients;
+    if (!c || c->empty()) {
+        c = MakeCoefficients(1);
+        return;
+    }
+    if (c->size() == 1 || (*c)[0] != 0) return;
+    std::size_t firstNonZero = 1;
+    while (firstNonZero < c->size() && (*c)[firstNonZero] == 0) ++firstNonZero;
+    if (firstNonZero == c->size()) {
+        c = MakeCoefficients(1);
+    } else {
+        c = std::make_shared<std::vector<int>>(c->begin() + static_cast<std::ptrdiff_t>(firstNonZero), c->end());
+    }
+}
+
+int GaloisFieldPolynomial::EvaluateAt(int a) const {
+    const std::vector<int>& c = *coefficients;
+    if (a == 0) return c.back();
+    if (a == 1) {
+        int sum = 0;
+        for (int v : c) sum ^= v;
+        return sum;
+    }
+    int result = c[0];
+    for (std::size_t i = 1; i < c.size(); ++i) result = field->Multiply(result, a) ^ c[i];
+    return result;
+}
+
+GaloisFieldPolynomialPtr GaloisFieldPolynomial::AddOrSubtract(const GaloisFieldPolynomialPtr& other) {
+    if (!other || other->field != field) return nullptr;
+    if (IsZero()) return other;
+    if (other->IsZero()) return shared_from_this();
+
+    // On equal length other counts as the longer one; the result is the same.
+    const std::vector<int>* longer = other->coefficients.get();
+    const std::vector<int>* shorter = coefficients.get();
+    if (shorter->size() > longer->size()) std::swap(longer, shorter);
+    const std::size_t offset = longer->size() - shorter->size();
+    auto sum = std::make_shared<std::vector<int>>(*longer);
+    for (std::size_t i = offset; i < longer->size(); ++i) (*sum)[i] ^= (*shorter)[i - offset];
+    return std::make_shared<GaloisFieldPolynomial>(field, std::move(sum));
+}
+
+GaloisFieldPolynomialPtr GaloisFieldPolynomial::Multiply(int scalar) {
+    if (scalar == 1) return shared_from_this();
+    if (scalar == 0) return field->Zero();
+    auto product = std::make_shared<std::vector<int>>(*coefficients);
+    for (int& v : *product) v = field->Multiply(v, scalar);
+    return std::make_shared<GaloisFieldPolynomial>(field, std::move(product));
+}
+
+GaloisFieldPolynomialPtr GaloisFieldPolynomial::Multiply(const GaloisFieldPolynomialPtr& other) {
+    if (!other || other->field != field) return nullptr;
+    if (IsZero() || other->IsZero()) return field->Zero();
+    const std::vector<int>& a = *coefficients;
+    const std::vector<int>& b = *other->coefficients;
+    auto product = MakeCoefficients(a.size() + b.size() - 1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0) continue;
+        for (std::size_t j = 0; j < b.size(); ++j) (*product)[i + j] ^= field->Multiply(a[i], b[j]);
+    }
+    return std::make_shared<GaloisFieldPolynomial>(field, std::move(product));
+}
+
+GaloisFieldPolynomialPtr GaloisFieldPolynomial::MultiplyByMonomial(int degree, int coefficient) {
+    if (degree < 0) return nullptr;
+    if (coefficient == 0) return field->Zero();
+    const std::vector<int>& c = *coefficients;
+    auto product = MakeCoefficients(c.size() + static_cast<std::size_t>(degree));
+    for (std::size_t i = 0; i < c.size(); ++i) (*product)[i] = field->Multiply(c[i], coefficient);
+    return std::make_shared<GaloisFieldPolynomial>(field, std::move(product));
+}
+
+bool GaloisFieldPolynomial::Divide(GaloisFieldPolynomial& other, GaloisFieldPolynomialPtr& quotient,
+                                   GaloisFieldPolynomialPtr& remainder) {
+    if (other.field != field || other.IsZero()) return false;
+    GaloisFieldPolynomialPtr q = field->Zero();
+    GaloisFieldPolynomialPtr r = shared_from_this();
+    int inverseLead = 0;
+    field->Inverse(other.GetCoefficient(other.GetDegree()), inverseLead);
+    // Each step cancels the remainder's leading term, so its degree falls every time.
+    while (!r->IsZero() && r->GetDegree() >= other.GetDegree()) {
+        const int degree = r->GetDegree() - other.GetDegree();
+        const int scale = field->Multiply(r->GetCoefficient(r->GetDegree()), inverseLead);
+        q = q->AddOrSubtract(field->BuildMonomial(degree, scale));
+        r = r->AddOrSubtract(other.MultiplyByMonomial(degree, scale));
+    }
+    quotient = std::move(q);
+    remainder = std::move(r);
+    return true;
+}
