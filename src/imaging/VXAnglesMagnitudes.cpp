@@ -1,0 +1,135 @@
+// Gradient-angle and gradient-magnitude images: the only inputs of the block-grid
+// localiser.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+namespace {
+
+constexpr int kBandRows = 6;        // rows computed per step of the kernel
+constexpr int kMinRows = 8;         // one band and the rows above and below it
+constexpr int kStrongEnergy = 100;  // |Gx| + |Gy| must exceed this for an edge
+constexpr int kMagnitudeScale = 51;  // E * 51 / 256 spans 20..255 for the edges kept
+constexpr int kAngleBins = 36;
+
+constexpr float kQuarterPi = 0.785398163f;
+constexpr float kHalfPi = 1.57079633f;
+constexpr float kPi = 3.14159265f;
+constexpr float kBinsPerRadian = 11.459156f;  // 36 / pi
+
+// Arc tangent on [-1, 1] by a polynomial; it picks the same 5-degree bins as the exact
+// function except within a small fraction of a degree of a bin boundary.
+inline float ApproxAtan(float u) {
+    const float au = std::fabs(u);
+    return kQuarterPi * u - u * (au - 1.0f) * (0.2447f + 0.0663f * au);
+}
+
+// Bin 0..35 of the edge direction of a strong pixel, taken modulo 180 degrees.
+inline uint8_t AngleBin(int gx, int gy) {
+    const float t = static_cast<float>(gx) / static_cast<float>(gy);
+    if (std::isnan(t)) return 0;
+    float a = std::fabs(t) <= 1.0f ? ApproxAtan(t) : kHalfPi - ApproxAtan(1.0f / t);
+    if (a < 0.0f) a += kPi;
+    const int bin = static_cast<int>(a * kBinsPerRadian + 0.5f);
+    return static_cast<uint8_t>(bin >= kAngleBins ? 0 : bin);
+}
+
+// Band height and thread count: the most threads up to the request that still get a
+// whole band of 6 rows each.
+void SplitRows(int height, int nThreads, int& threads, int& band) {
+    threads = 1;
+    band = kBandRows * ((height - 2) / kBandRows);
+    for (int t = std::max(1, nThreads); t >= 1; --t) {
+        const int candidate = kBandRows * (((height - 2) / t) / kBandRows);
+        if (candidate >= kBandRows) {
+            threads = t;
+            band = candidate;
+            return;
+        }
+    }
+}
+
+void ClearRows(VXImage* image, int first, int last) {
+    if (first > last) return;
+    std::memset(image->data + static_cast<size_t>(first) * static_cast<size_t>(image->width), 0,
+                static_cast<size_t>(last - first + 1) * static_cast<size_t>(image->width));
+}
+
+void ClearFrame(VXImage* image, int lastComputedRow) {
+    ClearRows(image, 0, 0);
+    ClearRows(image, lastComputedRow + 1, image->height - 1);
+    for (int y = 0; y < image->height; ++y) {
+        image->rows[y][0] = 0;
+        image->rows[y][image->width - 1] = 0;
+    }
+}
+
+}  // namespace
+
+void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* src, VXImage* angles,
+                                                                      VXImage* magnitudes, int firstRow, int lastRow) {
+    if (firstRow - 1 > lastRow - kBandRows) return;
+    if (firstRow < 1 || lastRow > src->height - 2) return;  // the 3 x 3 window must stay inside
+    const int width = src->width;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const uint8_t* up = src->rows[y - 1];
+        const uint8_t* mid = src->rows[y];
+        const uint8_t* down = src->rows[y + 1];
+        uint8_t* angle = angles->rows[y];
+        uint8_t* magnitude = magnitudes->rows[y];
+        for (int x = 1; x < width - 1; ++x) {
+            const int gx = (up[x - 1] + 2 * mid[x - 1] + down[x - 1]) - (up[x + 1] + 2 * mid[x + 1] + down[x + 1]);
+            const int gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
+            const int energy = std::abs(gx) + std::abs(gy);
+            if (energy <= kStrongEnergy) {
+                magnitude[x] = 0;
+                angle[x] = 0;
+                continue;
+            }
+            // Formed in 32 bits and saturated: the strongest diagonal edges stay the
+            // strongest instead of wrapping to small values.
+            magnitude[x] = static_cast<uint8_t>(std::min(255, (energy * kMagnitudeScale) >> 8));
+            angle[x] = AngleBin(gx, gy);
+        }
+    }
+}
+
+int VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(VXImage* src, VXImage* angles, VXImage* magnitudes,
+                                                                 int nThreads) {
+    if (src->width <= 0 || src->height <= 0) return 0;
+    if (src->height < kMinRows) {
+        // Too few rows for one band: no pixel has a gradient.
+        ClearRows(angles, 0, src->height - 1);
+        ClearRows(magnitudes, 0, src->height - 1);
+        return 0;
+    }
+    int threads, band;
+    SplitRows(src->height, nThreads, threads, band);
+    if (threads == 1) {
+        CreateAnglesMagnitudesImages_NEON_MT(src, angles, magnitudes, 1, band);
+    } else {
+        std::vector<std::thread> workers;
+        workers.reserve(static_cast<size_t>(threads));
+        for (int k = 0; k < threads; ++k) {
+            const int first = 1 + k * band;
+            const int last = (k + 1) * band;
+            try {
+                workers.emplace_back(CreateAnglesMagnitudesImages_NEON_MT, src, angles, magnitudes, first, last);
+            } catch (const std::system_error&) {
+                // No thread to spare: this band runs on the calling thread instead.
+                CreateAnglesMagnitudesImages_NEON_MT(src, angles, magnitudes, first, last);
+            }
+        }
+        for (std::thread& worker : workers) worker.join();
+    }
+    const int lastComputed = threads * band;
+    ClearFrame(angles, lastComputed);
+    ClearFrame(magnitudes, lastComputed);
+    return 0;
+}

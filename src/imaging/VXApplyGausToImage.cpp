@@ -1,0 +1,78 @@
+// Gaussian blur that works on a reduced image when the kernel is long: the heavy blur
+// of the illumination correction costs one eighth of the full-size pass.
+#include <algorithm>
+#include <cstring>
+
+#include "core/VXKernels.h"
+#include "imaging/VXImageProcessing_SW.h"
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+namespace {
+
+constexpr int kDirectTaps = 9;     // shorter kernels are applied at full size
+constexpr int kCoarseTaps = 8;     // halving stops once the kernel is this short
+constexpr int kMaxHalvings = 3;
+constexpr int kMaxFastTaps = 16;
+
+// Copies an enlarged blur into dst. When the pyramid dropped an odd last row or column
+// the enlarged image is smaller than dst; its last row and column are repeated so
+// that every pixel of dst keeps its place.
+void CopyToSize(VXImage* blurred, VXImage* dst) {
+    if (blurred->width == dst->width && blurred->height == dst->height) {
+        VXCopyImage(blurred, dst);
+        return;
+    }
+    for (int y = 0; y < dst->height; ++y) {
+        const uint8_t* in = blurred->rows[std::min(y, blurred->height - 1)];
+        uint8_t* out = dst->rows[y];
+        const int shared = std::min(blurred->width, dst->width);
+        std::memcpy(out, in, static_cast<size_t>(shared));
+        std::fill(out + shared, out + dst->width, in[blurred->width - 1]);
+    }
+}
+
+}  // namespace
+
+int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff) {
+    float kernel[VX_MAX_GAUSS_TAPS];
+    const int taps = VXMmakeGaussMatrix_1d_bySigma(kernel, sigma, 1.0f, 0, cutoff);
+    if (taps == 0) return 0;
+    if (taps < kDirectTaps) {
+        VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(src->data, dst->data, kernel, src->width, src->height,
+                                                           taps);
+        return taps;
+    }
+
+    VXImage* current = src;
+    int halvings = 0;
+    int length = taps;
+    // An image too small to halve again is blurred with the kernel it has.
+    while (halvings < kMaxHalvings && length > kCoarseTaps && current->width >= 2 && current->height >= 2) {
+        sigma *= 0.5f;
+        VXImage* half = VXImageProcessing_SW_SIMD::ScaleDown2x(current);
+        if (current != src) VXReleaseImage(current);
+        current = half;
+        ++halvings;
+        length = VXMmakeGaussMatrix_1d_bySigma(kernel, sigma, 1.0f, 0, cutoff);
+    }
+    if (current == src) {
+        // Nothing was halved: blur at full size into dst.
+        VXImageProcessing_SW_SIMD::ApplyKernelToBuffer(src->data, dst->data, kernel, src->width, src->height, length);
+        return taps;
+    }
+
+    if (length <= kMaxFastTaps)
+        VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(current->data, current->data, kernel, current->width,
+                                                           current->height, length);
+    else
+        VXImageProcessing_SW_SIMD::ApplyKernelToBuffer(current->data, current->data, kernel, current->width,
+                                                       current->height, length);
+    for (int i = 0; i < halvings; ++i) {
+        VXImage* doubled = VXImageProcessing_SW_SIMD::ScaleUp2x(current);
+        VXReleaseImage(current);
+        current = doubled;
+    }
+    CopyToSize(current, dst);
+    VXReleaseImage(current);
+    return taps;
+}

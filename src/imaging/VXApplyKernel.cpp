@@ -1,0 +1,137 @@
+// Separable fixed-point blur of 8-bit images, and the one-row sharpening filter of the
+// sampled line.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "imaging/VXFixedKernel.h"
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+namespace {
+
+constexpr int kMaxTaps = 255;
+constexpr int kMaxFastTaps = 16;  // one 16-byte vector of taps
+constexpr int kMaxRowTaps = 16;
+
+// One pass along rows: out[y][k] = floor(sum_j taps[j] * in[y][clamp(k - half + j)] / 256).
+void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const std::vector<int>& taps) {
+    const int klen = static_cast<int>(taps.size());
+    const int half = klen / 2;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = in + static_cast<size_t>(y) * static_cast<size_t>(width);
+        uint8_t* dst = out + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int k = 0; k < width; ++k) {
+            const int first = k - half;
+            int sum = 0;
+            if (first >= 0 && first + klen <= width) {
+                for (int j = 0; j < klen; ++j) sum += taps[static_cast<size_t>(j)] * row[first + j];
+            } else {
+                for (int j = 0; j < klen; ++j)
+                    sum += taps[static_cast<size_t>(j)] * row[std::min(std::max(first + j, 0), width - 1)];
+            }
+            dst[k] = static_cast<uint8_t>(sum >> 8);
+        }
+    }
+}
+
+// The same along columns, accumulated a whole row at a time.
+void FilterColumns(const uint8_t* in, uint8_t* out, int width, int height, const std::vector<int>& taps) {
+    const int klen = static_cast<int>(taps.size());
+    const int half = klen / 2;
+    std::vector<int> sums(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int j = 0; j < klen; ++j) {
+            const int source = std::min(std::max(y - half + j, 0), height - 1);
+            const uint8_t* row = in + static_cast<size_t>(source) * static_cast<size_t>(width);
+            const int tap = taps[static_cast<size_t>(j)];
+            for (int x = 0; x < width; ++x) sums[static_cast<size_t>(x)] += tap * row[x];
+        }
+        uint8_t* dst = out + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) dst[x] = static_cast<uint8_t>(sums[static_cast<size_t>(x)] >> 8);
+    }
+}
+
+int SeparableBlur(const uint8_t* src, uint8_t* dst, const float* kernel, int width, int height, int klen) {
+    const std::vector<int> taps = VXFixedPointTaps(kernel, klen);
+    if (taps.empty()) return -1;
+    if (width <= 0 || height <= 0) return 1;
+    // The row pass reads all of src before anything is written to dst, so the two may
+    // be one buffer.
+    std::vector<uint8_t> across(static_cast<size_t>(width) * static_cast<size_t>(height));
+    FilterRows(src, across.data(), width, height, taps);
+    FilterColumns(across.data(), dst, width, height, taps);
+    return 1;
+}
+
+}  // namespace
+
+std::vector<int> VXFixedPointTaps(const float* kernel, int klen) {
+    if (klen < 1 || klen > kMaxTaps) return {};
+    std::vector<int> taps(static_cast<size_t>(klen));
+    int sum = 0;
+    for (int j = 0; j < klen; ++j) {
+        taps[static_cast<size_t>(j)] = static_cast<int>(256.0 * static_cast<double>(kernel[j]) + 0.5);
+        sum += taps[static_cast<size_t>(j)];
+    }
+    const size_t centre = static_cast<size_t>(klen / 2);
+    const size_t last = static_cast<size_t>(klen - 1);
+    if (sum > 256) {
+        int excess = sum - 256;
+        if (sum % 2 != 0) {
+            taps[centre] -= 1;
+            excess = sum - 257;
+        }
+        taps[0] -= excess / 2;
+        taps[last] -= excess / 2;
+    } else if (sum < 256) {
+        int shortfall = 256 - sum;
+        if (sum % 2 != 0) {
+            taps[centre] += 1;
+            shortfall = 255 - sum;
+        }
+        taps[0] += shortfall / 2;
+        taps[last] += shortfall / 2;
+    }
+    for (int t : taps)
+        if (t < 0 || t > 256) return {};
+    return taps;
+}
+
+int VXImageProcessing_SW_SIMD::ApplyKernelToBuffer(unsigned char* src, unsigned char* dst, float* kernel, int width,
+                                                   int height, int klen) {
+    return SeparableBlur(src, dst, kernel, width, height, klen);
+}
+
+int VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(unsigned char* src, unsigned char* dst, float* kernel,
+                                                       int width, int height, int klen) {
+    if (klen > kMaxFastTaps) return -1;
+    return SeparableBlur(src, dst, kernel, width, height, klen);
+}
+
+int VXImageProcessing_SW_SIMD::ApplyKernelToBuffer1D_int(unsigned char* src, unsigned char* dst, const float* kernel,
+                                                         int n, int klen) {
+    if (klen > kMaxRowTaps) return 0;
+    if (klen < 1 || n <= 0) return 1;
+    // Taps in sixteenths, saturated to 16 bits; the centre takes the rounding so that
+    // they sum to 16.
+    std::vector<int> taps(static_cast<size_t>(klen));
+    int sum = 0;
+    for (int j = 0; j < klen; ++j) {
+        const int t = static_cast<int>(16.0f * kernel[j] + 0.5f);
+        taps[static_cast<size_t>(j)] = std::min(32767, std::max(-32768, t));
+        sum += taps[static_cast<size_t>(j)];
+    }
+    taps[static_cast<size_t>(klen / 2)] += 16 - sum;
+
+    const std::vector<uint8_t> row(src, src + n);  // in-place calls read the original row
+    const int half = klen / 2;
+    for (int i = 0; i < n; ++i) {
+        int acc = 0;
+        for (int j = 0; j < klen; ++j)
+            acc += taps[static_cast<size_t>(j)] * row[static_cast<size_t>(std::min(std::max(i - half + j, 0), n - 1))];
+        // Sharpening taps can make the sum negative; it clamps to black.
+        dst[i] = static_cast<uint8_t>(acc < 0 ? 0 : std::min(255, acc >> 4));
+    }
+    return 1;
+}

@@ -1,0 +1,18 @@
+// Removal of slow brightness changes: the frame minus its heavy blur, centred on 128.
+#include <algorithm>
+#include <cstddef>
+
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+VXImage* VXImageProcessing_SW_SIMD::IlluminationFix(VXImage* src, VXImage* blur) {
+    // A new image keeps the default region of interest and no offsets: the result is
+    // a frame of its own, not a placed copy of the source.
+    VXImage* out = VXNewImage(src->width, src->height);
+    if (src->width <= 0 || src->height <= 0) return out;
+    const size_t n = static_cast<size_t>(src->width) * static_cast<size_t>(src->height);
+    const uint8_t* s = src->data;
+    const uint8_t* b = blur->data;
+    uint8_t* d = out->data;
+    for (size_t i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(std::min(255, std::max(0, s[i] - b[i] + 128)));
+    return out;
+}

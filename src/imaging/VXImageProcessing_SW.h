@@ -1,0 +1,44 @@
+// Software preprocessing: the Gaussian blur driver, illumination correction and the
+// public face of the pixel routines of VXImageProcessing_SW_SIMD.
+#pragma once
+
+#include <cstdint>
+
+#include "core/VXImage.h"
+#include "imaging/VXRegion.h"
+
+class VXImageProcessing_SW {
+public:
+    // Gaussian blur of src into dst (same size). Long kernels are applied to a reduced
+    // copy (up to three halvings) that is enlarged back. Returns the length of the
+    // kernel for sigma, or 0 without writing when sigma is not positive.
+    static int ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff);
+
+    // New image src - blur + 128 saturated; blur has src's size.
+    static VXImage* IlluminationFix(VXImage* src, VXImage* blur);
+
+    // Does nothing unless src and dst have the same size.
+    static void AutoLevels(VXImage* src, VXImage* dst, uint8_t threshold);
+    static int GetAutoLevelsData(VXImage* image, uint8_t threshold, float* offset, float* factor);
+    static VXImage* ScaleDown2x(VXImage* src);
+    static VXImage* ScaleUp2x(VXImage* src);
+
+    static int ApplyKernelToBuffer(unsigned char* src, unsigned char* dst, float* kernel, int width, int height,
+                                   int klen);
+    static int ApplyKernelToBufferFast(unsigned char* src, unsigned char* dst, float* kernel, int width, int height,
+                                       int klen);
+    // Returns 0 when klen > 16, else 1.
+    static int ApplyKernelToBuffer1D_int(unsigned char* src, unsigned char* dst, const float* kernel, int n, int klen);
+
+    // One-thread angle and magnitude images; the other arguments are ignored. Returns 1.
+    static int CreateAnglesMagnitudesImages(VXImage* src, VXImage* angles, VXImage* magnitudes, float scale, int a,
+                                            int b);
+
+    static void DilateImage(VXImage* src, VXImage* dst, int unused, VXRegion* region);
+    static void ErodeImage(VXImage* src, VXImage* dst, int unused, VXRegion* region);
+    static void DilateErodeImage(VXImage* src, VXImage* dilated, VXImage* eroded, VXRegion* region);
+    // Inverted morphological gradient, stretched around its Otsu threshold, into out.
+    static void CombineErodedDilatedImage(VXImage* dilated, VXImage* eroded, VXImage* out, VXRegion* region);
+
+    static int VXARGBToGray(const uint8_t* pixels, uint8_t* grey, int width, int height, int stride, int unused);
+};

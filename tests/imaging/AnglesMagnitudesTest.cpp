@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ImageHelpers.h"
+#include "imaging/VXImageProcessing_SW.h"
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+namespace {
+
+struct Gradient {
+    ImagePtr angles, magnitudes;
+};
+
+// Outputs start filled with 0xEE so that any pixel left unwritten shows.
+Gradient Compute(const VXImage* src, int threads = 1) {
+    Gradient g{Uniform(src->width, src->height, 0xEE), Uniform(src->width, src->height, 0xEE)};
+    EXPECT_EQ(VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(const_cast<VXImage*>(src), g.angles.get(),
+                                                                           g.magnitudes.get(), threads),
+              0);
+    return g;
+}
+
+struct EdgeRow {
+    const char* name;
+    std::function<int(int, int)> pixel;
+    int magnitude, bin;
+};
+
+class GradientEdge : public testing::TestWithParam<EdgeRow> {};
+
+TEST_P(GradientEdge, MagnitudeAndBinAtTheProbe) {
+    const EdgeRow& row = GetParam();
+    ImagePtr src = MakeImage(32, 20, row.pixel);
+    const Gradient g = Compute(src.get());
+    // Probe (16, 10): beside the steps at column/row 16 and inside the ramps.
+    EXPECT_EQ(At(g.magnitudes.get(), 16, 10), row.magnitude);
+    EXPECT_EQ(At(g.angles.get(), 16, 10), row.bin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, GradientEdge,
+    testing::Values(
+        // E = 1020: magnitude floor(1020 * 51 / 256) = 203.
+        EdgeRow{"verticalStep", [](int x, int) { return x < 16 ? 0 : 255; }, 203, 18},
+        EdgeRow{"verticalStepSwapped", [](int x, int) { return x < 16 ? 255 : 0; }, 203, 18},
+        EdgeRow{"horizontalStep", [](int, int y) { return y < 10 ? 0 : 255; }, 203, 0},
+        EdgeRow{"horizontalStepSwapped", [](int, int y) { return y < 10 ? 255 : 0; }, 203, 0},
+        // E = 160, magnitude 31; rising and falling diagonals.
+        EdgeRow{"rampRising", [](int x, int y) { return 10 * (x - 10) + 10 * (y - 6); }, 31, 9},
+        EdgeRow{"rampFalling", [](int x, int y) { return 100 + 10 * (x - 10) - 10 * (y - 6); }, 31, 27},
+        EdgeRow{"weakRamp", [](int x, int y) { return x + y; }, 0, 0},
+        // E = 100 is weak, E = 104 the weakest strong edge.
+        EdgeRow{"step25", [](int x, int) { return x < 16 ? 100 : 125; }, 0, 0},
+        EdgeRow{"step26", [](int x, int) { return x < 16 ? 100 : 126; }, 20, 18},
+        // A diagonal step of 255 gives E = 1530 at the corner pixel: saturated, not wrapped.
+        EdgeRow{"diagonalStep", [](int x, int y) { return x >= 16 && y >= 10 ? 255 : (x >= 17 || y >= 11 ? 255 : 0); },
+                255, 9}),
+    [](const testing::TestParamInfo<EdgeRow>& info) { return std::string(info.param.name); });
+
+TEST(Gradient, StrongDiagonalMagnitudesGrowWithEnergy) {
+    // A one-pixel dark notch in a light corner: the corner pixel sees both gradients.
+    for (int level : {120, 180, 215, 255}) {
+        ImagePtr src = MakeImage(32, 20, [&](int x, int y) { return x < 16 && y < 10 ? 0 : level; });
+        const Gradient g = Compute(src.get());
+        // At (15, 9): Gx = Gy = -3 * level, E = 6 * level.
+        const int expected = std::min(255, (6 * level * 51) >> 8);
+        EXPECT_EQ(At(g.magnitudes.get(), 15, 9), expected) << level;
+        EXPECT_EQ(At(g.angles.get(), 15, 9), 9) << level;
+    }
+}
+
+TEST(Gradient, UniformImageHasNoMagnitude) {
+    ImagePtr src = Uniform(48, 30, 140);
+    const Gradient g = Compute(src.get());
+    for (int i = 0; i < 48 * 30; ++i) {
+        ASSERT_EQ(g.magnitudes->data[i], 0);
+        ASSERT_EQ(g.angles->data[i], 0);
+    }
+}
+
+TEST(Gradient, RowCoverageAndFrame) {
+    struct Row {
+        int width, height, threads;
+        int lastComputed;  // rows after it are cleared
+    };
+    const Row rows[] = {
+        {32, 8, 1, 6},   {32, 128, 1, 126}, {32, 130, 1, 126},
+        // Odd widths are computed up to column width - 2.
+        {21, 14, 1, 12},
+        // Two threads split 128 rows into bands of 60.
+        {32, 130, 2, 120}, {32, 130, 64, 126},
+    };
+    for (const Row& r : rows) {
+        // A step across the whole image: every computable pixel is strong.
+        ImagePtr src = MakeImage(r.width, r.height, [](int x, int y) { return ((x + y) / 2) % 2 == 0 ? 0 : 255; });
+        const Gradient g = Compute(src.get(), r.threads);
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const bool frame = y == 0 || y > r.lastComputed || x == 0 || x == r.width - 1;
+                const int m = At(g.magnitudes.get(), x, y), a = At(g.angles.get(), x, y);
+                if (frame) {
+                    ASSERT_EQ(m, 0) << r.width << "x" << r.height << " at " << x << "," << y;
+                    ASSERT_EQ(a, 0) << r.width << "x" << r.height << " at " << x << "," << y;
+                } else {
+                    ASSERT_NE(m, 0xEE) << r.width << "x" << r.height << " at " << x << "," << y;
+                    ASSERT_LT(a, 36) << x << "," << y;
+                }
+            }
+    }
+}
+
+TEST(Gradient, ThreadsGiveTheSameValuesOnTheirRows) {
+    ImagePtr src = MakeImage(48, 200, [](int x, int y) { return (x * x * 3 + y * 17 + x * y) % 256; });
+    const Gradient one = Compute(src.get(), 1);
+    const Gradient four = Compute(src.get(), 4);  // bands of 48 rows: rows 1 .. 192
+    for (int y = 1; y <= 192; ++y)
+        for (int x = 0; x < 48; ++x) {
+            ASSERT_EQ(At(one.magnitudes.get(), x, y), At(four.magnitudes.get(), x, y));
+            ASSERT_EQ(At(one.angles.get(), x, y), At(four.angles.get(), x, y));
+        }
+}
+
+TEST(Gradient, ShortImagesHaveNoGradient) {
+    ImagePtr src = MakeImage(32, 7, [](int x, int) { return x < 16 ? 0 : 255; });
+    const Gradient g = Compute(src.get());
+    for (int i = 0; i < 32 * 7; ++i) {
+        ASSERT_EQ(g.magnitudes->data[i], 0);
+        ASSERT_EQ(g.angles->data[i], 0);
+    }
+    Gradient h{Uniform(32, 7, 0xEE), Uniform(32, 7, 0xEE)};
+    EXPECT_EQ(VXImageProcessing_SW::CreateAnglesMagnitudesImages(src.get(), h.angles.get(), h.magnitudes.get(), 1.0f, 0,
+                                                                 0),
+              1);
+    EXPECT_EQ(h.magnitudes->data[16], 0);
+}
+
+}  // namespace
