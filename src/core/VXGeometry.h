@@ -1,0 +1,81 @@
+// Point, line and angle geometry used by every decoder. Pure functions: they read
+// only x and y of their points, and points they return carry only x and y.
+// Degenerate input gives fixed values that callers test for: (-1, -1) for "no
+// intersection", 100000 for an undefined ratio.
+#pragma once
+
+#include "core/VXTypes.h"
+#include "engine/Config.h"
+
+// Returned by the intersection functions when there is no crossing.
+constexpr float kVXNoIntersection = -1.0f;
+// Returned by VXPositiveDeviation when the smaller value is not positive.
+constexpr float kVXUndefinedRatio = 100000.0f;
+
+// A point with only x and y set, as the helpers here return them.
+inline VXPoint VXMakePoint(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+// Approximate 1/sqrt(s) for s > 0: one Newton step from the classic bit estimate.
+// Relative error below 0.2 %.
+float VXFastInverseSqrt(float s);
+
+// Distances, midpoint, ratio.
+float VXDistanceBetweenTwoPoints(VXPoint a, VXPoint b);
+float VXDistanceBetweenTwoPoints(float x1, float y1, float x2, float y2);
+VXPoint VXMiddlePoint(VXPoint a, VXPoint b);
+float VXPositiveDeviation(float a, float b);
+float VXFastApproxDistanceInt(int x1, int y1, int x2, int y2);
+
+// Orientation, area and angle of triangles and quadrilaterals.
+float VXSign(VXPoint p1, VXPoint p2, VXPoint p3);
+float VXArea(VXPoint p1, VXPoint p2, VXPoint p3);
+float VXCrossProduct(const VXPoint& a, const VXPoint& b, const VXPoint& c);
+// 0 on the line, 1 on the positive side, 2 on the negative side of a->b.
+int VXPointSide(const VXPoint& p, const VXPoint& a, const VXPoint& b);
+// Four corners; true when they run clockwise on the image (y downwards).
+bool VXIsClockwise(const VXPoint* corners);
+float VXAreaQuad(const VXPoint& p1, const VXPoint& p2, const VXPoint& p3, const VXPoint& p4);
+// Angle at b between the directions to a and to c, in [0, pi].
+float VXCalculateAngle(const VXPoint& a, const VXPoint& b, const VXPoint& c);
+bool VXIsPolygonConcave(const VXPoint& p1, const VXPoint& p2, const VXPoint& p3, const VXPoint& p4);
+// Crossing of the diagonals c0-c2 and c1-c3, or (-1, -1).
+VXPoint VXGetLocationCenter(VXPoint* corners);
+
+// Angles and circular bins.
+float VXMinAnglesDifferencePi(float a, float b);
+float VXMinAnglesDifference2Pi(float a, float b);
+int VXCircularDifference(int a, int b, int n);
+
+// Point against lines, segments and polygons. The polygon tests accept a point when
+// the triangle areas it spans add up to the triangle's own area within 2 square px.
+float VXPointDistanceFromLine(VXPoint p, VXPoint a, VXPoint b);
+float VXPointDistanceFromLineSegment(VXPoint p, VXPoint a, VXPoint b);
+bool VXPointBetweenPoints(VXPoint p, VXPoint a, VXPoint b);
+bool VXPointInTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c);
+bool VXPointInQuad(VXPoint p, VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3);
+bool VXPointBetweenLines(VXPoint p, VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2, float margin);
+
+// Lines and segments against each other.
+VXPoint VXLineIntersection(VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2);
+VXPoint VXLineIntersection(float a1x, float a1y, float a2x, float a2y, float b1x, float b1y, float b2x,
+                           float b2y);
+// Segments sharing an end point do not intersect; 0.1 px of slack along a1-a2.
+VXPoint VXLineSegmentIntersection(VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2);
+VXPoint VXLineSegmentIntersection(float a1x, float a1y, float a2x, float a2y, float b1x, float b1y,
+                                  float b2x, float b2y);
+// 0 for crossing segments and for segments that overlap side by side.
+float VXLineSegmentsDistance(VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2);
+float VXLinesProximity(VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2);
+// Distance of b's midpoint from the line through a's midpoint in a's direction.
+float VXLineSegmentsDifference(VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2);
+
+// Scan segments and speed.
+// Moves each end outward by percent % of the length; segments under 1 px stay.
+void VXExpandLine(VXPoint& p1, VXPoint& p2, float percent);
+float VXGetLineStepForDecodingSpeed(NSVexilon::DecodingSpeed speed);
+bool VXCharacterPrintable(char c);
