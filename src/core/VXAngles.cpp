@@ -29,7 +29,7 @@ float MinDifference(float a, float b, double period) {
     a = Fold(a, period);
     b = Fold(b, period);
     float d = std::fabs(a - b);
-    float rest = static_cast<float>(period - d);
+    float rest = static_cast<float>(period) - d;
     return d < rest ? d : rest;
 }
 

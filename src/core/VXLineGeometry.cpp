@@ -113,7 +113,10 @@ VXPoint VXLineSegmentIntersection(float a1x, float a1y, float a2x, float a2y, fl
     if (neg1 == neg2) return NoIntersection();
     float t = CrossingAlong(f, b1x, b1y, b2x, b2y);
     double td = t;
-    if (td < -kSegmentEndSlack || td > static_cast<double>(f.length) + kSegmentEndSlack) return NoIntersection();
+    // Written so that a NaN parameter (from non-finite input) also reads as no crossing.
+    if (!(td >= -kSegmentEndSlack && td <= static_cast<double>(f.length) + kSegmentEndSlack)) {
+        return NoIntersection();
+    }
     return VXMakePoint(a1x + t * f.ux, a1y + t * f.uy);
 }
 

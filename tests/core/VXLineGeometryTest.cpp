@@ -1,6 +1,8 @@
 // Line and segment crossings, segment measures and the extension of scan segments.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/VXGeometry.h"
 #include "support/Points.h"
 
@@ -52,6 +54,8 @@ TEST(LineSegmentIntersection, TenthOfAPixelSlackAlongFirstSegment) {
         {"second does not reach the line", a1, a2, Pt(5, 1), Pt(5, 5), false, 0, 0},
         {"parallel", a1, a2, Pt(0, 1), Pt(10, 1), false, 0, 0},
         {"degenerate first", a1, a1, Pt(0, -5), Pt(0, 5), false, 0, 0},
+        {"non-finite end", Pt(0, 0), Pt(0, 10), Pt(std::numeric_limits<float>::infinity(), 5), Pt(-5, 5), false,
+         0, 0},
     };
     for (const CrossingRow& r : rows) {
         ExpectCrossing(r, VXLineSegmentIntersection(r.a1, r.a2, r.b1, r.b2));
