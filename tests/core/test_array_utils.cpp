@@ -245,3 +245,33 @@ TEST(SpiralIteration, LongRectanglesStartOffCentreAndVisitCellsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SquareSimilarity, ZeroForASquareGrowingWithDeviation) {
+    struct Row {
+        std::array<float, 8> xy;
+        float expected;
+    };
+    const Row rows[] = {
+        {{0, 0, 10, 0, 10, 10, 0, 10}, 0.0f},
+        {{0, 0, 10, 0, 10, 20, 0, 20}, 20.0f / 15.0f},  // sides 10, 20, 10, 20 against 15
+    };
+    for (const Row& r : rows) {
+        VXPoint c[4];
+        for (int i = 0; i < 4; ++i) {
+            c[i].x = r.xy[2 * i];
+            c[i].y = r.xy[2 * i + 1];
+        }
+        EXPECT_NEAR(VXCalculateSquareSimilarity(c), r.expected, 1e-5);
+    }
+    VXPoint skew[4];
+    const float xy[] = {0, 0, 10, 0, 14, 10, 4, 10};  // a rhombus-like parallelogram
+    for (int i = 0; i < 4; ++i) {
+        skew[i].x = xy[2 * i];
+        skew[i].y = xy[2 * i + 1];
+    }
+    EXPECT_GT(VXCalculateSquareSimilarity(skew), 0.3f);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "core/ScanLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
+#include "imaging/VXImageProcessing_SW.h"
+
+namespace {
+
+constexpr float kMinLineLength = 5.0f;
+constexpr float kSharpnessToSharpen = 25.0f;
+constexpr int kMinSamplesToSharpen = 11;
+constexpr int kSpareSampleBytes = 16;  // row-wise filters may read past the last sample
+// Finer spacings add no information and would let a caller's value size the buffers.
+constexpr float kMinSpacing = 1.0f / 16.0f;
+constexpr int kNoRunLimit = 100000000;
+constexpr float kZeroDistance = 0.00001f;
+
+// Sharpening: the centre minus a blur of the neighbours. The 7-tap kernel is 9 at the
+// centre minus 8 times a normalised Gaussian of sigma 2.5, for half-pixel samples.
+constexpr float kSharpen3[3] = {-3.0f, 7.0f, -3.0f};
+constexpr float kSharpen7[7] = {-0.73861760f, -1.1018881f, -1.4007741f, 7.4825592f,
+                                -1.4007741f, -1.1018881f, -0.73861760f};
+
+bool Finite(const VXPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool InsideInset(const VXPoint& p, int w, int h) {
+    return p.x >= 1.0f && p.y >= 1.0f && p.x <= static_cast<float>(w - 2) && p.y <= static_cast<float>(h - 2);
+}
+
+}  // namespace
+
+ScanLine::ScanLine(NSVexilon::Config* cfg, VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step) {
+    elementsCache.clear();
+    config = cfg;
+    region = reg;
+    const int sharpen = reg != nullptr && reg->sharpness >= kSharpnessToSharpen ? 1 : 0;
+    Construct(img, from, to, step, sharpen);
+}
+
+ScanLine::~ScanLine() = default;
+
+void ScanLine::Release() {
+    sampleStore_.clear();
+    rawStore_.clear();
+    spareStore_.clear();
+    splitStore_.clear();
+    elementsCache.clear();
+    samples = rawSamples = spareBuffer = nullptr;
+    elements = ScanLineElements();
+}
+
+void ScanLine::MarkInvalid() {
+    samples = nullptr;
+    rawSamples = nullptr;
+    spareBuffer = nullptr;
+    invalid = 1;
+    count = 0;
+    elements.widths = nullptr;
+    elements.colors = nullptr;
+    elements.edges = nullptr;
+    elements.count = 0;
+}
+
+void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int sharpen) {
+    Release();
+    count = 0;
+    image = img;
+    spacing = step;
+    length = 0.0f;
+    MarkInvalid();
+    if (img == nullptr || img->rows == nullptr || img->width < 3 || img->height < 3) return;
+    if (!Finite(from) || !Finite(to) || !std::isfinite(step) || step < 0.0f || (step > 0.0f && step < kMinSpacing))
+        return;
+
+    const float right = static_cast<float>(img->width - 2);
+    const float bottom = static_cast<float>(img->height - 2);
+    VXQuad inset;
+    inset.corners[0].x = 1.0f;
+    inset.corners[0].y = 1.0f;
+    inset.corners[1].x = right;
+    inset.corners[1].y = 1.0f;
+    inset.corners[2].x = right;
+    inset.corners[2].y = bottom;
+    inset.corners[3].x = 1.0f;
+    inset.corners[3].y = bottom;
+    const int status = VXCropLineToRect(from, to, inset);
+    if (status != -1 && (from.x < 0.0f || from.y < 0.0f || to.x < 0.0f || to.y < 0.0f)) {
+        from = VXPoint();
+        to = VXPoint();
+        to.x = 1.0f;
+        to.y = 1.0f;
+    }
+    length = VXDistanceBetweenTwoPoints(from, to);
+    // Both ends must lie on or inside the inset: every pixel read below is then inside.
+    if (status == -1 || length < kMinLineLength || !InsideInset(from, img->width, img->height) ||
+        !InsideInset(to, img->width, img->height))
+        return;
+
+    start = from;
+    end = to;
+    const float dx = end.x - start.x;
+    const float dy = end.y - start.y;
+    angle = std::atan2(dy, dx);
+    const float m = length / (spacing > 0.0f ? spacing : 1.0f);
+    const int n = static_cast<int>(m);
+    if (n < 2) return;  // no two samples: nothing to split
+    invalid = 0;
+    stepX = dx / m;
+    stepY = dy / m;
+    count = n;
+
+    sampleStore_.assign(static_cast<size_t>(count) + kSpareSampleBytes, 0);
+    spareStore_.assign(static_cast<size_t>(count), 0);
+    samples = sampleStore_.data();
+    spareBuffer = spareStore_.data();
+    Sample();
+    rawSamples = samples;
+    if (sharpen != 0 && count >= kMinSamplesToSharpen) Sharpen();
+    elements.count = 0;
+}
+
+void ScanLine::Sample() {
+    const int maxX = image->width - 1;
+    const int maxY = image->height - 1;
+    float x = start.x;
+    float y = start.y;
+    for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
+        if (spacing > 0.0f) {
+            // Accumulated steps may drift by a fraction of a pixel: the clamp keeps both
+            // interpolation neighbours inside the image.
+            const int x0 = std::clamp(static_cast<int>(x), 0, maxX - 1);
+            const int y0 = std::clamp(static_cast<int>(y), 0, maxY - 1);
+            const float fx = x - static_cast<float>(x0);
+            const float fy = y - static_cast<float>(y0);
+            const uint8_t* r0 = image->rows[y0];
+            const uint8_t* r1 = image->rows[y0 + 1];
+            const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
+            const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
+            samples[j] = static_cast<uint8_t>(static_cast<int>(std::clamp(top + (bot - top) * fy, 0.0f, 255.0f)));
+        } else {
+            const int px = std::clamp(static_cast<int>(x + 0.5f), 0, maxX);
+            const int py = std::clamp(static_cast<int>(y + 0.5f), 0, maxY);
+            samples[j] = image->rows[py][px];
+        }
+    }
+}
+
+void ScanLine::Sharpen() {
+    rawStore_.assign(sampleStore_.begin(), sampleStore_.end());
+    rawSamples = rawStore_.data();
+    if (static_cast<double>(spacing) > 0.7)
+        VXImageProcessing_SW::ApplyKernelToBuffer1D_int(samples, samples, kSharpen3, count, 3);
+    else
+        VXImageProcessing_SW::ApplyKernelToBuffer1D_int(samples, samples, kSharpen7, count, 7);
+}
+
+int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int exactEnds) {
+    if (samples == nullptr || invalid == 1 || std::isnan(thresholdValue)) return 0;
+    // Any threshold outside the grey range splits like one just outside it.
+    const int t = static_cast<int>(std::clamp(thresholdValue, -1.0f, 256.0f));
+    threshold = t;
+    const int limit = maxElements > 0 ? maxElements : kNoRunLimit;
+    for (const ScanLineElements& cached : elementsCache) {
+        if (cached.threshold == t && cached.limit == limit && cached.exactEnds == exactEnds) {
+            elements = cached;
+            return cached.count;
+        }
+    }
+
+    auto storage = std::make_unique<SplitStorage>();
+    storage->widths.assign(static_cast<size_t>(count) + 2, 0.0f);
+    storage->colors.assign(static_cast<size_t>(count) + 2, 0);
+    storage->edges.assign(static_cast<size_t>(count) + 2, VXPoint());
+    ScanLineElements split;
+    split.widths = storage->widths.data();
+    split.colors = storage->colors.data();
+    split.edges = storage->edges.data();
+    split.threshold = t;
+    split.limit = limit;
+    split.exactEnds = exactEnds;
+    split.edges[0] = start;
+
+    // Samples are split at the integer threshold, the key the split is cached under.
+    const float tf = static_cast<float>(t);
+    const float unit = spacing > 0.0f ? spacing : 1.0f;
+    uint8_t colour = samples[0] < t ? 1 : 0;
+    float d = exactEnds == 1 ? 0.0f : 100.0f / unit;
+    int k = 0;
+    for (int j = 1; j < count; ++j) {
+        const uint8_t c = samples[j] < t ? 1 : 0;
+        if (c == colour) {
+            d += 1.0f;
+            continue;
+        }
+        float a = std::fabs(tf - static_cast<float>(samples[j - 1]));
+        float b = std::fabs(tf - static_cast<float>(samples[j]));
+        if (a == 0.0f) a = kZeroDistance;
+        if (b == 0.0f) b = kZeroDistance;
+        const float frac = a / (a + b);
+        const float pos = static_cast<float>(j - 1) + frac;
+        split.colors[k] = colour;
+        split.widths[k] = d + frac;
+        split.edges[k + 1].x = start.x + pos * stepX;
+        split.edges[k + 1].y = start.y + pos * stepY;
+        ++k;
+        d = b / (a + b);
+        colour = c;
+        if (k >= limit) break;
+    }
+    split.colors[k] = colour;
+    split.widths[k] = exactEnds == 1 ? d : 1000.0f / unit;
+    split.edges[k + 1].x = start.x + static_cast<float>(count) * stepX;
+    split.edges[k + 1].y = start.y + static_cast<float>(count) * stepY;
+    split.count = k + 1;
+
+    splitStore_.push_back(std::move(storage));
+    elementsCache.push_back(split);
+    elements = split;
+    return split.count;
+}

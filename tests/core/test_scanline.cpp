@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/ScanLine.h"
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(VXImage* i) const { VXReleaseImage(i); }
+};
+using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
+
+VXPoint P(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+// Columns hold their own x (x % 256), so a sample tells where it was read.
+ImagePtr RampImage(int w, int h) {
+    ImagePtr img(VXNewImage(w, h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img->rows[y][x] = static_cast<uint8_t>(x % 256);
+    return img;
+}
+
+// A line whose samples are set by hand, for the run tests.
+ImagePtr ProfileImage(const std::vector<uint8_t>& profile) {
+    ImagePtr img(VXNewImage(static_cast<int>(profile.size()) + 4, 5));
+    for (int y = 0; y < 5; ++y)
+        for (size_t x = 0; x < profile.size(); ++x) img->rows[y][x + 1] = profile[x];
+    return img;
+}
+
+TEST(ScanLineConstruct, SamplingAtEachSpacing) {
+    ImagePtr img = RampImage(100, 100);
+    struct Row {
+        float spacing;
+        int count;
+        float step;
+        std::vector<uint8_t> firstSamples;
+    };
+    const Row rows[] = {
+        {1.0f, 20, 1.0f, {10, 11, 12}},
+        {0.5f, 40, 0.5f, {10, 10, 11, 11}},  // bilinear values truncated
+        {0.0f, 20, 1.0f, {10, 11, 12}},      // nearest pixel
+    };
+    for (const Row& r : rows) {
+        ScanLine line;
+        line.Construct(img.get(), P(10, 20), P(30, 20), r.spacing, 0);
+        ASSERT_EQ(line.invalid, 0);
+        EXPECT_FLOAT_EQ(line.length, 20.0f);
+        EXPECT_EQ(line.count, r.count);
+        EXPECT_FLOAT_EQ(line.stepX, r.step);
+        EXPECT_FLOAT_EQ(line.stepY, 0.0f);
+        EXPECT_FLOAT_EQ(line.angle, 0.0f);
+        EXPECT_EQ(line.rawSamples, line.samples);
+        for (size_t i = 0; i < r.firstSamples.size(); ++i) EXPECT_EQ(line.samples[i], r.firstSamples[i]) << i;
+        EXPECT_EQ(line.samples[line.count - 1], 29);
+        ASSERT_NE(line.spareBuffer, nullptr);
+    }
+}
+
+TEST(ScanLineConstruct, InvalidSegments) {
+    ImagePtr img = RampImage(100, 100);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        VXPoint from, to;
+        float spacing;
+        const char* why;
+    };
+    const Row rows[] = {
+        {P(10, 20), P(14.9f, 20), 1.0f, "shorter than 5 pixels"},
+        {P(200, 200), P(300, 300), 1.0f, "wholly outside"},
+        {P(nan, 20), P(30, 20), 1.0f, "not a number"},
+        {P(10, 20), P(inf, 20), 1.0f, "infinite end"},
+        {P(10, 20), P(30, 20), -1.0f, "negative spacing"},
+        {P(10, 20), P(30, 20), 1e-9f, "spacing too fine to bound the samples"},
+        {P(10, 20), P(30, 20), 15.0f, "fewer than two samples"},
+        {P(0.5f, 0.5f), P(0.5f, 90.0f), 1.0f, "outside the inset on the left"},
+    };
+    for (const Row& r : rows) {
+        ScanLine line;
+        line.Construct(img.get(), r.from, r.to, r.spacing, 0);
+        EXPECT_EQ(line.invalid, 1) << r.why;
+        EXPECT_EQ(line.samples, nullptr) << r.why;
+        EXPECT_EQ(line.spareBuffer, nullptr) << r.why;
+        EXPECT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 0) << r.why;
+        EXPECT_EQ(line.elements.widths, nullptr) << r.why;
+    }
+    ScanLine five;
+    five.Construct(img.get(), P(10, 20), P(15, 20), 1.0f, 0);
+    EXPECT_EQ(five.invalid, 0);
+    EXPECT_EQ(five.count, 5);
+}
+
+TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
+    ImagePtr img = RampImage(100, 100);
+    struct Row {
+        VXPoint from, to;
+        VXPoint start, end;
+    };
+    const Row rows[] = {
+        {P(-50, 40), P(30, 40), P(1, 40), P(30, 40)},
+        {P(30, 40), P(500, 40), P(30, 40), P(98, 40)},
+        {P(50, -10), P(50, 200), P(50, 1), P(50, 98)},
+    };
+    for (const Row& r : rows) {
+        ScanLine line;
+        line.Construct(img.get(), r.from, r.to, 0.5f, 0);
+        ASSERT_EQ(line.invalid, 0);
+        EXPECT_NEAR(line.start.x, r.start.x, 1e-4);
+        EXPECT_NEAR(line.start.y, r.start.y, 1e-4);
+        EXPECT_NEAR(line.end.x, r.end.x, 1e-4);
+        EXPECT_NEAR(line.end.y, r.end.y, 1e-4);
+    }
+    // A long diagonal at a fine spacing across the whole image reads only inside it.
+    ScanLine diagonal;
+    diagonal.Construct(img.get(), P(-1000, -999), P(1000, 1001), 0.0625f, 0);
+    ASSERT_EQ(diagonal.invalid, 0);
+    EXPECT_GT(diagonal.count, 2000);
+}
+
+TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
+    ImagePtr img(VXNewImage(40, 5));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 40; ++x) img->rows[y][x] = x < 8 ? 60 : 180;
+    ScanLine shortLine;
+    shortLine.Construct(img.get(), P(2, 2), P(12, 2), 1.0f, 1);  // 10 samples
+    ASSERT_EQ(shortLine.count, 10);
+    EXPECT_EQ(shortLine.rawSamples, shortLine.samples);
+
+    ScanLine longLine;
+    longLine.Construct(img.get(), P(2, 2), P(13, 2), 1.0f, 1);  // 11 samples
+    ASSERT_EQ(longLine.count, 11);
+    ASSERT_NE(longLine.rawSamples, longLine.samples);
+    EXPECT_EQ(longLine.rawSamples[5], 60);
+    EXPECT_EQ(longLine.rawSamples[6], 180);
+    // (-3, 7, -3) overshoots on both sides of the step.
+    EXPECT_LT(longLine.samples[5], 60);
+    EXPECT_GT(longLine.samples[6], 180);
+    EXPECT_EQ(longLine.samples[0], 60);
+
+    // The constructor sharpens only for a region measured sharp.
+    VXRegion sharp;
+    sharp.sharpness = 25.0f;
+    VXRegion unmeasured;
+    ScanLine bySharp(nullptr, &sharp, img.get(), P(2, 2), P(13, 2), 1.0f);
+    ScanLine byUnmeasured(nullptr, &unmeasured, img.get(), P(2, 2), P(13, 2), 1.0f);
+    ScanLine byNone(nullptr, nullptr, img.get(), P(2, 2), P(13, 2), 1.0f);
+    EXPECT_NE(bySharp.rawSamples, bySharp.samples);
+    EXPECT_EQ(byUnmeasured.rawSamples, byUnmeasured.samples);
+    EXPECT_EQ(byNone.rawSamples, byNone.samples);
+    EXPECT_EQ(bySharp.region, &sharp);
+}
+
+TEST(ScanLineElementsSplit, RunWidthsColoursAndEdges) {
+    ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 200, 200});
+    ScanLine line;
+    line.Construct(img.get(), P(1, 2), P(7, 2), 1.0f, 0);  // samples 200 200 50 50 50 200
+    ASSERT_EQ(line.count, 6);
+
+    struct Row {
+        int exactEnds;
+        int maxElements;
+        std::vector<float> widths;
+        std::vector<uint8_t> colors;
+    };
+    const Row rows[] = {
+        {1, 0, {1.48f, 3.04f, 0.48f}, {0, 1, 0}},
+        {0, 0, {101.48f, 3.04f, 1000.0f}, {0, 1, 0}},
+        {1, 1, {1.48f, 0.52f}, {0, 1}},  // the limit stops after the first crossing
+    };
+    for (const Row& r : rows) {
+        ASSERT_EQ(line.GetElementsByThreshold(128.0f, r.maxElements, r.exactEnds), static_cast<int>(r.widths.size()));
+        for (size_t k = 0; k < r.widths.size(); ++k) {
+            EXPECT_NEAR(line.elements.widths[k], r.widths[k], 1e-4) << k;
+            EXPECT_EQ(line.elements.colors[k], r.colors[k]) << k;
+        }
+        EXPECT_EQ(line.elements.threshold, 128);
+    }
+    ASSERT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 3);
+    const float edges[] = {1.0f, 2.48f, 5.52f, 7.0f};  // positions 0, 1.48, 4.52 and 6 from x = 1
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(line.elements.edges[k].x, edges[k], 1e-4) << k;
+        EXPECT_FLOAT_EQ(line.elements.edges[k].y, 2.0f);
+    }
+}
+
+TEST(ScanLineElementsSplit, CacheIsKeyedByThresholdLimitAndEnds) {
+    ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 60, 200, 200});
+    ScanLine line;
+    line.Construct(img.get(), P(1, 2), P(9, 2), 1.0f, 0);
+    ASSERT_EQ(line.count, 8);
+
+    ASSERT_EQ(line.GetElementsByThreshold(128.7f, 0, 1), 5);
+    const float* first = line.elements.widths;
+    EXPECT_EQ(line.threshold, 128);
+    // Same integer threshold, limit and ends: the same split, no new one.
+    EXPECT_EQ(line.GetElementsByThreshold(128.0f, -1, 1), 5);
+    EXPECT_EQ(line.elements.widths, first);
+    EXPECT_EQ(line.elementsCache.size(), 1u);
+
+    // A limited split is its own entry, and does not answer a later unlimited call.
+    EXPECT_EQ(line.GetElementsByThreshold(128.0f, 1, 1), 2);
+    EXPECT_EQ(line.elementsCache.size(), 2u);
+    EXPECT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 5);
+    EXPECT_EQ(line.elements.widths, first);
+    EXPECT_EQ(line.GetElementsByThreshold(128.0f, 0, 0), 5);
+    EXPECT_NEAR(line.elements.widths[4], 1000.0f, 1e-3);
+    EXPECT_EQ(line.elementsCache.size(), 3u);
+
+    // Another threshold splits again.
+    EXPECT_EQ(line.GetElementsByThreshold(55.0f, 0, 1), 3);
+    EXPECT_EQ(line.threshold, 55);
+    EXPECT_EQ(line.elementsCache.size(), 4u);
+}
+
+TEST(ScanLineElementsSplit, SampleAtTheThresholdIsLight) {
+    ImagePtr img = ProfileImage({200, 200, 128, 50, 50, 50, 200, 200});
+    ScanLine line;
+    line.Construct(img.get(), P(1, 2), P(8, 2), 1.0f, 0);
+    ASSERT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 3);
+    EXPECT_EQ(line.elements.colors[0], 0);
+    // The crossing falls (almost exactly) on the sample equal to the threshold.
+    EXPECT_NEAR(line.elements.edges[1].x, 3.0f, 1e-3);
+    EXPECT_NEAR(line.elements.widths[0], 2.0f, 1e-3);
+}
+
+TEST(ScanLineElementsSplit, ExtremeThresholdsGiveOneRun) {
+    ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 200});
+    ScanLine line;
+    line.Construct(img.get(), P(1, 2), P(7, 2), 1.0f, 0);
+    EXPECT_EQ(line.GetElementsByThreshold(-1e30f, 0, 1), 1);
+    EXPECT_EQ(line.elements.colors[0], 0);
+    EXPECT_EQ(line.GetElementsByThreshold(1e30f, 0, 1), 1);
+    EXPECT_EQ(line.elements.colors[0], 1);
+    EXPECT_EQ(line.GetElementsByThreshold(std::numeric_limits<float>::quiet_NaN(), 0, 1), 0);
+}
+
+}  // namespace
