@@ -1,2 +1,204 @@
-// Command-line decoder (filled in with image loading and output formats).
-int main() { return 1; }
+// vexilon-scan: decodes the barcodes in PNG, JPEG or PGM files and prints them.
+//
+//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] IMAGE...
+//
+// Prints "<display name>: <text>" per result, or with --json one JSON array per file
+// of {"file","type","name","text","bytes","corners","extras"}. Exit status: 0 when
+// something was decoded, 1 when nothing was, 2 on a bad option or an unreadable file.
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "engine/Config.h"
+#include "engine/Vexilon.h"
+#include "ScanOutput.h"
+
+namespace {
+
+using NSVexilon::DecoderType;
+
+struct TypeName {
+    const char* name;
+    DecoderType type;
+};
+
+// The symbology names accepted by --formats: the names of NSVexilon::DecoderType.
+constexpr std::array<TypeName, NSVexilon::kDecoderTypeCount> kTypeNames = {{
+    {"Aztec", NSVexilon::Aztec},       {"AztecCompact", NSVexilon::AztecCompact},
+    {"QR", NSVexilon::QR},             {"QRMicro", NSVexilon::QRMicro},
+    {"Code128", NSVexilon::Code128},   {"Code93", NSVexilon::Code93},
+    {"Code39", NSVexilon::Code39},     {"Codabar", NSVexilon::Codabar},
+    {"Code11", NSVexilon::Code11},     {"Msi", NSVexilon::Msi},
+    {"UpcA", NSVexilon::UpcA},         {"UpcE", NSVexilon::UpcE},
+    {"UpcE1", NSVexilon::UpcE1},       {"Ean13", NSVexilon::Ean13},
+    {"Ean8", NSVexilon::Ean8},         {"PDF417", NSVexilon::PDF417},
+    {"PDF417Micro", NSVexilon::PDF417Micro}, {"Datamatrix", NSVexilon::Datamatrix},
+    {"Code25", NSVexilon::Code25},     {"Interleaved25", NSVexilon::Interleaved25},
+    {"ITF14", NSVexilon::ITF14},       {"IATA25", NSVexilon::IATA25},
+    {"Matrix25", NSVexilon::Matrix25}, {"Datalogic25", NSVexilon::Datalogic25},
+    {"COOP25", NSVexilon::COOP25},     {"Code32", NSVexilon::Code32},
+    {"Telepen", NSVexilon::Telepen},   {"Dotcode", NSVexilon::Dotcode},
+}};
+
+constexpr const char* kUsage =
+    "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] IMAGE...\n"
+    "  reads PNG, JPEG or PGM images and prints every barcode found\n"
+    "  --json     one JSON array per file: file, type, name, text, bytes (hex), corners, extras\n"
+    "  --formats  enable only these symbologies, e.g. Code128,QR,Datamatrix\n"
+    "  --speed    decoding effort (default normal)\n"
+    "exit status: 0 something decoded, 1 nothing decoded, 2 bad option or unreadable file\n";
+
+struct Options {
+    bool json = false;
+    bool formatsGiven = false;
+    std::vector<DecoderType> formats;
+    int speed = NSVexilon::Normal;
+    std::vector<std::string> files;
+};
+
+bool EqualNoCase(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool ParseFormats(const std::string& list, std::vector<DecoderType>& out) {
+    std::stringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item.empty()) continue;
+        bool found = false;
+        for (const TypeName& t : kTypeNames)
+            if (EqualNoCase(item, t.name)) {
+                out.push_back(t.type);
+                found = true;
+            }
+        if (!found) {
+            std::fprintf(stderr, "vexilon-scan: unknown symbology '%s'; known:", item.c_str());
+            for (const TypeName& t : kTypeNames) std::fprintf(stderr, " %s", t.name);
+            std::fprintf(stderr, "\n");
+            return false;
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "vexilon-scan: --formats needs at least one symbology name\n");
+        return false;
+    }
+    return true;
+}
+
+// Returns 0 to go on, 2 on a bad option (message printed), -1 after --help.
+int ParseArguments(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* option, std::string& v) {
+            const std::string prefix = std::string(option) + "=";
+            if (a.compare(0, prefix.size(), prefix) == 0) {
+                v = a.substr(prefix.size());
+                return true;
+            }
+            if (a != option) return false;
+            if (i + 1 >= argc) {
+                v.clear();
+                return true;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (value("--formats", v)) {
+            o.formatsGiven = true;
+            if (!ParseFormats(v, o.formats)) return 2;
+        } else if (value("--speed", v)) {
+            if (v == "fast") o.speed = NSVexilon::Fast;
+            else if (v == "normal") o.speed = NSVexilon::Normal;
+            else if (v == "slow") o.speed = NSVexilon::Slow;
+            else {
+                std::fprintf(stderr, "vexilon-scan: --speed takes fast, normal or slow, not '%s'\n", v.c_str());
+                return 2;
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "vexilon-scan: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else {
+            o.files.push_back(a);
+        }
+    }
+    if (o.files.empty()) {
+        std::fprintf(stderr, "vexilon-scan: no image given\n%s", kUsage);
+        return 2;
+    }
+    return 0;
+}
+
+// Returns the number of results, or -1 when the file cannot be read.
+int ScanFile(const std::string& file, const Options& o, NSVexilon::Config* config) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "vexilon-scan: cannot open %s: %s\n", file.c_str(), std::strerror(errno));
+        return -1;
+    }
+    int width = 0, height = 0, channels = 0;
+    // Asking for one channel makes stb convert colour to grey (and drop alpha).
+    stbi_uc* pixels = stbi_load_from_file(f, &width, &height, &channels, 1);
+    std::fclose(f);
+    if (pixels == nullptr) {
+        std::fprintf(stderr, "vexilon-scan: %s is not a readable PNG, JPEG or PGM image (%s)\n", file.c_str(),
+                     stbi_failure_reason());
+        return -1;
+    }
+    std::vector<BaseResult> results = Vexilon::DecodeImageMemory(config, pixels, width, height);
+    stbi_image_free(pixels);
+    if (o.json) {
+        std::printf("%s\n", VexilonScan::ResultsJson(file, results).c_str());
+    } else {
+        for (const BaseResult& r : results) std::printf("%s: %s\n", r.barcodeTypeName.c_str(), r.textualData.c_str());
+    }
+    std::fflush(stdout);
+    return static_cast<int>(results.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    const int parsed = ParseArguments(argc, argv, o);
+    if (parsed != 0) return parsed < 0 ? 0 : parsed;
+    try {
+        NSVexilon::Config* config = NSVexilon::Config::Initialize().GetConfig();
+        if (config == nullptr) {
+            std::fprintf(stderr, "vexilon-scan: cannot create a configuration\n");
+            return 2;
+        }
+        if (o.formatsGiven) config->SetEnabledDecoders(o.formats);
+        config->decodingSpeed = o.speed;
+        bool unreadable = false, decoded = false;
+        for (const std::string& file : o.files) {
+            const int n = ScanFile(file, o, config);
+            unreadable |= n < 0;
+            decoded |= n > 0;
+        }
+        if (unreadable) return 2;
+        return decoded ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vexilon-scan: %s\n", e.what());
+        return 2;
+    }
+}
