@@ -1,0 +1,118 @@
+#include "core/VXBarsAngle.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/VXGeometry.h"
+#include "core/VXWalkSpan.h"
+
+namespace {
+
+constexpr double kQuarterPi = 0.7853981633974483;
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
+constexpr int kBins = 36;                    // 5-degree orientation bins over [0, pi)
+constexpr float kBinsPerRadian = 11.459156f;  // 36 / pi
+// Gradients of magnitude 51 or less are noise, not bar edges.
+constexpr float kMinSquaredMagnitude = 2601.0f;
+
+float ArcTangentUpToOne(float v) {
+    const float a = std::fabs(v);
+    const float correction = (0.2447f + 0.0663f * a) * ((a - 1.0f) * v);
+    return static_cast<float>(static_cast<double>(v) * kQuarterPi - correction);
+}
+
+}  // namespace
+
+float FastArcTangent(float v) {
+    if (std::fabs(v) <= 1.0f) return ArcTangentUpToOne(v);
+    return static_cast<float>(kHalfPi - ArcTangentUpToOne(1.0f / v));
+}
+
+VXAngleStrength VXGetPixelAngle_noCheck(VXImage* image, float x, float y) {
+    VXAngleStrength result;
+    // The 3 x 3 neighbourhood of the rounded pixel must lie inside the image; testing
+    // before converting also keeps a far or non-finite position from being converted.
+    const double rx = static_cast<double>(x) + 0.5;
+    const double ry = static_cast<double>(y) + 0.5;
+    if (!(rx >= 1.0 && rx < image->width - 1.0 && ry >= 1.0 && ry < image->height - 1.0)) return result;
+    const int X = static_cast<int>(rx);
+    const int Y = static_cast<int>(ry);
+
+    const uint8_t* above = image->rows[Y - 1];
+    const uint8_t* row = image->rows[Y];
+    const uint8_t* below = image->rows[Y + 1];
+    const float gx = static_cast<float>((above[X + 1] + 2 * row[X + 1] + below[X + 1]) -
+                                        (above[X - 1] + 2 * row[X - 1] + below[X - 1]));
+    const float gy = static_cast<float>((below[X - 1] + 2 * below[X] + below[X + 1]) -
+                                        (above[X - 1] + 2 * above[X] + above[X + 1]));
+    const float squared = gx * gx + gy * gy;
+    if ((gx == 0.0f && gy == 0.0f) || squared <= kMinSquaredMagnitude) return result;
+
+    result.strength = std::sqrt(squared);
+    if (gx == 0.0f)
+        result.angle = 1.5707964f;
+    else if (gy != 0.0f)
+        result.angle = FastArcTangent(gy / gx);
+    return result;
+}
+
+VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
+    VXAngleStrength result;
+    const float dx = p2.x - p1.x;
+    const float dy = p2.y - p1.y;
+    const float squared = dx * dx + dy * dy;
+    const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
+    if (!(length >= 1.0f)) return result;
+    const float stepX = dx / length;
+    const float stepY = dy / length;
+
+    // Only pixels whose rounded position keeps its 3 x 3 neighbourhood inside the image
+    // can have a gradient; the rest of a long segment is skipped.
+    const long long count = static_cast<long long>(std::fmin(length, 1e15f));
+    const VXWalkSpan span = VXWalkSpanInRect(p1, stepX, stepY, count, 0.5f, 0.5f, image->width - 1.5f,
+                                             image->height - 1.5f);
+    std::array<float, kBins> histogram{};
+    VXPoint p = VXWalkPosition(p1, stepX, stepY, span.first);
+    for (long long i = span.first; i <= span.last; ++i) {
+        const VXAngleStrength g = VXGetPixelAngle_noCheck(image, p.x, p.y);
+        if (g.strength > 0.0f) {
+            float angle = g.angle;
+            if (angle < 0.0f) angle = static_cast<float>(angle + kPi);
+            int bin = static_cast<int>(angle * kBinsPerRadian + 0.5f);
+            if (bin >= kBins) bin -= kBins;
+            histogram[bin] += g.strength;
+        }
+        p.x += stepX;
+        p.y += stepY;
+    }
+
+    std::array<float, kBins> smoothed{};
+    for (int b = 0; b < kBins; ++b) {
+        const double left = histogram[(b + kBins - 1) % kBins];
+        const double right = histogram[(b + 1) % kBins];
+        smoothed[b] = static_cast<float>(0.75 * left + histogram[b] + 0.75 * right);
+    }
+    int peak = 0;
+    for (int b = 1; b < kBins; ++b)
+        if (smoothed[b] > smoothed[peak]) peak = b;
+    if (smoothed[peak] == 0.0f) return result;
+
+    // A rival orientation 15 degrees or more away means crossing patterns, not bars.
+    float rival = 0.0f;
+    for (int b = 0; b < kBins; ++b)
+        if (VXCircularDifference(b, peak, kBins) >= 3 && smoothed[b] > rival) rival = smoothed[b];
+    if (!(smoothed[peak] > 100.0f) || (rival > 0.0f && !(smoothed[peak] / rival >= 15.0f))) return result;
+
+    result.angle = peak / kBinsPerRadian;
+    result.strength = smoothed[peak];
+    return result;
+}
+
+VXAngleStrength VXGetBarsAngle2Pi(VXImage* image, VXPoint p1, VXPoint p2, float reference) {
+    VXAngleStrength result = VXGetBarsAnglePi(image, p1, p2);
+    const float flipped = static_cast<float>(result.angle + kPi);
+    if (VXMinAnglesDifference2Pi(reference, flipped) < VXMinAnglesDifference2Pi(reference, result.angle))
+        result.angle = flipped;
+    return result;
+}

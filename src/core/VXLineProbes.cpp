@@ -1,0 +1,198 @@
+#include "core/VXLineProbes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "core/VXGeometry.h"
+#include "core/VXWalkSpan.h"
+
+namespace {
+
+constexpr int kMaxSamples = 160;
+
+// Grey value at a point of [1, W - 2] x [1, H - 2], interpolated from its four
+// neighbours, unrounded.
+float Bilinear(const VXImage* image, float x, float y) {
+    const int c0 = static_cast<int>(x);
+    const int r0 = static_cast<int>(y);
+    const float fx = x - c0;
+    const float fy = y - r0;
+    const uint8_t* row = image->rows[r0];
+    const uint8_t* next = image->rows[r0 + 1];
+    const float top = row[c0] + (row[c0 + 1] - row[c0]) * fx;
+    const float bottom = next[c0] + (next[c0 + 1] - next[c0]) * fx;
+    return top + (bottom - top) * fy;
+}
+
+bool InsideInset(const VXImage* image, float x, float y) {
+    return x >= 1.0f && x <= image->width - 2.0f && y >= 1.0f && y <= image->height - 2.0f;
+}
+
+// Dark when inside the inset image and below threshold; everything outside is light.
+bool IsDark(const VXImage* image, float x, float y, int threshold) {
+    return InsideInset(image, x, y) && static_cast<float>(threshold) > Bilinear(image, x, y);
+}
+
+// Nearest pixel, or -1 outside the image.
+int Nearest(const VXImage* image, float x, float y) {
+    const double rx = static_cast<double>(x) + 0.5;
+    const double ry = static_cast<double>(y) + 0.5;
+    if (!(rx > -1.0 && rx < image->width && ry > -1.0 && ry < image->height)) return -1;
+    return image->rows[static_cast<int>(ry)][static_cast<int>(rx)];
+}
+
+// The sample count: one per step, halved on dense segments, at most 160.
+int SampleCount(float length, int step) {
+    const float perStep = length / static_cast<float>(step);
+    if (!(perStep >= 1.0f)) return 0;
+    int n = perStep >= 4.0f * kMaxSamples ? 4 * kMaxSamples : static_cast<int>(perStep);
+    if (n > 40) n /= 2;
+    if (n > 80) n /= 2;
+    return std::min(n, kMaxSamples);
+}
+
+// Dark samples counted with 16.16 fixed-point positions.
+int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold) {
+    // 64-bit positions hold any segment that can still touch an image.
+    constexpr double kFarthest = 1e7;
+    if (std::fabs(p1.x) > kFarthest || std::fabs(p1.y) > kFarthest || std::fabs(p2.x) > kFarthest ||
+        std::fabs(p2.y) > kFarthest)
+        return -1;
+    int64_t x = static_cast<int64_t>((p1.x + 0.5f) * 65536.0f);
+    int64_t y = static_cast<int64_t>((p1.y + 0.5f) * 65536.0f);
+    const int64_t sx = static_cast<int64_t>((p2.x - p1.x) / samples * 65536.0f);
+    const int64_t sy = static_cast<int64_t>((p2.y - p1.y) / samples * 65536.0f);
+    int dark = 0;
+    for (int i = 0; i < samples; ++i, x += sx, y += sy) {
+        const int64_t c = x >> 16;
+        const int64_t r = y >> 16;
+        if (c >= 0 && c < image->width && r >= 0 && r < image->height && image->rows[r][c] < threshold) ++dark;
+    }
+    return dark;
+}
+
+}  // namespace
+
+int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
+                       int mode, VXPoint* first, VXPoint* last) {
+    const int samples = SampleCount(VXDistanceBetweenTwoPoints(p1, p2), step);
+    if (samples < 1) return 0;
+    const float stepX = (p2.x - p1.x) / samples;
+    const float stepY = (p2.y - p1.y) / samples;
+    // Dark: below the threshold. Light: above it, or outside the image.
+    auto isDark = [&](const VXPoint& p) {
+        const int v = Nearest(image, p.x, p.y);
+        return v >= 0 && v < threshold;
+    };
+    auto isLight = [&](const VXPoint& p) {
+        const int v = Nearest(image, p.x, p.y);
+        return v < 0 || v > threshold;
+    };
+
+    if (mode < 0 || first == nullptr || last == nullptr) {
+        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold) : -1;
+        if (count < 0) {
+            count = 0;
+            VXPoint p = p1;
+            for (int i = 0; i < samples; ++i, p.x += stepX, p.y += stepY)
+                if (mode == 0 ? isDark(p) : isLight(p)) ++count;
+        }
+        if (mode == -1) count = std::min(count, samples - count);
+        return static_cast<float>(count) / samples > ratio ? 1 : 0;
+    }
+
+    // Run use: of all run ends, in the order met, the first nearest to p1 and the
+    // first nearest to p2.
+    int runs = 0;
+    bool recorded = false;
+    float nearestToP1 = 0.0f, nearestToP2 = 0.0f;
+    auto recordEnd = [&](const VXPoint& end) {
+        const float d1 = VXDistanceBetweenTwoPoints(end, p1);
+        const float d2 = VXDistanceBetweenTwoPoints(end, p2);
+        if (!recorded || d1 < nearestToP1) {
+            nearestToP1 = d1;
+            first->x = end.x;
+            first->y = end.y;
+        }
+        if (!recorded || d2 < nearestToP2) {
+            nearestToP2 = d2;
+            last->x = end.x;
+            last->y = end.y;
+        }
+        recorded = true;
+    };
+    bool inRun = false;
+    VXPoint p = p1;
+    VXPoint previous = p1;
+    for (int i = 0; i < samples; ++i, p.x += stepX, p.y += stepY) {
+        const bool member = mode == 0 ? isDark(p) : isLight(p);
+        if (member && !inRun) {
+            ++runs;
+            recordEnd(p);
+        } else if (!member && inRun) {
+            recordEnd(previous);
+        }
+        inRun = member;
+        previous = p;
+    }
+    if (inRun) recordEnd(previous);
+    return runs;
+}
+
+VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,
+                              int maxSteps) {
+    VXPoint result = start;
+    result.valid = 0;
+    if (maxSteps <= 0) return result;
+
+    // Only steps that can land inside the image are taken, so a far or slow walk
+    // costs no more than one across the image.
+    const VXWalkSpan span =
+        VXWalkSpanInRect(start, dx, dy, maxSteps, 1.0f, 1.0f, image->width - 2.0f, image->height - 2.0f);
+    VXPoint p = VXWalkPosition(start, dx, dy, span.first);
+    for (long long i = span.first; i <= span.last; ++i) {
+        if (InsideInset(image, p.x, p.y)) {
+            const int dark = IsDark(image, p.x, p.y, threshold) ? 1 : 0;
+            if ((dark ^ invert) == 1) {
+                result.x = p.x;
+                result.y = p.y;
+                result.valid = 1;
+                return result;
+            }
+        }
+        p.x += dx;
+        p.y += dy;
+    }
+    // Not found: where maxSteps steps lead.
+    if (span.Empty() || span.first != 0 || span.last != maxSteps - 1) p = VXWalkPosition(start, dx, dy, maxSteps);
+    result.x = p.x;
+    result.y = p.y;
+    return result;
+}
+
+bool VXIsLineOfSameColor(VXImage* image, VXPoint p1, VXPoint p2, int threshold) {
+    const float length = VXDistanceBetweenTwoPoints(p1, p2);
+    if (!(length >= 1.0f) || !std::isfinite(length)) return false;
+    const float stepX = (p2.x - p1.x) / length;
+    const float stepY = (p2.y - p1.y) / length;
+    const long long samples = static_cast<long long>(length);
+    const bool dark = IsDark(image, p1.x, p1.y, threshold);
+
+    // Samples beyond the span lie outside the image and are light.
+    const VXWalkSpan span =
+        VXWalkSpanInRect(p1, stepX, stepY, samples + 1, 1.0f, 1.0f, image->width - 2.0f, image->height - 2.0f);
+    if (dark && (span.Empty() || span.last < samples)) return false;
+    const long long from = std::max(1LL, span.first);
+    VXPoint p = from == 1 ? p1 : VXWalkPosition(p1, stepX, stepY, from);
+    if (from == 1) {
+        p.x += stepX;
+        p.y += stepY;
+    }
+    for (long long i = from; i <= std::min(samples, span.last); ++i) {
+        if (IsDark(image, p.x, p.y, threshold) != dark) return false;
+        p.x += stepX;
+        p.y += stepY;
+    }
+    return true;
+}

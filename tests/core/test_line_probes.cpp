@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "ImageForTests.h"
+#include "PointsForTests.h"
+#include "core/VXLineProbes.h"
+
+namespace {
+
+constexpr uint8_t kDark = 20;
+constexpr uint8_t kLight = 230;
+constexpr unsigned char kThreshold = 128;
+
+// A 3-row light image 1100 px wide whose column 10 is dark: a segment starting at
+// (10, 1) sees exactly one dark sample, its first, so a ratio of 1/N pins the number
+// N of samples the probe takes.
+TEST(LineHasBlacks, SampleCountFollowsTheSegmentLength) {
+    struct Row {
+        float length;
+        int samples;
+    };
+    const std::vector<Row> rows = {{40, 40}, {41, 20}, {100, 50}, {170, 42}, {400, 100}, {1000, 160}};
+    TestImage image(1100, 3, kLight);
+    image.FillColumns(10, 11, kDark);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.length);
+        const VXPoint p1 = P(10, 1), p2 = P(10 + row.length, 1);
+        const float share = 1.0f / row.samples;
+        const float below = std::nextafter(share, 0.0f);
+        // Mode 0 counts dark samples, mode -1 the minority (here the one dark sample).
+        for (int mode : {0, -1}) {
+            EXPECT_EQ(VXLineHasBlacksInt(p1, p2, image.get(), kThreshold, below, 1, mode, nullptr, nullptr), 1);
+            EXPECT_EQ(VXLineHasBlacksInt(p1, p2, image.get(), kThreshold, share, 1, mode, nullptr, nullptr), 0);
+        }
+    }
+    // Shorter than one step: nothing is sampled.
+    EXPECT_EQ(VXLineHasBlacksInt(P(10, 1), P(12.5f, 1), image.get(), kThreshold, 0.0f, 3, 0, nullptr, nullptr), 0);
+}
+
+TEST(LineHasBlacks, MinorityShare) {
+    // 100 samples 4 px apart from x = 10: the first 30 dark, the other 70 light.
+    TestImage image(420, 3, kLight);
+    image.FillColumns(10, 130, kDark);
+    EXPECT_EQ(VXLineHasBlacksInt(P(10, 1), P(410, 1), image.get(), kThreshold, 0.25f, 1, -1, nullptr, nullptr), 1);
+    EXPECT_EQ(VXLineHasBlacksInt(P(10, 1), P(410, 1), image.get(), kThreshold, 0.3f, 1, -1, nullptr, nullptr), 0);
+}
+
+TEST(LineHasBlacks, SamplesOutsideTheImageAreLight) {
+    // All-dark image; the segment's left half lies outside it (50 samples, 25 outside).
+    TestImage image(100, 3, kDark);
+    const VXPoint p1 = P(-50, 1), p2 = P(50, 1);
+    struct Row {
+        int mode;
+        float ratio;
+        int expected;
+    };
+    for (const Row& row : {Row{0, 0.49f, 1}, Row{0, 0.5f, 0}, Row{1, 0.49f, 1}, Row{1, 0.5f, 0}})
+        EXPECT_EQ(VXLineHasBlacksInt(p1, p2, image.get(), kThreshold, row.ratio, 1, row.mode, nullptr, nullptr),
+                  row.expected)
+            << row.mode << " " << row.ratio;
+
+    // Far and non-finite ends read nothing outside and count nothing dark there.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (VXPoint far : {P(1e30f, 1), P(-1e12f, 1e12f), P(inf, 1), P(std::nanf(""), 1)})
+        EXPECT_EQ(VXLineHasBlacksInt(far, P(1e9f, 2), image.get(), kThreshold, 0.0f, 1, 0, nullptr, nullptr), 0);
+}
+
+TEST(LineHasBlacks, RunUseReportsTheRunEndsNearestEachEnd) {
+    // Dark columns 20..29 and 60..69 on a light row; 40 samples at x = 5, 7, ... 83.
+    TestImage image(100, 3, kLight);
+    image.FillColumns(20, 30, kDark);
+    image.FillColumns(60, 70, kDark);
+    VXPoint first = P(-7, -7), last = P(-7, -7);
+    EXPECT_EQ(VXLineHasBlacksInt(P(5, 1), P(85, 1), image.get(), kThreshold, 0.0f, 2, 0, &first, &last), 2);
+    EXPECT_FLOAT_EQ(first.x, 21.0f);
+    EXPECT_FLOAT_EQ(first.y, 1.0f);
+    EXPECT_FLOAT_EQ(last.x, 69.0f);
+
+    // Light runs (mode 1): outside the dark columns, the last one closed at the final sample.
+    EXPECT_EQ(VXLineHasBlacksInt(P(5, 1), P(85, 1), image.get(), kThreshold, 0.0f, 2, 1, &first, &last), 3);
+    EXPECT_FLOAT_EQ(first.x, 5.0f);
+    EXPECT_FLOAT_EQ(last.x, 83.0f);
+
+    // No dark sample: no run, and first and last stay as they were.
+    TestImage blank(100, 3, kLight);
+    first = P(-7, -7);
+    last = P(-8, -8);
+    EXPECT_EQ(VXLineHasBlacksInt(P(5, 1), P(85, 1), blank.get(), kThreshold, 0.0f, 2, 0, &first, &last), 0);
+    EXPECT_EQ(first.x, -7.0f);
+    EXPECT_EQ(last.x, -8.0f);
+}
+
+// Light 40 x 12 image with dark columns from 20 on.
+TestImage HalfDark() {
+    TestImage image(40, 12, kLight);
+    image.FillColumns(20, 40, kDark);
+    return image;
+}
+
+TEST(FindFirstBlackPoint, WalksToTheFirstPixelOfTheWantedColour) {
+    TestImage image = HalfDark();
+    struct Row {
+        const char* name;
+        VXPoint start;
+        float dx, dy;
+        int invert, maxSteps;
+        int valid;
+        float x, y;
+    };
+    const std::vector<Row> rows = {
+        {"dark ahead", P(5, 5, 0.75f), 1, 0, 0, 30, 1, 20, 5},
+        {"light behind", P(30, 5, 0.75f), -2, 0, 1, 30, 1, 18, 5},
+        {"not reached", P(5, 5, 0.75f), 1, 0, 0, 10, 0, 15, 5},
+        {"no step", P(5, 5, 0.75f), 1, 0, 0, 0, 0, 5, 5},
+        // The border column 0 is never read: a walk along it finds nothing.
+        {"along the border", P(0, 1, 0.75f), 0, 1, 1, 8, 0, 0, 9},
+        // From far outside, a long walk enters the image and finds the edge; one that
+        // leaves it ends where its steps lead.
+        {"from far away", P(-1e6f, 5, 0.75f), 1, 0, 0, INT_MAX, 1, 20, 5},
+        {"walks off", P(5, 5, 0.75f), 0, -1, 0, 1000000, 0, 5, -999995},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const VXPoint p = VXFindFirstBlackPoint(row.start, row.dx, row.dy, image.get(), kThreshold, row.invert,
+                                                row.maxSteps);
+        EXPECT_EQ(p.valid, row.valid);
+        EXPECT_FLOAT_EQ(p.x, row.x);
+        EXPECT_FLOAT_EQ(p.y, row.y);
+        EXPECT_EQ(p.weight, 0.75f);
+    }
+}
+
+TEST(FindFirstBlackPoint, ReadsBetweenPixels) {
+    // Bilinear: at x = 19.5 the grey is midway (125), dark for threshold 126 only.
+    TestImage image(40, 12, 230);
+    image.FillColumns(20, 40, 20);
+    for (int threshold : {126, 125}) {
+        const VXPoint p = VXFindFirstBlackPoint(P(17.5f, 5), 1, 0, image.get(), threshold, 0, 10);
+        EXPECT_FLOAT_EQ(p.x, threshold == 126 ? 19.5f : 20.5f);
+    }
+}
+
+TEST(IsLineOfSameColor, AllSamplesTakeTheFirstPointsColour) {
+    TestImage image = HalfDark();
+    struct Row {
+        const char* name;
+        VXPoint p1, p2;
+        bool expected;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Row> rows = {
+        {"light", P(2, 5), P(15, 5), true},
+        {"dark", P(25, 5), P(37, 8), true},
+        {"crosses the edge", P(2, 5), P(30, 5), false},
+        {"shorter than a pixel", P(2, 5), P(2.9f, 5), false},
+        // Outside the image counts as light.
+        {"light leaving the image", P(10, 5), P(10, -50), true},
+        {"dark leaving the image", P(30, 5), P(30, -50), false},
+        {"light running far away", P(10, 5), P(10, -1e9f), true},
+        {"dark running far away", P(30, 5), P(1e9f, 1e9f), false},
+        {"not a number", P(10, 5), P(nan, 5), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VXIsLineOfSameColor(image.get(), row.p1, row.p2, kThreshold), row.expected);
+    }
+}
+
+}  // namespace
