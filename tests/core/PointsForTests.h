@@ -1,12 +1,10 @@
-// Compact point literals for the core tests.
+// Points with a weight and a found flag, for the fits and probes that read them.
 #pragma once
 
-#include "core/VXTypes.h"
+#include "support/Points.h"
 
 inline VXPoint P(float x, float y, float weight = 1.0f, int valid = 0) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
+    VXPoint p = Pt(x, y);
     p.weight = weight;
     p.valid = valid;
     return p;
