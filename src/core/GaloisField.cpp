@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/PolynomialCoefficients.h"
+
 namespace {
 
 struct StaticFields {
@@ -23,8 +25,6 @@ const StaticFields& InitGaloisFields() {
     };
     return fields;
 }
-
-GaloisFieldCoefficients MakeCoefficients(std::size_t count) { return std::make_shared<std::vector<int>>(count, 0); }
 
 }  // namespace
 
@@ -71,27 +71,13 @@ int GaloisField::Multiply(int a, int b) const {
 GaloisFieldPolynomialPtr GaloisField::BuildMonomial(int degree, int coefficient) {
     if (degree < 0) return nullptr;
     if (coefficient == 0) return zero;
-    auto coefficients = MakeCoefficients(static_cast<std::size_t>(degree) + 1);
+    auto coefficients = ZeroCoefficients(static_cast<std::size_t>(degree) + 1);
     (*coefficients)[0] = coefficient;
     return std::make_shared<GaloisFieldPolynomial>(this, std::move(coefficients));
 }
 
 GaloisFieldPolynomial::GaloisFieldPolynomial(GaloisField* field, GaloisFieldCoefficients coefficients)
-    : field(field), coefficients(std::move(coefficients)) {
-    auto& c = this->coefficients;
-    if (!c || c->empty()) {
-        c = MakeCoefficients(1);
-        return;
-    }
-    if (c->size() == 1 || (*c)[0] != 0) return;
-    std::size_t firstNonZero = 1;
-    while (firstNonZero < c->size() && (*c)[firstNonZero] == 0) ++firstNonZero;
-    if (firstNonZero == c->size()) {
-        c = MakeCoefficients(1);
-    } else {
-        c = std::make_shared<std::vector<int>>(c->begin() + static_cast<std::ptrdiff_t>(firstNonZero), c->end());
-    }
-}
+    : field(field), coefficients(StripLeadingZeros(std::move(coefficients))) {}
 
 int GaloisFieldPolynomial::EvaluateAt(int a) const {
     const std::vector<int>& c = *coefficients;
@@ -111,13 +97,7 @@ GaloisFieldPolynomialPtr GaloisFieldPolynomial::AddOrSubtract(const GaloisFieldP
     if (IsZero()) return other;
     if (other->IsZero()) return shared_from_this();
 
-    // On equal length other counts as the longer one; the result is the same.
-    const std::vector<int>* longer = other->coefficients.get();
-    const std::vector<int>* shorter = coefficients.get();
-    if (shorter->size() > longer->size()) std::swap(longer, shorter);
-    const std::size_t offset = longer->size() - shorter->size();
-    auto sum = std::make_shared<std::vector<int>>(*longer);
-    for (std::size_t i = offset; i < longer->size(); ++i) (*sum)[i] ^= (*shorter)[i - offset];
+    auto sum = CombineAligned(*coefficients, *other->coefficients, [](int a, int b) { return a ^ b; });
     return std::make_shared<GaloisFieldPolynomial>(field, std::move(sum));
 }
 
@@ -134,7 +114,7 @@ GaloisFieldPolynomialPtr GaloisFieldPolynomial::Multiply(const GaloisFieldPolyno
     if (IsZero() || other->IsZero()) return field->Zero();
     const std::vector<int>& a = *coefficients;
     const std::vector<int>& b = *other->coefficients;
-    auto product = MakeCoefficients(a.size() + b.size() - 1);
+    auto product = ZeroCoefficients(a.size() + b.size() - 1);
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == 0) continue;
         for (std::size_t j = 0; j < b.size(); ++j) (*product)[i + j] ^= field->Multiply(a[i], b[j]);
@@ -145,9 +125,8 @@ GaloisFieldPolynomialPtr GaloisFieldPolynomial::Multiply(const GaloisFieldPolyno
 GaloisFieldPolynomialPtr GaloisFieldPolynomial::MultiplyByMonomial(int degree, int coefficient) {
     if (degree < 0) return nullptr;
     if (coefficient == 0) return field->Zero();
-    const std::vector<int>& c = *coefficients;
-    auto product = MakeCoefficients(c.size() + static_cast<std::size_t>(degree));
-    for (std::size_t i = 0; i < c.size(); ++i) (*product)[i] = field->Multiply(c[i], coefficient);
+    auto product = ScaleAndShift(*coefficients, coefficient, degree,
+                                 [this](int a, int b) { return field->Multiply(a, b); });
     return std::make_shared<GaloisFieldPolynomial>(field, std::move(product));
 }
 

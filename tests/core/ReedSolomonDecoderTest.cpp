@@ -6,6 +6,7 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "ReedSolomonCodec.h"
@@ -219,6 +220,26 @@ TEST(ReedSolomonDecoderTest, RandomBlocksAreSafeAndNeverMisreported) {
             EXPECT_EQ(*received, original);
         }
     }
+}
+
+TEST(ReedSolomonDecoderTest, ThreadsShareTheFields) {
+    // Decoders on several threads use one field and its shared 0 and 1 polynomials.
+    GaloisField* field = GaloisField::DATA_MATRIX_FIELD_256;
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t) {
+        threads.emplace_back([field, t, &failures] {
+            std::mt19937 rng(static_cast<unsigned>(100 + t));
+            for (int trial = 0; trial < 50; ++trial) {
+                const std::vector<int> codeword = Encode(*field, RandomData(rng, *field, 40), 20);
+                Block received = MakeBlock(Corrupt(rng, *field, codeword, 10));
+                ReedSolomonDecoder decoder(field);
+                if (decoder.Decode(received, 20) != 1 || *received != codeword) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include "core/ErrorCorrectionConfig.h"
+
+constexpr ErrorCorrectionConfig pdfErrorCorrectionConfig = BuildErrorCorrectionConfig(929);
+constexpr ErrorCorrectionConfig dotcodeErrorCorrectionConfig = BuildErrorCorrectionConfig(113);
