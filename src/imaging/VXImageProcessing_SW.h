@@ -41,4 +41,22 @@ public:
     static void CombineErodedDilatedImage(VXImage* dilated, VXImage* eroded, VXImage* out, VXRegion* region);
 
     static int VXARGBToGray(const uint8_t* pixels, uint8_t* grey, int width, int height, int stride, int unused);
+
+    // Members of the same family that the decode road does not use.
+
+    // One row of n floats with the 256ths taps of the image blur and repeated ends; each
+    // output is the truncated sum, limited to 0..65535, divided by 256. Returns 1, or 0
+    // without writing when the kernel has no fixed-point form.
+    static int ApplyKernelToBuffer1D_Float(float* src, float* dst, float* kernel, int n, int klen);
+    // New image with src's placement; inside its region of interest the illumination fix
+    // is blended with src by mask / 255 (the difference doubled); elsewhere 0.
+    static VXImage* IlluminationFixWithContrastMask(VXImage* src, VXImage* blur, VXImage* mask);
+    // dst = src + (src - blur) * amount, blur the Gaussian of sigma. Returns 1.
+    static int UnsharpImage(VXImage* src, VXImage* dst, float sigma, float amount, float cutoff);
+    // Contrast (max - min, 0 below 32) of the s x s blocks of src, doubled in size until
+    // it reaches src's width or height. Null when s is below 1 or larger than src.
+    static VXImage* GetContrastMaks(VXImage* src, int s);
+    // Adds to each edge pixel the magnitudes of its like-angled neighbours across the
+    // edge direction's class. Returns 1.
+    static int AmplifySameAngles(VXImage* angles, VXImage* magnitudes);
 };

@@ -136,3 +136,39 @@ TEST(Gradient, ShortImagesHaveNoGradient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AmplifySameAngles, AddsLikeAngledNeighboursAcrossTheClass) {
+    // Magnitudes 10 everywhere inside a 5 x 5 field; angles chosen per case for the
+    // centre (2, 2) and its neighbours.
+    struct Row {
+        const char* name;
+        int centreBin;
+        int neighbourBin;
+        int expected;
+    };
+    const Row rows[] = {
+        {"horizontalAddsAboveAndBelow", 0, 1, 30},
+        {"verticalAddsLeftAndRight", 18, 20, 30},
+        {"risingAddsDiagonals", 9, 9, 30},
+        {"fallingAddsDiagonals", 27, 25, 30},
+        {"tooDifferentCountsNothing", 0, 3, 0},
+        {"wrapsAroundTheCircle", 35, 1, 30},
+    };
+    for (const Row& r : rows) {
+        ImagePtr angles = MakeImage(5, 5, [&](int x, int y) { return x == 2 && y == 2 ? r.centreBin : r.neighbourBin; });
+        ImagePtr magnitudes = MakeImage(5, 5, [](int x, int y) { return x == 0 || y == 0 || x == 4 || y == 4 ? 0 : 10; });
+        EXPECT_EQ(VXImageProcessing_SW::AmplifySameAngles(angles.get(), magnitudes.get()), 1);
+        EXPECT_EQ(At(magnitudes.get(), 2, 2), r.expected) << r.name;
+        EXPECT_EQ(At(magnitudes.get(), 0, 0), 0);
+    }
+    // Sums saturate; a pixel without magnitude stays 0.
+    ImagePtr angles = Uniform(3, 3, 0);
+    ImagePtr magnitudes = MakeImage(3, 3, std::vector<int>{0, 200, 0, 0, 200, 0, 0, 200, 0});
+    VXImageProcessing_SW::AmplifySameAngles(angles.get(), magnitudes.get());
+    EXPECT_EQ(At(magnitudes.get(), 1, 1), 255);
+    EXPECT_EQ(At(magnitudes.get(), 0, 1), 0);
+}
+
+}  // namespace

@@ -146,3 +146,28 @@ TEST(ApplyKernelToBuffer1D, SixteenthTapsWithRepeatedEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ApplyKernelToBuffer1DFloat, FixedTapsOnFloatSamples) {
+    // Taps 64, 128, 64; sums truncated, limited to 0..65535, then divided by 256.
+    float kernel[] = {0.25f, 0.5f, 0.25f};
+    float row[] = {0.0f, 100.5f, 300.0f, -50.0f, 1000.0f};
+    float out[5];
+    ASSERT_EQ(VXImageProcessing_SW::ApplyKernelToBuffer1D_Float(row, out, kernel, 5, 3), 1);
+    const float expected[] = {
+        static_cast<float>((64 * 0 + 128 * 0 + 6432) / 256),          // 25
+        static_cast<float>((0 + 12864 + 19200) / 256),                // 125
+        static_cast<float>((6432 + 38400 - 3200) / 256),              // 162
+        static_cast<float>(std::min(65535, 19200 - 6400 + 64000) / 256),  // 255
+        static_cast<float>(std::min(65535, -3200 + 128000 + 64000) / 256),  // 255
+    };
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+    float negative[] = {-10.0f, -10.0f, -10.0f};
+    VXImageProcessing_SW::ApplyKernelToBuffer1D_Float(negative, negative, kernel, 3, 3);
+    for (float v : negative) EXPECT_FLOAT_EQ(v, 0.0f);
+    float sharpen[] = {-0.5f, 2.0f, -0.5f};
+    EXPECT_EQ(VXImageProcessing_SW::ApplyKernelToBuffer1D_Float(row, out, sharpen, 5, 3), 0);
+}
+
+}  // namespace
