@@ -43,3 +43,13 @@ uint64_t VXHash_8(const uint8_t* data, int length) {
     }
     return ~h;
 }
+
+uint64_t VXHash_8Append(uint64_t key, int64_t index, uint8_t byte) {
+    uint64_t h = ~key;
+    if (index < 0) return key;
+    if (index < 8) return ~(h ^ (uint64_t{byte} << (8 * index)));
+    // The skips of the indexes 8 .. index - 1: one per multiple of 8 among them.
+    const int skips = static_cast<int>(((index - 1) / 8) & 7);
+    const int column = (static_cast<int>(index & 7) + skips) & 7;
+    return ~(h ^ (kSpread[byte] << column));
+}

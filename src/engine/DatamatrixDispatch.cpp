@@ -1,0 +1,126 @@
+// Data Matrix on one region at one scale, with retries on morphologically processed
+// images when the plain attempt fails. The retry images cover the whole region of
+// interest of the level, so they are made once per frame and kept in the image set
+// for every later region.
+#include <array>
+
+#include "engine/DecoderPorts.h"
+#include "engine/RegionDispatch.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+struct RetryPlan {
+    int passes;
+    int modes;  // per pass, in the order eroded, dilated, combined
+};
+
+// By decoding speed (Fast, Normal, Slow, any other value).
+constexpr std::array<RetryPlan, 4> kDpmPlan = {{{1, 3}, {2, 3}, {3, 3}, {3, 3}}};
+constexpr std::array<RetryPlan, 4> kPlainPlan = {{{0, 0}, {1, 1}, {1, 2}, {3, 3}}};
+
+enum RetryMode { Eroded = 0, Dilated = 1, Combined = 2 };
+
+RetryPlan PlanFor(const Config& c) {
+    const size_t speed = static_cast<unsigned>(c.decodingSpeed) < 3u ? static_cast<size_t>(c.decodingSpeed) : 3u;
+    return c.datamatrixConfig.dpmMode != 0 ? kDpmPlan[speed] : kPlainPlan[speed];
+}
+
+// The region covering the region of interest of the level's grey image.
+VXRegion RoiRegion(const VXImage* grey) {
+    const float w = static_cast<float>(grey->width);
+    const float h = static_cast<float>(grey->height);
+    const float* roi = grey->roi;
+    const float x0 = roi[0] * w / 100.0f;
+    const float y0 = roi[1] * h / 100.0f;
+    const float x1 = (roi[0] + roi[2]) * w / 100.0f;
+    const float y1 = (roi[1] + roi[3]) * h / 100.0f;
+    VXRegion r;
+    r.corners[0].x = x0;
+    r.corners[0].y = y0;
+    r.corners[1].x = x1;
+    r.corners[1].y = y0;
+    r.corners[2].x = x1;
+    r.corners[2].y = y1;
+    r.corners[3].x = x0;
+    r.corners[3].y = y1;
+    r.scale = 1.0f;
+    return r;
+}
+
+class RetryImages {
+public:
+    RetryImages(VXScaleContext& ctx, VXImage* source, VXRegion* roi)
+        : images_(*ctx.images), position_(ctx.position), source_(source), roi_(roi) {}
+
+    // The image of a mode for pass k (1-based), made on first use from the images it
+    // derives from; null when no morphology is available to make it.
+    VXImage* Get(int mode, int k) {
+        VXImage*& slot = Slot(mode, k);
+        if (slot != nullptr) return slot;
+        const VXDecoderPorts& ports = VXActiveDecoderPorts();
+        if (mode == Combined) {
+            VXImage* dilated = Get(Dilated, k);
+            VXImage* eroded = Get(Eroded, k);
+            if (dilated == nullptr || eroded == nullptr || !ports.combine) return nullptr;
+            slot = VXNewImage(source_->width, source_->height);
+            ports.combine(dilated, eroded, slot, roi_);
+            return slot;
+        }
+        VXImage* from = k == 1 ? source_ : Get(mode, k - 1);
+        const auto& operation = mode == Eroded ? ports.erode : ports.dilate;
+        if (from == nullptr || !operation) return nullptr;
+        slot = VXNewImage(source_->width, source_->height);
+        operation(from, slot, roi_);
+        return slot;
+    }
+
+private:
+    VXImage*& Slot(int mode, int k) {
+        switch (mode) {
+            case Eroded: return images_.eroded[position_][k - 1];
+            case Dilated: return images_.dilated[position_][k - 1];
+            default: return images_.combined[position_][k - 1];
+        }
+    }
+
+    VXImagesSet& images_;
+    int position_;
+    VXImage* source_;
+    VXRegion* roi_;
+};
+
+}  // namespace
+
+void VXRunDatamatrixBranch(VXScaleContext& ctx) {
+    const Config& cfg = *ctx.config;
+    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    BaseResult out;
+    if (ports.datamatrix(ctx.fixed, ctx.images, ctx.region, ctx.config, ctx.scale, 1, &out)) {
+        ctx.Report(out);
+        return;
+    }
+
+    const RetryPlan plan = PlanFor(cfg);
+    // The cache has one slot per pyramid level and pass.
+    if (plan.passes == 0 || ctx.position >= VX_PYRAMID_LEVELS) return;
+
+    VXRegion roi = RoiRegion(ctx.grey);
+    const bool dpm = cfg.datamatrixConfig.dpmMode != 0;
+    if (ctx.region->kind == RegionKindWholeROI && dpm)
+        ctx.region->angle = -ports.regionDotsInfo(roi, *ctx.grey).angle1;
+
+    RetryImages retry(ctx, dpm ? ctx.grey : ctx.fixed, &roi);
+    for (int k = 1; k <= plan.passes; ++k) {
+        for (int m = 0; m < plan.modes; ++m) {
+            VXImage* image = retry.Get(m, k);
+            if (image == nullptr) continue;
+            BaseResult res;
+            if (ports.datamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, 0, &res)) {
+                ctx.Report(res);
+                return;
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+// The finder-pattern roads of one region at one scale: finder search, Aztec on every
+// bullseye, then QR on every triplet, Micro QR on every single QR finder and, when
+// neither read anything, QR from the symbol's boundary.
+#include <algorithm>
+#include <array>
+
+#include "engine/DecoderPorts.h"
+#include "core/VXArrayUtils.h"
+#include "core/VXRectangles.h"
+#include "engine/RegionDispatch.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+// Finder-search effort by decoding speed (Fast, Normal, Slow, any other value).
+const std::vector<int> kFastThresholds = {128, 198, 58};
+const std::vector<int> kFullThresholds = {128, 198, 58, 163, 93};
+constexpr std::array<int, 4> kRowSteps = {3, 2, 1, 1};
+
+const std::vector<int>& FinderThresholds(int speed) {
+    return (speed == NSVexilon::Normal || speed == NSVexilon::Slow) ? kFullThresholds : kFastThresholds;
+}
+
+int FinderRowStep(int speed) { return kRowSteps[static_cast<unsigned>(speed) < 3u ? speed : 3]; }
+
+int FinderKinds(const Config& c) {
+    int kinds = 0;
+    if (c.aztecConfig.enabled) kinds |= FINDER_AZTEC;
+    if (c.aztecCompactConfig.enabled) kinds |= FINDER_AZTEC_COMPACT;
+    if (c.qrConfig.enabled || c.qrMicroConfig.enabled) kinds |= FINDER_QR;
+    return kinds;
+}
+
+// The finders of a decoded triplet are no longer offered to Micro QR.
+void RetireTriplet(const VXFindersQR& triplet, std::vector<VXFinder>& finders) {
+    for (VXFinder& f : finders)
+        for (const VXFinder& t : triplet.finders)
+            if (f.index == t.index) f.kind = 0;
+}
+
+// Grey threshold for the boundary growth: the mid-range of a block at the region's
+// centre, kept within the byte range whatever the block statistics gave.
+int BoundaryThreshold(const VXScaleContext& ctx) {
+    VXQuad quad;
+    for (int c = 0; c < 4; ++c) quad.corners[c] = ctx.region->corners[c];
+    const VXQuad block = VXLargestBlockInQuad(quad, 16, 30);
+    const auto otsu = VXBlockOtsuThreshold(ctx.grey->data, ctx.grey->width, ctx.grey->height, block);
+    return std::clamp(static_cast<int>(otsu[1]), 0, 255);
+}
+
+}  // namespace
+
+void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
+    const Config& cfg = *ctx.config;
+    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    finders = ports.findFinders(*ctx.region, ctx.fixed, FinderThresholds(cfg.decodingSpeed), FinderKinds(cfg),
+                                FinderRowStep(cfg.decodingSpeed));
+
+    if (!cfg.aztecConfig.enabled && !cfg.aztecCompactConfig.enabled) return;
+    for (VXFinder& f : finders) {
+        if (f.kind != FINDER_AZTEC && f.kind != FINDER_AZTEC_COMPACT) continue;
+        BaseResult out;
+        if (ports.aztec(ctx.fixed, &f, ctx.config, &out)) ctx.Report(out);
+    }
+}
+
+void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
+    const Config& cfg = *ctx.config;
+    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    bool qrFound = false;
+
+    if (cfg.qrConfig.enabled) {
+        const std::vector<VXFindersQR> triplets = ports.qrTriplets(&finders);
+        for (const VXFindersQR& triplet : triplets) {
+            BaseResult out;
+            if (!ports.qrStandard(ctx.fixed, triplet, ctx.config, &out)) continue;
+            ctx.Report(out);
+            qrFound = true;
+            RetireTriplet(triplet, finders);
+        }
+    }
+
+    if (cfg.qrMicroConfig.enabled) {
+        for (const VXFinder& f : finders) {
+            if (f.kind != FINDER_QR) continue;
+            BaseResult out;
+            if (!ports.qrMicro(ctx.fixed, f, ctx.config, &out)) continue;
+            ctx.Report(out);
+            qrFound = true;
+        }
+    }
+
+    if (qrFound || (!cfg.qrConfig.enabled && !cfg.qrMicroConfig.enabled)) return;
+    const int threshold = BoundaryThreshold(ctx);
+    const Boundary2DResult boundary = ports.detectBoundaries(ctx.config, ctx.grey, ctx.region, 25.0f, threshold, -1);
+    if (boundary.found == 0 || boundary.aligned == 0) return;
+    BaseResult out;
+    if (ports.qrByBoundary(ctx.fixed, boundary, ctx.config, &out)) ctx.Report(out);
+}

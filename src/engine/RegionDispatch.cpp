@@ -1,0 +1,157 @@
+// DecodeRegion: the scale loop of one region and its 1D, DotCode and PDF417 branches.
+#include "engine/RegionDispatch.h"
+
+#include <array>
+
+#include "engine/DecoderPorts.h"
+#include "core/VXRectangles.h"
+#include "engine/VexilonResult.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+// Indexed by decoding speed (Fast, Normal, Slow); the fourth entry is the fallback.
+constexpr std::array<float, 4> kTwoDScoreThresholds = {0.3f, 0.6f, 0.8f, 0.1f};
+constexpr std::array<float, 4> kOneDScoreThresholds = {0.9f, 0.9f, 0.8f, 0.8f};
+constexpr std::array<float, 4> kPdfScoreThresholds = {0.5f, 0.3f, 0.25f, 0.4f};
+constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
+
+size_t SpeedIndex(int speed) { return static_cast<unsigned>(speed) < 3u ? static_cast<size_t>(speed) : 3u; }
+
+// The linear symbologies in the order the 1D scan is given them.
+constexpr std::array<VXSymbology, 20> kOneDOrder = {
+    VXSymbologyCode128, VXSymbologyCode93,  VXSymbologyCode39,   VXSymbologyTelepen,  VXSymbologyCode32,
+    VXSymbologyCodabar, VXSymbologyCode11,  VXSymbologyMsi,      VXSymbologyUpcA,     VXSymbologyUpcE,
+    VXSymbologyUpcE1,   VXSymbologyEan13,   VXSymbologyEan8,     VXSymbologyCode25,   VXSymbologyIATA25,
+    VXSymbologyMatrix25, VXSymbologyDatalogic25, VXSymbologyCOOP25, VXSymbologyInterleaved25, VXSymbologyITF14,
+};
+
+bool IsUpcEanType(int type) { return type >= NSVexilon::UpcA && type <= NSVexilon::Ean8; }
+
+std::vector<VXSymbology> OneDSymbologies(const Config& config) {
+    std::vector<VXSymbology> list;
+    for (VXSymbology s : kOneDOrder) {
+        if (config.upcEanDeblur == 2 && IsUpcEanType(s)) continue;
+        if (config.IsEnabled(static_cast<NSVexilon::DecoderType>(s))) list.push_back(s);
+    }
+    return list;
+}
+
+bool ListHas(const std::vector<VXSymbology>& list, int type) {
+    for (VXSymbology s : list)
+        if (static_cast<int>(s) == type) return true;
+    return false;
+}
+
+// The template fallback of the scan can report UPC/EAN types nobody asked for.
+bool AcceptOneD(const BaseResult& r, const std::vector<VXSymbology>& list, const Config& config) {
+    if (!IsUpcEanType(r.decoderType) || config.upcEanDeblur == 2) return true;
+    if (r.decoderType == NSVexilon::UpcA || r.decoderType == NSVexilon::Ean13)
+        return ListHas(list, NSVexilon::UpcA) || ListHas(list, NSVexilon::Ean13);
+    return ListHas(list, r.decoderType);
+}
+
+void RunOneDBranch(VXScaleContext& ctx) {
+    const std::vector<VXSymbology> list = OneDSymbologies(*ctx.config);
+    if (list.empty()) return;
+    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    std::vector<BaseResult> found = ports.onedScan(ctx.grey, ctx.region, list, ctx.config);
+    if (found.empty() && ctx.config->enableVINRestrictions != 0)
+        found = ports.onedScan(ctx.fixed, ctx.region, list, ctx.config);
+    for (const BaseResult& r : found)
+        if (AcceptOneD(r, list, *ctx.config)) ctx.Report(r);
+}
+
+void RunDotcodeBranch(VXScaleContext& ctx) {
+    const int n = VXActiveDecoderPorts().dotcode(ctx.grey, ctx.images, ctx.region, ctx.config, ctx.scale,
+                                                 ctx.results);
+    if (n > 0) ctx.found += n;
+}
+
+void RunPdfBranch(VXScaleContext& ctx) {
+    // Pre-location reads the gradient images of the level; without them there is no
+    // candidate to look at.
+    if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
+    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    const int strips = kPdfStripCounts[SpeedIndex(ctx.config->decodingSpeed)];
+    std::vector<VXPDFPreLocation> pre =
+        ports.pdfColumns(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle, strips);
+    if (pre.empty()) return;
+    BaseResult out;
+    if (ports.pdf(ctx.grey, std::move(pre), ctx.config, &out)) ctx.Report(out);
+}
+
+int LevelOfScale(int s) {
+    switch (s) {
+        case 1: return 0;
+        case 2: return 1;
+        case 4: return 2;
+        case 8: return 3;
+        default: return -1;
+    }
+}
+
+bool ScaleUsable(int s, const VXRegion& region, const Config& config) {
+    if (static_cast<float>(s) / region.scale <= 2.5f) return true;
+    if (config.datamatrixConfig.enabled && config.datamatrixConfig.dpmMode != 0) return true;
+    return config.dotcodeConfig.enabled && config.decodingSpeed == NSVexilon::Slow;
+}
+
+}  // namespace
+
+float VXTwoDScoreThreshold(int speed) { return kTwoDScoreThresholds[SpeedIndex(speed)]; }
+float VXOneDScoreThreshold(int speed) { return kOneDScoreThresholds[SpeedIndex(speed)]; }
+float VXPdfScoreThreshold(int speed) { return kPdfScoreThresholds[SpeedIndex(speed)]; }
+
+void VXScaleContext::Report(const BaseResult& result) {
+    VexilonResult::addResult(result, results, scale, images, config, 0);
+    ++found;
+}
+
+int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
+                 std::vector<BaseResult>* results) {
+    if (config == nullptr || images == nullptr || results == nullptr) return 0;
+    if (region.done != 0 || scales.empty()) return 0;
+
+    VXPoint original[4];
+    for (int c = 0; c < 4; ++c) original[c] = region.corners[c];
+
+    const Config& cfg = *config;
+    const bool anyFinderType = cfg.aztecConfig.enabled || cfg.aztecCompactConfig.enabled || cfg.qrConfig.enabled ||
+                               cfg.qrMicroConfig.enabled;
+    const bool wholeRoi = region.kind == RegionKindWholeROI;
+
+    for (size_t i = 0; i < scales.size(); ++i) {
+        const int s = scales[i];
+        if (!ScaleUsable(s, region, cfg)) continue;
+        const int level = LevelOfScale(s);
+        // A level preprocessing did not make (an empty image set) has nothing to read.
+        if (level < 0 || images->grey[level] == nullptr || images->fixed[level] == nullptr) continue;
+
+        for (int c = 0; c < 4; ++c) {
+            region.corners[c].x = original[c].x / static_cast<float>(s);
+            region.corners[c].y = original[c].y / static_cast<float>(s);
+        }
+        VXUpdateRegionLimits(&region);
+
+        VXScaleContext ctx{config, &region, images, s, static_cast<int>(i), images->grey[level],
+                           images->fixed[level], images->angles[level], images->magnitudes[level], results};
+        const float score = region.score;
+
+        if (score <= VXTwoDScoreThreshold(cfg.decodingSpeed)) {
+            std::vector<VXFinder> finders;
+            if (anyFinderType && !wholeRoi) VXRunFinderSearchAndAztec(ctx, finders);
+            if (cfg.datamatrixConfig.enabled) VXRunDatamatrixBranch(ctx);
+            if (anyFinderType && !wholeRoi) VXRunQRRoads(ctx, finders);
+        }
+        if (score >= VXOneDScoreThreshold(cfg.decodingSpeed) && !wholeRoi) RunOneDBranch(ctx);
+        if (cfg.dotcodeConfig.enabled && wholeRoi) RunDotcodeBranch(ctx);
+        if ((cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
+            score >= VXPdfScoreThreshold(cfg.decodingSpeed) && !wholeRoi)
+            RunPdfBranch(ctx);
+
+        if (ctx.found > 0) region.done = 1;
+    }
+    return 0;
+}

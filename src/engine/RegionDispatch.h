@@ -1,0 +1,48 @@
+// Per-region decoder dispatch: which decoders look at one candidate region, on which
+// pyramid level, in which order.
+#pragma once
+
+#include <vector>
+
+#include "engine/BaseResult.h"
+#include "engine/Config.h"
+#include "imaging/VXImagesSet.h"
+#include "imaging/VXRegion.h"
+#include "twod/VXFinder.h"
+
+// Tries the region at every usable scale of `scales` (1, 2, 4, 8) and hands every
+// symbol found to result acceptance into `results`. Always returns 0.
+int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
+                 std::vector<BaseResult>* results);
+
+// What the branches of one region at one scale share.
+struct VXScaleContext {
+    NSVexilon::Config* config;
+    VXRegion* region;          // the dispatcher's copy, corners at this scale
+    VXImagesSet* images;
+    int scale;                 // 1, 2, 4 or 8
+    int position;              // position of the scale in the scale list
+    VXImage* grey;             // the level's images
+    VXImage* fixed;
+    VXImage* angles;
+    VXImage* magnitudes;
+    std::vector<BaseResult>* results;
+    int found = 0;             // symbols reported at this scale
+
+    // Offers a decoder's symbol to result acceptance and counts it, kept or not.
+    void Report(const BaseResult& result);
+};
+
+// Score thresholds and budgets indexed by decoding speed; any value outside 0..2,
+// negative ones included, takes the fallback.
+float VXTwoDScoreThreshold(int speed);
+float VXOneDScoreThreshold(int speed);
+float VXPdfScoreThreshold(int speed);
+
+// The finder-pattern roads, split around the Data Matrix branch: the search and the
+// Aztec attempts first, the QR roads after.
+void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders);
+void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders);
+
+// Data Matrix with its direct-part-marking retries.
+void VXRunDatamatrixBranch(VXScaleContext& ctx);

@@ -1,0 +1,32 @@
+// Front object of one Data Matrix attempt on one region at one scale.
+#pragma once
+
+#include "core/VXImage.h"
+#include "engine/BaseResult.h"
+#include "engine/Config.h"
+#include "imaging/VXImagesSet.h"
+#include "imaging/VXRegion.h"
+
+struct DatamatrixContainer {
+    VXImage* image = nullptr;
+    VXImagesSet* imagesSet = nullptr;
+    VXRegion* region = nullptr;
+    NSVexilon::Config* config = nullptr;
+    int scale = 1;
+    BaseResult result;
+};
+
+class Datamatrix {
+public:
+    Datamatrix(VXImage* image, VXImagesSet* imagesSet, VXRegion* region, NSVexilon::Config* config, int scale);
+    ~Datamatrix();
+    Datamatrix(const Datamatrix&) = delete;
+    Datamatrix& operator=(const Datamatrix&) = delete;
+
+    // 1 when a symbol was decoded (resultCount > 0, the symbol in container->result).
+    // The argument changes nothing.
+    int Decode(int attempt);
+
+    DatamatrixContainer* container;
+    int resultCount = 0;
+};

@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EngineFakes.h"
+#include "engine/RegionDispatch.h"
+
+namespace {
+
+using NSVexilon::Config;
+using NSVexilon::DecoderType;
+
+int Count(const std::vector<std::string>& log, const std::string& prefix) {
+    return static_cast<int>(std::count_if(log.begin(), log.end(),
+                                          [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+}
+
+bool Has(const std::vector<std::string>& log, const std::string& prefix) { return Count(log, prefix) > 0; }
+
+std::string Payload(const std::string& tag) {
+    static int counter = 0;
+    return "dispatch-" + tag + "-" + std::to_string(++counter);
+}
+
+struct DispatchTest : ::testing::Test {
+    Config config;
+    FakeDecoders fakes;
+    std::unique_ptr<VXImagesSet> set = MakeImagesSet(512, 512, 200);
+    std::vector<BaseResult> results;
+
+    DispatchTest() { fakes.set = set.get(); }
+
+    void Enable(std::initializer_list<DecoderType> types) {
+        for (DecoderType t : types) config.Enable(t);
+    }
+
+    void Run(VXRegion region, std::vector<int> scales = {1}) {
+        PortsGuard guard(fakes);
+        DecodeRegion(&config, region, set.get(), scales, &results);
+    }
+};
+
+TEST_F(DispatchTest, ResultFoundAtAScaleComesBackInLevelZeroPixels) {
+    Enable({NSVexilon::Datamatrix});
+    config.maximumResultsCount = 10;
+    fakes.answer = [](const std::string& road, VXImage*, int scale, BaseResult* out) {
+        if (road != "dm") return false;
+        *out = MakeResult(NSVexilon::Datamatrix, Payload("scale" + std::to_string(scale)), 10, 10, 20, 20);
+        return true;
+    };
+    // A region found on level 2 is tried at scales 1, 2 and 4.
+    Run(MakeRegion(0, 0, 400, 400, 0.1f, RegionKind2D, 4), {1, 2, 4});
+    EXPECT_EQ(fakes.scales, (std::vector<int>{1, 2, 4}));
+    // Level-0 squares 10..20, 20..40 and 40..80: the second touches the first and is
+    // dropped as an overlap.
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FLOAT_EQ(results[0].location[2].x, 20.0f);
+    EXPECT_FLOAT_EQ(results[1].location[0].x, 40.0f);
+    EXPECT_FLOAT_EQ(results[1].location[2].y, 80.0f);
+    // Painted out at the level it was read on, in level-0 terms.
+    EXPECT_EQ(set->grey[0]->rows[15][15], 0);
+    EXPECT_EQ(set->fixed[2]->rows[4][4], 0);
+}
+
+struct BranchRow {
+    const char* name;
+    int speed;
+    float score;
+    int kind;
+    std::vector<std::string> expected;  // branch calls in order
+};
+
+class BranchOrder : public ::testing::TestWithParam<BranchRow> {};
+
+TEST_P(BranchOrder, ScoreThresholdsPerSpeedSelectTheBranches) {
+    const BranchRow row = GetParam();
+    Config config;
+    for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
+    config.decodingSpeed = row.speed;
+    FakeDecoders fakes;
+    VXFinder bullseye;
+    bullseye.kind = FINDER_AZTEC;
+    bullseye.index = 0;
+    fakes.finders = {bullseye};
+    fakes.boundary.found = 1;
+    fakes.boundary.aligned = 1;
+    auto set = MakeImagesSet(256, 256, 200);
+    fakes.set = set.get();
+    std::vector<BaseResult> results;
+    {
+        PortsGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, row.score, row.kind, 1), set.get(), {1}, &results);
+    }
+    std::vector<std::string> branches;
+    for (const std::string& s : fakes.log)
+        if (s.rfind("make:", 0) != 0) branches.push_back(s.substr(0, s.find(':')));
+    EXPECT_EQ(branches, row.expected) << row.name;
+}
+
+const std::vector<std::string> k2DNoRetry = {"finders", "aztec0", "dm", "triplets", "boundary", "qrboundary"};
+const std::vector<std::string> k2DOneRetry = {"finders", "aztec0", "dm", "dm", "triplets", "boundary", "qrboundary"};
+const std::vector<std::string> k2DTwoRetries = {"finders", "aztec0", "dm",       "dm",
+                                                "dm",      "triplets", "boundary", "qrboundary"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BranchOrder,
+    ::testing::Values(
+        BranchRow{"normal_2d", 1, 0.2f, RegionKind2D, k2DOneRetry},
+        BranchRow{"normal_only_pdf", 1, 0.7f, RegionKindOther, {"pdfcolumns", "pdf"}},
+        BranchRow{"normal_1d_and_pdf", 1, 0.95f, RegionKind1D, {"oned", "pdfcolumns", "pdf"}},
+        BranchRow{"normal_2d_at_threshold", 1, 0.6f, RegionKind2D,
+                  {"finders", "aztec0", "dm", "dm", "triplets", "boundary", "qrboundary", "pdfcolumns", "pdf"}},
+        BranchRow{"normal_1d_at_threshold", 1, 0.9f, RegionKind1D, {"oned", "pdfcolumns", "pdf"}},
+        BranchRow{"fast_2d", 0, 0.3f, RegionKind2D, k2DNoRetry},
+        BranchRow{"fast_nothing", 0, 0.4f, RegionKindOther, {}},
+        BranchRow{"slow_all", 2, 0.8f, RegionKindOther,
+                  {"finders", "aztec0", "dm", "dm", "dm", "triplets", "boundary", "qrboundary", "oned", "pdfcolumns",
+                   "pdf"}},
+        // Speeds outside 0..2, negative included: thresholds 0.1, 0.8, 0.4.
+        BranchRow{"speed5_not_2d", 5, 0.3f, RegionKindOther, {}},
+        BranchRow{"speed5_2d", 5, 0.1f, RegionKind2D,
+                  {"finders", "aztec0", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "triplets",
+                   "boundary", "qrboundary"}},
+        BranchRow{"speed5_1d_pdf", 5, 0.85f, RegionKind1D, {"oned", "pdfcolumns", "pdf"}},
+        BranchRow{"negative_speed_pdf", -1, 0.45f, RegionKindOther, {"pdfcolumns", "pdf"}},
+        // The whole region of interest: Data Matrix and DotCode only.
+        BranchRow{"whole_roi_normal", 1, 0.3f, RegionKindWholeROI, {"dm", "dm", "dotcode"}},
+        BranchRow{"whole_roi_fast", 0, 0.3f, RegionKindWholeROI, {"dm", "dotcode"}},
+        BranchRow{"whole_roi_speed5", 5, 0.3f, RegionKindWholeROI, {"dotcode"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BudgetRow {
+    int speed;
+    std::vector<int> thresholds;
+    int rowStep;
+    int strips;
+};
+
+class SpeedBudgets : public ::testing::TestWithParam<BudgetRow> {};
+
+TEST_P(SpeedBudgets, FinderSearchAndPdfStripsFollowTheSpeed) {
+    const BudgetRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::QR);
+    config.Enable(NSVexilon::PDF417);
+    config.decodingSpeed = row.speed;
+    FakeDecoders fakes;
+    auto set = MakeImagesSet(256, 256, 200);
+    std::vector<BaseResult> results;
+    {
+        PortsGuard guard(fakes);
+        // Score 0.1 runs the 2D roads at every speed; 0.85 then PDF417 only.
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1), set.get(), {1}, &results);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.85f, RegionKindOther, 1), set.get(), {1}, &results);
+    }
+    ASSERT_EQ(fakes.finderThresholds.size(), 1u);
+    EXPECT_EQ(fakes.finderThresholds[0], row.thresholds);
+    EXPECT_EQ(fakes.finderRowSteps[0], row.rowStep);
+    ASSERT_FALSE(fakes.pdfStrips.empty());
+    EXPECT_EQ(fakes.pdfStrips.back(), row.strips);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SpeedBudgets,
+                         ::testing::Values(BudgetRow{0, {128, 198, 58}, 3, 1},
+                                           BudgetRow{1, {128, 198, 58, 163, 93}, 2, 2},
+                                           BudgetRow{2, {128, 198, 58, 163, 93}, 1, 3},
+                                           BudgetRow{7, {128, 198, 58}, 1, 1},
+                                           BudgetRow{-2, {128, 198, 58}, 1, 1}));
+
+struct KindsRow {
+    std::vector<DecoderType> enabled;
+    int mask;
+};
+
+class FinderKindsMask : public ::testing::TestWithParam<KindsRow> {};
+
+TEST_P(FinderKindsMask, FollowsTheEnabledSymbologies) {
+    Config config;
+    for (DecoderType t : GetParam().enabled) config.Enable(t);
+    FakeDecoders fakes;
+    auto set = MakeImagesSet(256, 256, 200);
+    std::vector<BaseResult> results;
+    {
+        PortsGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1), set.get(), {1}, &results);
+    }
+    ASSERT_EQ(fakes.finderKinds.size(), 1u);
+    EXPECT_EQ(fakes.finderKinds[0], GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FinderKindsMask,
+                         ::testing::Values(KindsRow{{NSVexilon::Aztec}, 1}, KindsRow{{NSVexilon::AztecCompact}, 2},
+                                           KindsRow{{NSVexilon::Aztec, NSVexilon::AztecCompact}, 3},
+                                           KindsRow{{NSVexilon::QRMicro}, 4},
+                                           KindsRow{{NSVexilon::Aztec, NSVexilon::QR}, 5}));
+
+struct ScaleRow {
+    const char* name;
+    float regionScale;
+    bool dpm;
+    bool dotcodeSlow;
+    std::vector<int> tried;
+};
+
+class UsableScales : public ::testing::TestWithParam<ScaleRow> {};
+
+TEST_P(UsableScales, KeepARegionNearItsLevelUnlessLifted) {
+    const ScaleRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.decodingSpeed = NSVexilon::Fast;  // no retries: one attempt per scale
+    if (row.dpm) {
+        config.datamatrixConfig.dpmMode = 1;
+        config.decodingSpeed = 5;
+    }
+    if (row.dotcodeSlow) {
+        config.Enable(NSVexilon::Dotcode);
+        config.decodingSpeed = NSVexilon::Slow;
+        config.datamatrixConfig.enabled = true;
+    }
+    FakeDecoders fakes;
+    auto set = MakeImagesSet(512, 512, 200);
+    std::vector<BaseResult> results;
+    {
+        PortsGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, row.regionScale), set.get(),
+                     {1, 2, 4, 8}, &results);
+    }
+    std::vector<int> tried = fakes.scales;
+    tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+    EXPECT_EQ(tried, row.tried) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UsableScales,
+                         ::testing::Values(ScaleRow{"level0", 1, false, false, {1, 2}},
+                                           ScaleRow{"level1", 2, false, false, {1, 2, 4}},
+                                           ScaleRow{"level2", 4, false, false, {1, 2, 4, 8}},
+                                           ScaleRow{"level0_dpm", 1, true, false, {1, 2, 4, 8}},
+                                           ScaleRow{"level0_dotcode_slow", 1, false, true, {1, 2, 4, 8}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DispatchTest, DoneRegionCallsNoDecoder) {
+    for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
+    VXRegion region = MakeRegion(10, 10, 100, 100, 0.5f, RegionKindOther, 1);
+    region.done = 1;
+    Run(region, {1, 2});
+    EXPECT_TRUE(fakes.log.empty());
+}
+
+TEST_F(DispatchTest, EmptyImagesSetDecodesNothing) {
+    for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
+    VXImagesSet empty;
+    PortsGuard guard(fakes);
+    DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.5f, RegionKindOther, 1), &empty, {1, 2}, &results);
+    EXPECT_TRUE(fakes.log.empty());
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(DispatchTest, LaterScalesStillRunAndSeeTheRegionDone) {
+    Enable({NSVexilon::Code128});
+    fakes.oned = [](VXImage*, VXRegion*) {
+        return std::vector<BaseResult>{MakeResult(NSVexilon::Code128, Payload("done"), 10, 10, 40, 20)};
+    };
+    Run(MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1), {1, 2});
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"oned:grey0", "oned:grey1"}));
+    EXPECT_EQ(fakes.onedDone, (std::vector<int>{0, 1}));
+}
+
+TEST_F(DispatchTest, OneDListFollowsTheFixedOrderAndTheDeblurSwitch) {
+    Enable({NSVexilon::ITF14, NSVexilon::Ean13, NSVexilon::Code128, NSVexilon::Telepen, NSVexilon::Code39});
+    Run(MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1));
+    config.upcEanDeblur = 2;
+    Run(MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1));
+    ASSERT_EQ(fakes.onedLists.size(), 2u);
+    EXPECT_EQ(fakes.onedLists[0], (std::vector<VXSymbology>{VXSymbologyCode128, VXSymbologyCode39,
+                                                             VXSymbologyTelepen, VXSymbologyEan13, VXSymbologyITF14}));
+    EXPECT_EQ(fakes.onedLists[1],
+              (std::vector<VXSymbology>{VXSymbologyCode128, VXSymbologyCode39, VXSymbologyTelepen, VXSymbologyITF14}));
+}
+
+struct UpcRow {
+    DecoderType enabled;
+    DecoderType reported;
+    int deblur;
+    bool accepted;
+};
+
+class UpcEanFilter : public ::testing::TestWithParam<UpcRow> {};
+
+TEST_P(UpcEanFilter, AcceptsOnlyAskedTypesWithUpcAAndEan13Interchangeable) {
+    const UpcRow row = GetParam();
+    Config config;
+    config.Enable(row.enabled);
+    config.Enable(NSVexilon::Code128);  // keeps the list non-empty when deblur removes the family
+    config.upcEanDeblur = row.deblur;
+    FakeDecoders fakes;
+    fakes.oned = [&](VXImage*, VXRegion*) {
+        return std::vector<BaseResult>{MakeResult(row.reported, Payload("upc"), 10, 10, 40, 20)};
+    };
+    auto set = MakeImagesSet(256, 256, 200);
+    std::vector<BaseResult> results;
+    {
+        PortsGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1), set.get(), {1}, &results);
+    }
+    EXPECT_EQ(results.size(), row.accepted ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UpcEanFilter,
+                         ::testing::Values(UpcRow{NSVexilon::UpcA, NSVexilon::Ean13, 0, true},
+                                           UpcRow{NSVexilon::Ean13, NSVexilon::UpcA, 0, true},
+                                           UpcRow{NSVexilon::UpcE, NSVexilon::UpcA, 0, false},
+                                           UpcRow{NSVexilon::UpcE, NSVexilon::Ean8, 0, false},
+                                           UpcRow{NSVexilon::UpcE, NSVexilon::UpcE, 0, true},
+                                           UpcRow{NSVexilon::UpcE, NSVexilon::UpcA, 2, true},
+                                           UpcRow{NSVexilon::Code128, NSVexilon::Code128, 0, true}));
+
+TEST_F(DispatchTest, VinModeRescansOnTheCorrectedImageOnlyAfterNothingWasRead) {
+    Enable({NSVexilon::Code39});
+    config.enableVINRestrictions = 1;
+    Run(MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1));
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"oned:grey0", "oned:fixed0"}));
+    fakes.log.clear();
+    fakes.oned = [](VXImage*, VXRegion*) {
+        return std::vector<BaseResult>{MakeResult(NSVexilon::Code39, Payload("vin"), 10, 10, 40, 20)};
+    };
+    Run(MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1));
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"oned:grey0"}));
+}
+
+VXFinder QRFinder(int index) {
+    VXFinder f;
+    f.kind = FINDER_QR;
+    f.index = index;
+    return f;
+}
+
+VXFindersQR Triplet(int a, int b, int c) {
+    VXFindersQR t;
+    t.finders[0] = QRFinder(a);
+    t.finders[1] = QRFinder(b);
+    t.finders[2] = QRFinder(c);
+    return t;
+}
+
+TEST_F(DispatchTest, DecodedTripletRetiresItsFindersFromMicroQR) {
+    Enable({NSVexilon::QR, NSVexilon::QRMicro});
+    config.maximumResultsCount = 10;
+    fakes.finders = {QRFinder(0), QRFinder(1), QRFinder(2), QRFinder(3), QRFinder(4)};
+    fakes.triplets = {Triplet(0, 1, 2), Triplet(2, 3, 1)};
+    int reads = 0;
+    fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
+        if (road != "qr" || reads++ > 0) return false;  // the first triplet decodes
+        *out = MakeResult(NSVexilon::QR, Payload("qr"), 10, 10, 30, 30);
+        return true;
+    };
+    Run(MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"finders", "triplets", "qr012", "qr231", "micro3", "micro4"}));
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(DispatchTest, MicroQRSuccessSuppressesTheBoundaryRoad) {
+    Enable({NSVexilon::QRMicro});
+    fakes.finders = {QRFinder(0)};
+    fakes.boundary.found = 1;
+    fakes.boundary.aligned = 1;
+    fakes.answer = [](const std::string& road, VXImage*, int, BaseResult* out) {
+        if (road != "micro") return false;
+        *out = MakeResult(NSVexilon::QRMicro, Payload("micro"), 10, 10, 20, 20);
+        return true;
+    };
+    Run(MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"finders", "micro0"}));
+    // Without a read, the boundary road runs; an unaligned boundary ends it.
+    fakes.log.clear();
+    fakes.answer = nullptr;
+    fakes.boundary.aligned = 0;
+    Run(MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"finders", "micro0", "boundary"}));
+}
+
+TEST_F(DispatchTest, EveryBullseyeIsTriedAfterASuccess) {
+    Enable({NSVexilon::Aztec, NSVexilon::AztecCompact});
+    config.maximumResultsCount = 10;
+    VXFinder a, b, q;
+    a.kind = FINDER_AZTEC;
+    a.index = 0;
+    q = QRFinder(1);
+    b.kind = FINDER_AZTEC_COMPACT;
+    b.index = 2;
+    fakes.finders = {a, q, b};
+    fakes.answer = [](const std::string& road, VXImage* image, int, BaseResult* out) {
+        *out = MakeResult(NSVexilon::Aztec, Payload(road), 10, 10, 20, 20);
+        return true;
+    };
+    Run(MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.log, (std::vector<std::string>{"finders", "aztec0", "aztec2"}));
+}
+
+struct RetryRow {
+    const char* name;
+    int dpmMode;
+    int speed;
+    std::vector<std::string> attempts;  // the Data Matrix attempts in order
+};
+
+class DatamatrixRetries : public ::testing::TestWithParam<RetryRow> {};
+
+TEST_P(DatamatrixRetries, FollowThePlanOfModeAndSpeed) {
+    const RetryRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.datamatrixConfig.dpmMode = row.dpmMode;
+    config.decodingSpeed = row.speed;
+    FakeDecoders fakes;
+    auto set = MakeImagesSet(256, 256, 200);
+    fakes.set = set.get();
+    std::vector<BaseResult> results;
+    {
+        PortsGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
+    }
+    std::vector<std::string> attempts;
+    for (const std::string& s : fakes.log)
+        if (s.rfind("dm:", 0) == 0) attempts.push_back(s.substr(3));
+    EXPECT_EQ(attempts, row.attempts) << row.name;
+    // The first images of a pass come from the grey image in direct-part-marking mode,
+    // from the illumination-corrected one otherwise.
+    const std::string source = row.dpmMode != 0 ? "grey0" : "fixed0";
+    for (const std::string& s : fakes.log)
+        if (s.rfind("make:eroded1", 0) == 0 || s.rfind("make:dilated1", 0) == 0)
+            EXPECT_EQ(s.substr(s.find('<') + 1), source) << row.name;
+}
+
+const std::vector<std::string> kNine = {"fixed0",   "eroded1", "dilated1", "combined1", "eroded2",
+                                        "dilated2", "combined2", "eroded3", "dilated3", "combined3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DatamatrixRetries,
+    ::testing::Values(RetryRow{"plain_fast", 0, 0, {"fixed0"}}, RetryRow{"plain_normal", 0, 1, {"fixed0", "eroded1"}},
+                      RetryRow{"plain_slow", 0, 2, {"fixed0", "eroded1", "dilated1"}},
+                      RetryRow{"plain_speed7", 0, 7, kNine},
+                      RetryRow{"dpm_fast", 1, 0, {"fixed0", "eroded1", "dilated1", "combined1"}},
+                      RetryRow{"dpm_normal", 1, 1,
+                               {"fixed0", "eroded1", "dilated1", "combined1", "eroded2", "dilated2", "combined2"}},
+                      RetryRow{"dpm_slow", 2, 2, kNine}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DispatchTest, RetryImagesAreMadeOncePerFrameAndKeptInTheSet) {
+    Enable({NSVexilon::Datamatrix});
+    config.datamatrixConfig.dpmMode = 1;
+    config.decodingSpeed = NSVexilon::Slow;
+    Run(MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.morphologyCalls, 9);
+    EXPECT_NE(set->eroded[0][2], nullptr);
+    EXPECT_NE(set->combined[0][0], nullptr);
+    Run(MakeRegion(200, 200, 300, 300, 0.05f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.morphologyCalls, 9);  // the second region reuses them
+    EXPECT_EQ(Count(fakes.log, "dm:"), 20);
+}
+
+TEST_F(DispatchTest, FirstAttemptSuccessMakesNoImageAndKeepsTheAngle) {
+    Enable({NSVexilon::Datamatrix});
+    config.datamatrixConfig.dpmMode = 1;
+    config.decodingSpeed = NSVexilon::Slow;
+    fakes.latticeAngle = 0.5f;
+    fakes.answer = [](const std::string&, VXImage*, int, BaseResult* out) {
+        *out = MakeResult(NSVexilon::Datamatrix, Payload("dm"), 10, 10, 20, 20);
+        return true;
+    };
+    Run(MakeRegion(0, 0, 512, 512, 0.3f, RegionKindWholeROI, 1));
+    EXPECT_EQ(fakes.morphologyCalls, 0);
+    EXPECT_FALSE(Has(fakes.log, "dots"));
+    EXPECT_EQ(set->eroded[0][0], nullptr);
+}
+
+TEST_F(DispatchTest, WholeRoiRegionTakesItsAngleFromTheDotLatticeInDpmMode) {
+    Enable({NSVexilon::Datamatrix});
+    config.datamatrixConfig.dpmMode = 1;
+    config.decodingSpeed = NSVexilon::Fast;
+    fakes.latticeAngle = 0.5f;
+    float seen = 0.0f;
+    VXDecoderPorts ports = fakes.Ports();
+    ports.datamatrix = [&](VXImage*, VXImagesSet*, VXRegion* region, Config*, int, int, BaseResult*) {
+        seen = region->angle;
+        return false;
+    };
+    VXInstallDecoderPortsForTesting(&ports);
+    DecodeRegion(&config, MakeRegion(0, 0, 512, 512, 0.3f, RegionKindWholeROI, 1), set.get(), {1}, &results);
+    VXInstallDecoderPortsForTesting(nullptr);
+    EXPECT_FLOAT_EQ(seen, -0.5f);
+}
+
+}  // namespace

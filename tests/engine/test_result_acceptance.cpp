@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "EngineFakes.h"
+#include "core/VXGeometry.h"
+#include "core/VXHash.h"
+#include "engine/VexilonResult.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+// Payloads unique to each test: the duplicate ring is shared by the whole process.
+std::string Unique(const std::string& tag) {
+    static int counter = 0;
+    return "acceptance-" + tag + "-" + std::to_string(++counter);
+}
+
+struct AcceptanceTest : ::testing::Test {
+    Config config;
+    FakeDecoders fakes;
+    PortsGuard guard{fakes};
+    std::vector<BaseResult> list;
+
+    int Offer(const BaseResult& r, int scale = 1, VXImagesSet* set = nullptr, int skip = 1) {
+        return VexilonResult::addResult(r, &list, scale, set, &config, skip);
+    }
+};
+
+TEST_F(AcceptanceTest, LocationComesBackInLevelZeroPixels) {
+    for (int scale : {1, 2, 4, 8}) {
+        list.clear();
+        BaseResult r = MakeResult(NSVexilon::QR, Unique("scale"), 10, 20, 30, 40);
+        VXPoint extra;
+        extra.x = 5;
+        extra.y = 6;
+        r.locationPoints.push_back(extra);
+        ASSERT_EQ(Offer(r, scale), 1);
+        EXPECT_FLOAT_EQ(list[0].location[0].x, 10.0f * scale);
+        EXPECT_FLOAT_EQ(list[0].location[2].y, 40.0f * scale);
+        EXPECT_FLOAT_EQ(list[0].locationPoints[0].x, 5.0f * scale);
+    }
+}
+
+TEST_F(AcceptanceTest, SymbolIsPaintedOutOfAllEightImagesEvenWhenDropped) {
+    auto set = MakeImagesSet(256, 256, 255);
+    config.duplicatesDelayMs = 100000;
+    const BaseResult r = MakeResult(NSVexilon::QR, Unique("blank"), 40, 40, 80, 80);
+    ASSERT_EQ(Offer(r, 2, set.get(), 0), 1);  // level-0 square 80..160
+    for (int l = 0; l < VX_PYRAMID_LEVELS; ++l) {
+        const int inside = 120 >> l;
+        const int outside = 200 >> l;
+        for (VXImage* im : {set->grey[l], set->fixed[l]}) {
+            EXPECT_EQ(im->rows[inside][inside], 0) << "level " << l;
+            EXPECT_EQ(im->rows[outside][outside], 255) << "level " << l;
+        }
+    }
+    // A repeat is dropped by the filter but still painted out.
+    auto second = MakeImagesSet(256, 256, 255);
+    EXPECT_EQ(Offer(r, 2, second.get(), 0), 0);
+    EXPECT_EQ(second->grey[0]->rows[120][120], 0);
+    EXPECT_EQ(second->fixed[3]->rows[15][15], 0);
+}
+
+TEST_F(AcceptanceTest, NoImagesSetAndScaleOneLeaveEverythingAsItIs) {
+    const BaseResult r = MakeResult(NSVexilon::Code128, Unique("merge-pass"), 1.5f, 2.5f, 30, 40);
+    ASSERT_EQ(Offer(r), 1);
+    EXPECT_FLOAT_EQ(list[0].location[0].x, 1.5f);
+    EXPECT_FLOAT_EQ(list[0].location[0].y, 2.5f);
+}
+
+struct DuplicateRow {
+    int delayMs;
+    int64_t secondAfterMs;
+    int secondType;
+    int expected;  // addResult's answer to the repeat
+};
+
+class DuplicateDelay : public ::testing::TestWithParam<DuplicateRow> {};
+
+TEST_P(DuplicateDelay, RepeatIsDroppedWithinTheDelayOnly) {
+    const DuplicateRow row = GetParam();
+    FakeDecoders fakes;
+    PortsGuard guard(fakes);
+    FakeClock clock(1'000'000);
+    Config config;
+    config.duplicatesDelayMs = row.delayMs;
+    std::vector<BaseResult> a, b;
+    const std::string payload = Unique("dup");
+    ASSERT_EQ(VexilonResult::addResult(MakeResult(NSVexilon::Code128, payload, 0, 0, 10, 10), &a, 1, nullptr,
+                                       &config, 0),
+              1);
+    FakeClock::now += row.secondAfterMs;
+    EXPECT_EQ(VexilonResult::addResult(MakeResult(row.secondType, payload, 0, 0, 10, 10), &b, 1, nullptr, &config, 0),
+              row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DuplicateDelay,
+    ::testing::Values(DuplicateRow{1000, 500, NSVexilon::Code128, 0},    // within the delay
+                      DuplicateRow{1000, 999, NSVexilon::Code128, 0},
+                      DuplicateRow{1000, 1000, NSVexilon::Code128, 1},   // the delay has passed
+                      DuplicateRow{0, 0, NSVexilon::Code128, 1},         // 0 never drops
+                      DuplicateRow{1000, 500, NSVexilon::Code39, 1},     // another symbology, another key
+                      DuplicateRow{-1, 100000, NSVexilon::Code128, 0},   // negative: every repeat
+                      DuplicateRow{1000, -5000, NSVexilon::Code128, 1}   // clock set back
+                      ));
+
+TEST(DuplicateFilter, RepeatDoesNotExtendTheWindowAndPassingRecordsAgain) {
+    FakeDecoders fakes;
+    PortsGuard guard(fakes);
+    FakeClock clock(5'000'000);
+    Config config;
+    config.duplicatesDelayMs = 1000;
+    BaseResult r = MakeResult(NSVexilon::Code128, Unique("window"), 0, 0, 1, 1);
+    EXPECT_EQ(isResultBLocked(r, &config), 0);
+    FakeClock::now += 900;
+    EXPECT_EQ(isResultBLocked(r, &config), 1);
+    FakeClock::now += 100;  // 1000 after the first record, 100 after the repeat
+    EXPECT_EQ(isResultBLocked(r, &config), 0);
+    FakeClock::now += 10;
+    EXPECT_EQ(isResultBLocked(r, &config), 1);
+}
+
+TEST(DuplicateFilter, EmptyPayloadIsNeverBlockedNorRecorded) {
+    FakeClock clock(9'000'000);
+    Config config;
+    config.duplicatesDelayMs = -1;
+    BaseResult r = MakeResult(NSVexilon::QR, "", 0, 0, 1, 1);
+    EXPECT_EQ(isResultBLocked(r, &config), 0);
+    EXPECT_EQ(isResultBLocked(r, &config), 0);
+}
+
+TEST(DuplicateFilter, LongPayloadsAreKeyedWithoutABound) {
+    FakeClock clock(12'000'000);
+    Config config;
+    config.duplicatesDelayMs = 1000;
+    for (size_t length : {9999u, 10000u, 65536u}) {
+        BaseResult r = MakeResult(NSVexilon::PDF417, std::string(length, 'x') + Unique("long"), 0, 0, 1, 1);
+        EXPECT_EQ(isResultBLocked(r, &config), 0) << length;
+        EXPECT_EQ(isResultBLocked(r, &config), 1) << length;
+        r.binaryData.back() ^= 1;
+        EXPECT_EQ(isResultBLocked(r, &config), 0) << length;
+    }
+}
+
+TEST(DuplicateFilter, KeyIsTheHashOfPayloadFollowedByTypeByte) {
+    for (const std::string payload : {"a", "abcdefg", "abcdefgh", "0123456789abcdefghij"}) {
+        std::vector<uint8_t> joined(payload.begin(), payload.end());
+        joined.push_back(static_cast<uint8_t>(NSVexilon::Code39));
+        const uint64_t direct = VXHash_8(joined.data(), static_cast<int>(joined.size()));
+        const uint64_t folded =
+            VXHash_8Append(VXHash_8(reinterpret_cast<const uint8_t*>(payload.data()), static_cast<int>(payload.size())),
+                           static_cast<int64_t>(payload.size()), static_cast<uint8_t>(NSVexilon::Code39));
+        EXPECT_EQ(direct, folded) << payload;
+    }
+}
+
+TEST(DuplicateFilter, AThousandLaterRecordsForgetThePayload) {
+    FakeClock clock(20'000'000);
+    Config config;
+    config.duplicatesDelayMs = 1'000'000;
+    BaseResult first = MakeResult(NSVexilon::Code128, Unique("ring-first"), 0, 0, 1, 1);
+    EXPECT_EQ(isResultBLocked(first, &config), 0);
+    for (int i = 0; i < 999; ++i) {
+        BaseResult other = MakeResult(NSVexilon::Code128, Unique("ring-fill"), 0, 0, 1, 1);
+        ASSERT_EQ(isResultBLocked(other, &config), 0);
+    }
+    EXPECT_EQ(isResultBLocked(first, &config), 1);  // 999 later records: still in the ring
+    BaseResult last = MakeResult(NSVexilon::Code128, Unique("ring-last"), 0, 0, 1, 1);
+    EXPECT_EQ(isResultBLocked(last, &config), 0);
+    EXPECT_EQ(isResultBLocked(first, &config), 0);  // its entry was overwritten
+}
+
+struct MergeRow {
+    const char* name;
+    int type;
+    float dx;        // shift of the second read
+    int mergeable;   // mergeableLocation of both
+    bool sameText;
+    int expectedAdd;
+    size_t expectedSize;
+    bool spans;      // the entry's location grew to span both reads
+};
+
+class MergeAndOverlap : public ::testing::TestWithParam<MergeRow> {};
+
+TEST_P(MergeAndOverlap, FollowsTheRulesOfTheSymbology) {
+    const MergeRow row = GetParam();
+    FakeDecoders fakes;
+    PortsGuard guard(fakes);
+    Config config;
+    std::vector<BaseResult> list;
+    const std::string payload = Unique("merge");
+    BaseResult a = MakeResult(row.type, payload, 100, 100, 200, 140);
+    a.mergeableLocation = row.mergeable;
+    BaseResult b = MakeResult(row.type, row.sameText ? payload : payload + "x", 100 + row.dx, 100, 200 + row.dx, 140);
+    b.mergeableLocation = row.mergeable;
+    ASSERT_EQ(VexilonResult::addResult(a, &list, 1, nullptr, &config, 1), 1);
+    EXPECT_EQ(VexilonResult::addResult(b, &list, 1, nullptr, &config, 1), row.expectedAdd) << row.name;
+    ASSERT_EQ(list.size(), row.expectedSize) << row.name;
+    const float right = std::fmax(std::fmax(list[0].location[0].x, list[0].location[1].x),
+                                  std::fmax(list[0].location[2].x, list[0].location[3].x));
+    EXPECT_EQ(right >= 200 + row.dx - 0.01f, row.spans) << row.name;
+    if (row.spans) {
+        EXPECT_FALSE(list[0].locationPoints.empty()) << row.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MergeAndOverlap,
+    ::testing::Values(
+        // Corners within a quarter of the height (10): merged into one spanning entry.
+        MergeRow{"code128 close", NSVexilon::Code128, 6, 0, true, 0, 1, true},
+        // Far apart and not overlapping: a second symbol with the same payload.
+        MergeRow{"code128 apart", NSVexilon::Code128, 400, 0, true, 1, 2, false},
+        // Codabar and MSI are never merged, only rejected for the overlap.
+        MergeRow{"codabar close", NSVexilon::Codabar, 6, 0, true, 0, 1, false},
+        MergeRow{"msi close", NSVexilon::Msi, 6, 0, true, 0, 1, false},
+        MergeRow{"codabar apart", NSVexilon::Codabar, 400, 0, true, 1, 2, false},
+        // 2D: any overlap drops the newcomer, even with another text.
+        MergeRow{"qr other text", NSVexilon::QR, 50, 0, false, 0, 1, false},
+        // Overlap with the same text and both mergeable: the entry takes the span.
+        MergeRow{"qr mergeable", NSVexilon::QR, 50, 1, true, 0, 1, true},
+        // The mergeable flags double the radius twice: 40 apart now merges a 1D read.
+        MergeRow{"code128 mergeable wide", NSVexilon::Code128, 35, 1, true, 0, 1, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& c : n)
+            if (c == ' ') c = '_';
+        return n;
+    });
+
+TEST(MergeResultsLocation, SpansBothAndAppendsTheCorners) {
+    BaseResult from = MakeResult(NSVexilon::Code128, "x", 150, 100, 250, 140);
+    BaseResult into = MakeResult(NSVexilon::Code128, "x", 100, 100, 200, 140);
+    VexilonResult::mergeResultsLocation(from, into);
+    ASSERT_EQ(into.locationPoints.size(), 4u);
+    EXPECT_TRUE(VXIsClockwise(into.location));
+    float minX = 1e9f, maxX = -1e9f;
+    for (const VXPoint& p : into.location) {
+        minX = std::fmin(minX, p.x);
+        maxX = std::fmax(maxX, p.x);
+    }
+    EXPECT_FLOAT_EQ(minX, 100);
+    EXPECT_FLOAT_EQ(maxX, 250);
+    EXPECT_FLOAT_EQ(from.location[0].x, 150);  // the source is left alone
+}
+
+TEST_F(AcceptanceTest, NonFiniteCornersKeepThePayloadButSkipGeometry) {
+    auto set = MakeImagesSet(128, 128, 255);
+    const std::string payload = Unique("nan");
+    ASSERT_EQ(Offer(MakeResult(NSVexilon::Code128, payload, 10, 10, 60, 30)), 1);
+    BaseResult bad = MakeResult(NSVexilon::Code128, payload, 10, 10, 60, 30);
+    bad.location[2].x = std::numeric_limits<float>::quiet_NaN();
+    bad.location[1].y = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(Offer(bad, 1, set.get(), 1), 1);  // neither merged nor rejected
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].textualData, payload);
+    EXPECT_TRUE(list[0].locationPoints.empty());  // the entry did not take a merge
+    for (int l = 0; l < VX_PYRAMID_LEVELS; ++l) {   // nothing painted
+        for (int i = 0; i < set->grey[l]->size; ++i) ASSERT_EQ(set->grey[l]->data[i], 255);
+    }
+    // A later finite read of the same payload is not merged into the broken entry.
+    EXPECT_EQ(Offer(MakeResult(NSVexilon::Code128, payload, 300, 300, 350, 320)), 1);
+}
+
+TEST_F(AcceptanceTest, LocationCorrectionRunsOnceOnLinearResultsOnly) {
+    config.enableMisshaped1D = 1;
+    std::vector<BaseResult> frame;
+    ASSERT_EQ(Offer(MakeResult(NSVexilon::Code128, Unique("1d"), 0, 0, 50, 10), 1, nullptr, 0), 1);
+    EXPECT_EQ(fakes.correctLocationCalls, 1);
+    // The merge pass offers it again: no second refit.
+    ASSERT_EQ(VexilonResult::addResult(list[0], &frame, 1, nullptr, &config, 1), 1);
+    EXPECT_EQ(fakes.correctLocationCalls, 1);
+    // 2D results are never refitted.
+    ASSERT_EQ(Offer(MakeResult(NSVexilon::QR, Unique("2d"), 200, 200, 250, 250), 1, nullptr, 0), 1);
+    EXPECT_EQ(fakes.correctLocationCalls, 1);
+    config.enableMisshaped1D = 0;
+    ASSERT_EQ(Offer(MakeResult(NSVexilon::Ean13, Unique("off"), 400, 400, 450, 410), 1, nullptr, 0), 1);
+    EXPECT_EQ(fakes.correctLocationCalls, 1);
+}
+
+TEST_F(AcceptanceTest, FormatterSeesEveryResultThatPassesTheFilter) {
+    int parsed = 0;
+    VXDecoderPorts ports = fakes.Ports();
+    ports.parse = [&parsed](Config&, BaseResult& r) {
+        ++parsed;
+        r.extra["formattedText"] = "formatted";
+        return 100;
+    };
+    VXInstallDecoderPortsForTesting(&ports);
+    ASSERT_EQ(Offer(MakeResult(NSVexilon::QR, Unique("fmt"), 0, 0, 10, 10)), 1);
+    EXPECT_EQ(parsed, 1);
+    EXPECT_EQ(list[0].extra.at("formattedText"), "formatted");
+    VXInstallDecoderPortsForTesting(nullptr);
+}
+
+}  // namespace
