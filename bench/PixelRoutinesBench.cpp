@@ -1,6 +1,7 @@
 // Preprocessing pixel routines on one 1280 x 720 camera-sized frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct Frame {
             for (int x = 0; x < kWidth; ++x) {
                 const int shade = 40 + 120 * x / kWidth + 40 * y / kHeight;
                 const int bars = (x / 5 + y / 40) % 3 == 0 ? 50 : 0;
-                image->rows[y][x] = static_cast<uint8_t>(shade + bars + (x * 7 + y * 3) % 11);
+                image->rows[y][x] = static_cast<uint8_t>(std::min(255, shade + bars + (x * 7 + y * 3) % 11));
             }
     }
     ~Frame() { VXReleaseImage(image); }
@@ -33,12 +34,13 @@ struct Frame {
 void SetPixels(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kWidth * kHeight); }
 
 void BM_AutoLevels(benchmark::State& state) {
+    // A low-contrast frame (range 60..180) that is stretched on every call; restoring
+    // it is part of the measured time (one 0.9 MB copy).
     Frame frame;
+    for (int i = 0; i < kWidth * kHeight; ++i) frame.image->data[i] = static_cast<uint8_t>(60 + frame.image->data[i] % 121);
     Frame work;
     for (auto _ : state) {
-        state.PauseTiming();
         VXCopyImage(frame.image, work.image);
-        state.ResumeTiming();
         VXImageProcessing_SW_SIMD::AutoLevels(work.image, work.image, 250);
         benchmark::DoNotOptimize(work.image->data);
     }

@@ -14,13 +14,16 @@ size_t PixelCount(const VXImage* image) {
 }
 
 // Smallest and largest grey value; stops once the range reaches threshold, when the
-// frame is known to stay as it is.
+// frame is known to stay as it is. The test runs once per block of pixels.
 void GreyRange(const uint8_t* pixels, size_t n, int threshold, int& low, int& high) {
     low = 255;
     high = 0;
-    for (size_t i = 0; i < n; ++i) {
-        low = std::min<int>(low, pixels[i]);
-        high = std::max<int>(high, pixels[i]);
+    for (size_t start = 0; start < n; start += kLevelsBlock) {
+        const size_t end = std::min(n, start + kLevelsBlock);
+        for (size_t i = start; i < end; ++i) {
+            low = std::min<int>(low, pixels[i]);
+            high = std::max<int>(high, pixels[i]);
+        }
         if (high - low >= threshold) return;
     }
 }
