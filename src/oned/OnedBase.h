@@ -1,13 +1,127 @@
-// Shared services of the linear decoders.
+// Base of every linear decoder. It holds the parameters a symbology sets to steer the
+// shared pipeline, the working lists of one scan (candidate cache, blocks, chains,
+// decoded chains) and the pipeline's shared steps; the families override the pattern
+// matchers and each symbology adds its Decode. A decoder is built for one region by
+// the scan driver and deleted with it.
 #pragma once
 
 #include <vector>
 
+#include "core/ScanLine.h"
+#include "core/VXImage.h"
 #include "core/VXTypes.h"
+#include "engine/Config.h"
+#include "imaging/VXRegion.h"
+#include "oned/ThresholdQuality.h"
+#include "oned/VXCharacterBlock.h"
+#include "oned/VXCharacterType.h"
+#include "oned/VXOnedCharResult.h"
+#include "oned/VXOnedDetectorResult.h"
+
+// `symbology` of a decoder whose class has not set one: no symbology has this number.
+constexpr int kVXNoSymbology = -1;
 
 class OnedBase {
 public:
-    // Refits the four corners of a 1D result from the edge points its scan lines left;
-    // 1 when the corners were replaced, 0 when there were too few points.
+    OnedBase(VXImage* image, NSVexilon::Config* config, VXRegion* region);
+    virtual ~OnedBase();
+    OnedBase(const OnedBase&) = delete;
+    OnedBase& operator=(const OnedBase&) = delete;
+
+    // Pattern matchers, overridden by the families; the base finds nothing. from and
+    // to bound the run index of the pattern's first run (both included), direction is
+    // +1 or -1 along the line, colour the first run's colour (-1: either),
+    // expectedWidth in samples (<= 0: none), tolerance the largest width deviation;
+    // with addToCache every accepted candidate goes to `candidates`.
+    virtual VXOnedCharResult CheckStart(ScanLine* line, int from, int to, int direction, int colour,
+                                        float expectedWidth, float tolerance, int addToCache);
+    virtual VXOnedCharResult CheckStop(ScanLine* line, int from, int to, int direction, int colour,
+                                       float expectedWidth, float tolerance, int addToCache, int level,
+                                       int blockIndex);
+    virtual VXOnedCharResult CheckCharacter(ScanLine* line, int from, int to, int direction, int colour,
+                                            float expectedWidth, float tolerance, int addToCache, int level,
+                                            int expectedType, int blockIndex, VXCharacterBlock* block);
+    // Fills the text fields and sets `valid` for a readable chain; the base rejects all.
+    virtual int Decode(VXOnedDetectorResult* result);
+    // Non-zero when a partial chain (start first) can no longer become a symbol.
+    virtual int ShouldCancel(std::vector<int> values);
+    // Whether a stop may follow at this chain position.
+    virtual int IsStopExpectedAtPosition(int position);
+
+    // Candidate cache and block grouping.
+    void AddResultToCache(VXOnedCharResult& result);
+    void GroupCharacterCache(VXCharacterType type, int mode);
+    void MergeBlocks(int unused);
+    bool BlocksOverlap(VXCharacterBlock* a, VXCharacterBlock* b);
+    bool BlocksNearby(VXCharacterBlock* a, VXCharacterBlock* b);
+    void BlocksUnion(VXCharacterBlock* a, VXCharacterBlock* b);
+    void CleanupBlocks(float minSpan);
+    int GetBestThreshold(VXCharacterBlock& block);
+    static ThresholdQuality MakeThresholdQuality(int threshold, float error, int count);
+
+    // Block expansion.
+    void ExpandBlock(VXCharacterBlock* block, int level);
+    int ExpandBlockWithNewResult(VXCharacterBlock* block, VXOnedCharResult result);
+
+    // Character following from a start block.
+    int SearchCharacters(int startBlock);
+    int CheckNextCharacterOnScanlines(int block);
+    int CheckNextCharacter(int block);
+    int CheckNextStop(int block);
+
+    // Chain building and decode hand-off.
+    int PutNextblock(int block, int depth);
+    int BuildDetectionResults();
+
+    // Refits the corners of a 1D result from its edge points; 1 when they were
+    // replaced, 0 when there were too few points.
     static int CorrectLocation(VXPoint* location, std::vector<VXPoint>& edgePoints);
+
+    // Per-symbology parameters: defaults here, set by each class's InitOnedParams.
+    int elementsPerCharacter = 2;   // runs of a data character, gap not counted
+    int startElements = 1;
+    int stopElements = 1;
+    int charactersAfterStart = 0;   // characters a start check reads after the start
+    int minStartElements = 1;
+    int minStopElements = 1;
+    int minCharacterElements = 1;
+    int minDataCharacters = 1;
+    int minBlockLines = 2;
+    int quietZoneRatio = 2;
+    float toleranceOverride = -1.0f;
+    int hasAddOn = 0;
+    int addOnGapFactor = 0;
+    int gapInWidth = 0;
+    int symbology = kVXNoSymbology;
+    int gapElements = 0;
+    int useShouldCancel = 0;
+    float startWidthRatio = 0.0f;
+    float stopWidthRatio = 0.0f;
+    int crossCheckCharacter = 0;
+    int crossCheckStop = 0;
+    int followThresholdStep = 16;
+    int thresholdStep = 16;
+    int thresholdSteps = 2;
+    int extraThresholdSteps = 0;
+
+    // Working lists of one scan.
+    std::vector<VXOnedCharResult> candidates;   // the candidate cache
+    std::vector<VXCharacterBlock> groups;       // blocks of the latest grouping pass
+    std::vector<VXCharacterBlock> blocks;       // start blocks, then everything followed
+    std::vector<ScanLine*>* scanLines = nullptr;  // the driver's lines; not owned
+    float lineSpacing = 0.0f;                   // between neighbouring scan lines, pixels
+    std::vector<std::vector<int>> chains;       // paths of indices into `blocks`
+    std::vector<VXOnedDetectorResult> detectorResults;
+    std::vector<int> path;                      // chain-path buffer of the chain search
+
+    // Borrowed from the scan driver.
+    VXImage* image = nullptr;
+    NSVexilon::Config* config = nullptr;
+    VXRegion* region = nullptr;
 };
+
+// Merge source's per-threshold errors into target's: one entry per threshold, sums and
+// counts added, means recomputed.
+void AddThresholdQualityCharacters(VXCharacterBlock& target, VXOnedCharResult& source);
+void AddThresholdQualityCharacters(VXCharacterBlock& target, VXCharacterBlock& source);
+void AddThresholdQualityCharacters(VXOnedCharResult& target, VXOnedCharResult& source);

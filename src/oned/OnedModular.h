@@ -1,0 +1,33 @@
+// Decoders whose characters are bars and spaces of 1 to 4 modules with a fixed number
+// of modules per character (Code 128, Code 93). A character is recognised from its
+// element widths normalised to modules and from the sums of neighbouring elements,
+// compared against the symbology's pattern table.
+#pragma once
+
+#include <vector>
+
+#include "oned/OnedBase.h"
+
+constexpr int kVXModularMaxPatterns = 120;
+constexpr int kVXModularMaxElements = 8;
+
+class OnedModular : public OnedBase {
+public:
+    OnedModular(VXImage* image, NSVexilon::Config* config, VXRegion* region);
+    ~OnedModular() override;
+
+    VXOnedCharResult CheckStart(ScanLine* line, int from, int to, int direction, int colour, float expectedWidth,
+                                float tolerance, int addToCache) override;
+    VXOnedCharResult CheckCharacter(ScanLine* line, int from, int to, int direction, int colour,
+                                    float expectedWidth, float tolerance, int addToCache, int level,
+                                    int expectedType, int blockIndex, VXCharacterBlock* block) override;
+
+    // Set by the symbology's InitOnedParams.
+    int patternCount = 0;          // rows filled in the two tables
+    int modulesPerCharacter = 0;
+    int startPrefixElements = 0;   // leading elements all start patterns share
+    std::vector<int> startPatterns;
+    std::vector<int> stopPatterns;
+    float pairSums[kVXModularMaxPatterns][kVXModularMaxElements] = {};      // neighbouring pairs, modules
+    float moduleWidths[kVXModularMaxPatterns][kVXModularMaxElements] = {};  // element widths, modules
+};
