@@ -1,0 +1,235 @@
+#include "core/VXCrossings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/ScanLine.h"
+#include "core/VXGeometry.h"
+#include "core/VXSpacingModel.h"
+
+namespace {
+
+constexpr int kMinSamples = 5;
+constexpr int kMinRuns = 5;
+constexpr int kBins = 32;
+constexpr float kMaxRatio = 7.4999f;  // keeps the ratio histogram's bins below 32
+constexpr int kMaxExtension = 99;     // model points added at each end, at most
+constexpr float kWeightMeasured = 1.0f;
+constexpr float kWeightModelled = 2.0f;
+constexpr float kWeightFilled = 0.0f;  // until the model places the point
+
+using Histogram = std::array<int, kBins>;
+
+// The fullest bin, the lowest of equals; -1 when every bin is empty.
+int Peak(const Histogram& h) {
+    int peak = -1;
+    for (int b = 0; b < kBins; ++b)
+        if (h[b] > 0 && (peak < 0 || h[b] > h[peak])) peak = b;
+    return peak;
+}
+
+// Rounded bin of a non-negative value; kBins for anything beyond the last bin.
+int BinOf(float v) {
+    const float rounded = v + 0.5f;
+    return rounded >= 0.0f && rounded < static_cast<float>(kBins) ? static_cast<int>(rounded) : kBins;
+}
+
+bool Deviates(float a, float b, double limit) {
+    return !(static_cast<double>(VXPositiveDeviation(a, b)) < limit);
+}
+
+// Colour code of a module: 1 for the symbol's colour, 0 for the ground.
+int ColourCode(int dark, int polarity) { return (dark != 0) != (polarity != 0) ? 1 : 0; }
+
+// Step 1 of the search: the centres of the inner runs (the two end runs are cut by
+// the segment's ends, so their centres are not module centres).
+bool MeasureCentres(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, VXImage* image,
+                    std::vector<VXPoint>& centres) {
+    ScanLine line;
+    line.Construct(image, p1, p2, step, 0);
+    if (line.invalid || line.count < kMinSamples) return false;
+    const int runs = line.GetElementsByThreshold(static_cast<float>(threshold), -1, 1);
+    if (runs < kMinRuns) return false;
+    const ScanLineElements& e = line.elements;
+    for (int k = 1; k <= runs - 2; ++k) {
+        VXPoint c = VXMiddlePoint(e.edges[k], e.edges[k + 1]);
+        c.valid = ColourCode(e.colors[k], polarity);
+        c.weight = kWeightMeasured;
+        centres.push_back(c);
+    }
+    return true;
+}
+
+// Mean of the values within (lo, hi) or [lo, hi); 0 when none.
+template <typename Inside>
+float MeanOf(const std::vector<float>& values, Inside inside) {
+    double sum = 0.0;
+    int n = 0;
+    for (float v : values)
+        if (inside(v)) {
+            sum += v;
+            ++n;
+        }
+    return n > 0 ? static_cast<float>(sum / n) : 0.0f;
+}
+
+}  // namespace
+
+int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, float,
+                          VXImage* image, std::vector<VXPoint>* crossings, std::vector<uint8_t>*) {
+    std::vector<VXPoint> centres;
+    if (!MeasureCentres(p1, p2, step, threshold, polarity, image, centres)) return 0;
+    const size_t n = centres.size();  // at least 3
+
+    // Gaps between neighbouring centres and the ratios of successive gaps.
+    std::vector<float> gaps(n - 1);
+    float largest = 0.0f;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        gaps[k] = VXDistanceBetweenTwoPoints(centres[k], centres[k + 1]);
+        if (gaps[k] > largest) largest = gaps[k];
+    }
+    if (!(largest > 0.0f)) return 0;
+    std::vector<float> ratios(n - 2);
+    Histogram ratioHistogram{};
+    for (size_t k = 0; k + 2 < n; ++k) {
+        float r = gaps[k + 1] / gaps[k];
+        if (!(static_cast<double>(r) <= kMaxRatio)) r = kMaxRatio;
+        ratios[k] = r;
+        ++ratioHistogram[BinOf(4.0f * r)];
+    }
+
+    // The module size: a coarse gap histogram over [0, largest] finds the common gap,
+    // a second one scaled to put it near bin 16 measures it finely.
+    Histogram gapHistogram{};
+    for (float g : gaps) ++gapHistogram[std::min(BinOf(g * 31.0f / largest), kBins - 1)];
+    const int coarse = Peak(gapHistogram);
+    if (coarse <= 0) return 0;
+    const float scale = (31.0f / largest) * static_cast<float>(16.0 / coarse);
+    gapHistogram.fill(0);
+    for (float g : gaps) {
+        const int bin = BinOf(g * scale);
+        if (bin < kBins) ++gapHistogram[bin];
+    }
+    const int fine = Peak(gapHistogram);
+    if (fine < 0) return 0;
+    const float module = fine / scale;
+
+    const double upper = 1.33 * module;
+    const float meanGap = MeanOf(gaps, [&](float g) { return g > 0.75f * module && g < upper; });
+    const int ratioPeak = Peak(ratioHistogram);
+    const float ratioLo = (ratioPeak - 1) * 0.25f;
+    const float ratioHi = (ratioPeak + 1) * 0.25f;
+    const float meanRatio = MeanOf(ratios, [&](float r) { return r >= ratioLo && r < ratioHi; });
+    if (!(meanGap > 0.0f)) return 0;
+
+    // Keep the centres whose gaps and gap ratios agree with the means; each accepted
+    // ratio k vouches for centres k, k + 1 and k + 2.
+    std::vector<VXPoint> points;
+    long long lastSelected = -1;
+    float previousGap = 0.0f;
+    for (size_t k = 0; k + 2 < n; ++k) {
+        if (Deviates(ratios[k], meanRatio, 1.4) || Deviates(gaps[k], meanGap, 1.6)) continue;
+        const float expected = previousGap <= 0.0f ? gaps[k] * meanRatio : meanRatio * previousGap;
+        if (Deviates(expected, gaps[k + 1], 1.5)) continue;
+        previousGap = gaps[k + 1];
+        for (size_t i = k; i <= k + 2; ++i)
+            if (static_cast<long long>(i) > lastSelected) {
+                points.push_back(centres[i]);
+                lastSelected = static_cast<long long>(i);
+            }
+    }
+    if (points.size() < 3) return 0;
+
+    // Fill the gaps that span several modules (never the first gap) with evenly spaced
+    // points whose colours alternate; an odd count joins modules of one colour.
+    for (size_t j = 1; j + 1 < points.size(); ++j) {
+        const double rho = VXDistanceBetweenTwoPoints(points[j], points[j + 1]) / meanGap;
+        if (!(rho > 1.6 && rho < 10.5)) continue;
+        const int t = static_cast<int>(rho - 1.0);
+        const bool sameColour = points[j].valid == points[j + 1].valid;
+        const int missing = (t % 2 == 1) == sameColour ? t : t + 1;
+        if (missing <= 0) continue;
+        const VXPoint a = points[j];
+        const VXPoint b = points[j + 1];
+        std::vector<VXPoint> filled(static_cast<size_t>(missing));
+        for (int i = 1; i <= missing; ++i) {
+            const float f = static_cast<float>(i) / (missing + 1);
+            VXPoint p;
+            p.x = a.x + f * (b.x - a.x);
+            p.y = a.y + f * (b.y - a.y);
+            p.weight = kWeightFilled;
+            p.valid = (a.valid + i) % 2;
+            filled[i - 1] = p;
+        }
+        points.insert(points.begin() + static_cast<std::ptrdiff_t>(j + 1), filled.begin(), filled.end());
+        j += static_cast<size_t>(missing);
+    }
+
+    // Spacing model over the measured points: distance from p1 by list index.
+    std::vector<VXPoint> pairs;
+    for (size_t k = 0; k < points.size(); ++k)
+        if (points[k].weight != kWeightFilled) {
+            VXPoint pair;
+            pair.x = static_cast<float>(k);
+            pair.y = VXDistanceBetweenTwoPoints(p1, points[k]);
+            pairs.push_back(pair);
+        }
+    const VXSpacingModel model = VXFitSpacingModel(&pairs, true);
+    const float theta = std::atan2(p2.y - p1.y, p2.x - p1.x);
+    auto modelled = [&](int k, int code) {
+        VXPoint p = VXPointAlongDirection(p1, theta, model.Distance(k));
+        p.weight = kWeightModelled;
+        p.valid = code;
+        return p;
+    };
+
+    // Filled points move onto the model; measured ones meet it halfway.
+    for (size_t k = 0; k < points.size(); ++k) {
+        const VXPoint m = modelled(static_cast<int>(k), points[k].valid);
+        if (points[k].weight == kWeightFilled) {
+            points[k] = m;
+        } else {
+            points[k].x = (points[k].x + m.x) * 0.5f;
+            points[k].y = (points[k].y + m.y) * 0.5f;
+        }
+    }
+
+    // Extend over the whole segment: backwards down to p1, forwards up to p2.
+    const int listed = static_cast<int>(points.size());
+    std::vector<VXPoint> front;
+    int frontCode = points.front().valid;
+    for (int k = -1; k >= -kMaxExtension; --k) {
+        // Before p1, or no distance at all (a model that overflows): stop.
+        if (!(model.Distance(k) >= 0.0f)) break;
+        frontCode = 1 - frontCode;
+        front.push_back(modelled(k, frontCode));
+    }
+    const float length = VXDistanceBetweenTwoPoints(p1, p2);
+    for (int k = listed; k < listed + kMaxExtension; ++k) {
+        if (!(model.Distance(k) < length)) break;
+        points.push_back(modelled(k, 1 - points.back().valid));
+    }
+    points.insert(points.begin(), front.rbegin(), front.rend());
+
+    // Drop points that strayed off the segment, unless they sit at one of its ends.
+    const float nearEnd = meanGap / 3.0f;
+    for (size_t k = points.size(); k-- > 0;) {
+        const VXPoint& p = points[k];
+        if (!VXPointBetweenPoints(p, p1, p2) && VXDistanceBetweenTwoPoints(p, p1) > nearEnd &&
+            VXDistanceBetweenTwoPoints(p, p2) > nearEnd)
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+
+    if (crossings != nullptr) *crossings = points;
+    return static_cast<int>(points.size());
+}
+
+int GetModulesFromEdge(VXPoint p1, VXPoint p2, VXPoint offset, int threshold, int polarity, float,
+                       VXImage* image, std::vector<VXPoint>* crossings, std::vector<uint8_t>*) {
+    p1.x += offset.x;
+    p1.y += offset.y;
+    p2.x += offset.x;
+    p2.y += offset.y;
+    return VXGetBWCrossingOnLine(p1, p2, 1.0f, threshold, polarity, 0.0f, image, crossings, nullptr);
+}
