@@ -75,16 +75,6 @@ TEST_P(GroupingRows, SplitsByKindDistanceAndWidth) {
     EXPECT_EQ(d.groups.size(), row.blocks);
 }
 
-VXOnedCharResult WithAfterStart(VXOnedCharResult r, int v) {
-    r.valueAfterStart = v;
-    return r;
-}
-
-VXOnedCharResult Backwards(VXOnedCharResult r) {
-    r.direction = -1;
-    return r;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Rows, GroupingRows,
     ::testing::Values(
@@ -131,7 +121,9 @@ TEST_P(StrayRemoval, DropsTheFarthestOffTheEdgeLinesDownToTheKeepCount) {
     EXPECT_EQ(d.candidates.size(), row.left + 2);
     if (!row.onlyOffRemoved) return;
     for (const VXOnedCharResult& k : d.candidates) {
-        if (k.type == VXCharStart) EXPECT_FLOAT_EQ(k.startEdge.x, 100.0f);
+        if (k.type == VXCharStart) {
+            EXPECT_FLOAT_EQ(k.startEdge.x, 100.0f);
+        }
     }
 }
 

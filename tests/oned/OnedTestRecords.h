@@ -25,6 +25,16 @@ inline VXOnedCharResult Cand(float x0, float x1, float y, int value = 104, int t
     return r;
 }
 
+inline VXOnedCharResult WithAfterStart(VXOnedCharResult r, int valueAfterStart) {
+    r.valueAfterStart = valueAfterStart;
+    return r;
+}
+
+inline VXOnedCharResult Backwards(VXOnedCharResult r) {
+    r.direction = -1;
+    return r;
+}
+
 // A valid block spanning x0..x1 between the lines y0 (side 01) and y1 (side 23).
 inline VXCharacterBlock Block(float x0, float x1, float y0, float y1, int value = 104, int type = VXCharStart) {
     VXCharacterBlock b;
