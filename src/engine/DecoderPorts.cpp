@@ -5,6 +5,7 @@
 
 #include "dotcode/Dotcode.h"
 #include "imaging/VXImageProcessing.h"
+#include "imaging/VXImageProcessing_SW.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedMain.h"
 #include "parsers/Parser.h"
@@ -75,6 +76,15 @@ VXDecoderPorts MakeDefaultPorts() {
         return true;
     };
     p.regionDotsInfo = [](VXRegion& region, VXImage& image) { return VXGetRegionDotsInfo(region, image); };
+    p.erode = [](VXImage* src, VXImage* dst, VXRegion* region) {
+        VXImageProcessing_SW::ErodeImage(src, dst, 1, region);
+    };
+    p.dilate = [](VXImage* src, VXImage* dst, VXRegion* region) {
+        VXImageProcessing_SW::DilateImage(src, dst, 1, region);
+    };
+    p.combine = [](VXImage* dilated, VXImage* eroded, VXImage* dst, VXRegion* region) {
+        VXImageProcessing_SW::CombineErodedDilatedImage(dilated, eroded, dst, region);
+    };
     p.onedScan = [](VXImage* image, VXRegion* region, std::vector<VXSymbology> symbologies, Config* config) {
         OnedMain oned(image, region, std::move(symbologies), config);
         oned.Scan();

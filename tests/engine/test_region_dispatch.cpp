@@ -492,3 +492,33 @@ TEST_F(DispatchTest, WholeRoiRegionTakesItsAngleFromTheDotLatticeInDpmMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DatamatrixRetryImages, AreMadeByTheMorphologyOverTheRegionOfInterest) {
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.datamatrixConfig.dpmMode = 1;
+    config.decodingSpeed = NSVexilon::Fast;  // one pass: eroded, dilated, combined
+    auto set = MakeImagesSet(128, 128, 200);
+    set->grey[0]->rows[50][50] = 10;  // one dark dot
+    VXDecoderPorts ports = VXDefaultDecoderPorts();
+    int attempts = 0;
+    ports.datamatrix = [&](VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, BaseResult*) {
+        ++attempts;
+        return false;
+    };
+    ports.regionDotsInfo = [](VXRegion&, VXImage&) { return VXDotsInfo(); };
+    VXInstallDecoderPortsForTesting(&ports);
+    std::vector<BaseResult> results;
+    DecodeRegion(&config, MakeRegion(20, 20, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
+    VXInstallDecoderPortsForTesting(nullptr);
+    EXPECT_EQ(attempts, 4);
+    ASSERT_NE(set->eroded[0][0], nullptr);
+    ASSERT_NE(set->dilated[0][0], nullptr);
+    ASSERT_NE(set->combined[0][0], nullptr);
+    EXPECT_EQ(set->eroded[0][0]->rows[50][51], 10);    // the dark dot grew
+    EXPECT_EQ(set->dilated[0][0]->rows[50][50], 200);  // and vanished in the dilation
+}
+
+}  // namespace
