@@ -1,18 +1,41 @@
+// The synchronous decode road: admission, working image, preprocessing, region
+// dispatch, all on the caller's thread.
 #include "engine/Vexilon.h"
+
+#include "engine/Admission.h"
+#include "engine/ConfigRegistry.h"
+#include "engine/DecoderPorts.h"
+#include "engine/FrameDispatch.h"
+#include "engine/FrameInput.h"
+#include "engine/VexilonResult.h"
 
 namespace Vexilon {
 
-// Placeholder until the decode road exists: every frame yields nothing.
 std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pixels, int width, int height) {
-    (void)config;
-    (void)pixels;
-    (void)width;
-    (void)height;
-    return {};
+    if (config == nullptr || !VXFrameIsAcceptable(pixels, width, height)) return {};
+    try {
+        // The request's own settings: the caller may change its configuration while
+        // this frame decodes.
+        const std::unique_ptr<NSVexilon::Config> own = NSVexilon::Config::Snapshot(*config);
+        VXAdmissionPlace place;
+        VXWaitAndAddCPUTask();
+        place.Take();
+
+        VXImagePtr working;
+        {
+            VXImagePtr view = VXMakeFrameView(pixels, width, height, *own);
+            working = VXMakeWorkingImage(view.get());
+        }
+        VXProcessingPtr processed(
+            VXActiveDecoderPorts().processImage(working.get(), useGPUImageProcessing.load(), own.get()));
+        std::vector<BaseResult> results = DecodeRegions(own.get(), processed.get(), width, height);
+        VexilonResult::correctOffsets(results, *working);
+        return results;
+    } catch (...) {
+        // Memory exhaustion or a failing decoder: the frame yields nothing; the
+        // admission place and the images are released by their owners above.
+        return {};
+    }
 }
-
-bool IsDecoderBusy() { return false; }
-
-std::string GetLibVersion() { return "1.2.6.0"; }
 
 }  // namespace Vexilon

@@ -2,16 +2,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/BaseResult.h"
 #include "engine/Config.h"
 
+// Receives the results of one asynchronous request, once, on a worker thread, with
+// its own copy of the results; the request counts against the admission limit until
+// the callback has returned.
+using DecodingResultCallback = std::function<void(std::vector<BaseResult> results, int id)>;
+
 namespace Vexilon {
 
-// Decodes one 8-bit grey frame (stride == width) on the caller's thread.
+// Decodes one 8-bit grey frame (stride == width) on the caller's thread, waiting for
+// an admission place when maxImageProcessingTasks requests are in flight. The request
+// decodes from its own copy of the configuration. A frame that is missing, has a side
+// below 1 or is too large gives an empty list.
 std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pixels, int width, int height);
+
+// Queues one frame and returns 0, or refuses it with -1: busy (after a 1 ms pause),
+// bad input, or no free queue slot or thread. The pixels must stay valid until the
+// callback for `id` has returned. With `force` the caller has already taken an
+// admission place (VXIsDecoderBusyWithAdd); the request then owns that place and
+// gives it back itself, also when it returns -1.
+int DecodeImageMemoryAsync(NSVexilon::Config* config, uint8_t* pixels, int width, int height,
+                           DecodingResultCallback callback, int id, bool force);
+
 bool IsDecoderBusy();
 std::string GetLibVersion();
 

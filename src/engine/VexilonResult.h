@@ -2,8 +2,11 @@
 // list (scaling, blanking, duplicate filter, formatting, location merges).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/VXImage.h"
 #include "engine/BaseResult.h"
 #include "engine/Config.h"
 #include "imaging/VXImagesSet.h"
@@ -22,6 +25,30 @@ public:
     // Replaces the location of `into` by a quadrilateral spanning both locations and
     // appends its corners to `into.locationPoints`.
     static void mergeResultsLocation(BaseResult& from, BaseResult& into);
+
+    // Moves every result from a cropped working image's coordinates into the caller's
+    // frame; nothing changes when the image is not cropped.
+    static void correctOffsets(std::vector<BaseResult>& results, VXImage& image);
+
+    // Multi-frame cache step: ages `cache`, pairs the fresh results with cached reads of
+    // the same symbols, moves the cached results that were not read again by the
+    // scene's motion and appends those that still fit to `current`; the cache then
+    // holds the new list. Moved results outside [0, frameWidth] x [0, frameHeight] are
+    // dropped (a frame size of 0 leaves that test out). The caller serialises calls.
+    static void mergeOlderResults(std::vector<BaseResult>& cache, std::vector<BaseResult>& current,
+                                  int frameWidth = 0, int frameHeight = 0);
+
+    // Replaces the symbols of each complete QR Structured Append message by one result
+    // carrying the whole message, when the QR setting asks for it.
+    static void mergeMultiPartResults(std::vector<BaseResult>& results, NSVexilon::Config& config);
+
+    // Payload text: a character-set name containing "ASCII" or "ascii" gives the
+    // printable rendering (other bytes as "\0xHH"); any other name goes through the
+    // character-set service, falling back to the printable rendering on empty output.
+    static std::string bytesToASCII(const uint8_t* bytes, int length, std::string charset);
+    static std::string binaryToASCII(std::vector<uint8_t> bytes, std::string charset);
+    static std::string bytesToTextual(const uint8_t* bytes, int length, std::string charset);
+    static std::string binaryToTextual(std::vector<uint8_t> bytes, std::string charset);
 };
 
 // The duplicate filter: 1 when the payload (with its symbology) passed the filter

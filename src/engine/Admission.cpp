@@ -1,0 +1,70 @@
+#include "engine/Admission.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "engine/ConfigRegistry.h"
+#include "engine/Vexilon.h"
+
+namespace {
+
+// The innermost lock of the library: nothing else is taken while it is held.
+std::mutex& TasksMutex() {
+    static std::mutex* m = new std::mutex();
+    return *m;
+}
+int processingTasks = 0;
+
+constexpr std::chrono::nanoseconds kAdmissionPoll{500000};
+
+}  // namespace
+
+int VXIsDecoderBusyWithAdd() {
+    std::lock_guard<std::mutex> lock(TasksMutex());
+    if (processingTasks < maxImageProcessingTasks.load()) {
+        ++processingTasks;
+        return 0;
+    }
+    return 1;
+}
+
+void VXWaitAndAddCPUTask() {
+    while (VXIsDecoderBusyWithAdd() != 0) std::this_thread::sleep_for(kAdmissionPoll);
+}
+
+void VXWaitFreeCPUTasks() {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(TasksMutex());
+            if (processingTasks < maxImageProcessingTasks.load()) return;
+        }
+        std::this_thread::sleep_for(kAdmissionPoll);
+    }
+}
+
+int VXAddCPUTask() {
+    std::lock_guard<std::mutex> lock(TasksMutex());
+    return ++processingTasks;
+}
+
+int VXRemoveCPUTask() {
+    std::lock_guard<std::mutex> lock(TasksMutex());
+    return --processingTasks;
+}
+
+int VXProcessingTasksCount() {
+    std::lock_guard<std::mutex> lock(TasksMutex());
+    return processingTasks;
+}
+
+namespace Vexilon {
+
+bool IsDecoderBusy() {
+    std::lock_guard<std::mutex> lock(TasksMutex());
+    return processingTasks >= maxImageProcessingTasks.load();
+}
+
+std::string GetLibVersion() { return "1.2.6.0"; }
+
+}  // namespace Vexilon

@@ -1,0 +1,40 @@
+// Admission of decode requests: at most maxImageProcessingTasks requests, synchronous
+// and asynchronous together, are in flight at once.
+#pragma once
+
+// Under the admission lock: counts the request in and returns 0 when there is room,
+// else returns 1 and changes nothing.
+int VXIsDecoderBusyWithAdd();
+// Waits (0.5 ms sleeps) until there is room and counts the request in, in one step
+// under the lock, so callers woken together cannot overshoot the limit.
+void VXWaitAndAddCPUTask();
+// Returns once fewer requests than the limit are in flight (nothing is counted).
+void VXWaitFreeCPUTasks();
+// Counts in or out unconditionally and returns the new count.
+int VXAddCPUTask();
+int VXRemoveCPUTask();
+// The number of requests in flight.
+int VXProcessingTasksCount();
+
+// Counts a request out when it goes out of scope, on every exit path.
+class VXAdmissionPlace {
+public:
+    VXAdmissionPlace() = default;
+    ~VXAdmissionPlace() {
+        if (held_) VXRemoveCPUTask();
+    }
+    VXAdmissionPlace(const VXAdmissionPlace&) = delete;
+    VXAdmissionPlace& operator=(const VXAdmissionPlace&) = delete;
+
+    void Take() { held_ = true; }
+    // Counts out now (before the destructor would).
+    void Release() {
+        if (held_) VXRemoveCPUTask();
+        held_ = false;
+    }
+    // Hands the place to someone else, who will count it out.
+    void Detach() { held_ = false; }
+
+private:
+    bool held_ = false;
+};

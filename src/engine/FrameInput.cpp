@@ -1,0 +1,51 @@
+#include "engine/FrameInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The working image (sides rounded up to 128, three spare rows) must stay within the
+// int sizes of the image record; 256 MB also bounds what a frame can make us allocate.
+constexpr int64_t kMaxWorkingBytes = int64_t{1} << 28;
+
+int64_t RoundUp128(int64_t v) { return (v + 127) / 128 * 128; }
+
+}  // namespace
+
+bool VXFrameIsAcceptable(const uint8_t* pixels, int width, int height) {
+    if (pixels == nullptr || width < 1 || height < 1) return false;
+    return RoundUp128(width) * (RoundUp128(height) + 3) <= kMaxWorkingBytes;
+}
+
+void VXSanitiseRegionOfInterest(const float* in, float* out) {
+    const float defaults[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    float v[4];
+    for (int i = 0; i < 4; ++i) v[i] = std::isfinite(in[i]) ? in[i] : defaults[i];
+    for (int axis = 0; axis < 2; ++axis) {
+        const float start = std::min(99.0f, std::max(0.0f, v[axis]));
+        float length = std::max(1.0f, v[axis + 2]);
+        if (start + length > 100.0f) length = 100.0f - start;
+        out[axis] = start;
+        out[axis + 2] = length;
+    }
+}
+
+VXImagePtr VXMakeFrameView(uint8_t* pixels, int width, int height, const NSVexilon::Config& config) {
+    VXImagePtr view(VXNewImageView(pixels, width, height));
+    VXSanitiseRegionOfInterest(config.regionOfInterest, view->roi);
+    return view;
+}
+
+VXImagePtr VXMakeWorkingImage(VXImage* view) {
+    const int w = view->width;
+    const int h = view->height;
+    if ((w & 127) != 0 || (h & 127) != 0) {
+        VXImagePtr working(VXNewImage(static_cast<int>(RoundUp128(w)), static_cast<int>(RoundUp128(h))));
+        VXExpandImage(view, working.get());
+        return working;
+    }
+    VXImagePtr working(VXNewImage(w, h));
+    VXCopyImage(view, working.get());
+    return working;
+}

@@ -1,0 +1,110 @@
+// Character-set conversion of the native road through glibc's iconv. Only the names
+// the decoders can produce (the ECI table and the defaults of the encoding guess) are
+// handed to iconv; any other name is refused, so a name read from a symbol never
+// selects an arbitrary converter module.
+#include <iconv.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <utility>
+
+#include "engine/CharsetService.h"
+
+namespace {
+
+// Names as the decoders spell them (ECI table, encoding guess, configuration) and the
+// iconv name of each; matched without regard to case.
+constexpr std::pair<const char*, const char*> kCharsetNames[] = {
+    {"Cp437", "CP437"},           {"ISO8859_1", "ISO-8859-1"},   {"ISO-8859-1", "ISO-8859-1"},
+    {"ISO8859-1", "ISO-8859-1"},  {"ISO8859_2", "ISO-8859-2"},   {"ISO-8859-2", "ISO-8859-2"},
+    {"ISO8859_3", "ISO-8859-3"},  {"ISO-8859-3", "ISO-8859-3"},  {"ISO8859_4", "ISO-8859-4"},
+    {"ISO-8859-4", "ISO-8859-4"}, {"ISO8859_5", "ISO-8859-5"},   {"ISO-8859-5", "ISO-8859-5"},
+    {"ISO8859_6", "ISO-8859-6"},  {"ISO-8859-6", "ISO-8859-6"},  {"ISO8859_7", "ISO-8859-7"},
+    {"ISO-8859-7", "ISO-8859-7"}, {"ISO8859_8", "ISO-8859-8"},   {"ISO-8859-8", "ISO-8859-8"},
+    {"ISO8859_9", "ISO-8859-9"},  {"ISO-8859-9", "ISO-8859-9"},  {"ISO8859_10", "ISO-8859-10"},
+    {"ISO-8859-10", "ISO-8859-10"}, {"ISO8859_11", "ISO-8859-11"}, {"ISO-8859-11", "ISO-8859-11"},
+    {"ISO8859_13", "ISO-8859-13"}, {"ISO-8859-13", "ISO-8859-13"}, {"ISO8859_14", "ISO-8859-14"},
+    {"ISO-8859-14", "ISO-8859-14"}, {"ISO8859_15", "ISO-8859-15"}, {"ISO-8859-15", "ISO-8859-15"},
+    {"ISO8859_16", "ISO-8859-16"}, {"ISO-8859-16", "ISO-8859-16"}, {"SJIS", "SHIFT_JIS"},
+    {"Shift_JIS", "SHIFT_JIS"},   {"Cp1250", "CP1250"},          {"windows-1250", "CP1250"},
+    {"Cp1251", "CP1251"},         {"windows-1251", "CP1251"},    {"Cp1252", "CP1252"},
+    {"windows-1252", "CP1252"},   {"Cp1256", "CP1256"},          {"windows-1256", "CP1256"},
+    {"UnicodeBigUnmarked", "UTF-16BE"}, {"UTF-16BE", "UTF-16BE"}, {"UnicodeBig", "UTF-16"},
+    {"UTF8", "UTF-8"},            {"UTF-8", "UTF-8"},            {"ASCII", "ASCII"},
+    {"US-ASCII", "ASCII"},        {"Big5", "BIG5"},              {"GB18030", "GB18030"},
+    {"GB2312", "GB2312"},         {"EUC_CN", "EUC-CN"},          {"GBK", "GBK"},
+    {"EUC_KR", "EUC-KR"},         {"EUC-KR", "EUC-KR"},          {"UTF-16", "UTF-16"},
+};
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// U+FFFD, as the platform's decoder puts it for a malformed sequence.
+constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
+class IconvCharsetService : public VXCharsetService {
+public:
+    std::string Convert(const uint8_t* bytes, int length, const std::string& charsetName) override {
+        const std::string name = VXIconvCharsetName(charsetName);
+        if (name.empty() || bytes == nullptr || length <= 0) return "";
+        iconv_t cd = iconv_open("UTF-8", name.c_str());
+        if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+        std::string out;
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+        size_t inLeft = static_cast<size_t>(length);
+        // Every source byte becomes at most a replacement character or 4 output bytes
+        // per 1 input byte for the sets above; the buffer is sized once from that.
+        std::string buffer(inLeft * 4 + 16, '\0');
+        while (inLeft > 0) {
+            char* outPtr = &buffer[0];
+            size_t outLeft = buffer.size();
+            const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer.data(), buffer.size() - outLeft);
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno == EILSEQ || errno == EINVAL) {
+                // A malformed or truncated sequence: one replacement, skip one byte.
+                out += kReplacement;
+                ++in;
+                --inLeft;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            } else if (errno != E2BIG) {
+                break;
+            }
+        }
+        iconv_close(cd);
+        return out;
+    }
+};
+
+IconvCharsetService& DefaultService() {
+    static IconvCharsetService* service = new IconvCharsetService();
+    return *service;
+}
+
+std::atomic<VXCharsetService*> installed{nullptr};
+
+}  // namespace
+
+std::string VXIconvCharsetName(const std::string& charsetName) {
+    for (const auto& entry : kCharsetNames)
+        if (SameIgnoringCase(charsetName, entry.first)) return entry.second;
+    return "";
+}
+
+void VXSetCharsetService(VXCharsetService* service) { installed.store(service, std::memory_order_release); }
+
+std::string byteArrayToStingUsingEncoding(const uint8_t* bytes, int length, std::string charsetName) {
+    if (charsetName.empty()) charsetName = "UTF-8";
+    VXCharsetService* service = installed.load(std::memory_order_acquire);
+    if (service == nullptr) service = &DefaultService();
+    std::string text = service->Convert(bytes, length, charsetName);
+    if (text.empty() && charsetName != "UTF-8") text = service->Convert(bytes, length, "UTF-8");
+    return text;
+}

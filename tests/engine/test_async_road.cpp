@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "RoadFakes.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+std::vector<uint8_t> Frame(int w, int h, uint8_t first) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, 255);
+    pixels[0] = first;
+    return pixels;
+}
+
+// A gate the callbacks wait at until the test opens it.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    int waiting = 0;
+
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m);
+        ++waiting;
+        cv.notify_all();
+        cv.wait(lock, [&] { return open; });
+    }
+    bool WaitForWaiting(int n) {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(20), [&] { return waiting >= n; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(m);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+std::vector<std::string> Texts(const std::vector<BaseResult>& results) {
+    std::vector<std::string> t;
+    for (const BaseResult& r : results) t.push_back(r.textualData);
+    return t;
+}
+
+TEST(AsyncRoad, ManySubmittersGetOneCallbackEachWithTheSyncResults) {
+    RoadFakes fakes;
+    AdmissionLimit limit(2);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 50;
+    constexpr int kSide = 96;
+
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<std::vector<std::string>> expected;
+    for (int i = 0; i < kThreads * kPerThread; ++i) {
+        frames.push_back(Frame(kSide, kSide, static_cast<uint8_t>(i % 251)));
+        expected.push_back(Texts(Vexilon::DecodeImageMemory(&config, frames.back().data(), kSide, kSide)));
+        ASSERT_EQ(expected.back().size(), 1u);
+    }
+
+    std::mutex m;
+    std::map<int, int> callbacks;
+    std::map<int, std::vector<std::string>> delivered;
+    std::vector<int> accepted(kThreads * kPerThread, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < kPerThread; ++k) {
+                const int id = t * kPerThread + k;
+                const int r = Vexilon::DecodeImageMemoryAsync(
+                    &config, frames[static_cast<size_t>(id)].data(), kSide, kSide,
+                    [&](std::vector<BaseResult> results, int cbId) {
+                        std::lock_guard<std::mutex> lock(m);
+                        ++callbacks[cbId];
+                        delivered[cbId] = Texts(results);
+                    },
+                    id, false);
+                ASSERT_TRUE(r == 0 || r == -1);
+                accepted[static_cast<size_t>(id)] = r == 0;
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    ASSERT_TRUE(WaitForIdle());
+
+    int acceptedCount = 0;
+    std::lock_guard<std::mutex> lock(m);
+    for (int id = 0; id < kThreads * kPerThread; ++id) {
+        if (!accepted[static_cast<size_t>(id)]) {
+            EXPECT_EQ(callbacks.count(id), 0u) << id;
+            continue;
+        }
+        ++acceptedCount;
+        EXPECT_EQ(callbacks[id], 1) << id;
+        EXPECT_EQ(delivered[id], expected[static_cast<size_t>(id)]) << id;
+    }
+    EXPECT_GT(acceptedCount, 0);
+    EXPECT_EQ(static_cast<int>(callbacks.size()), acceptedCount);
+    EXPECT_EQ(VXProcessingTasksCount(), 0);
+    EXPECT_EQ(DecodingQueue::ActiveQueuesCount(), 0);
+}
+
+TEST(AsyncRoad, BusyDecoderRefusesAndCallbacksStillCount) {
+    RoadFakes fakes;
+    AdmissionLimit limit(2);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> frame = Frame(64, 64, 1);
+    Gate gate;
+    std::atomic<int> busyInside{0};
+    auto blocking = [&](std::vector<BaseResult>, int) {
+        if (Vexilon::IsDecoderBusy()) ++busyInside;  // the request still counts
+        gate.Wait();
+    };
+    // Two requests with one id: each keeps its own slot.
+    ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 64, 64, blocking, 7, false), 0);
+    ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 64, 64, blocking, 7, false), 0);
+    ASSERT_TRUE(gate.WaitForWaiting(2));
+    EXPECT_EQ(busyInside.load(), 2);
+    EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 64, 64, blocking, 8, false), -1);
+    EXPECT_EQ(DecodingQueue::ActiveQueuesCount(), 2);
+
+    // A synchronous caller waits for a place.
+    std::atomic<bool> syncDone{false};
+    std::thread sync([&] {
+        Vexilon::DecodeImageMemory(&config, frame.data(), 64, 64);
+        syncDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(syncDone.load());
+    gate.Open();
+    sync.join();
+    EXPECT_TRUE(syncDone.load());
+    EXPECT_TRUE(WaitForIdle());
+}
+
+TEST(AsyncRoad, ForcedSubmitWithEverySlotInUseIsRefusedAndGivesItsPlaceBack) {
+    RoadFakes fakes;
+    AdmissionLimit limit(64);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> frame = Frame(32, 32, 1);
+    Gate gate;
+    auto blocking = [&](std::vector<BaseResult>, int) { gate.Wait(); };
+    for (int i = 0; i < kDecodingQueueSlots; ++i)
+        ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, i, false), 0) << i;
+    ASSERT_TRUE(gate.WaitForWaiting(kDecodingQueueSlots));
+    EXPECT_EQ(VXIsDecoderBusyWithAdd(), 1);
+    VXAddCPUTask();  // a caller that took its place past the limit
+    EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 99, true), -1);
+    EXPECT_EQ(VXProcessingTasksCount(), kDecodingQueueSlots);
+    gate.Open();
+    EXPECT_TRUE(WaitForIdle());
+}
+
+TEST(AsyncRoad, ForcedSubmitUsesTheCallersPlace) {
+    RoadFakes fakes;
+    AdmissionLimit limit(1);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> frame = Frame(32, 32, 5);
+    ASSERT_EQ(VXIsDecoderBusyWithAdd(), 0);
+    std::atomic<int> calls{0};
+    std::vector<std::string> texts;
+    std::mutex m;
+    ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32,
+                                              [&](std::vector<BaseResult> r, int) {
+                                                  std::lock_guard<std::mutex> lock(m);
+                                                  texts = Texts(r);
+                                                  ++calls;
+                                              },
+                                              3, true),
+              0);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"frame5"}));
+}
+
+TEST(AsyncRoad, FailingRequestDeliversNothingOnceAndCountsOut) {
+    RoadFakes fakes;
+    fakes.throwInProcessing = true;
+    AdmissionLimit limit(2);
+    Config config;
+    std::vector<uint8_t> frame = Frame(32, 32, 5);
+    std::atomic<int> calls{0};
+    std::atomic<int> results{-1};
+    ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32,
+                                              [&](std::vector<BaseResult> r, int) {
+                                                  results = static_cast<int>(r.size());
+                                                  ++calls;
+                                              },
+                                              4, false),
+              0);
+    ASSERT_TRUE(WaitForIdle());
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(results.load(), 0);
+    // A callback that throws does not escape the worker either.
+    fakes.throwInProcessing = false;
+    ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(
+                  &config, frame.data(), 32, 32, [](std::vector<BaseResult>, int) { throw std::runtime_error("x"); },
+                  5, false),
+              0);
+    EXPECT_TRUE(WaitForIdle());
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "EngineFakes.h"
+#include "engine/ConfigRegistry.h"
+#include "engine/FrameDispatch.h"
+#include "engine/MultiFrameCache.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+std::string Payload(const std::string& tag) {
+    static int counter = 0;
+    return "frame-" + tag + "-" + std::to_string(++counter);
+}
+
+// A processed frame whose regions are all 1D regions at level 0; region i yields
+// `yields[i]` Code 128 results side by side.
+struct FrameFixture {
+    Config config;
+    FakeDecoders fakes;
+    VXImageProcessingResult processed;
+    std::vector<int> yields;
+    std::vector<int> decodedRegions;
+
+    explicit FrameFixture(std::vector<int> perRegion, int size = 512) : yields(std::move(perRegion)) {
+        config.Enable(NSVexilon::Code128);
+        processed.set = MakeImagesSet(size, size, 200).release();
+        for (size_t i = 0; i < yields.size(); ++i) {
+            // Found on a level finer than 0, so only scale 1 is usable.
+            VXRegion r = MakeRegion(0, 60.0f * i, 400, 60.0f * i + 50, 1.0f, RegionKind1D, 0.4f);
+            r.index = -7;
+            r.centre.x = static_cast<float>(i);  // lets the fake know which region it sees
+            processed.regions.push_back(r);
+        }
+        fakes.oned = [this](VXImage*, VXRegion* region) {
+            const int i = static_cast<int>(region->centre.x);
+            decodedRegions.push_back(i);
+            std::vector<BaseResult> out;
+            for (int k = 0; k < yields[static_cast<size_t>(i)]; ++k)
+                out.push_back(MakeResult(NSVexilon::Code128, Payload("r" + std::to_string(i)), 100.0f * k,
+                                         60.0f * i, 100.0f * k + 80, 60.0f * i + 40));
+            return out;
+        };
+    }
+
+    std::vector<BaseResult> Run() {
+        PortsGuard guard(fakes);
+        return DecodeRegions(&config, &processed);
+    }
+};
+
+struct StopRow {
+    const char* name;
+    int maximum;
+    std::vector<int> yields;
+    std::vector<int> decoded;  // regions handed to the decoders
+    size_t results;
+};
+
+class StopRule : public ::testing::TestWithParam<StopRow> {};
+
+TEST_P(StopRule, EndsTheRegionLoopAndTheMergeOnTheResultCount) {
+    const StopRow row = GetParam();
+    FrameFixture f(row.yields);
+    f.config.maximumResultsCount = row.maximum;
+    const std::vector<BaseResult> out = f.Run();
+    EXPECT_EQ(f.decodedRegions, row.decoded) << row.name;
+    EXPECT_EQ(out.size(), row.results) << row.name;
+    for (size_t i = 0; i < f.processed.regions.size(); ++i) {
+        const bool visited = std::find(row.decoded.begin(), row.decoded.end(), static_cast<int>(i)) != row.decoded.end();
+        EXPECT_EQ(f.processed.regions[i].index, visited ? static_cast<int>(i) : -7) << row.name << " region " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StopRule,
+                         ::testing::Values(StopRow{"one_second_region_yields", 1, {0, 1, 1}, {0, 1}, 1},
+                                           StopRow{"one_region_two_results", 1, {2, 1}, {0}, 1},
+                                           StopRow{"zero_first_region_only", 0, {2, 1}, {0}, 1},
+                                           StopRow{"negative_everything", -1, {2, 0, 1}, {0, 1, 2}, 3},
+                                           StopRow{"three_wanted", 3, {1, 1, 1, 1}, {0, 1, 2, 3}, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameDispatch, NoRegionGivesNothingAndStampsAreShared) {
+    FrameFixture empty({});
+    EXPECT_TRUE(empty.Run().empty());
+
+    FakeClock clock(77'000);
+    FrameFixture f({3});
+    f.config.maximumResultsCount = 5;
+    const std::vector<BaseResult> out = f.Run();
+    ASSERT_EQ(out.size(), 3u);
+    for (const BaseResult& r : out) {
+        EXPECT_EQ(r.timestampMs, 77'000);
+        EXPECT_EQ(r.cachedCopy, 0);
+        EXPECT_FLOAT_EQ(r.locationCenter.x, (r.location[0].x + r.location[2].x) / 2);
+        EXPECT_FLOAT_EQ(r.locationCenter.y, (r.location[0].y + r.location[2].y) / 2);
+    }
+}
+
+TEST(FrameDispatch, MergePassDropsOverlapsAcrossRegions) {
+    FrameFixture f({1, 1});
+    f.config.maximumResultsCount = -1;
+    // Both regions report the same 2D place.
+    f.fakes.oned = [](VXImage*, VXRegion*) {
+        return std::vector<BaseResult>{MakeResult(NSVexilon::Code128, Payload("same"), 10, 10, 60, 30)};
+    };
+    EXPECT_EQ(f.Run().size(), 1u);
+}
+
+struct ScaleListRow {
+    int width;
+    int height;
+    bool dpm;
+    std::vector<int> scales;
+};
+
+class ScaleList : public ::testing::TestWithParam<ScaleListRow> {};
+
+TEST_P(ScaleList, AddsTheCoarsestLevelForLargeFramesAndDpm) {
+    const ScaleListRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.datamatrixConfig.dpmMode = row.dpm ? 1 : 0;
+    VXImagesSet set;
+    set.grey[0] = VXNewImage(row.width, row.height);
+    EXPECT_EQ(VXScaleList(config, &set), row.scales);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScaleList,
+                         ::testing::Values(ScaleListRow{1024, 768, false, {1, 2, 4, 8}},
+                                           ScaleListRow{896, 896, false, {1, 2, 4}},
+                                           ScaleListRow{896, 896, true, {1, 2, 4, 8}},
+                                           ScaleListRow{1000, 128, false, {1, 2, 4, 8}},
+                                           ScaleListRow{999, 999, false, {1, 2, 4}}));
+
+TEST(FrameDispatch, FrameWithoutResultsLeavesTheCacheAlone) {
+    VXClearMultiFrameCacheForTesting();
+    FakeClock clock(1'000'000);
+    useMulticodeCaching = 1;
+    {
+        FrameFixture first({2});
+        first.config.maximumResultsCount = 5;
+        ASSERT_EQ(first.Run().size(), 2u);
+    }
+    FakeClock::now += 10;
+    FrameFixture second({});
+    // Nothing paired in this frame: nothing can be moved, the cache is left alone.
+    EXPECT_TRUE(second.Run().empty());
+    useMulticodeCaching = 0;
+    VXClearMultiFrameCacheForTesting();
+}
+
+}  // namespace

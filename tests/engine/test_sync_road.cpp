@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <thread>
+
+#include "RoadFakes.h"
+#include "engine/FrameInput.h"
+#include "engine/VexilonResult.h"
+
+namespace {
+
+using NSVexilon::Config;
+
+std::vector<uint8_t> Frame(int w, int h, uint8_t first) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, 255);
+    for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(h - 1) * w + x] = static_cast<uint8_t>(x & 0xFF);
+    pixels[0] = first;
+    return pixels;
+}
+
+struct WorkingRow {
+    int width, height, workingWidth, workingHeight;
+};
+
+class WorkingImage : public ::testing::TestWithParam<WorkingRow> {};
+
+TEST_P(WorkingImage, SidesAreRoundedUpTo128) {
+    const WorkingRow row = GetParam();
+    RoadFakes fakes;
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> pixels = Frame(row.width, row.height, 20);
+    const std::vector<BaseResult> out = Vexilon::DecodeImageMemory(&config, pixels.data(), row.width, row.height);
+    EXPECT_EQ(fakes.lastWidth.load(), row.workingWidth);
+    EXPECT_EQ(fakes.lastHeight.load(), row.workingHeight);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].textualData, "frame20");
+    EXPECT_FLOAT_EQ(out[0].location[0].x, 2.0f + 20 % 7);  // frame coordinates
+    EXPECT_EQ(VXProcessingTasksCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WorkingImage,
+                         ::testing::Values(WorkingRow{640, 480, 640, 512}, WorkingRow{1280, 768, 1280, 768},
+                                           WorkingRow{1, 1, 128, 128}, WorkingRow{130, 128, 256, 128}));
+
+TEST(WorkingImageContent, FrameSitsTopLeftWithEdgesContinued) {
+    std::vector<uint8_t> pixels = Frame(200, 100, 9);
+    VXImagePtr view(VXNewImageView(pixels.data(), 200, 100));
+    VXImagePtr working = VXMakeWorkingImage(view.get());
+    ASSERT_EQ(working->width, 256);
+    ASSERT_EQ(working->height, 128);
+    EXPECT_EQ(working->rows[0][0], 9);
+    EXPECT_EQ(working->rows[99][150], 150);
+    EXPECT_EQ(working->rows[120][150], 150);  // the last row repeated
+    EXPECT_EQ(working->rows[99][250], 199);   // the row continued with its last pixel
+}
+
+struct InputRow {
+    const char* name;
+    bool pixels;
+    int width, height;
+};
+
+class BadInput : public ::testing::TestWithParam<InputRow> {};
+
+TEST_P(BadInput, GivesNothingOnBothRoads) {
+    const InputRow row = GetParam();
+    RoadFakes fakes;
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    uint8_t pixel = 0;
+    uint8_t* pixels = row.pixels ? &pixel : nullptr;
+    EXPECT_TRUE(Vexilon::DecodeImageMemory(&config, pixels, row.width, row.height).empty()) << row.name;
+    int calls = 0;
+    EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(&config, pixels, row.width, row.height,
+                                              [&](std::vector<BaseResult>, int) { ++calls; }, 1, false),
+              -1)
+        << row.name;
+    EXPECT_EQ(fakes.processed.load(), 0) << row.name;
+    EXPECT_EQ(VXProcessingTasksCount(), 0) << row.name;
+    EXPECT_EQ(calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadInput,
+                         ::testing::Values(InputRow{"no_pixels", false, 10, 10}, InputRow{"zero_width", true, 0, 10},
+                                           InputRow{"negative_height", true, 10, -3},
+                                           InputRow{"product_overflows_32_bits", true, 1 << 20, 1 << 20},
+                                           InputRow{"too_large", true, INT_MAX, 1},
+                                           InputRow{"tall_sliver", true, 1, 1 << 22}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SyncRoad, NullConfigurationGivesNothing) {
+    uint8_t pixel = 0;
+    EXPECT_TRUE(Vexilon::DecodeImageMemory(nullptr, &pixel, 1, 1).empty());
+}
+
+TEST(SyncRoad, DecodesFromItsOwnCopyOfTheConfiguration) {
+    RoadFakes fakes;
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.decodingSpeed = NSVexilon::Slow;
+    std::vector<uint8_t> pixels = Frame(128, 128, 3);
+    ASSERT_EQ(Vexilon::DecodeImageMemory(&config, pixels.data(), 128, 128).size(), 1u);
+    const Config* seen = fakes.seenConfig.load();
+    EXPECT_NE(seen, &config);
+}
+
+TEST(SyncRoad, FailureInsideCountsOutAndGivesNothing) {
+    RoadFakes fakes;
+    fakes.throwInProcessing = true;
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> pixels = Frame(64, 64, 3);
+    EXPECT_TRUE(Vexilon::DecodeImageMemory(&config, pixels.data(), 64, 64).empty());
+    EXPECT_EQ(VXProcessingTasksCount(), 0);
+}
+
+struct RoiRow {
+    float in[4];
+    float out[4];
+};
+
+class FrameRegionOfInterest : public ::testing::TestWithParam<RoiRow> {};
+
+TEST_P(FrameRegionOfInterest, IsMadeSafeBeforeUse) {
+    float out[4];
+    VXSanitiseRegionOfInterest(GetParam().in, out);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[i], GetParam().out[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameRegionOfInterest,
+                         ::testing::Values(RoiRow{{0, 0, 100, 100}, {0, 0, 100, 100}},
+                                           RoiRow{{-5, 150, 0.5f, 40}, {0, 99, 1, 1}},
+                                           RoiRow{{NAN, 10, INFINITY, -INFINITY}, {0, 10, 100, 90}},
+                                           RoiRow{{20, 30, 90, 90}, {20, 30, 80, 70}}));
+
+TEST(Offsets, CroppedWorkingImageMovesEveryPoint) {
+    VXImage image;
+    image.cropped = 1;
+    image.offsetX = 100;
+    image.offsetY = 50;
+    std::vector<BaseResult> results = {MakeResult(NSVexilon::QR, "x", 10, 20, 30, 40)};
+    VXPoint p;
+    p.x = 1;
+    p.y = 2;
+    results[0].locationPoints.push_back(p);
+    VexilonResult::correctOffsets(results, image);
+    EXPECT_FLOAT_EQ(results[0].location[0].x, 110);
+    EXPECT_FLOAT_EQ(results[0].location[0].y, 70);
+    EXPECT_FLOAT_EQ(results[0].locationPoints[0].x, 101);
+    EXPECT_FLOAT_EQ(results[0].locationPoints[0].y, 52);
+    image.cropped = 0;
+    VexilonResult::correctOffsets(results, image);
+    EXPECT_FLOAT_EQ(results[0].location[0].x, 110);
+}
+
+TEST(Admission, ChecksAndCountsInOneStep) {
+    AdmissionLimit limit(2);
+    EXPECT_EQ(VXIsDecoderBusyWithAdd(), 0);
+    EXPECT_EQ(VXIsDecoderBusyWithAdd(), 0);
+    EXPECT_TRUE(Vexilon::IsDecoderBusy());
+    EXPECT_EQ(VXIsDecoderBusyWithAdd(), 1);
+    EXPECT_EQ(VXProcessingTasksCount(), 2);
+    EXPECT_EQ(VXAddCPUTask(), 3);  // unconditional
+    EXPECT_EQ(VXRemoveCPUTask(), 2);
+    EXPECT_EQ(VXRemoveCPUTask(), 1);
+    EXPECT_FALSE(Vexilon::IsDecoderBusy());
+    EXPECT_EQ(VXRemoveCPUTask(), 0);
+    EXPECT_EQ(Vexilon::GetLibVersion(), "1.2.6.0");
+}
+
+}  // namespace
