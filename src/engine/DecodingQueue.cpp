@@ -112,7 +112,14 @@ void Deliver(int slot, bool decode) {
     StartDispatcher();
 }
 
-void WorkerBody(int slot) { Deliver(slot, true); }
+void WorkerBody(int slot) {
+    try {
+        Deliver(slot, true);
+    } catch (...) {
+        // Deliver handles every failure of the request itself; nothing may leave the
+        // thread.
+    }
+}
 
 }  // namespace
 
