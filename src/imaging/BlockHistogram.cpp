@@ -1,0 +1,131 @@
+// Block description: a magnitude-weighted histogram of the 36 edge-direction bins,
+// smoothed, with a main peak and a second peak 45..135 degrees away.
+
+#include <algorithm>
+#include <cmath>
+
+#include "imaging/BarcodeRegions.h"
+
+namespace {
+
+constexpr int kMagnitudeFloor = 9;  // only magnitudes above this count
+constexpr double kSideWeight = 0.75;
+constexpr double kSmoothingDivisor = 2.5;
+constexpr int kSecondPeakFrom = 9;  // bins from the main peak: 45 degrees
+constexpr int kSecondPeakTo = 27;   // 135 degrees
+constexpr float kEmptyEnergyPerPixel = 3.06f;
+constexpr float kMin1DPeak = 500.0f;
+constexpr float kMin1DPeakShare = 0.17f;
+constexpr float kMin2DPeak = 250.0f;
+
+inline int Bin(int i) { return ((i % VX_kAngleBins) + VX_kAngleBins) % VX_kAngleBins; }
+
+// Region-of-interest bounds as the configuration keeps them: left and top in 0..99,
+// width and height at least 1 and inside the image. A value that is not a number
+// falls back to the whole-image default.
+NSVexilon::Rect SanitisedRegionOfInterest(const NSVexilon::Rect& in) {
+    const NSVexilon::Rect whole;
+    auto finiteOr = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
+    float left = std::min(99.0f, std::max(0.0f, finiteOr(in.left, whole.left)));
+    float top = std::min(99.0f, std::max(0.0f, finiteOr(in.top, whole.top)));
+    float width = std::max(1.0f, finiteOr(in.width, whole.width));
+    if (left + width > 100.0f) width = 100.0f - left;
+    float height = std::max(1.0f, finiteOr(in.height, whole.height));
+    if (top + height > 100.0f) height = 100.0f - top;
+    return {left, top, width, height};
+}
+
+}  // namespace
+
+BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, const NSVexilon::Rect* roi) {
+    BlockGrid grid;
+    grid.blockSize = blockSize;
+    if (blockSize <= 0 || width <= 0 || height <= 0) return grid;
+    if (!roi) {
+        grid.cols = width / blockSize;
+        grid.rows = height / blockSize;
+        return grid;
+    }
+    const NSVexilon::Rect r = SanitisedRegionOfInterest(*roi);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float bs = static_cast<float>(blockSize);
+    grid.x0 = static_cast<int>(r.left * w / 100.0f);
+    grid.y0 = static_cast<int>(r.top * h / 100.0f);
+    grid.cols = static_cast<int>(r.width * w / 100.0f / bs);
+    grid.rows = static_cast<int>(r.height * h / 100.0f / bs);
+    // Rounding may push the last block past the image edge: no block may read outside.
+    grid.cols = std::max(0, std::min(grid.cols, (width - grid.x0) / blockSize));
+    grid.rows = std::max(0, std::min(grid.rows, (height - grid.y0) / blockSize));
+    return grid;
+}
+
+VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
+                                                             int row, int col, int y0, int x0,
+                                                             int* maxMagnitude) {
+    int h[VX_kAngleBins] = {};
+    const int stride = angles->width;
+    const int top = y0 + row * blockSize;
+    const int left = x0 + col * blockSize;
+    for (int y = top; y < top + blockSize; ++y) {
+        const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
+        const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
+        for (int x = 0; x < blockSize; ++x) {
+            const int magnitude = m[x];
+            // A bin outside 0..35 cannot come from the gradient images; never index with it.
+            if (magnitude <= kMagnitudeFloor || a[x] >= VX_kAngleBins) continue;
+            h[a[x]] += magnitude;
+            if (magnitude > *maxMagnitude) *maxMagnitude = magnitude;
+        }
+    }
+
+    float s[VX_kAngleBins];
+    for (int i = 0; i < VX_kAngleBins; ++i) {
+        const double sum = (kSideWeight * h[Bin(i - 1)] + h[i]) + kSideWeight * h[Bin(i + 1)];
+        s[i] = static_cast<float>(sum / kSmoothingDivisor);
+    }
+
+    // Bin 0 takes part in the peak search but not in the total.
+    float P = s[0];
+    int p = 0;
+    float T = 0.0f;
+    for (int i = 1; i < VX_kAngleBins; ++i) {
+        T += s[i];
+        if (s[i] > P) {
+            P = s[i];
+            p = i;
+        }
+    }
+    const float R = T - P - s[Bin(p - 1)] - s[Bin(p + 1)] - s[Bin(p - 2)] - s[Bin(p + 2)];
+
+    const int lo = Bin(p + kSecondPeakFrom);
+    float Q = s[lo];
+    int q = lo;
+    for (int k = 1; k <= kSecondPeakTo - kSecondPeakFrom; ++k) {
+        const int i = Bin(lo + k);
+        if (s[i] > Q) {
+            Q = s[i];
+            q = i;
+        }
+    }
+
+    VXdataOfBlocks block;
+    if (kEmptyEnergyPerPixel * blockSize * blockSize >= T) {
+        block.type = BLOCK_EMPTY;
+    } else {
+        const int u = (P >= kMin1DPeak && P >= kMin1DPeakShare * T) ? BLOCK_1D : BLOCK_TEXTURED;
+        // Mean of the 22 bins outside the 7-bin windows around both peaks.
+        const float R2 = (R - Q - s[Bin(q - 1)] - s[Bin(q + 1)] - s[Bin(q - 2)] - s[Bin(q + 2)] - s[Bin(p - 3)] -
+                          s[Bin(p + 3)] - s[Bin(q - 3)] - s[Bin(q + 3)]) /
+                         22.0f;
+        const bool is2D =
+            Q >= 0.1f * P && P + Q >= 0.09f * T && 0.2f * Q > std::max(0.0f, R2) && P >= kMin2DPeak;
+        block.type = is2D ? BLOCK_2D : u;
+    }
+    block.angle = Bin(p + 18);
+    block.peak = P;
+    block.angle2 = Bin(q + 18);
+    block.peak2 = Q;
+    block.inMerged1D = 0;
+    return block;
+}

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "imaging/BarcodeRegions.h"
+
+namespace {
+
+constexpr int kBlock = 12;
+
+struct ImageDeleter {
+    void operator()(VXImage* image) const { VXReleaseImage(image); }
+};
+using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
+
+// `pixels` pixels of magnitude `magnitude` whose angle byte is `bin`.
+struct Energy {
+    int bin;
+    int magnitude;
+    int pixels;
+};
+
+// One block at (row 1, col 1) of a 3 x 3 grid, origin (x0, y0) = (5, 7); the other
+// blocks hold strong pixels that must not leak into it.
+struct BlockImages {
+    ImagePtr angles, magnitudes;
+    static constexpr int kX0 = 5, kY0 = 7;
+
+    explicit BlockImages(const std::vector<Energy>& energies) {
+        const int w = kX0 + 3 * kBlock, h = kY0 + 3 * kBlock;
+        angles.reset(VXNewImage(w, h));
+        magnitudes.reset(VXNewImage(w, h));
+        for (int i = 0; i < w * h; ++i) {
+            angles->data[i] = 7;
+            magnitudes->data[i] = 200;
+        }
+        int next = 0;
+        for (int y = 0; y < kBlock; ++y) {
+            for (int x = 0; x < kBlock; ++x) {
+                const int at = (kY0 + kBlock + y) * w + kX0 + kBlock + x;
+                angles->data[at] = 0;
+                magnitudes->data[at] = 0;
+            }
+        }
+        for (const Energy& e : energies) {
+            for (int k = 0; k < e.pixels; ++k, ++next) {
+                const int y = next / kBlock, x = next % kBlock;
+                const int at = (kY0 + kBlock + y) * w + kX0 + kBlock + x;
+                angles->data[at] = static_cast<uint8_t>(e.bin);
+                magnitudes->data[at] = static_cast<uint8_t>(e.magnitude);
+            }
+        }
+    }
+
+    VXdataOfBlocks Block(int* maxMagnitude) {
+        return BarcodeRegions::GetAngleHistogramAndBlockData(angles.get(), magnitudes.get(), kBlock, 1, 1, kY0, kX0,
+                                                             maxMagnitude);
+    }
+};
+
+struct HistogramCase {
+    const char* name;
+    std::vector<Energy> energies;
+    int type;
+    int angle;
+    int angle2;
+    float peak;
+    float peak2;
+};
+
+class BlockHistogram : public ::testing::TestWithParam<HistogramCase> {};
+
+TEST_P(BlockHistogram, TypeAnglesAndPeaks) {
+    const HistogramCase& c = GetParam();
+    BlockImages images(c.energies);
+    int maxMagnitude = 0;
+    const VXdataOfBlocks b = images.Block(&maxMagnitude);
+    EXPECT_EQ(b.type, c.type);
+    EXPECT_EQ(b.angle, c.angle);
+    EXPECT_EQ(b.angle2, c.angle2);
+    EXPECT_FLOAT_EQ(b.peak, c.peak);
+    EXPECT_FLOAT_EQ(b.peak2, c.peak2);
+    EXPECT_EQ(b.inMerged1D, 0);
+}
+
+// The empty threshold at block size 12 is 3.06 * 144 = 440.64. One bin of energy E
+// smooths to 0.4 E at the bin and 0.3 E beside it; bin 0 is left out of the total.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockHistogram,
+    ::testing::Values(
+        HistogramCase{"NoEnergy", {}, BLOCK_EMPTY, 18, 27, 0.0f, 0.0f},
+        HistogramCase{"MagnitudeNineCountsNowhere", {{5, 9, 144}}, BLOCK_EMPTY, 18, 27, 0.0f, 0.0f},
+        // E = 700 in bin 0: T = 420, empty. In bin 1: T = 490; in bin 5: T = 700.
+        HistogramCase{"Bin0TotalIsSixTenths", {{0, 100, 7}}, BLOCK_EMPTY, 18, 27, 280.0f, 0.0f},
+        HistogramCase{"Bin1TotalIsSevenTenths", {{1, 100, 7}}, BLOCK_TEXTURED, 19, 28, 280.0f, 0.0f},
+        HistogramCase{"Bin35TotalIsSevenTenths", {{35, 100, 7}}, BLOCK_TEXTURED, 17, 26, 280.0f, 0.0f},
+        HistogramCase{"InnerBinTotalIsWhole", {{5, 100, 7}}, BLOCK_TEXTURED, 23, 32, 280.0f, 0.0f},
+        HistogramCase{"OneDirectionIs1D", {{5, 200, 10}}, BLOCK_1D, 23, 32, 800.0f, 0.0f},
+        // Equal peaks: the main peak is the lowest bin, the second the first met from main + 9.
+        HistogramCase{"TiesKeepFirst", {{2, 100, 5}, {14, 100, 5}, {20, 100, 5}}, BLOCK_TEXTURED, 20, 32, 200.0f,
+                      200.0f},
+        // Main peak 20 searches 29..35 then 0..11: bin 30 is met before bin 3.
+        HistogramCase{"SecondPeakRangeWraps", {{20, 200, 10}, {3, 100, 5}, {30, 100, 5}}, BLOCK_2D, 2, 12, 800.0f,
+                      200.0f},
+        // Bin 14 lies 6 bins from the main peak 20, outside 29..11: the weaker bin 10 is the
+        // second peak, and bin 14's energy keeps the block from being 2-D.
+        HistogramCase{"SecondPeakOutsideRangeIgnored", {{20, 200, 10}, {14, 200, 5}, {10, 50, 5}}, BLOCK_1D, 2, 28,
+                      800.0f, 100.0f},
+        // Strong crossing directions: 2-D is tested before 1-D.
+        HistogramCase{"CrossingIs2DBefore1D", {{4, 200, 10}, {22, 100, 10}}, BLOCK_2D, 22, 4, 800.0f, 400.0f},
+        // The same shape with P = 240 < 250 falls back to textured (1-D needs 500).
+        HistogramCase{"Weak2DIsTextured", {{4, 60, 10}, {22, 30, 10}}, BLOCK_TEXTURED, 22, 4, 240.0f, 120.0f},
+        // Energy everywhere: no peak stands out.
+        HistogramCase{"SpreadIsTextured",
+                      {{0, 50, 4}, {3, 50, 4}, {6, 50, 4}, {9, 50, 4}, {12, 50, 4}, {15, 50, 4},
+                       {18, 50, 4}, {21, 50, 4}, {24, 50, 4}, {27, 50, 4}, {30, 50, 4}, {33, 50, 4}},
+                      BLOCK_TEXTURED, 18, 27, 80.0f, 80.0f}),
+    [](const ::testing::TestParamInfo<HistogramCase>& info) { return std::string(info.param.name); });
+
+TEST(BlockHistogramMagnitude, MaxMagnitudeOnlyGrows) {
+    BlockImages images({{5, 100, 7}, {6, 9, 3}});
+    int maxMagnitude = 0;
+    images.Block(&maxMagnitude);
+    EXPECT_EQ(maxMagnitude, 100);
+    maxMagnitude = 250;
+    images.Block(&maxMagnitude);
+    EXPECT_EQ(maxMagnitude, 250);
+}
+
+TEST(BlockHistogramMagnitude, BinOutsideRangeIsIgnored) {
+    BlockImages images({{5, 100, 7}, {200, 255, 20}});
+    int maxMagnitude = 0;
+    const VXdataOfBlocks b = images.Block(&maxMagnitude);
+    EXPECT_EQ(maxMagnitude, 100);
+    EXPECT_FLOAT_EQ(b.peak, 280.0f);
+}
+
+struct GridCase {
+    const char* name;
+    int width, height, blockSize;
+    bool hasRoi;
+    NSVexilon::Rect roi;
+    BlockGrid expected;  // x0, y0, rows, cols, blockSize
+};
+
+class BlockGridLayout : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(BlockGridLayout, OriginAndCounts) {
+    const GridCase& c = GetParam();
+    NSVexilon::Rect roi = c.roi;
+    const BlockGrid g = BarcodeRegions::MakeBlockGrid(c.width, c.height, c.blockSize, c.hasRoi ? &roi : nullptr);
+    EXPECT_EQ(g.x0, c.expected.x0);
+    EXPECT_EQ(g.y0, c.expected.y0);
+    EXPECT_EQ(g.rows, c.expected.rows);
+    EXPECT_EQ(g.cols, c.expected.cols);
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlockGridLayout,
+    ::testing::Values(GridCase{"NoRoi", 100, 50, 12, false, {}, {0, 0, 4, 8, 12}},
+                      GridCase{"WholeRoi", 100, 50, 12, true, {0, 0, 100, 100}, {0, 0, 4, 8, 12}},
+                      GridCase{"PartialRoi", 100, 50, 12, true, {10, 20, 50, 50}, {10, 10, 2, 4, 12}},
+                      GridCase{"RoiSmallerThanABlock", 100, 50, 12, true, {99, 99, 1, 1}, {99, 49, 0, 0, 12}},
+                      GridCase{"ImageSmallerThanABlock", 11, 50, 12, false, {}, {0, 0, 4, 0, 12}},
+                      // Not a number falls back to the default; the rest is clamped like
+                      // the configuration's region of interest.
+                      GridCase{"NotANumberIsWhole", 100, 50, 12, true, {kNaN, kNaN, kNaN, kNaN}, {0, 0, 4, 8, 12}},
+                      GridCase{"OutOfRangeIsClamped", 100, 50, 12, true, {-20, 50, 300, 80}, {0, 25, 2, 8, 12}}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+TEST(BlockGridLayoutBounds, EveryBlockLiesInsideTheImage) {
+    const NSVexilon::Rect rois[] = {{0, 0, 100, 100}, {33.3f, 12.7f, 66.7f, 87.3f}, {50, 50, 50, 50},
+                                    {0.1f, 0.1f, 99.9f, 99.9f}, {98.9f, 1.1f, 1.1f, 98.9f}};
+    for (int size = 12; size <= 400; size += 7) {
+        for (NSVexilon::Rect roi : rois) {
+            const BlockGrid g = BarcodeRegions::MakeBlockGrid(size, size + 5, 12, &roi);
+            EXPECT_LE(g.x0 + g.cols * 12, size);
+            EXPECT_LE(g.y0 + g.rows * 12, size + 5);
+            EXPECT_GE(g.x0, 0);
+            EXPECT_GE(g.y0, 0);
+        }
+    }
+}
+
+}  // namespace
