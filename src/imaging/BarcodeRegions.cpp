@@ -27,6 +27,23 @@ namespace {
 
 constexpr size_t kReservedTypeChanges = 1000;
 constexpr size_t kReservedSeeds = 5000;
+constexpr size_t kReservedRegions = 100;
+
+VXRegionLocal MakeLocalRegion(float angle, float angle2, const VXDoubleFloat* vertices, const float* lines) {
+    VXRegionLocal r;
+    r.angle = angle;
+    r.angle2 = angle2;
+    VXregionVerticesLines& g = r.geometry;
+    std::copy(vertices, vertices + 4, g.vertices);
+    g.slope1 = lines[0];
+    g.slope2 = lines[1];
+    g.intercept1Min = lines[2];
+    g.intercept1Max = lines[3];
+    g.intercept2Min = lines[4];
+    g.intercept2Max = lines[5];
+    r.area = VXRegionArea(g.vertices);
+    return r;
+}
 
 void ApplyTypeChanges(const std::vector<orderingBlocks>& changes, VXdataOfBlocks* blocks, int stride) {
     for (const orderingBlocks& c : changes) blocks[c.row * stride + c.col].type = c.value;
@@ -76,8 +93,26 @@ std::vector<VXRegion> BarcodeRegions::VX_GetRegionsFromImage(VXImage* angles, VX
     std::sort(seeds2D.begin(), seeds2D.end(), possibleRepresentativeBlocksCompare);
     ApplyTypeChanges(changes, blocks, cols);
 
+    std::vector<uint8_t> mark1D(static_cast<size_t>(rows) * cols, 0);
     std::vector<uint8_t> mark2D(static_cast<size_t>(rows) * cols, 0);
     std::vector<VXRegionLocal> regions1D, regions2D;
+    regions1D.reserve(kReservedRegions);
+    regions2D.reserve(kReservedRegions);
+
+    // Strongest seeds first (the end of the sorted list); a seed inside a region
+    // already grown starts nothing.
+    for (auto seed = seeds1D.rbegin(); seed != seeds1D.rend(); ++seed) {
+        if (mark1D[seed->row * cols + seed->col]) continue;
+        if (Region1DExpansionInHeighOrWidthForABlock(seed->row, seed->col, regions1D, mark1D.data(), blocks,
+                                                     blockSize, rows, cols, cols, 0, 0)) {
+            continue;
+        }
+        float lines[6] = {undefFloat, 0, 0, 0, 0, 0};
+        const GrownRegion1D grown = DynamicDetermination1DRegions(seed->row, seed->col, blocks, blockSize, rows, cols,
+                                                                  cols, 0, 0, mark1D.data(), lines);
+        if (lines[0] == undefFloat) continue;
+        regions1D.push_back(MakeLocalRegion(grown.angle, grown.angle, grown.vertices, lines));
+    }
 
     // Largest first: an entry's first member fixes its key and its unwrap window. The
     // stable sort keeps equal areas in growth order on every standard library.
@@ -85,6 +120,16 @@ std::vector<VXRegion> BarcodeRegions::VX_GetRegionsFromImage(VXImage* angles, VX
     VXMergeMap merged1D;
     merge1DRegions(regions1D, merged1D);
     for (const auto& entry : merged1D) emit1DRegion(entry.second, grid, blocks, mark2D.data(), regions);
+
+    // 2-D growth starts nowhere inside a merged 1-D region: scoring marked those blocks.
+    for (auto seed = seeds2D.rbegin(); seed != seeds2D.rend(); ++seed) {
+        if (mark2D[seed->row * cols + seed->col]) continue;
+        float lines[6] = {undefFloat, 0, 0, 0, 0, 0};
+        const GrownRegion2D grown = DynamicDetermination2DRegions(seed->row, seed->col, blocks, blockSize, rows, cols,
+                                                                  cols, 0, 0, mark2D.data(), lines);
+        if (lines[0] == undefFloat) continue;
+        regions2D.push_back(MakeLocalRegion(grown.angle, grown.angle2, grown.vertices, lines));
+    }
 
     std::stable_sort(regions2D.begin(), regions2D.end(), representativeRegionsCompare);
     VXMergeMap merged2D;

@@ -45,6 +45,55 @@ public:
         VXdataOfBlocks* blocks, int, int rows, int cols, int stride, int maxMagnitude, int, int,
         std::vector<orderingBlocks>& seeds1D, std::vector<orderingBlocks>& seeds2D);
 
+    // --- One-dimensional growth ---------------------------------------------------------
+    static bool Region1DExpansionInHeighOrWidthForABlock(int row, int col, std::vector<VXRegionLocal>& regions1D,
+                                                         uint8_t* mark1D, VXdataOfBlocks* blocks, int blockSize,
+                                                         int rows, int cols, int stride, int, int);
+    static GrownRegion1D DynamicDetermination1DRegions(int row, int col, VXdataOfBlocks* blocks, int blockSize,
+                                                       int rows, int cols, int stride, int, int, uint8_t* mark1D,
+                                                       float* lines);
+    static VXDoubleInt checking1DBlocksAlongLine(int row, int col, int angle, float dRow, float dCol, int rows,
+                                                 int cols, VXdataOfBlocks* blocks, int stride);
+    static VXDoubleInt checking1DBlocksAlongDynamicLine(int row, int col, int& lo, int& hi, float dRow, float dCol,
+                                                        int, float* estimate, int* count,
+                                                        std::vector<VXDoubleInt>& ends1,
+                                                        std::vector<VXDoubleInt>& ends2, int& interval,
+                                                        int& minAngle, int& maxAngle, int rows, int cols,
+                                                        VXdataOfBlocks* blocks, int stride);
+    static VXDoubleInt checking1DBlocksAlongDynamicLineByCheckingAlongNormal(
+        int row, int col, int& lo, int& hi, float dRow, float dCol, int, float* estimate, int* count, int& minAngle,
+        int& maxAngle, float& slope, float& interceptMin, float& interceptMax, int rows, int cols,
+        VXdataOfBlocks* blocks, int stride);
+    static LineCounts movingThroughBlocksAlongLineAnd1DCounters(int row, int col, float dRow, float dCol, int rows,
+                                                                int cols, int stride, float& slope,
+                                                                float& interceptMin, float& interceptMax,
+                                                                std::vector<int>* visited, int angle,
+                                                                VXdataOfBlocks* blocks);
+    static BlockLikeness approximatelySameTo1DRepresentAtLevelL(int tolerance, int angle, int row, int col,
+                                                                VXdataOfBlocks* blocks, int stride);
+    static float areaFromVertices(VXDoubleFloat* vertices);
+
+    // --- Two-dimensional growth ---------------------------------------------------------
+    static GrownRegion2D DynamicDetermination2DRegions(int row, int col, VXdataOfBlocks* blocks, int blockSize,
+                                                       int rows, int cols, int stride, int, int, uint8_t* mark2D,
+                                                       float* lines);
+    static VXDoubleInt checking2DBlocksAlongLine(int row, int col, int angle1, int angle2, float dRow, float dCol,
+                                                 int rows, int cols, VXdataOfBlocks* blocks, int stride,
+                                                 bool& hit1D);
+    static VXDoubleInt checking2DBlocksAlongLineByCheckingAlongNormal(int row, int col, int& lo, int& hi,
+                                                                      float* estimate1, float* estimate2,
+                                                                      bool useFirst, float dRow, float dCol,
+                                                                      float& slope, float& interceptMin,
+                                                                      float& interceptMax, int rows, int cols,
+                                                                      VXdataOfBlocks* blocks, int stride);
+    static LineCounts movingThroughBlocksAlongLineAnd2DCounters(int row, int col, float dRow, float dCol, int rows,
+                                                                int cols, int stride, float& slope,
+                                                                float& interceptMin, float& interceptMax,
+                                                                std::vector<int>* visited, int angle1, int angle2,
+                                                                VXdataOfBlocks* blocks);
+    static BlockLikeness approximatelySameTo2DRepresentAtLevelL(int tolerance, int angle1, int angle2, int row,
+                                                                int col, VXdataOfBlocks* blocks, int stride);
+
     // --- Merging ----------------------------------------------------------------------
     static bool regionsIntersect(VXregionVerticesLines& a, VXDoubleFloat* bVertices, float* bLines);
     // Merges regions (sorted by decreasing area) into the map of their kind.

@@ -2,19 +2,14 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <vector>
 
+#include "ImageHelpers.h"
 #include "imaging/BarcodeRegions.h"
 
 namespace {
 
 constexpr int kBlock = 12;
-
-struct ImageDeleter {
-    void operator()(VXImage* image) const { VXReleaseImage(image); }
-};
-using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
 
 // `pixels` pixels of magnitude `magnitude` whose angle byte is `bin`.
 struct Energy {
