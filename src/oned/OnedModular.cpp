@@ -1,17 +1,281 @@
 #include "oned/OnedModular.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/VXBarsAngle.h"
+#include "core/VXGeometry.h"
+#include "oned/OnedChecked.h"
+
 OnedModular::OnedModular(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
     : OnedBase(image_, config_, region_) {}
 
 OnedModular::~OnedModular() = default;
 
-// The module matcher is not written yet: it finds nothing, so a modular decoder
-// yields no candidates.
-VXOnedCharResult OnedModular::CheckStart(ScanLine*, int, int, int, int, float, float, int) {
-    return VXOnedCharResult();
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Largest deviation, in modules, of one element or pair sum from a table row.
+constexpr float kMaxModuleDeviation = 0.6f;
+// A character is accepted below this summed matching error.
+constexpr float kMaxCharacterScore = 2.5f;
+// Past this angle between the line and the bars a start is measured again across them.
+constexpr float kRemeasureAngle = 0.2f;
+// Margin of the re-measuring line before and after the start, pixels.
+constexpr float kRemeasureMargin = 2.0f;
+
+// The k element widths of a pattern starting at run i read in direction d, in
+// reading order; false when any of them is not on the line.
+bool ReadWidths(const ScanLine* line, int i, int d, int k, float* w, float& sum) {
+    if (k > kVXModularMaxElements || !VXHasElement(line, i) || !VXHasElement(line, i + (k - 1) * d)) return false;
+    sum = 0.0f;
+    for (int j = 0; j < k; ++j) {
+        w[j] = VXElementWidth(line, i + j * d);
+        sum += w[j];
+    }
+    return sum > 0.0f;
 }
 
-VXOnedCharResult OnedModular::CheckCharacter(ScanLine*, int, int, int, int, float, float, int, int, int, int,
-                                             VXCharacterBlock*) {
-    return VXOnedCharResult();
+// Edges of the pattern: where its first run begins and its last run ends, in reading
+// order.
+void PatternEdges(const ScanLine* line, int i, int d, int k, VXPoint& startEdge, VXPoint& endEdge) {
+    startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
+    endEdge = VXElementEdge(line, d > 0 ? i + k : i - k + 1);
+}
+
+NSVexilon::DecodingSpeed SpeedOf(const NSVexilon::Config* config) {
+    return static_cast<NSVexilon::DecodingSpeed>(config != nullptr ? config->decodingSpeed : NSVexilon::Normal);
+}
+
+// Tries positions from first towards bound (excluded) in steps of step; a bound equal
+// to first lets first alone be tried when equalTries is set. Without the cache the
+// first find ends the search.
+template <class Try>
+void TryPositions(int first, int bound, int step, bool equalTries, int addToCache, Try tryAt) {
+    if (bound == first) {
+        if (equalTries) tryAt(first);
+        return;
+    }
+    for (int i = first; step > 0 ? i < bound : i > bound; i += step)
+        if (tryAt(i) && !addToCache) return;
+}
+
+bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+
+}  // namespace
+
+// Starts: the quiet zone, the pair sums shared by all start rows, then the rows one by
+// one, and the first data character right after the start, which must match at the
+// start's own width.
+VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int direction, int, float, float,
+                                         int addToCache) {
+    VXOnedCharResult last;
+    const int k = elementsPerCharacter;
+    const int n = line != nullptr ? line->elements.count : 0;
+    if (startPatterns.empty() || k < 2 || k > kVXModularMaxElements || modulesPerCharacter <= 0 || n <= 0)
+        return last;
+    const int p = startPrefixElements;
+    const float* prefixRow = pairSums[std::clamp(startPatterns[0], 0, kVXModularMaxPatterns - 1)];
+
+    auto tryAt = [&](int i) -> bool {
+        float w[kVXModularMaxElements];
+        float sum = 0.0f;
+        if (!ReadWidths(line, i, direction, k, w, sum)) return false;
+        if (!VXHasElement(line, i - direction)) return false;
+        if (!(VXElementWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * w[0])) return false;
+        const float module = sum / static_cast<float>(modulesPerCharacter);
+        float q[kVXModularMaxElements];
+        for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
+
+        float prefixError = 0.0f;
+        for (int j = 0; j + 1 < p && j + 1 < k; ++j) {
+            const float e = std::fabs(q[j] - prefixRow[j]);
+            if (e > kMaxModuleDeviation) return false;
+            prefixError += e;
+        }
+        int row = -1;
+        float error = 0.0f;
+        for (int candidate : startPatterns) {
+            if (candidate < 0 || candidate >= kVXModularMaxPatterns) continue;
+            float e = 0.0f;
+            bool fits = true;
+            for (int j = std::max(p, 1) - 1; j + 1 < k && fits; ++j) {
+                const float dj = std::fabs(q[j] - pairSums[candidate][j]);
+                fits = dj <= kMaxModuleDeviation;
+                e += dj;
+            }
+            if (fits) {
+                row = candidate;
+                error = prefixError + e;
+                break;
+            }
+        }
+        if (row < 0) return false;
+
+        const int colour = VXElementColour(line, i);
+        const int next = i + k * direction;
+        const VXOnedCharResult after =
+            CheckCharacter(line, next, next, direction, colour, sum, 1.5f, 0, 1, -1, -1, nullptr);
+        if (after.value < 0) return false;
+
+        VXOnedCharResult r;
+        r.value = row;
+        r.values = {row};
+        r.valueAfterStart = after.value;
+        r.width = sum;
+        r.direction = direction;
+        r.threshold = line->elements.threshold;
+        r.threshold2 = line->elements.threshold;
+        r.score = (error + after.score) / 2.0f;
+        r.qualities = {MakeThresholdQuality(r.threshold, r.score, 1)};
+        r.type = VXCharStart;
+        r.level = 0;
+        r.elements = startElements;
+        r.colour = colour;
+        PatternEdges(line, i, direction, k, r.startEdge, r.endEdge);
+        const float reference = line->angle + (direction < 0 ? kPi : 0.0f);
+        const VXAngleStrength bars = VXGetBarsAngle2Pi(image, r.startEdge, r.endEdge, reference);
+        r.barsAngle = bars.strength > 0.0f ? bars.angle : reference;
+
+        // Bars that cross the line at a slant read too wide: measure the start again
+        // on a line laid across them. A backward start always lands here (its angle
+        // carries the half turn) and the forward-only re-measuring finds nothing, so
+        // its first measurement stands.
+        if (VXMinAnglesDifference2Pi(line->angle, r.barsAngle) > kRemeasureAngle) {
+            const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+            const float length = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+            if (length > 0.0f) {
+                const float ux = (r.endEdge.x - r.startEdge.x) / length, uy = (r.endEdge.y - r.startEdge.y) / length;
+                VXPoint a = r.startEdge, b = r.endEdge;
+                a.x -= kRemeasureMargin * ux;
+                a.y -= kRemeasureMargin * uy;
+                b.x += kRemeasureMargin * ux;
+                b.y += kRemeasureMargin * uy;
+                ScanLine across;
+                across.config = config;
+                across.region = region;
+                across.Construct(image, a, b, step, region != nullptr && region->sharpness >= 25.0f ? 1 : 0);
+                const int mean = (r.threshold + r.threshold2) / 2;
+                if (across.GetElementsByThreshold(static_cast<float>(mean), 0, 1) > minCharacterElements) {
+                    VXOnedCharResult again =
+                        CheckCharacter(&across, 1, 1, direction, colour, length / step, 1.7f, 0, 1, -1, -1, nullptr);
+                    if (addToCache && again.value == row) {
+                        // The character matcher reads no character after the start; the
+                        // first measurement's one is kept so that following can check it.
+                        again.type = VXCharStart;
+                        again.level = 0;
+                        again.elements = startElements;
+                        again.valueAfterStart = r.valueAfterStart;
+                        AddResultToCache(again);
+                        last = again;
+                        return true;
+                    }
+                }
+            }
+        }
+        r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+        if (addToCache) AddResultToCache(r);
+        last = r;
+        return true;
+    };
+
+    if (direction > 0)
+        TryPositions(from, std::min(to, n - minStartElements), +1, true, addToCache, tryAt);
+    else
+        TryPositions(to, std::max(minStartElements - 1, from), -1, false, addToCache, tryAt);
+    return last;
+}
+
+// Characters: every table row is compared on normalised element widths and on pair
+// sums (the edge-to-similar-edge distances, which blur spreads less); the best row wins
+// when its error stays small.
+VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, int direction, int colour,
+                                             float expectedWidth, float tolerance, int addToCache, int level, int,
+                                             int, VXCharacterBlock*) {
+    VXOnedCharResult last;
+    const int k = elementsPerCharacter;
+    const int n = line != nullptr ? line->elements.count : 0;
+    if (k < 2 || k > kVXModularMaxElements || modulesPerCharacter <= 0 || n < k) return last;
+    const int rows = std::clamp(patternCount, 0, kVXModularMaxPatterns);
+
+    auto tryAt = [&](int i) -> bool {
+        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
+        float w[kVXModularMaxElements];
+        float sum = 0.0f;
+        if (!ReadWidths(line, i, direction, k, w, sum)) return false;
+        if (expectedWidth > 0.0f && VXPositiveDeviation(sum, expectedWidth) > tolerance) return false;
+        const float module = sum / static_cast<float>(modulesPerCharacter);
+        float u[kVXModularMaxElements], q[kVXModularMaxElements];
+        for (int j = 0; j < k; ++j) u[j] = w[j] / module;
+        for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
+
+        int best = -1;
+        float bestScore = 0.0f;
+        for (int r = 0; r < rows; ++r) {
+            float ew = 0.0f, mw = 0.0f;
+            bool out = false;
+            for (int j = 0; j < k && !out; ++j) {
+                const float e = std::fabs(u[j] - moduleWidths[r][j]);
+                out = e > kMaxModuleDeviation;
+                ew += e;
+                mw = std::max(mw, e);
+            }
+            if (out) continue;
+            float ep = 0.0f, mp = 0.0f;
+            for (int j = 0; j + 1 < k; ++j) {
+                const float e = std::fabs(q[j] - pairSums[r][j]);
+                ep += e;
+                mp = std::max(mp, e);
+            }
+            const float score = ep / static_cast<float>(k - 1) + mp + ew / static_cast<float>(k) + mw;
+            if (best < 0 || score < bestScore) {
+                best = r;
+                bestScore = score;
+            }
+        }
+        if (best < 0 || !(bestScore < kMaxCharacterScore)) return false;
+
+        VXOnedCharResult r;
+        r.value = best;
+        r.score = bestScore;
+        r.direction = direction;
+        r.threshold = line->elements.threshold;
+        r.threshold2 = line->elements.threshold;
+        r.qualities = {MakeThresholdQuality(r.threshold, bestScore, 1), MakeThresholdQuality(r.threshold, bestScore, 1)};
+        r.level = level;
+        r.elements = k;
+        const bool isStart = Contains(startPatterns, best), isStop = Contains(stopPatterns, best);
+        r.type = isStart && isStop ? VXCharStartStop : isStart ? VXCharStart : isStop ? VXCharStop : VXCharData;
+        PatternEdges(line, i, direction, k, r.startEdge, r.endEdge);
+        r.colour = VXElementColour(line, i);
+        // A stop is followed by its terminating bar and the quiet zone: the run after the
+        // next one is much wider than it.
+        const int nextRun = i + k * direction, afterNext = i + (k + 1) * direction;
+        r.quietZone = VXHasElement(line, nextRun) && VXHasElement(line, afterNext) &&
+                              VXElementWidth(line, afterNext) >
+                                  static_cast<float>(quietZoneRatio) * VXElementWidth(line, nextRun)
+                          ? 1
+                          : 0;
+        const VXAngleStrength bars = VXGetBarsAngle2Pi(image, r.startEdge, r.endEdge, line->angle);
+        r.barsAngle = bars.strength > 0.0f ? bars.angle : line->angle;
+        r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+        if (addToCache) {
+            AddResultToCache(r);
+        } else {
+            r.values = {best};
+        }
+        last = r;
+        return true;
+    };
+
+    if (direction > 0)
+        TryPositions(from, std::min(to, n - k), +1, true, addToCache, tryAt);
+    else
+        TryPositions(to, std::max(from, k + 1), -1, true, addToCache, tryAt);
+    if (addToCache) {
+        // With the cache on, the last find is returned without its lists.
+        last.values.clear();
+        last.qualities.clear();
+    }
+    return last;
 }

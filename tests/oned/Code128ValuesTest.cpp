@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "oned/Code128Symbols.h"
 #include "oned/Code128Values.h"
 
 namespace {
@@ -11,14 +13,7 @@ constexpr int kStartA = 103, kStartB = 104, kStartC = 105, kStop = 106;
 constexpr int kShift = 98, kCodeC = 99, kCodeB = 100, kCodeA = 101, kFnc1 = 102;
 constexpr int kFnc4B = 100, kFnc4A = 101;
 
-// Appends the modulo-103 check character and the stop to start + data.
-std::vector<int> Symbol(std::vector<int> values) {
-    int sum = values[0];
-    for (size_t i = 1; i < values.size(); ++i) sum += values[i] * static_cast<int>(i);
-    values.push_back(sum % 103);
-    values.push_back(kStop);
-    return values;
-}
+std::vector<int> Symbol(std::vector<int> values) { return Code128Symbol(std::move(values)); }
 
 std::vector<int> B(const std::string& text) {
     std::vector<int> v;

@@ -1,0 +1,68 @@
+#include "oned/Code128.h"
+
+#include "oned/Code128Patterns.h"
+#include "oned/Code128Values.h"
+
+namespace {
+constexpr int kStartA = 103, kStartB = 104, kStartC = 105, kStop = 106;
+}
+
+Code128::Code128(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
+    : OnedModular(image_, config_, region_) {
+    InitOnedParams();
+}
+
+Code128::~Code128() = default;
+
+void Code128::InitOnedParams() {
+    elementsPerCharacter = 6;
+    startElements = 6;
+    stopElements = 6;
+    charactersAfterStart = 1;
+    minStartElements = 6;
+    minStopElements = 6;
+    minCharacterElements = 6;
+    minDataCharacters = 1;
+    quietZoneRatio = 2;
+    gapElements = 0;
+    symbology = NSVexilon::Code128;
+    patternCount = kCode128PatternCount;
+    modulesPerCharacter = 11;
+    startPrefixElements = 3;
+    startPatterns = {kStartA, kStartB, kStartC};
+    stopPatterns = {kStop};
+    for (int v = 0; v < kCode128PatternCount; ++v) {
+        for (int j = 0; j < 6; ++j) moduleWidths[v][j] = kCode128Widths[v][j];
+        for (int j = 0; j < 5; ++j) pairSums[v][j] = static_cast<float>(kCode128Widths[v][j] + kCode128Widths[v][j + 1]);
+    }
+}
+
+int Code128::Decode(VXOnedDetectorResult* result) {
+    result->valid = 0;
+    result->isGS1 = 0;
+    Code128Payload payload;
+    const int status = Code128DecodeValues(result->values, payload);
+    if (status != 1) return status;
+    if (static_cast<int>(payload.bytes.size()) < minDataCharacters) return 0;
+
+    const NSVexilon::SpecificConfig& settings = config->code128Config;
+    const int length = static_cast<int>(payload.bytes.size());
+    if ((settings.minimumLength > 0 && length < settings.minimumLength) ||
+        (settings.maximumLength > 0 && length > settings.maximumLength))
+        return 0;
+
+    result->isGS1 = payload.isGS1;
+    // Symbology identifier (ISO/IEC 15424): ]C1 for a GS1 element string.
+    result->symbologyIdentifier = payload.isGS1 ? "]C1" : "]C0";
+    result->bytes = payload.bytes;
+    result->text.clear();
+    for (uint8_t b : payload.bytes) {
+        if (b == 0) break;
+        result->text.push_back(static_cast<char>(b));
+    }
+    result->typeName = "Code 128";
+    result->barcodeType = NSVexilon::Code128;
+    result->decoderType = NSVexilon::Code128;
+    result->valid = 1;
+    return 1;
+}
