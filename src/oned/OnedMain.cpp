@@ -1,12 +1,187 @@
 #include "oned/OnedMain.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "core/VXGeometry.h"
+#include "core/VXQuadOverlap.h"
+#include "oned/OnedDecoderTable.h"
+
+namespace {
+
+constexpr int kMidGrey = 128;
+
+int LineCount(const NSVexilon::Config& config) {
+    int n = config.decodingSpeed == NSVexilon::Fast ? 5 : config.decodingSpeed == NSVexilon::Slow ? 9 : 7;
+    // Vehicle numbers are short and often printed on worn labels: twice the lines.
+    if (config.enableVINRestrictions != 0) n *= 2;
+    return n;
+}
+
+bool UpcEanEnabled(const NSVexilon::Config& config) {
+    for (NSVexilon::DecoderType t : {NSVexilon::Ean13, NSVexilon::UpcA, NSVexilon::Ean8, NSVexilon::UpcE,
+                                     NSVexilon::UpcE1})
+        if (config.IsEnabled(t)) return true;
+    return false;
+}
+
+// 128, 128 + s, 128 - s, ..., 128 + k s, 128 - k s.
+std::vector<int> Thresholds(int s, int k) {
+    std::vector<int> list = {kMidGrey};
+    for (int i = 1; i <= k; ++i) {
+        list.push_back(kMidGrey + i * s);
+        list.push_back(kMidGrey - i * s);
+    }
+    return list;
+}
+
+VXPoint Lerp(VXPoint a, VXPoint d, float t) {
+    VXPoint p = a;
+    p.x = a.x + t * d.x;
+    p.y = a.y + t * d.y;
+    return p;
+}
+
+}  // namespace
 
 OnedMain::OnedMain(VXImage* image_, VXRegion* region_, std::vector<VXSymbology> symbologies_,
                    NSVexilon::Config* config_)
-    : image(image_), region(region_), symbologies(std::move(symbologies_)), config(config_) {}
+    : region(region_), image(image_), symbologies(std::move(symbologies_)), config(config_) {
+    std::vector<int> madeKeys;
+    for (VXSymbology s : symbologies) {
+        const VXOnedDecoderRow* row = VXOnedDecoderFor(s);
+        if (row == nullptr) continue;
+        if (row->shareKey >= 0) {
+            if (std::find(madeKeys.begin(), madeKeys.end(), row->shareKey) != madeKeys.end()) continue;
+            madeKeys.push_back(row->shareKey);
+        }
+        decoders.push_back(row->make(image, config, region));
+    }
+}
 
 OnedMain::~OnedMain() = default;
 
-// No linear decoder is built yet: the scan finds nothing.
-void OnedMain::Scan() {}
+bool OnedMain::SymbologyActive(VXSymbology symbology) const {
+    return std::find(symbologies.begin(), symbologies.end(), symbology) != symbologies.end();
+}
+
+int OnedMain::CheckStartsOnLine(ScanLine* line) {
+    if (line == nullptr || line->count < 2) return 0;
+    const int runs = line->elements.count;
+    for (const std::unique_ptr<OnedBase>& d : decoders) {
+        d->CheckStart(line, 1, runs - 2, +1, -1, 0.0f, 0.0f, 1);
+        d->CheckStart(line, 1, runs - 2, -1, -1, 0.0f, 0.0f, 1);
+    }
+    return 0;
+}
+
+void OnedMain::Scan() {
+    results.clear();
+    for (const std::unique_ptr<OnedBase>& d : decoders) d->candidates.clear();
+    scanLines.clear();
+    lineStore_.clear();
+    if (region == nullptr || image == nullptr || config == nullptr) return;
+
+    // Lines parallel to the side from corner 0 to corner 1, the first on it; a blurred
+    // sharp region may hold a UPC/EAN whose guards the template pass needs room for.
+    const int n = LineCount(*config);
+    const VXPoint a = region->corners[0], b = region->corners[1], c = region->corners[2], d = region->corners[3];
+    const bool wide = region->sharpness > 40.0f && config->upcEanDeblur > 0 && UpcEanEnabled(*config);
+    VXPoint a1 = a, b1 = b;
+    VXExpandLine(a1, b1, wide ? 20.0f : 10.0f);
+    const VXPoint downA{d.x - a.x, d.y - a.y};
+    const VXPoint downB{c.x - b.x, c.y - b.y};
+    const auto speed = static_cast<NSVexilon::DecodingSpeed>(config->decodingSpeed);
+    const float spacing = VXGetLineStepForDecodingSpeed(speed);
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        auto line = std::make_unique<ScanLine>(config, region, image, Lerp(a1, downA, t), Lerp(b1, downB, t), spacing);
+        if (line->invalid || line->count <= 0) continue;
+        scanLines.push_back(line.get());
+        lineStore_.push_back(std::move(line));
+    }
+
+    // The first decoder's threshold steps set the list every line is split at.
+    if (!decoders.empty()) {
+        OnedBase& first = *decoders.front();
+        if (config->decodingSpeed == NSVexilon::Fast) {
+            first.thresholdStep = 32;
+            first.thresholdSteps = 1;
+        } else if (config->decodingSpeed == NSVexilon::Normal || config->decodingSpeed == NSVexilon::Slow) {
+            first.thresholdStep = 16;
+            first.thresholdSteps = 2;
+        }
+        // Doubled once in VIN mode, from the same base for every line.
+        const int baseSteps = first.thresholdSteps;
+        for (ScanLine* line : scanLines) {
+            first.thresholdSteps = config->enableVINRestrictions != 0 ? 2 * baseSteps : baseSteps;
+            for (int t : Thresholds(first.thresholdStep, first.thresholdSteps)) {
+                line->GetElementsByThreshold(static_cast<float>(t), 0, 1);
+                CheckStartsOnLine(line);
+            }
+        }
+    }
+
+    const float lineSpacing = VXDistanceBetweenTwoPoints(0.0f, 0.0f, downA.x / static_cast<float>(n),
+                                                         downA.y / static_cast<float>(n));
+    for (size_t index = 0; index < decoders.size(); ++index) {
+        OnedBase& dec = *decoders[index];
+        dec.GroupCharacterCache(VXCharStart, 0);
+        dec.MergeBlocks(0);
+        for (VXCharacterBlock& g : dec.groups) dec.ExpandBlock(&g, 0);
+        dec.MergeBlocks(0);
+        dec.CleanupBlocks(5.0f);
+        dec.blocks.clear();
+        for (const VXCharacterBlock& g : dec.groups)
+            if (g.valid == 1 && g.type == VXCharStart && g.level == 0) dec.blocks.push_back(g);
+        const size_t starts = dec.blocks.size();
+        for (size_t j = 0; j < starts; ++j) {
+            dec.scanLines = &scanLines;
+            dec.lineSpacing = lineSpacing;
+            dec.SearchCharacters(static_cast<int>(j));
+        }
+        dec.BuildDetectionResults();
+        ProcessSymbologyResults(static_cast<int>(index), results);
+    }
+
+    for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
+    scanLines.clear();
+    lineStore_.clear();
+}
+
+void OnedMain::ProcessSymbologyResults(int index, std::vector<BaseResult>& out) {
+    if (index < 0 || static_cast<size_t>(index) >= decoders.size()) return;
+    for (VXOnedDetectorResult& d : decoders[index]->detectorResults) {
+        if (d.valid != 1) continue;
+        BaseResult b;
+        b.barcodeType = d.barcodeType;
+        b.decoderType = d.decoderType;
+        b.barcodeTypeName = d.typeName;
+        b.binaryData = d.bytes;
+        b.textualData = d.text;
+        for (int k = 0; k < 4; ++k) b.location[k] = d.location[k];
+        b.locationPoints = d.locationPoints;
+        // A symbol that starts with FNC1 is a GS1 element string: flagged for the
+        // formatter as well as in the extras.
+        if (d.isGS1 != 0) {
+            b.isGS1 = 1;
+            b.extra["gs1"] = "1";
+        }
+        for (const auto& kv : d.extra) b.extra.insert(kv);
+
+        bool placed = false;
+        for (BaseResult& e : out) {
+            if (!VXQuadsOverlap(e.location, b.location)) continue;
+            if (e.textualData == b.textualData || b.textualData.size() < e.textualData.size()) {
+                placed = true;
+                break;
+            }
+            if (b.textualData.size() > e.textualData.size()) {
+                e = b;
+                placed = true;
+                break;
+            }
+        }
+        if (!placed) out.push_back(std::move(b));
+    }
+}

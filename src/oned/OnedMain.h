@@ -1,28 +1,46 @@
-// Per-region driver of the 1D decoders: scan lines across one region, every listed
-// linear decoder on them, decoded symbols collected in `results`.
+// Per-region driver of the 1D decoders: parallel scan lines across one region, each
+// sampled at a few grey thresholds; every decoder caches the starts it sees on them,
+// then groups, grows and follows them into chains and decodes the chains. The decoded
+// symbols of all decoders are collected in `results`, one per place.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "core/ScanLine.h"
 #include "core/VXImage.h"
 #include "engine/BaseResult.h"
 #include "engine/Config.h"
 #include "imaging/VXRegion.h"
+#include "oned/OnedBase.h"
 #include "oned/VXSymbology.h"
 
 class OnedMain {
 public:
+    // Makes one decoder per decoder class the list asks for, in the list's order.
     OnedMain(VXImage* image, VXRegion* region, std::vector<VXSymbology> symbologies, NSVexilon::Config* config);
     ~OnedMain();
     OnedMain(const OnedMain&) = delete;
     OnedMain& operator=(const OnedMain&) = delete;
 
-    // Leaves every decoded symbol in `results`, in the order found.
+    // Reads the region; leaves every decoded symbol in `results`.
     void Scan();
+    // Lets every decoder cache the starts it finds on the line's current split, read
+    // in both directions. Always 0.
+    int CheckStartsOnLine(ScanLine* line);
+    // Adds the decoded chains of decoder `index` to results; a longer reading of the
+    // same place replaces a shorter one.
+    void ProcessSymbologyResults(int index, std::vector<BaseResult>& results);
+    bool SymbologyActive(VXSymbology symbology) const;
 
-    VXImage* image;
     VXRegion* region;
+    VXImage* image;
     std::vector<VXSymbology> symbologies;
     NSVexilon::Config* config;
+    std::vector<std::unique_ptr<OnedBase>> decoders;
+    std::vector<ScanLine*> scanLines;  // views of lineStore_ while Scan runs
     std::vector<BaseResult> results;
+
+private:
+    std::vector<std::unique_ptr<ScanLine>> lineStore_;
 };

@@ -1,0 +1,193 @@
+// Following characters of bent or perspective-distorted symbols: short new lines start
+// at each block's end edge and run along the block's own bar direction, so every
+// character is read across its own bars.
+#include <algorithm>
+#include <cmath>
+
+#include "core/VXGeometry.h"
+#include "oned/OnedBase.h"
+#include "oned/OnedChecked.h"
+#include "oned/OnedFollowingShared.h"
+
+namespace {
+
+constexpr float kFollowTolerance = 1.7f;
+constexpr float kEdgeReach = 5.0f;  // pixels between the block's end and the next run
+constexpr int kMaxLinesPerBlock = 20;
+constexpr int kRunsPerLine = 20;
+
+NSVexilon::DecodingSpeed SpeedOf(const NSVexilon::Config* config) {
+    return static_cast<NSVexilon::DecodingSpeed>(config != nullptr ? config->decodingSpeed : NSVexilon::Normal);
+}
+
+// Lines laid across a block of height h for characters of width w: 3 to 20, more for
+// tall blocks.
+int LinesFor(float h, float w) {
+    int n = 0;
+    VXOnedToInt(w > 0.0f ? std::min(2.0f * h / w, 100.0f) : 0.0f, n);
+    if (n < 4) n = 3;
+    return std::min(n, kMaxLinesPerBlock);
+}
+
+VXPoint Along(VXPoint p, float angle, float distance) {
+    p.x += distance * std::cos(angle);
+    p.y += distance * std::sin(angle);
+    return p;
+}
+
+}  // namespace
+
+int OnedBase::CheckNextCharacter(int b) {
+    if (!VXMayFollow(*this, b)) return -1;
+    const VXCharacterBlock block = blocks[b];  // a copy: `blocks` grows below
+    candidates.clear();
+    groups.clear();
+
+    const VXPoint p0 = block.corners[0], p1 = block.corners[1], p2 = block.corners[2], p3 = block.corners[3];
+    float w = VXDistanceBetweenTwoPoints(p0, p1);
+    if (block.type == VXCharStart && startElements > 0)
+        w = w / static_cast<float>(startElements) * static_cast<float>(elementsPerCharacter);
+    if (block.type == VXCharAddOnDelimiter) w *= 3.5f;
+    if (block.type == VXCharAddOnStart) w *= 2.0f;
+    const float h = VXDistanceBetweenTwoPoints(p1, p3);
+    const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+    const int n = LinesFor(h, w);
+    const VXPoint move0{(p2.x - p0.x) / static_cast<float>(n), (p2.y - p0.y) / static_cast<float>(n)};
+    const VXPoint move1{(p3.x - p1.x) / static_cast<float>(n), (p3.y - p1.y) / static_cast<float>(n)};
+
+    // Lines reach further when a stop may come next: it is longer than a character
+    // with its quiet zone.
+    float reach = block.type == VXCharStart || IsStopExpectedAtPosition(block.level + 1) || block.votes > 0 ? 3.5f : 2.0f;
+    float backOff = 1.5f;
+    const VXFollowRequest request = VXFollowRequestAfter(*this, block, false);
+    const int level = block.level + 1;
+    const bool stopKind = block.type == VXCharStop || block.type == VXCharUpcEEnd;
+    const int sharpen = region != nullptr && region->sharpness >= 25.0f ? 1 : 0;
+
+    VXPoint a0 = p0, a1 = p1;
+    for (int line = 0; line < n; ++line, a0.x += move0.x, a0.y += move0.y, a1.x += move1.x, a1.y += move1.y) {
+        const float along = std::atan2(a1.y - a0.y, a1.x - a0.x);
+        const float charWidth = VXDistanceBetweenTwoPoints(a0, a1);
+        if (stopKind && hasAddOn) {
+            // An add-on lies beyond a gap: start the line back inside the stop.
+            backOff = -static_cast<float>(addOnGapFactor) * charWidth * (block.type == VXCharUpcEEnd ? 0.7f : 1.0f);
+            reach = 12.0f;
+        }
+        ScanLine probe;
+        probe.config = config;
+        probe.region = region;
+        probe.Construct(image, Along(a1, along, -backOff), Along(a1, block.barsAngle, reach * w), step, sharpen);
+
+        for (int s = 0; s <= 2 * extraThresholdSteps; ++s) {
+            const int k = (s + 1) / 2;
+            const int t = block.threshold + (s % 2 == 1 ? k : -k) * thresholdStep;
+            if (probe.GetElementsByThreshold(static_cast<float>(t), kRunsPerLine, 1) < minStartElements) continue;
+            // The run that begins nearest the block's end.
+            int edge = -1;
+            float best = 0.0f;
+            for (int e = 1; e <= 3; ++e) {
+                if (VXElementColour(&probe, e) != request.colour) continue;
+                const float dist = VXDistanceBetweenTwoPoints(VXElementEdge(&probe, e), a1);
+                if (edge < 0 || dist < best) {
+                    edge = e;
+                    best = dist;
+                }
+            }
+            if (edge >= 0 && best > kEdgeReach) edge = -1;
+
+            if (request.type != 0) {
+                CheckCharacter(&probe, 1, 3, +1, request.colour, charWidth / step, kFollowTolerance, 1, level,
+                               request.type, -1, nullptr);
+            } else if (edge < 0) {
+                continue;
+            } else if (hasAddOn) {
+                for (int type : {VXCharUpcEEnd, VXCharCentreGuard, VXCharStop, VXCharData})
+                    CheckCharacter(&probe, edge, edge, +1, request.colour, -1.0f / step, kFollowTolerance, 1, level,
+                                   type, -1, nullptr);
+            } else {
+                // The integer ratio of element counts, as the line lengths are set.
+                const int f = elementsPerCharacter != startElements && block.type == VXCharStart && startElements > 0
+                                  ? elementsPerCharacter / startElements
+                                  : 1;
+                CheckCharacter(&probe, edge, edge, +1, request.colour, static_cast<float>(f) * charWidth / step,
+                               kFollowTolerance, 1, level, -1, -1, nullptr);
+            }
+        }
+    }
+
+    std::vector<int> list;
+    if (!candidates.empty()) {
+        GroupCharacterCache(VXCharAnyType, 0);
+        MergeBlocks(0);
+        CleanupBlocks(5.0f);
+        for (size_t g = 0; g < groups.size(); ++g) {
+            if (!groups[g].valid) continue;
+            ExpandBlock(&groups[g], groups[g].level);
+            VXCharacterBlock& grown = groups[g];
+            if (grown.lines < minBlockLines) continue;
+            if (!VXFollowBudgetLeft(*this)) break;
+            grown.parent = b;
+            grown.threshold = (block.threshold + grown.threshold) / 2;
+            blocks.push_back(grown);
+            list.push_back(static_cast<int>(blocks.size()) - 1);
+        }
+        VXPruneSameType(blocks, list);
+        for (int c : list) {
+            // Bounded like scan-line following, so a busy image cannot deepen the
+            // tree without end.
+            if (blocks[c].valid && block.level <= kVXMaxFollowLevel) CheckNextCharacter(c);
+            blocks[b].children.push_back(c);
+        }
+    }
+    if (stopElements != elementsPerCharacter) CheckNextStop(b);
+    return -1;
+}
+
+int OnedBase::CheckNextStop(int b) {
+    if (b < 0 || static_cast<size_t>(b) >= blocks.size()) return -1;
+    const VXCharacterBlock block = blocks[b];
+    if (!block.valid || block.type != VXCharData) return -1;
+    candidates.clear();
+    groups.clear();
+
+    const VXPoint p0 = block.corners[0], p1 = block.corners[1], p2 = block.corners[2], p3 = block.corners[3];
+    const float w = VXDistanceBetweenTwoPoints(p0, p1);
+    const float h = VXDistanceBetweenTwoPoints(p1, p3);
+    // One line per half character of height, capped like the other following lines.
+    int n = 0;
+    VXOnedToInt(w > 0.0f ? std::min(2.0f * h / w, static_cast<float>(kMaxLinesPerBlock)) : 1.0f, n);
+    n = std::max(1, n);
+    const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+    const VXPoint move0{(p2.x - p0.x) / static_cast<float>(n), (p2.y - p0.y) / static_cast<float>(n)};
+    const VXPoint move1{(p3.x - p1.x) / static_cast<float>(n), (p3.y - p1.y) / static_cast<float>(n)};
+    const int sharpen = region != nullptr && region->sharpness >= 25.0f ? 1 : 0;
+
+    VXPoint a0 = p0, a1 = p1;
+    for (int line = 0; line < n; ++line, a0.x += move0.x, a0.y += move0.y, a1.x += move1.x, a1.y += move1.y) {
+        VXPoint start = a1;
+        start.x -= 0.05f * (a1.x - a0.x);
+        start.y -= 0.05f * (a1.y - a0.y);
+        ScanLine probe;
+        probe.config = config;
+        probe.region = region;
+        probe.Construct(image, start, Along(start, block.barsAngle, 1.5f * w), step, sharpen);
+        if (probe.GetElementsByThreshold(static_cast<float>(block.threshold), kRunsPerLine, 1) < minStopElements)
+            continue;
+        CheckStop(&probe, 1, 3, +1, block.colour, VXDistanceBetweenTwoPoints(a0, a1) / step, kFollowTolerance, 1,
+                  block.level + 1, -1);
+    }
+    if (candidates.empty()) return -1;
+
+    GroupCharacterCache(VXCharStop, 0);
+    MergeBlocks(0);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (!groups[g].valid) continue;
+        ExpandBlock(&groups[g], 1);
+        if (groups[g].lines < minBlockLines) continue;
+        if (!VXFollowBudgetLeft(*this)) break;
+        groups[g].parent = b;
+        blocks.push_back(groups[g]);
+        blocks[b].children.push_back(static_cast<int>(blocks.size()) - 1);
+    }
+    return -1;
+}

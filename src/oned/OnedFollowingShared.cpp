@@ -1,0 +1,71 @@
+#include "oned/OnedFollowingShared.h"
+
+#include <algorithm>
+
+namespace {
+
+bool ValidIndex(const std::vector<VXCharacterBlock>& blocks, int i) {
+    return i >= 0 && static_cast<size_t>(i) < blocks.size();
+}
+
+bool IsAddOnPart(int type) { return type == VXCharAddOnDelimiter || type == VXCharAddOnStart; }
+
+float ErrorRatio(const VXCharacterBlock& b) { return b.lines > 0 ? b.quality / static_cast<float>(b.lines) : b.quality; }
+
+}  // namespace
+
+VXFollowRequest VXFollowRequestAfter(const OnedBase& d, const VXCharacterBlock& b, bool parentNeedsLevel) {
+    VXFollowRequest r;
+    // The pattern after b begins with the colour after b's last run (and its gap).
+    r.colour = (d.gapElements + b.elements) % 2 != 0 ? 1 - b.colour : b.colour;
+    const bool stopKind = b.type == VXCharStop || b.type == VXCharUpcEEnd;
+    if (stopKind && d.hasAddOn) {
+        r.colour = 1 - r.colour;
+        r.type = VXCharAddOnStart;
+    }
+    if (IsAddOnPart(b.type)) r.type = VXCharData;
+    if (b.type != VXCharStart && (!parentNeedsLevel || b.level > 0) && ValidIndex(d.blocks, b.parent) &&
+        IsAddOnPart(d.blocks[b.parent].type)) {
+        r.type = VXCharAddOnDelimiter;
+        return r;
+    }
+    r.far = r.type == VXCharAddOnStart;
+    return r;
+}
+
+std::vector<int> VXChainValues(const std::vector<VXCharacterBlock>& blocks, int b) {
+    std::vector<int> values;
+    // Parents always come earlier in the list, so the walk ends.
+    for (int i = b; ValidIndex(blocks, i); i = blocks[i].parent) {
+        values.push_back(blocks[i].value);
+        if (blocks[i].level <= 0) {
+            std::reverse(values.begin(), values.end());
+            return values;
+        }
+        if (blocks[i].parent >= i) break;
+    }
+    return {};
+}
+
+void VXPruneSameType(const std::vector<VXCharacterBlock>& blocks, std::vector<int>& list) {
+    for (size_t i = 0; i < list.size() && list.size() >= 2; ++i) {
+        for (size_t j = list.size(); j-- > 0 && list.size() >= 2;) {
+            if (j == i || j >= list.size() || i >= list.size()) continue;
+            const VXCharacterBlock& a = blocks[list[i]];
+            const VXCharacterBlock& c = blocks[list[j]];
+            if (a.type == c.type && ErrorRatio(c) > ErrorRatio(a)) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(j));
+                if (j < i) --i;
+            }
+        }
+    }
+}
+
+bool VXMayFollow(OnedBase& d, int b) {
+    if (!ValidIndex(d.blocks, b)) return false;
+    const VXCharacterBlock& block = d.blocks[b];
+    if ((block.type == VXCharStop || block.type == VXCharUpcEEnd) && !d.hasAddOn) return false;
+    if (!block.valid) return false;
+    if (d.useShouldCancel && block.type != VXCharStart && d.ShouldCancel(VXChainValues(d.blocks, b)) != 0) return false;
+    return true;
+}

@@ -1,0 +1,45 @@
+// What the two ways of following characters share: the entry checks of a block, the
+// colour and kind of pattern expected after it, the pruning of children of one kind,
+// and the bounds that keep the block tree finite on a busy image.
+#pragma once
+
+#include <vector>
+
+#include "oned/OnedBase.h"
+
+// Blocks deeper than this in a chain are not followed further: the chain path holds
+// far more, and no symbol the decoders read has that many characters in one line.
+constexpr int kVXMaxFollowLevel = 59;
+// Blocks one decoder may gather while following in one region. A real symbol needs a
+// few per character; a busy image could otherwise multiply branches level by level.
+constexpr size_t kVXMaxFollowedBlocks = 4096;
+// Length of the chain-path buffer made for the chain search.
+constexpr size_t kVXChainPathLength = 1500;
+
+// What to look for after a block: the first run's colour, the kind requested from the
+// matcher (0: any, 4: add-on digit, 8: add-on delimiter, 9: add-on start) and, for an
+// add-on start, that its edge must lie away from the block (the far rule).
+struct VXFollowRequest {
+    int colour = 0;
+    int type = 0;
+    bool far = false;
+};
+
+// Colour and kind expected after block b (decoder d). A block followed from an add-on
+// start or delimiter asks for a delimiter; scan-line following applies that rule only
+// past the first level (parentNeedsLevel).
+VXFollowRequest VXFollowRequestAfter(const OnedBase& d, const VXCharacterBlock& b, bool parentNeedsLevel);
+
+// The values of the chain from its start to block index b, start first; empty when the
+// parent links are broken.
+std::vector<int> VXChainValues(const std::vector<VXCharacterBlock>& blocks, int b);
+
+// Among blocks of one type in the candidate list, only the one with the smallest error
+// ratio (quality per line) is kept.
+void VXPruneSameType(const std::vector<VXCharacterBlock>& blocks, std::vector<int>& list);
+
+// Entry checks common to both strategies: 1 when following from block b may go on.
+bool VXMayFollow(OnedBase& d, int b);
+
+// True when one more block may be added to the decoder's tree.
+inline bool VXFollowBudgetLeft(const OnedBase& d) { return d.blocks.size() < kVXMaxFollowedBlocks; }
