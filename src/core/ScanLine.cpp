@@ -17,6 +17,8 @@ constexpr int kSpareSampleBytes = 16;  // row-wise filters may read past the las
 constexpr float kMinSpacing = 1.0f / 16.0f;
 constexpr int kNoRunLimit = 100000000;
 constexpr float kZeroDistance = 0.00001f;
+// Largest rounding error of a crop crossing, pixels.
+constexpr float kCropRounding = 0.01f;
 
 // Sharpening: the centre minus a blur of the neighbours. The 7-tap kernel is 9 at the
 // centre minus 8 times a normalised Gaussian of sigma 2.5, for half-pixel samples.
@@ -92,6 +94,14 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
         to = VXPoint();
         to.x = 1.0f;
         to.y = 1.0f;
+    }
+    // A crossing with a side of the inset may land a rounding error outside it: such
+    // an end is put back on the side, or the line would be dropped.
+    for (VXPoint* p : {&from, &to}) {
+        if (p->x < 1.0f && p->x > 1.0f - kCropRounding) p->x = 1.0f;
+        if (p->y < 1.0f && p->y > 1.0f - kCropRounding) p->y = 1.0f;
+        if (p->x > right && p->x < right + kCropRounding) p->x = right;
+        if (p->y > bottom && p->y < bottom + kCropRounding) p->y = bottom;
     }
     length = VXDistanceBetweenTwoPoints(from, to);
     // Both ends must lie on or inside the inset: every pixel read below is then inside.

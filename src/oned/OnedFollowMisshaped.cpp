@@ -16,10 +16,6 @@ constexpr float kEdgeReach = 5.0f;  // pixels between the block's end and the ne
 constexpr int kMaxLinesPerBlock = 20;
 constexpr int kRunsPerLine = 20;
 
-NSVexilon::DecodingSpeed SpeedOf(const NSVexilon::Config* config) {
-    return static_cast<NSVexilon::DecodingSpeed>(config != nullptr ? config->decodingSpeed : NSVexilon::Normal);
-}
-
 // Lines laid across a block of height h for characters of width w: 3 to 20, more for
 // tall blocks.
 int LinesFor(float h, float w) {
@@ -50,7 +46,7 @@ int OnedBase::CheckNextCharacter(int b) {
     if (block.type == VXCharAddOnDelimiter) w *= 3.5f;
     if (block.type == VXCharAddOnStart) w *= 2.0f;
     const float h = VXDistanceBetweenTwoPoints(p1, p3);
-    const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+    const float step = VXGetLineStepForDecodingSpeed(VXOnedSpeed(config));
     const int n = LinesFor(h, w);
     const VXPoint move0{(p2.x - p0.x) / static_cast<float>(n), (p2.y - p0.y) / static_cast<float>(n)};
     const VXPoint move1{(p3.x - p1.x) / static_cast<float>(n), (p3.y - p1.y) / static_cast<float>(n)};
@@ -157,7 +153,7 @@ int OnedBase::CheckNextStop(int b) {
     int n = 0;
     VXOnedToInt(w > 0.0f ? std::min(2.0f * h / w, static_cast<float>(kMaxLinesPerBlock)) : 1.0f, n);
     n = std::max(1, n);
-    const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+    const float step = VXGetLineStepForDecodingSpeed(VXOnedSpeed(config));
     const VXPoint move0{(p2.x - p0.x) / static_cast<float>(n), (p2.y - p0.y) / static_cast<float>(n)};
     const VXPoint move1{(p3.x - p1.x) / static_cast<float>(n), (p3.y - p1.y) / static_cast<float>(n)};
     const int sharpen = region != nullptr && region->sharpness >= 25.0f ? 1 : 0;

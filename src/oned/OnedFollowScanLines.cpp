@@ -15,10 +15,6 @@ constexpr float kEdgeReach = 3.0f;     // pixels between the block's end edge an
 constexpr float kFollowTolerance = 1.7f;
 constexpr int kMaxLinesPerBlock = 20;
 
-NSVexilon::DecodingSpeed SpeedOf(const NSVexilon::Config* config) {
-    return static_cast<NSVexilon::DecodingSpeed>(config != nullptr ? config->decodingSpeed : NSVexilon::Normal);
-}
-
 bool OnLine(const VXPoint& p) { return p.x > 0.0f && p.y > 0.0f; }
 
 // Index of the edge nearest to the distance d0 from edge 0, by binary search over the
@@ -51,7 +47,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
         static_cast<size_t>(block.parent) < blocks.size() && blocks[block.parent].valueAfterStart != block.value)
         return -1;
 
-    const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+    const float step = VXGetLineStepForDecodingSpeed(VXOnedSpeed(config));
     candidates.clear();
     groups.clear();
     const VXPoint p0 = block.corners[0], p1 = block.corners[1], p2 = block.corners[2], p3 = block.corners[3];

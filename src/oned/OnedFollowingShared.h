@@ -41,5 +41,10 @@ void VXPruneSameType(const std::vector<VXCharacterBlock>& blocks, std::vector<in
 // Entry checks common to both strategies: 1 when following from block b may go on.
 bool VXMayFollow(OnedBase& d, int b);
 
+// The decoding speed that sets the sample spacing of new lines.
+inline NSVexilon::DecodingSpeed VXOnedSpeed(const NSVexilon::Config* config) {
+    return static_cast<NSVexilon::DecodingSpeed>(config != nullptr ? config->decodingSpeed : NSVexilon::Normal);
+}
+
 // True when one more block may be added to the decoder's tree.
 inline bool VXFollowBudgetLeft(const OnedBase& d) { return d.blocks.size() < kVXMaxFollowedBlocks; }

@@ -6,6 +6,7 @@
 #include "core/VXBarsAngle.h"
 #include "core/VXGeometry.h"
 #include "oned/OnedChecked.h"
+#include "oned/OnedFollowingShared.h"
 
 OnedModular::OnedModular(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
     : OnedBase(image_, config_, region_) {}
@@ -41,10 +42,6 @@ bool ReadWidths(const ScanLine* line, int i, int d, int k, float* w, float& sum)
 void PatternEdges(const ScanLine* line, int i, int d, int k, VXPoint& startEdge, VXPoint& endEdge) {
     startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
     endEdge = VXElementEdge(line, d > 0 ? i + k : i - k + 1);
-}
-
-NSVexilon::DecodingSpeed SpeedOf(const NSVexilon::Config* config) {
-    return static_cast<NSVexilon::DecodingSpeed>(config != nullptr ? config->decodingSpeed : NSVexilon::Normal);
 }
 
 // Tries positions from first towards bound (excluded) in steps of step; a bound equal
@@ -142,7 +139,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         // carries the half turn) and the forward-only re-measuring finds nothing, so
         // its first measurement stands.
         if (VXMinAnglesDifference2Pi(line->angle, r.barsAngle) > kRemeasureAngle) {
-            const float step = VXGetLineStepForDecodingSpeed(SpeedOf(config));
+            const float step = VXGetLineStepForDecodingSpeed(VXOnedSpeed(config));
             const float length = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
             if (length > 0.0f) {
                 const float ux = (r.endEdge.x - r.startEdge.x) / length, uy = (r.endEdge.y - r.startEdge.y) / length;

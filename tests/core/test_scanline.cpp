@@ -120,6 +120,14 @@ TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
         EXPECT_NEAR(line.end.x, r.end.x, 1e-4);
         EXPECT_NEAR(line.end.y, r.end.y, 1e-4);
     }
+    // Slanted through both sides: the crossing with the right side comes out a rounding
+    // error past it, and is put back on it rather than losing the line.
+    ImagePtr wide = RampImage(636, 234);
+    ScanLine slanted;
+    slanted.Construct(wide.get(), P(-19.4438f, 165.723f), P(646.088f, 24.2601f), 0.5f, 0);
+    ASSERT_EQ(slanted.invalid, 0);
+    EXPECT_NEAR(slanted.start.x, 1.0f, 1e-4);
+    EXPECT_NEAR(slanted.end.x, 634.0f, 1e-4);
     // A long diagonal at a fine spacing across the whole image reads only inside it.
     ScanLine diagonal;
     diagonal.Construct(img.get(), P(-1000, -999), P(1000, 1001), 0.0625f, 0);

@@ -1,0 +1,77 @@
+// Rendered Code 128 symbols and what reading them must give, shared by the scan-driver
+// tests and the end-to-end tests.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/BaseResult.h"
+#include "support/Rasterizer.h"
+
+struct Code128Case {
+    const char* fixture;
+    std::vector<uint8_t> bytes;  // the payload
+    std::string text;            // bytes up to the first NUL
+    int isGS1;
+};
+
+inline std::vector<uint8_t> Code128Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// Symbols of every code set, with switches, Shift, FNC1 first and later, FNC4 single
+// and latched, and 1 to 80 characters.
+inline std::vector<Code128Case> Code128Symbols() {
+    const std::string gs1 = std::string("0109501101530003") + "10AB1" + '\x1d' + "21XY9";
+    const std::string grosse = "Gr\xf6\xdf" "e";
+    std::string latch;
+    for (int c = 0xC0; c <= 0xC9; ++c) latch.push_back(static_cast<char>(c));
+    return {
+        {"code128-one", Code128Bytes("X"), "X", 0},
+        {"code128-hello", Code128Bytes("Hello"), "Hello", 0},
+        {"code128-digits", Code128Bytes("1234567890"), "1234567890", 0},
+        {"code128-mixed", Code128Bytes("Vexilon-128 ab"), "Vexilon-128 ab", 0},
+        {"code128-shift", Code128Bytes("abc\x01" "def"), "abc\x01" "def", 0},
+        {"code128-switches", Code128Bytes("AB\x01\x02" "ab1234567890cd"), "AB\x01\x02" "ab1234567890cd", 0},
+        {"code128-gs1", Code128Bytes(gs1), gs1, 1},
+        {"code128-fnc4", Code128Bytes(grosse), grosse, 0},
+        {"code128-fnc4-latch", Code128Bytes(latch), latch, 0},
+        {"code128-digits80",
+         Code128Bytes("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+         "12345678901234567890123456789012345678901234567890123456789012345678901234567890", 0},
+    };
+}
+
+// How far a result's corners lie from the symbol's: across the bars in modules, along
+// the bars in pixels. The reading ends with the stop's sixth element, so the end side's
+// truth is 2 modules (the terminating bar) inside the symbol. Bar ends are found by
+// probes whose last step is about 4 pixels, so along the bars the error is bounded in
+// pixels, not modules.
+struct Code128CornerError {
+    float acrossModules = 1e9f;
+    float alongPixels = 1e9f;
+};
+
+inline Code128CornerError Code128Corners(const BaseResult& r, const GreyImage& g, const ModuleMatrix& m) {
+    const VXPoint truth[4] = {g.MapModule(0, 0), g.MapModule(m.width - 2.0f, 0), g.MapModule(m.width - 2.0f, 1),
+                              g.MapModule(0, 1)};
+    const VXPoint one = g.MapModule(1, 0);
+    const float module = std::hypot(one.x - truth[0].x, one.y - truth[0].y);
+    const float ux = (one.x - truth[0].x) / module, uy = (one.y - truth[0].y) / module;
+    Code128CornerError best;
+    // The result runs start side on its first line, end side on its first line, end side
+    // on its last line, start side on its last line; its first line may be either the
+    // symbol's top or its bottom.
+    const int order[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
+    for (const auto& o : order) {
+        Code128CornerError e{0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            const float dx = r.location[k].x - truth[o[k]].x, dy = r.location[k].y - truth[o[k]].y;
+            e.acrossModules = std::max(e.acrossModules, std::fabs(dx * ux + dy * uy) / module);
+            e.alongPixels = std::max(e.alongPixels, std::fabs(-dx * uy + dy * ux));
+        }
+        if (e.acrossModules + e.alongPixels < best.acrossModules + best.alongPixels) best = e;
+    }
+    return best;
+}
