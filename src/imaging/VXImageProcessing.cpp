@@ -1,11 +1,11 @@
 #include "imaging/VXImageProcessing.h"
 
-// Placeholder until the preprocessing pipeline exists: an empty set and no regions.
-VXImageProcessingResult* VXImageProcessing::ProcessImage(VXImage* frame, int useGPU, NSVexilon::Config* config) {
-    (void)frame;
-    (void)useGPU;
-    (void)config;
-    VXImageProcessingResult* result = new VXImageProcessingResult();
-    result->set = new VXImagesSet();
-    return result;
+#include "imaging/VXImageProcessing_SW.h"
+
+VXImageProcessingResult* VXImageProcessing::ProcessImage(VXImage* frame, int, NSVexilon::Config* config) {
+    return VXImageProcessing_SW::ProcessImage(frame, config);
+}
+
+int VXImageProcessing::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff) {
+    return VXImageProcessing_SW::ApplyGausToImage(src, dst, sigma, cutoff);
 }

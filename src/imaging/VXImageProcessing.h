@@ -2,12 +2,30 @@
 // and its candidate regions.
 #pragma once
 
+#include <vector>
+
 #include "core/VXImage.h"
 #include "engine/Config.h"
 #include "imaging/VXImagesSet.h"
+#include "imaging/VXRegion.h"
+
+class ScanLine;
 
 class VXImageProcessing {
 public:
     // Returns a new result owned by the caller; useGPU is ignored.
     static VXImageProcessingResult* ProcessImage(VXImage* frame, int useGPU, NSVexilon::Config* config);
+    static int ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff);
+
+    // The frame's candidate regions in level-0 pixels: the whole region of interest when
+    // the enabled symbologies need it, the localiser's regions of every level, the VIN
+    // bands; a region found on two levels is kept once, on the finer one.
+    static std::vector<VXRegion> VXGetRegionsFromImageSet(VXImagesSet* set, int levels, NSVexilon::Config* config);
+    // Contrast profile along the region's mid-line on the grey level of factor scale: 0..100.
+    static float VXGetRegionSharpness(VXImage* grey, VXRegion* region, int scale);
 };
+
+// Share of a line's samples in the middle of its grey range: 0..100, -1 below 5 samples.
+float VXGetLineSharpness(ScanLine* line);
+// Orders regions by the distance of their centres from the image centre.
+void SortRegions(VXImage* image, std::vector<VXRegion>& regions);

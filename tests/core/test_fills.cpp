@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/VXDrawing.h"
+#include "support/Points.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ int CountValue(const VXImage* img, uint8_t v) {
     int n = 0;
     for (int i = 0; i < img->width * img->height; ++i) n += img->data[i] == v;
     return n;
-}
-
-VXPoint P(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
 }
 
 const uint8_t* Disc(int set, int d) {
@@ -115,7 +109,7 @@ TEST(FillCircleFast, StampsClippedMasks) {
 
 TEST(FillTriangleFast, SpansOfTheRightTriangle) {
     ImagePtr img = Canvas(20, 20, 0);
-    VXFillTriangleFast(img.get(), 1, P(0, 0), P(10, 0), P(0, 10));
+    VXFillTriangleFast(img.get(), 1, Pt(0, 0), Pt(10, 0), Pt(0, 10));
     for (int row = 0; row < 9; ++row) {
         int n = 0;
         for (int x = 0; x < 20; ++x) n += img->rows[row][x];
@@ -133,11 +127,11 @@ TEST(FillTriangleFast, DegenerateAndHostileCornersWriteSafely) {
         int expected;  // -1: some pixels, any number
     };
     const Row rows[] = {
-        {P(1, 5), P(10, 5.05f), P(15, 4.98f), 0},  // all on one row
-        {P(nan, 0), P(10, 0), P(0, 10), 0},
-        {P(0, inf), P(10, 0), P(0, 10), 0},
-        {P(-1e30f, -1e30f), P(1e30f, -1e30f), P(0, 1e30f), -1},  // covers the image, bounded work
-        {P(-5e6f, 3), P(5e6f, 3), P(0, 4e9f), -1},
+        {Pt(1, 5), Pt(10, 5.05f), Pt(15, 4.98f), 0},  // all on one row
+        {Pt(nan, 0), Pt(10, 0), Pt(0, 10), 0},
+        {Pt(0, inf), Pt(10, 0), Pt(0, 10), 0},
+        {Pt(-1e30f, -1e30f), Pt(1e30f, -1e30f), Pt(0, 1e30f), -1},  // covers the image, bounded work
+        {Pt(-5e6f, 3), Pt(5e6f, 3), Pt(0, 4e9f), -1},
     };
     for (const Row& r : rows) {
         ImagePtr img = Canvas(16, 16, 0);
@@ -156,10 +150,10 @@ TEST(FillTriangleFast, DegenerateAndHostileCornersWriteSafely) {
 TEST(FillQuadFast, RoundsCornersAndFillsBothTriangles) {
     ImagePtr img = Canvas(12, 12, 0);
     VXQuad q;
-    q.corners[0] = P(-0.7f, -0.7f);
-    q.corners[1] = P(5.2f, -0.7f);
-    q.corners[2] = P(5.2f, 4.4f);
-    q.corners[3] = P(-0.7f, 4.4f);
+    q.corners[0] = Pt(-0.7f, -0.7f);
+    q.corners[1] = Pt(5.2f, -0.7f);
+    q.corners[2] = Pt(5.2f, 4.4f);
+    q.corners[3] = Pt(-0.7f, 4.4f);
     VXFillQuadFast(img.get(), 5, q);
     // -0.7 rounds to 0 (integer part of -0.2), 5.2 to 5 and 4.4 to 4: nothing lies
     // beyond column 5 or row 3, and the top-left corner pixel is painted.
@@ -172,8 +166,8 @@ TEST(FillQuadFast, RoundsCornersAndFillsBothTriangles) {
 
     // A corner exactly on the last row: that row stays untouched.
     ImagePtr low = Canvas(12, 12, 0);
-    q.corners[2] = P(5, 11);
-    q.corners[3] = P(0, 11);
+    q.corners[2] = Pt(5, 11);
+    q.corners[3] = Pt(0, 11);
     VXFillQuadFast(low.get(), 5, q);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(low->rows[11][x], 0);
     EXPECT_EQ(low->rows[10][2], 5);
@@ -194,19 +188,19 @@ TEST(BlendedDrawing, PointsLinesAndTrianglesStayInside) {
     EXPECT_EQ(line->rows[5][15], 0);
 
     ImagePtr tri = Canvas(30, 30, 0);
-    VXFillTriangle(tri.get(), 255, 1.0f, P(5, 5), P(20, 5), P(5, 20));
+    VXFillTriangle(tri.get(), 255, 1.0f, Pt(5, 5), Pt(20, 5), Pt(5, 20));
     EXPECT_GT(CountValue(tri.get(), 255), 50);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    VXFillTriangle(tri.get(), 7, 1.0f, P(nan, 5), P(20, 5), P(5, 20));
+    VXFillTriangle(tri.get(), 7, 1.0f, Pt(nan, 5), Pt(20, 5), Pt(5, 20));
     VXDrawLine(nan, 0.0f, 5.0f, 5.0f, tri.get(), 7, 1.0f, 1);
     EXPECT_EQ(CountValue(tri.get(), 7), 0);
 
     ImagePtr quad = Canvas(30, 30, 0);
     VXQuad q;
-    q.corners[0] = P(5, 5);
-    q.corners[1] = P(20, 5);
-    q.corners[2] = P(20, 20);
-    q.corners[3] = P(5, 20);
+    q.corners[0] = Pt(5, 5);
+    q.corners[1] = Pt(20, 5);
+    q.corners[2] = Pt(20, 20);
+    q.corners[3] = Pt(5, 20);
     VXFillQuad(quad.get(), 80, 1.0f, 200, 1.0f, 1, q);
     EXPECT_EQ(quad->rows[12][12], 80);
     EXPECT_EQ(quad->rows[5][10], 200);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ScanLine.h"
+#include "support/Points.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ struct ImageDeleter {
     void operator()(VXImage* i) const { VXReleaseImage(i); }
 };
 using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
-
-VXPoint P(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
 
 // Columns hold their own x (x % 256), so a sample tells where it was read.
 ImagePtr RampImage(int w, int h) {
@@ -52,7 +46,7 @@ TEST(ScanLineConstruct, SamplingAtEachSpacing) {
     };
     for (const Row& r : rows) {
         ScanLine line;
-        line.Construct(img.get(), P(10, 20), P(30, 20), r.spacing, 0);
+        line.Construct(img.get(), Pt(10, 20), Pt(30, 20), r.spacing, 0);
         ASSERT_EQ(line.invalid, 0);
         EXPECT_FLOAT_EQ(line.length, 20.0f);
         EXPECT_EQ(line.count, r.count);
@@ -76,14 +70,14 @@ TEST(ScanLineConstruct, InvalidSegments) {
         const char* why;
     };
     const Row rows[] = {
-        {P(10, 20), P(14.9f, 20), 1.0f, "shorter than 5 pixels"},
-        {P(200, 200), P(300, 300), 1.0f, "wholly outside"},
-        {P(nan, 20), P(30, 20), 1.0f, "not a number"},
-        {P(10, 20), P(inf, 20), 1.0f, "infinite end"},
-        {P(10, 20), P(30, 20), -1.0f, "negative spacing"},
-        {P(10, 20), P(30, 20), 1e-9f, "spacing too fine to bound the samples"},
-        {P(10, 20), P(30, 20), 15.0f, "fewer than two samples"},
-        {P(0.5f, 0.5f), P(0.5f, 90.0f), 1.0f, "outside the inset on the left"},
+        {Pt(10, 20), Pt(14.9f, 20), 1.0f, "shorter than 5 pixels"},
+        {Pt(200, 200), Pt(300, 300), 1.0f, "wholly outside"},
+        {Pt(nan, 20), Pt(30, 20), 1.0f, "not a number"},
+        {Pt(10, 20), Pt(inf, 20), 1.0f, "infinite end"},
+        {Pt(10, 20), Pt(30, 20), -1.0f, "negative spacing"},
+        {Pt(10, 20), Pt(30, 20), 1e-9f, "spacing too fine to bound the samples"},
+        {Pt(10, 20), Pt(30, 20), 15.0f, "fewer than two samples"},
+        {Pt(0.5f, 0.5f), Pt(0.5f, 90.0f), 1.0f, "outside the inset on the left"},
     };
     for (const Row& r : rows) {
         ScanLine line;
@@ -95,7 +89,7 @@ TEST(ScanLineConstruct, InvalidSegments) {
         EXPECT_EQ(line.elements.widths, nullptr) << r.why;
     }
     ScanLine five;
-    five.Construct(img.get(), P(10, 20), P(15, 20), 1.0f, 0);
+    five.Construct(img.get(), Pt(10, 20), Pt(15, 20), 1.0f, 0);
     EXPECT_EQ(five.invalid, 0);
     EXPECT_EQ(five.count, 5);
 }
@@ -107,9 +101,9 @@ TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
         VXPoint start, end;
     };
     const Row rows[] = {
-        {P(-50, 40), P(30, 40), P(1, 40), P(30, 40)},
-        {P(30, 40), P(500, 40), P(30, 40), P(98, 40)},
-        {P(50, -10), P(50, 200), P(50, 1), P(50, 98)},
+        {Pt(-50, 40), Pt(30, 40), Pt(1, 40), Pt(30, 40)},
+        {Pt(30, 40), Pt(500, 40), Pt(30, 40), Pt(98, 40)},
+        {Pt(50, -10), Pt(50, 200), Pt(50, 1), Pt(50, 98)},
     };
     for (const Row& r : rows) {
         ScanLine line;
@@ -130,7 +124,7 @@ TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
     EXPECT_NEAR(slanted.end.x, 634.0f, 1e-4);
     // A long diagonal at a fine spacing across the whole image reads only inside it.
     ScanLine diagonal;
-    diagonal.Construct(img.get(), P(-1000, -999), P(1000, 1001), 0.0625f, 0);
+    diagonal.Construct(img.get(), Pt(-1000, -999), Pt(1000, 1001), 0.0625f, 0);
     ASSERT_EQ(diagonal.invalid, 0);
     EXPECT_GT(diagonal.count, 2000);
 }
@@ -140,12 +134,12 @@ TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 40; ++x) img->rows[y][x] = x < 8 ? 60 : 180;
     ScanLine shortLine;
-    shortLine.Construct(img.get(), P(2, 2), P(12, 2), 1.0f, 1);  // 10 samples
+    shortLine.Construct(img.get(), Pt(2, 2), Pt(12, 2), 1.0f, 1);  // 10 samples
     ASSERT_EQ(shortLine.count, 10);
     EXPECT_EQ(shortLine.rawSamples, shortLine.samples);
 
     ScanLine longLine;
-    longLine.Construct(img.get(), P(2, 2), P(13, 2), 1.0f, 1);  // 11 samples
+    longLine.Construct(img.get(), Pt(2, 2), Pt(13, 2), 1.0f, 1);  // 11 samples
     ASSERT_EQ(longLine.count, 11);
     ASSERT_NE(longLine.rawSamples, longLine.samples);
     EXPECT_EQ(longLine.rawSamples[5], 60);
@@ -159,9 +153,9 @@ TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
     VXRegion sharp;
     sharp.sharpness = 25.0f;
     VXRegion unmeasured;
-    ScanLine bySharp(nullptr, &sharp, img.get(), P(2, 2), P(13, 2), 1.0f);
-    ScanLine byUnmeasured(nullptr, &unmeasured, img.get(), P(2, 2), P(13, 2), 1.0f);
-    ScanLine byNone(nullptr, nullptr, img.get(), P(2, 2), P(13, 2), 1.0f);
+    ScanLine bySharp(nullptr, &sharp, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
+    ScanLine byUnmeasured(nullptr, &unmeasured, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
+    ScanLine byNone(nullptr, nullptr, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
     EXPECT_NE(bySharp.rawSamples, bySharp.samples);
     EXPECT_EQ(byUnmeasured.rawSamples, byUnmeasured.samples);
     EXPECT_EQ(byNone.rawSamples, byNone.samples);
@@ -171,7 +165,7 @@ TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
 TEST(ScanLineElementsSplit, RunWidthsColoursAndEdges) {
     ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 200, 200});
     ScanLine line;
-    line.Construct(img.get(), P(1, 2), P(7, 2), 1.0f, 0);  // samples 200 200 50 50 50 200
+    line.Construct(img.get(), Pt(1, 2), Pt(7, 2), 1.0f, 0);  // samples 200 200 50 50 50 200
     ASSERT_EQ(line.count, 6);
 
     struct Row {
@@ -204,7 +198,7 @@ TEST(ScanLineElementsSplit, RunWidthsColoursAndEdges) {
 TEST(ScanLineElementsSplit, CacheIsKeyedByThresholdLimitAndEnds) {
     ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 60, 200, 200});
     ScanLine line;
-    line.Construct(img.get(), P(1, 2), P(9, 2), 1.0f, 0);
+    line.Construct(img.get(), Pt(1, 2), Pt(9, 2), 1.0f, 0);
     ASSERT_EQ(line.count, 8);
 
     ASSERT_EQ(line.GetElementsByThreshold(128.7f, 0, 1), 5);
@@ -233,7 +227,7 @@ TEST(ScanLineElementsSplit, CacheIsKeyedByThresholdLimitAndEnds) {
 TEST(ScanLineElementsSplit, SampleAtTheThresholdIsLight) {
     ImagePtr img = ProfileImage({200, 200, 128, 50, 50, 50, 200, 200});
     ScanLine line;
-    line.Construct(img.get(), P(1, 2), P(8, 2), 1.0f, 0);
+    line.Construct(img.get(), Pt(1, 2), Pt(8, 2), 1.0f, 0);
     ASSERT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 3);
     EXPECT_EQ(line.elements.colors[0], 0);
     // The crossing falls (almost exactly) on the sample equal to the threshold.
@@ -244,7 +238,7 @@ TEST(ScanLineElementsSplit, SampleAtTheThresholdIsLight) {
 TEST(ScanLineElementsSplit, ExtremeThresholdsGiveOneRun) {
     ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 200});
     ScanLine line;
-    line.Construct(img.get(), P(1, 2), P(7, 2), 1.0f, 0);
+    line.Construct(img.get(), Pt(1, 2), Pt(7, 2), 1.0f, 0);
     EXPECT_EQ(line.GetElementsByThreshold(-1e30f, 0, 1), 1);
     EXPECT_EQ(line.elements.colors[0], 0);
     EXPECT_EQ(line.GetElementsByThreshold(1e30f, 0, 1), 1);

@@ -4,27 +4,10 @@
 #include <vector>
 
 #include "imaging/VXRegionDuplicates.h"
+#include "support/Points.h"
+#include "support/Regions.h"
 
 namespace {
-
-VXPoint P(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
-VXRegion Box(float x0, float y0, float x1, float y1, float scale, float score, float angle = 0.0f) {
-    VXRegion r;
-    r.corners[0] = P(x0, y0);
-    r.corners[1] = P(x1, y0);
-    r.corners[2] = P(x1, y1);
-    r.corners[3] = P(x0, y1);
-    r.scale = scale;
-    r.score = score;
-    r.angle = angle;
-    return r;
-}
 
 TEST(RegionDuplicates, FinerLevelCopySurvivesWithTheConvincingScore) {
     struct Row {
@@ -39,18 +22,18 @@ TEST(RegionDuplicates, FinerLevelCopySurvivesWithTheConvincingScore) {
     };
     for (const Row& r : rows) {
         // The coarse copy first: the walk removes it as A.
-        std::vector<VXRegion> list = {Box(101, 99, 202, 151, 2.0f, r.coarseScore),
-                                      Box(100, 100, 200, 150, 1.0f, r.fineScore)};
+        std::vector<VXRegion> list = {RegionBox(101, 99, 202, 151, 2.0f, r.coarseScore),
+                                      RegionBox(100, 100, 200, 150, 1.0f, r.fineScore)};
         VXRemoveRegionsFoundTwice(list);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_FLOAT_EQ(list[0].scale, 1.0f);
         EXPECT_FLOAT_EQ(list[0].score, r.expectedScore);
     }
     // Rotated corner order still matches.
-    VXRegion rotated = Box(100, 100, 200, 150, 4.0f, 0.2f);
+    VXRegion rotated = RegionBox(100, 100, 200, 150, 4.0f, 0.2f);
     std::swap(rotated.corners[0], rotated.corners[2]);
     std::swap(rotated.corners[1], rotated.corners[3]);
-    std::vector<VXRegion> list = {Box(100, 100, 200, 150, 1.0f, 0.4f), rotated};
+    std::vector<VXRegion> list = {RegionBox(100, 100, 200, 150, 1.0f, 0.4f), rotated};
     VXRemoveRegionsFoundTwice(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FLOAT_EQ(list[0].scale, 1.0f);
@@ -62,10 +45,10 @@ TEST(RegionDuplicates, DistinctRegionsStay) {
         const char* why;
     };
     const Row rows[] = {
-        {Box(100, 100, 200, 150, 1.0f, 0.5f), Box(100, 100, 200, 150, 1.0f, 0.5f), "same level"},
-        {Box(100, 100, 200, 150, 1.0f, 0.5f), Box(300, 300, 400, 350, 2.0f, 0.5f), "apart"},
-        {Box(100, 100, 200, 150, 1.0f, 0.5f, 0.0f), Box(100, 100, 200, 150, 2.0f, 0.5f, 0.2f), "other direction"},
-        {Box(100, 100, 200, 150, 1.0f, 0.5f), Box(100, 100, 260, 190, 2.0f, 0.5f), "corners too far apart"},
+        {RegionBox(100, 100, 200, 150, 1.0f, 0.5f), RegionBox(100, 100, 200, 150, 1.0f, 0.5f), "same level"},
+        {RegionBox(100, 100, 200, 150, 1.0f, 0.5f), RegionBox(300, 300, 400, 350, 2.0f, 0.5f), "apart"},
+        {RegionBox(100, 100, 200, 150, 1.0f, 0.5f, 0.0f), RegionBox(100, 100, 200, 150, 2.0f, 0.5f, 0.2f), "other direction"},
+        {RegionBox(100, 100, 200, 150, 1.0f, 0.5f), RegionBox(100, 100, 260, 190, 2.0f, 0.5f), "corners too far apart"},
     };
     for (const Row& r : rows) {
         std::vector<VXRegion> list = {r.a, r.b};

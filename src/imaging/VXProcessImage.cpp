@@ -1,0 +1,72 @@
+#include <algorithm>
+#include <memory>
+
+#include "imaging/VXImageProcessing.h"
+#include "imaging/VXImageProcessing_SW.h"
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+namespace {
+
+constexpr uint8_t kAutoLevelsRange = 250;  // frames with less contrast are stretched
+constexpr float kIlluminationSigma = 30.0f;
+constexpr float kIlluminationCutoff = 0.004f;
+constexpr int kBigFrameSide = 999;  // larger frames get a fourth pyramid level
+
+struct ImageDeleter {
+    void operator()(VXImage* i) const { VXReleaseImage(i); }
+};
+
+// Halves grey and fixed of level-1 into level and makes the level's gradient images.
+void BuildLevel(VXImagesSet* set, int level) {
+    set->fixed[level] = VXImageProcessing_SW::ScaleDown2x(set->fixed[level - 1]);
+    set->grey[level] = VXImageProcessing_SW::ScaleDown2x(set->grey[level - 1]);
+    VXImage* grey = set->grey[level];
+    set->angles[level] = VXNewImage(grey->width, grey->height);
+    set->magnitudes[level] = VXNewImage(grey->width, grey->height);
+    VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(grey, set->angles[level], set->magnitudes[level], 1);
+}
+
+}  // namespace
+
+VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, NSVexilon::Config* config) {
+    // Held until complete, so that an allocation failure midway frees what was made.
+    std::unique_ptr<VXImageProcessingResult> result(new VXImageProcessingResult());
+    result->set = new VXImagesSet();
+    if (frame == nullptr || frame->data == nullptr || frame->width <= 0 || frame->height <= 0)
+        return result.release();
+    VXImagesSet* set = result->set;
+    const int w = frame->width;
+    const int h = frame->height;
+
+    const bool dpm = config != nullptr && config->datamatrixConfig.enabled && config->datamatrixConfig.dpmMode != 0;
+    const bool big = std::max(w, h) > kBigFrameSide;
+    const bool fourLevels = big || dpm;
+
+    VXImageProcessing_SW_SIMD::AutoLevels(frame, frame, kAutoLevelsRange);
+
+    set->sourceView = VXNewImageView(frame->data, w, h);
+    std::copy(frame->roi, frame->roi + 4, set->sourceView->roi);
+    set->sourceView->cropped = frame->cropped;
+    set->sourceView->offsetX = frame->offsetX;
+    set->sourceView->offsetY = frame->offsetY;
+    set->sourceCopy = VXNewImage(w, h);
+    VXCopyImage(set->sourceView, set->sourceCopy);
+
+    {
+        std::unique_ptr<VXImage, ImageDeleter> blur(VXNewImage(w, h));
+        ApplyGausToImage(frame, blur.get(), kIlluminationSigma, kIlluminationCutoff);
+        set->fixed[0] = IlluminationFix(set->sourceView, blur.get());
+    }
+    set->grey[0] = VXNewImage(w, h);
+    VXCopyImage(set->sourceView, set->grey[0]);
+
+    BuildLevel(set, 1);
+    BuildLevel(set, 2);
+    if (fourLevels) BuildLevel(set, 3);
+    set->angles[0] = VXNewImage(w, h);
+    set->magnitudes[0] = VXNewImage(w, h);
+    VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(set->sourceView, set->angles[0], set->magnitudes[0], 1);
+
+    result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, fourLevels ? 3 : 2, config);
+    return result.release();
+}

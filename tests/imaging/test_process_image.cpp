@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/VXQuadOverlap.h"
+#include "engine/Config.h"
+#include "imaging/VXImageProcessing.h"
+#include "support/FiveSymbolFrame.h"
+
+namespace {
+
+struct Frame {
+    std::vector<uint8_t> pixels;
+    std::unique_ptr<VXImage, void (*)(VXImage*)> image;
+    explicit Frame(const SymbolFrame& f) : pixels(f.pixels), image(nullptr, VXReleaseImage) {
+        image.reset(VXNewImageView(pixels.data(), f.width, f.height));
+    }
+    Frame(int w, int h) : pixels(static_cast<size_t>(w) * (h + 3)), image(nullptr, VXReleaseImage) {
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(60 + (i * 7 % 131));
+        image.reset(VXNewImageView(pixels.data(), w, h));
+    }
+};
+
+using Result = std::unique_ptr<VXImageProcessingResult>;
+
+Result Process(VXImage* frame, NSVexilon::Config* config) {
+    return Result(VXImageProcessing::ProcessImage(frame, 0, config));
+}
+
+TEST(ProcessImage, PyramidLevelsFollowFrameSizeAndDirectPartMarking) {
+    struct Row {
+        int width, height;
+        int dpmMode;
+        int levels;  // 3 or 4
+    };
+    const Row rows[] = {
+        {1024, 768, 0, 4}, {640, 512, 0, 3}, {640, 512, 1, 4}, {896, 1024, 0, 4}, {896, 896, 0, 3},
+    };
+    for (const Row& r : rows) {
+        Frame frame(r.width, r.height);
+        NSVexilon::Config config;
+        config.Enable(NSVexilon::Datamatrix);
+        config.datamatrixConfig.dpmMode = r.dpmMode;
+        Result result = Process(frame.image.get(), &config);
+        VXImagesSet* set = result->set;
+        ASSERT_NE(set, nullptr);
+        ASSERT_NE(set->sourceView, nullptr);
+        ASSERT_NE(set->sourceCopy, nullptr);
+        EXPECT_EQ(std::memcmp(set->sourceCopy->data, frame.pixels.data(), static_cast<size_t>(r.width) * r.height), 0);
+        for (int level = 0; level < 4; ++level) {
+            const bool present = level < r.levels;
+            for (VXImage* img : {set->grey[level], set->fixed[level], set->angles[level], set->magnitudes[level]}) {
+                ASSERT_EQ(img != nullptr, present) << r.width << "x" << r.height << " level " << level;
+                if (!present) continue;
+                EXPECT_EQ(img->width, r.width >> level);
+                EXPECT_EQ(img->height, r.height >> level);
+            }
+        }
+    }
+}
+
+TEST(ProcessImage, BlankFrameGivesOnlyTheForcedRegions) {
+    struct Row {
+        bool dotcode;
+        bool vin;
+        size_t expected;
+    };
+    const Row rows[] = {{false, false, 0}, {true, false, 1}, {false, true, 2}, {true, true, 3}};
+    for (const Row& r : rows) {
+        Frame frame(MakeBlankFrame());
+        NSVexilon::Config config;
+        config.Enable(NSVexilon::Code128);
+        if (r.dotcode) config.Enable(NSVexilon::Dotcode);
+        if (r.vin) {
+            config.Enable(NSVexilon::Code39);
+            config.enableVINRestrictions = 1;
+        }
+        Result result = Process(frame.image.get(), &config);
+        ASSERT_EQ(result->regions.size(), r.expected);
+        if (r.dotcode) {
+            EXPECT_EQ(result->regions[0].kind, RegionKindWholeROI);
+        }
+    }
+}
+
+TEST(ProcessImage, EmptyFrameGivesAnEmptyResult) {
+    NSVexilon::Config config;
+    Result result = Process(nullptr, &config);
+    ASSERT_NE(result->set, nullptr);
+    EXPECT_TRUE(result->regions.empty());
+    EXPECT_EQ(result->set->grey[0], nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/ScanLine.h"
+#include "engine/Config.h"
+#include "imaging/VXImageProcessing.h"
+#include "support/Points.h"
+#include "support/Regions.h"
+
+namespace {
+
+// An image set with only a source view and grey levels: the localiser finds nothing,
+// so the list holds exactly the regions the settings force.
+struct GreySet {
+    std::vector<uint8_t> pixels;
+    VXImagesSet set;
+    GreySet(int w, int h, float top = 0.0f, float height = 100.0f) : pixels(static_cast<size_t>(w) * (h + 3), 128) {
+        set.sourceView = VXNewImageView(pixels.data(), w, h);
+        set.sourceView->roi[1] = top;
+        set.sourceView->roi[3] = height;
+        set.grey[0] = VXNewImage(w, h);
+        set.grey[1] = VXNewImage(w / 2, h / 2);
+        set.grey[2] = VXNewImage(w / 4, h / 4);
+    }
+};
+
+TEST(RegionSet, WholeRegionOfInterestWhenTheSettingsNeedIt) {
+    struct Row {
+        bool datamatrix;
+        int dpmMode;
+        int speed;
+        bool dotcode;
+        bool code128;
+        bool whole;
+    };
+    const Row rows[] = {
+        {true, 0, NSVexilon::Normal, false, false, false},
+        {true, 0, NSVexilon::Slow, false, false, true},
+        {true, 1, NSVexilon::Normal, false, false, true},
+        {true, 2, NSVexilon::Normal, false, false, true},  // any direct-part-marking mode
+        {false, 1, NSVexilon::Slow, false, false, false},
+        {false, 0, NSVexilon::Normal, true, true, true},
+    };
+    for (const Row& r : rows) {
+        GreySet g(400, 300);
+        NSVexilon::Config config;
+        if (r.datamatrix) config.Enable(NSVexilon::Datamatrix);
+        if (r.dotcode) config.Enable(NSVexilon::Dotcode);
+        if (r.code128) config.Enable(NSVexilon::Code128);
+        config.datamatrixConfig.dpmMode = r.dpmMode;
+        config.decodingSpeed = r.speed;
+        const std::vector<VXRegion> regions = VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &config);
+        ASSERT_EQ(regions.size(), r.whole ? 1u : 0u) << r.dpmMode << " " << r.speed;
+        if (!r.whole) continue;
+        const VXRegion& whole = regions[0];
+        EXPECT_EQ(whole.kind, RegionKindWholeROI);
+        EXPECT_FLOAT_EQ(whole.score, 0.3f);
+        EXPECT_FLOAT_EQ(whole.scale, 1.0f);
+        EXPECT_FLOAT_EQ(whole.angle2, static_cast<float>(M_PI / 2));
+        EXPECT_FLOAT_EQ(whole.corners[2].x, 400.0f);
+        EXPECT_FLOAT_EQ(whole.corners[2].y, 300.0f);
+        EXPECT_EQ(whole.maxX, 400);
+        EXPECT_EQ(whole.maxY, 300);
+        EXPECT_GE(whole.sharpness, 0.0f);  // measured on the full road
+    }
+}
+
+TEST(RegionSet, DotCodeAloneGetsTheWholeRegionWithLimitsAndNoSharpness) {
+    GreySet g(400, 300, 10.0f, 50.0f);
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::Dotcode);
+    const std::vector<VXRegion> regions = VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &config);
+    ASSERT_EQ(regions.size(), 1u);
+    const VXRegion& r = regions[0];
+    EXPECT_EQ(r.kind, RegionKindWholeROI);
+    EXPECT_FLOAT_EQ(r.score, 0.3f);
+    EXPECT_FLOAT_EQ(r.sharpness, -1.0f);
+    EXPECT_EQ(r.minX, 0);
+    EXPECT_EQ(r.maxX, 400);
+    EXPECT_EQ(r.minY, 30);
+    EXPECT_EQ(r.maxY, 180);
+}
+
+TEST(RegionSet, VinBandsThroughTheMiddleOfTheRegionOfInterest) {
+    struct Row {
+        float top, height;
+        float bandTop, bandBottom;  // horizontal band, in rows
+    };
+    const Row rows[] = {
+        {0.0f, 100.0f, 0.35f * 200, 0.65f * 200},
+        {40.0f, 20.0f, 0.40f * 200, 0.60f * 200},  // a region of interest 20 % high: all of it
+    };
+    for (const Row& r : rows) {
+        GreySet g(400, 200, r.top, r.height);
+        NSVexilon::Config config;
+        config.Enable(NSVexilon::Code39);
+        config.enableVINRestrictions = 1;
+        const std::vector<VXRegion> regions = VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &config);
+        ASSERT_EQ(regions.size(), 2u);
+        const VXRegion& across = regions[0];
+        EXPECT_NEAR(across.corners[0].x, 0.0f, 1e-3);
+        EXPECT_NEAR(across.corners[0].y, r.bandTop, 1e-3);
+        EXPECT_NEAR(across.corners[1].x, 400.0f, 1e-3);
+        EXPECT_NEAR(across.corners[2].y, r.bandBottom, 1e-3);
+        const VXRegion& down = regions[1];
+        // Corners start at the top-right: x 35 % .. 65 % of the width.
+        EXPECT_NEAR(down.corners[0].x, 0.65f * 400, 1e-3);
+        EXPECT_NEAR(down.corners[0].y, r.top * 2.0f, 1e-3);
+        EXPECT_NEAR(down.corners[2].x, 0.35f * 400, 1e-3);
+        EXPECT_NEAR(down.corners[2].y, (r.top + r.height) * 2.0f, 1e-3);
+        for (const VXRegion& band : regions) {
+            EXPECT_EQ(band.kind, RegionKind1D);  // score 1.0
+            EXPECT_FLOAT_EQ(band.scale, 2.0f);
+            EXPECT_FLOAT_EQ(band.score, 1.0f);
+        }
+    }
+    GreySet g(400, 200);
+    NSVexilon::Config off;
+    off.Enable(NSVexilon::Code39);
+    EXPECT_TRUE(VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &off).empty());
+}
+
+TEST(LineSharpness, ShareOfSamplesInTheMiddleOfTheRange) {
+    struct Row {
+        std::vector<uint8_t> samples;
+        float expected;
+    };
+    const Row rows[] = {
+        {{0, 100, 200, 100, 255}, 200.0f / 3.0f},
+        {{0, 255, 0, 255, 0, 255, 0}, 0.0f},  // a clean square wave
+        {{0, 5, 5, 200, 0}, 0.0f},            // fewer than 3 lit samples
+        {{0, 0, 0, 0}, -1.0f},                // too short
+    };
+    for (const Row& r : rows) {
+        const int n = static_cast<int>(r.samples.size());
+        std::unique_ptr<VXImage, void (*)(VXImage*)> img(VXNewImage(n + 3, 3), VXReleaseImage);
+        for (int x = 0; x < n; ++x) img->rows[1][x + 1] = r.samples[x];
+        ScanLine line;
+        line.Construct(img.get(), Pt(1, 1), Pt(static_cast<float>(n + 1), 1), 0.0f, 0);
+        if (n >= 5) {
+            ASSERT_EQ(line.count, n);
+        }
+        EXPECT_NEAR(VXGetLineSharpness(&line), r.expected, 1e-3);
+    }
+}
+
+TEST(RegionSharpness, SharpBarsScoreLowerThanBlurredOnes) {
+    // Bars 4 pixels wide along x; the blurred copy ramps over each edge.
+    std::unique_ptr<VXImage, void (*)(VXImage*)> sharp(VXNewImage(200, 100), VXReleaseImage);
+    std::unique_ptr<VXImage, void (*)(VXImage*)> soft(VXNewImage(200, 100), VXReleaseImage);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            sharp->rows[y][x] = (x / 8) % 2 ? 230 : 20;
+            const float phase = static_cast<float>(x % 16) / 16.0f;
+            soft->rows[y][x] = static_cast<uint8_t>(125 + 105 * std::cos(2.0f * static_cast<float>(M_PI) * phase));
+        }
+    VXRegion r = RegionBox(40, 20, 360, 180, 2.0f, 0.5f);  // level-0 corners, measured at factor 2
+    const float s = VXImageProcessing::VXGetRegionSharpness(sharp.get(), &r, 2);
+    const float b = VXImageProcessing::VXGetRegionSharpness(soft.get(), &r, 2);
+    EXPECT_LT(s, b);
+    EXPECT_GE(s, 0.0f);
+    EXPECT_LE(b, 100.0f);
+    VXRegion outside = RegionBox(-900, -900, -800, -850, 1.0f, 0.5f);
+    EXPECT_EQ(VXImageProcessing::VXGetRegionSharpness(sharp.get(), &outside, 1), 0.0f);
+}
+
+}  // namespace
