@@ -118,7 +118,7 @@ TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
     // error past it, and is put back on it rather than losing the line.
     ImagePtr wide = RampImage(636, 234);
     ScanLine slanted;
-    slanted.Construct(wide.get(), P(-19.4438f, 165.723f), P(646.088f, 24.2601f), 0.5f, 0);
+    slanted.Construct(wide.get(), Pt(-19.4438f, 165.723f), Pt(646.088f, 24.2601f), 0.5f, 0);
     ASSERT_EQ(slanted.invalid, 0);
     EXPECT_NEAR(slanted.start.x, 1.0f, 1e-4);
     EXPECT_NEAR(slanted.end.x, 634.0f, 1e-4);

@@ -86,6 +86,57 @@ TEST(ProcessImage, BlankFrameGivesOnlyTheForcedRegions) {
     }
 }
 
+TEST(ProcessImage, EveryRenderedSymbolIsCoveredByACandidateRegion) {
+    const SymbolFrame scene = MakeFiveSymbolFrame();
+    ASSERT_EQ(scene.symbols.size(), 5u);
+    Frame frame(scene);
+    NSVexilon::Config config;
+    for (NSVexilon::DecoderType t : {NSVexilon::Code128, NSVexilon::Ean13, NSVexilon::QR, NSVexilon::Datamatrix,
+                                     NSVexilon::PDF417})
+        config.Enable(t);
+    Result result = Process(frame.image.get(), &config);
+    for (const PlacedSymbol& symbol : scene.symbols) {
+        VXPoint corners[4] = {symbol.corners[0], symbol.corners[1], symbol.corners[2], symbol.corners[3]};
+        bool covered = false;
+        for (VXRegion region : result->regions) covered = covered || VXQuadsOverlap(region.corners, corners);
+        EXPECT_TRUE(covered) << symbol.name;
+    }
+    for (const VXRegion& region : result->regions) {
+        EXPECT_TRUE(region.kind == RegionKind1D || region.kind == RegionKind2D || region.kind == RegionKindOther);
+        EXPECT_TRUE(region.scale == 1.0f || region.scale == 2.0f || region.scale == 4.0f || region.scale == 8.0f);
+        EXPECT_GE(region.sharpness, 0.0f);
+        EXPECT_LE(region.sharpness, 100.0f);
+    }
+}
+
+TEST(ProcessImage, RunsAreDeterministic) {
+    const SymbolFrame scene = MakeFiveSymbolFrame();
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::QR);
+    Frame a(scene), b(scene);
+    Result ra = Process(a.image.get(), &config);
+    Result rb = Process(b.image.get(), &config);
+    ASSERT_EQ(ra->regions.size(), rb->regions.size());
+    ASSERT_FALSE(ra->regions.empty());
+    for (size_t i = 0; i < ra->regions.size(); ++i) {
+        const VXRegion& x = ra->regions[i];
+        const VXRegion& y = rb->regions[i];
+        EXPECT_EQ(std::memcmp(x.corners, y.corners, sizeof(x.corners)), 0);
+        EXPECT_EQ(x.kind, y.kind);
+        EXPECT_EQ(x.score, y.score);
+        EXPECT_EQ(x.sharpness, y.sharpness);
+        EXPECT_EQ(x.angle, y.angle);
+    }
+    for (int level = 0; level < 4; ++level) {
+        VXImage* fa = ra->set->fixed[level];
+        VXImage* fb = rb->set->fixed[level];
+        ASSERT_EQ(fa != nullptr, fb != nullptr);
+        if (fa) {
+            EXPECT_EQ(std::memcmp(fa->data, fb->data, static_cast<size_t>(fa->width) * fa->height), 0);
+        }
+    }
+}
+
 TEST(ProcessImage, EmptyFrameGivesAnEmptyResult) {
     NSVexilon::Config config;
     Result result = Process(nullptr, &config);
