@@ -83,6 +83,15 @@ TEST(OnedMainCode128, ReadsAcrossGeometries) {
         ExpectRead(c, ScanSymbol(c.fixture, g, config), g.label);
 }
 
+TEST(OnedMainCode128, ReadsAlongTheBarsWhenAskedForMisshapedSymbols) {
+    NSVexilon::Config config;
+    config.enableMisshaped1D = 1;
+    const Code128Case c = Code128Symbols()[3];
+    for (const Geometry& g : {Geometry{"plain", 3, 0, 0, false}, Geometry{"+12", 3, 12, 0, false},
+                              Geometry{"backwards", 3, 0, 0, true}})
+        ExpectRead(c, ScanSymbol(c.fixture, g, config), g.label);
+}
+
 // The check character (the 11 modules before the 13 of the stop) replaced by another
 // valid pattern.
 ModuleMatrix WithWrongCheck(ModuleMatrix m) {
