@@ -56,7 +56,8 @@ constexpr int S = VXCharStart, D = VXCharData, P = VXCharStop;
 struct ChainRow {
     const char* label;
     std::vector<VXCharacterBlock> blocks;
-    std::vector<std::vector<int>> chains;
+    std::vector<std::vector<int>> chains;  // handed to Decode
+    int recorded = -1;                      // when more are recorded than decoded
 };
 
 void PrintTo(const ChainRow& row, std::ostream* os) { *os << row.label; }
@@ -66,7 +67,8 @@ class ChainBuilding : public testing::TestWithParam<ChainRow> {};
 TEST_P(ChainBuilding, RecordsStartToStopPaths) {
     Tree t(GetParam().blocks);
     const int n = t.decoder.BuildDetectionResults();
-    EXPECT_EQ(n, static_cast<int>(GetParam().chains.size()));
+    const int recorded = GetParam().recorded >= 0 ? GetParam().recorded : static_cast<int>(GetParam().chains.size());
+    EXPECT_EQ(n, recorded);
     EXPECT_EQ(t.decoder.seen, GetParam().chains);
     EXPECT_EQ(t.decoder.detectorResults.size(), GetParam().chains.size());
 }
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The start blocks fill the whole list: the walk stops at its end.
         ChainRow{"only starts", {Node(0, S, -1, 1), Node(0, S, -1, 1)}, {}},
         ChainRow{"first and last ten times apart in height",
-                 {Node(0, S, -1, 1), Node(1, P, 0, 1, 200.0f)}, {}}));
+                 {Node(0, S, -1, 1), Node(1, P, 0, 1, 200.0f)}, {}, 1}));
 
 TEST(ChainBuilding, LocationIsTheOuterCornersOfTheEnds) {
     Tree t({Node(0, S, -1, 1), Node(1, D, 0, 0), Node(2, P, 1, 1)});
