@@ -89,13 +89,13 @@ GrownRegion1D BarcodeRegions::DynamicDetermination1DRegions(int row, int col, VX
     if (L2 > dMin) L2 = dMin;
     else H2 = std::max(H2, dMax);
 
+    const int rm = static_cast<int>(std::round(m));
     const float height = VXLineSpacing(VXPixelIntercept(L2, s2, blockSize), VXPixelIntercept(H2, s2, blockSize), s2);
 
     // Push both ends further with the strict walk, which also checks along the bars.
     if (height >= 2.0f * bs && H1 > L1 + 1.0f) {
         const float eP = iP < iN ? iP + 0.5f : iP - 0.5f;
         const float eN = iN > iP ? iN - 0.5f : iN + 0.5f;
-        const int rm = static_cast<int>(std::round(m));
         const VXGridStep push = VXHalfStep(mp);
         bool moved = false;
         auto pushSide = [&](float edge, float sign, float* estimate, int* count, VXDoubleInt& end) {
@@ -129,7 +129,6 @@ GrownRegion1D BarcodeRegions::DynamicDetermination1DRegions(int row, int col, VX
 
     const float fa = static_cast<float>(a);
     const int tolerance = (m > fa + 3.0f || m < fa - 3.0f) ? kDriftTolerance : kAngleTolerance;
-    const int rm = static_cast<int>(std::round(m));
 
     VXFillCounts n;
     const bool filled = VXFillMarkAndCount(
