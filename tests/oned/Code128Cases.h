@@ -24,9 +24,10 @@ inline std::vector<uint8_t> Code128Bytes(const std::string& s) { return std::vec
 // and latched, and 1 to 80 characters.
 inline std::vector<Code128Case> Code128Symbols() {
     const std::string gs1 = std::string("0109501101530003") + "10AB1" + '\x1d' + "21XY9";
-    const std::string grosse = "Gr\xf6\xdf" "e";
-    std::string latch;
-    for (int c = 0xC0; c <= 0xC9; ++c) latch.push_back(static_cast<char>(c));
+    // Characters extended by FNC4 are ISO/IEC 8859-1 bytes; the text is UTF-8.
+    const std::vector<uint8_t> grosse = {'G', 'r', 0xF6, 0xDF, 'e'};
+    std::vector<uint8_t> latch;
+    for (int c = 0xC0; c <= 0xC9; ++c) latch.push_back(static_cast<uint8_t>(c));
     return {
         {"code128-one", Code128Bytes("X"), "X", 0},
         {"code128-hello", Code128Bytes("Hello"), "Hello", 0},
@@ -35,8 +36,8 @@ inline std::vector<Code128Case> Code128Symbols() {
         {"code128-shift", Code128Bytes("abc\x01" "def"), "abc\x01" "def", 0},
         {"code128-switches", Code128Bytes("AB\x01\x02" "ab1234567890cd"), "AB\x01\x02" "ab1234567890cd", 0},
         {"code128-gs1", Code128Bytes(gs1), gs1, 1},
-        {"code128-fnc4", Code128Bytes(grosse), grosse, 0},
-        {"code128-fnc4-latch", Code128Bytes(latch), latch, 0},
+        {"code128-fnc4", grosse, "Gr\u00f6\u00dfe", 0},
+        {"code128-fnc4-latch", latch, "\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9", 0},
         {"code128-digits80",
          Code128Bytes("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
          "12345678901234567890123456789012345678901234567890123456789012345678901234567890", 0},

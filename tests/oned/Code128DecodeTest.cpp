@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DecodeRow{"digits", Symbol({kStartC, 12, 34}), 0, 0, 1, {'1', '2', '3', '4'}, "1234", "]C0", 0},
         DecodeRow{"GS1", Symbol({kStartC, kFnc1, 1, 23}), 0, 0, 1, {'0', '1', '2', '3'}, "0123", "]C1", 1},
+        DecodeRow{"extended characters are Latin-1", Symbol({kStartB, 100, 33, 100, 94}), 0, 0, 1, {0xC1, 0xFE},
+                  "\u00c1\u00fe", "]C0", 0},
         DecodeRow{"NUL ends the text only", Symbol({kStartA, 33, 64, 34}), 0, 0, 1, {'A', 0, 'B'}, "A", "]C0", 0},
         DecodeRow{"within the length range", Symbol({kStartC, 12, 34}), 4, 4, 1, {'1', '2', '3', '4'}, "1234", "]C0",
                   0},
