@@ -10,6 +10,7 @@
 #include "ImageHelpers.h"
 #include "imaging/BarcodeRegions.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "support/FiveSymbolFrame.h"
 #include "support/LocaliserDump.h"
 #include "support/Rasterizer.h"
 
@@ -197,6 +198,35 @@ TEST(LocaliserRegionOfInterest, CornersIncludeTheGridOriginAndNothingLeavesTheIm
     NSVexilon::Rect wild{-50, std::nanf(""), 400, 1e30f};
     const std::vector<VXRegion> clamped = Localise(level, &wild);
     EXPECT_EQ(clamped.size(), whole.size());
+}
+
+TEST(LocaliserOnFiveSymbols, OneDimensionalRegionsFirstAndEachSymbolFound) {
+    const SymbolFrame frame = MakeFiveSymbolFrame();
+    GreyImage grey;
+    grey.width = frame.width;
+    grey.height = frame.height;
+    grey.pixels.assign(frame.pixels.begin(), frame.pixels.begin() + static_cast<size_t>(frame.width) * frame.height);
+    Level level = Gradients(grey);
+    const std::vector<VXRegion> regions = Localise(level);
+    const std::string dump = DumpOnFailure("five-symbols", level, regions);
+
+    // The localiser emits every one-dimensional region before any two-dimensional one.
+    bool seen2D = false;
+    for (const VXRegion& r : regions) {
+        if (!Is1D(r)) seen2D = true;
+        EXPECT_FALSE(seen2D && Is1D(r)) << dump;
+    }
+    for (const PlacedSymbol& s : frame.symbols) {
+        const float cx = (s.corners[0].x + s.corners[2].x) / 2, cy = (s.corners[0].y + s.corners[2].y) / 2;
+        // PDF417's stacked rows may look like either kind.
+        const bool anyKind = s.name == "pdf417";
+        const bool expect1D = s.name == "code128-hello" || s.name == "ean13";
+        bool found = false;
+        for (const VXRegion& r : regions) {
+            found = found || ((anyKind || Is1D(r) == expect1D) && InsideQuad(r.corners, cx, cy));
+        }
+        EXPECT_TRUE(found) << s.name << "; " << dump;
+    }
 }
 
 }  // namespace
