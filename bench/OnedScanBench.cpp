@@ -1,0 +1,37 @@
+// The 1D scan of one region holding a Code 128 symbol, at each decoding speed and in
+// VIN mode (twice the lines and thresholds): start search, grouping, expansion,
+// following, chains and decoding.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/VXImage.h"
+#include "oned/OnedMain.h"
+#include "support/Rasterizer.h"
+
+namespace {
+
+void BM_OnedScanCode128(benchmark::State& state) {
+    RenderOptions o;
+    o.moduleSize = 3;
+    o.barHeight = 20;
+    GreyImage g = Render(LoadDumpFixture("code128-mixed"), o);
+    VXImage* image = VXNewImageView(g.pixels.data(), g.width, g.height);
+    VXRegion region;
+    for (int k = 0; k < 4; ++k) region.corners[k] = g.corners[k];
+    NSVexilon::Config config;
+    config.decodingSpeed = static_cast<int>(state.range(0));
+    config.enableVINRestrictions = static_cast<int>(state.range(1));
+    size_t read = 0;
+    for (auto _ : state) {
+        OnedMain scan(image, &region, {VXSymbologyCode128}, &config);
+        scan.Scan();
+        read += scan.results.size();
+        benchmark::DoNotOptimize(scan.results);
+    }
+    state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
+    VXReleaseImage(image);
+}
+BENCHMARK(BM_OnedScanCode128)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+}  // namespace
