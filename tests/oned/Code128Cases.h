@@ -41,6 +41,8 @@ inline std::vector<Code128Case> Code128Symbols() {
         {"code128-digits80",
          Code128Bytes("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
          "12345678901234567890123456789012345678901234567890123456789012345678901234567890", 0},
+        {"code128-text56", Code128Bytes("The quick brown fox jumps over the lazy dog, 0123456789!"),
+         "The quick brown fox jumps over the lazy dog, 0123456789!", 0},
     };
 }
 
