@@ -33,15 +33,14 @@ VXRegionLocal MakeLocalRegion(float angle, float angle2, const VXDoubleFloat* ve
     VXRegionLocal r;
     r.angle = angle;
     r.angle2 = angle2;
-    VXregionVerticesLines& g = r.geometry;
-    std::copy(vertices, vertices + 4, g.vertices);
-    g.slope1 = lines[0];
-    g.slope2 = lines[1];
-    g.intercept1Min = lines[2];
-    g.intercept1Max = lines[3];
-    g.intercept2Min = lines[4];
-    g.intercept2Max = lines[5];
-    r.area = VXRegionArea(g.vertices);
+    std::copy(vertices, vertices + 4, r.vertices);
+    r.slope1 = lines[0];
+    r.slope2 = lines[1];
+    r.intercept1Min = lines[2];
+    r.intercept1Max = lines[3];
+    r.intercept2Min = lines[4];
+    r.intercept2Max = lines[5];
+    r.area = VXRegionArea(r.vertices);
     return r;
 }
 

@@ -12,6 +12,28 @@ bool VXIsInsideRegion(const float* lines, VXDoubleFloat p) {
     return i1 >= lines[2] && i1 <= lines[3] && i2 >= lines[4] && i2 <= lines[5];
 }
 
+VXregionVerticesLines VXGeometryOf(const VXRegionLocal& r) {
+    VXregionVerticesLines g;
+    std::copy(r.vertices, r.vertices + 4, g.vertices);
+    g.slope1 = r.slope1;
+    g.slope2 = r.slope2;
+    g.intercept1Min = r.intercept1Min;
+    g.intercept1Max = r.intercept1Max;
+    g.intercept2Min = r.intercept2Min;
+    g.intercept2Max = r.intercept2Max;
+    return g;
+}
+
+void VXSetGeometry(VXRegionLocal& r, const VXregionVerticesLines& g) {
+    std::copy(g.vertices, g.vertices + 4, r.vertices);
+    r.slope1 = g.slope1;
+    r.slope2 = g.slope2;
+    r.intercept1Min = g.intercept1Min;
+    r.intercept1Max = g.intercept1Max;
+    r.intercept2Min = g.intercept2Min;
+    r.intercept2Max = g.intercept2Max;
+}
+
 void VXLinesOf(const VXregionVerticesLines& g, float* lines) {
     lines[0] = g.slope1;
     lines[1] = g.slope2;

@@ -26,6 +26,10 @@ inline float VXSlopeOfDirection(float t) {
     return std::tan(t);
 }
 
+// The geometry of a grown region as one record, and back.
+VXregionVerticesLines VXGeometryOf(const VXRegionLocal& r);
+void VXSetGeometry(VXRegionLocal& r, const VXregionVerticesLines& g);
+
 // The six line floats of a region: slope1, slope2, intercept1Min, intercept1Max,
 // intercept2Min, intercept2Max.
 void VXLinesOf(const VXregionVerticesLines& g, float* lines);

@@ -83,11 +83,17 @@ struct VXregionVerticesLines {
 };
 
 // A grown region in pixels of the level; angles in bins (the second equals the first
-// for a 1-D region).
+// for a 1-D region). The geometry fields mean what they mean in VXregionVerticesLines.
 struct VXRegionLocal {
     float angle = 0.0f;
     float angle2 = 0.0f;
-    VXregionVerticesLines geometry;
+    VXDoubleFloat vertices[4];
+    float slope1 = 0.0f;
+    float slope2 = 0.0f;
+    float intercept1Min = 0.0f;
+    float intercept1Max = 0.0f;
+    float intercept2Min = 0.0f;
+    float intercept2Max = 0.0f;
     float area = 0.0f;
 };
 

@@ -51,7 +51,7 @@ bool BarcodeRegions::Region1DExpansionInHeighOrWidthForABlock(int row, int col, 
     for (VXRegionLocal& region : regions1D) {
         const int regionAngle = static_cast<int>(std::round(region.angle));
         if (!VXBinsWithin(regionAngle, a, kAngleTolerance)) continue;
-        VXregionVerticesLines& g = region.geometry;
+        VXregionVerticesLines g = VXGeometryOf(region);
         const float r = static_cast<float>(row), c = static_cast<float>(col);
         const float pos1 = (VXLineIntercept(g.slope1, r, c) + 0.5f) * bs;
         const float pos2 = (VXLineIntercept(g.slope2, r, c) + 0.5f) * bs;
@@ -102,6 +102,7 @@ bool BarcodeRegions::Region1DExpansionInHeighOrWidthForABlock(int row, int col, 
         const int* changed = familyIsA ? kOnA[movedHigh] : (slope == VX_kInf ? kOnRows[movedHigh] : kOnB[movedHigh]);
         g.vertices[changed[0]] = moved.vertices[changed[0]];
         g.vertices[changed[1]] = moved.vertices[changed[1]];
+        VXSetGeometry(region, g);
         region.area = VXRegionArea(g.vertices);
         return true;
     }

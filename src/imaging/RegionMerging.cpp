@@ -157,7 +157,7 @@ float WrappedMean(float sum, float areaSum) {
 
 VXdataForMerging NewEntry(const VXRegionLocal& r, float theta1, float theta2, int unwrapLow) {
     VXdataForMerging e;
-    e.geometry = r.geometry;
+    e.geometry = VXGeometryOf(r);
     e.angle = ToRadians(theta1);
     e.angle2 = ToRadians(theta2);
     e.angleAreaSum = theta1 * r.area;
@@ -166,16 +166,16 @@ VXdataForMerging NewEntry(const VXRegionLocal& r, float theta1, float theta2, in
     e.unwrapLow = unwrapLow;
     e.unwrapHigh = unwrapLow + 36;
     e.points.reserve(kReservedPoints);
-    AppendPoints(e.points, r.geometry.vertices);
+    AppendPoints(e.points, r.vertices);
     return e;
 }
 
 // Finds the first entry under keyBase + 1, + 2, ... that the region overlaps.
 VXdataForMerging* FindIntersecting(VXMergeMap& map, int keyBase, const VXRegionLocal& r, int* entriesSeen) {
     VXDoubleFloat vertices[4];
-    std::copy(r.geometry.vertices, r.geometry.vertices + 4, vertices);
+    std::copy(r.vertices, r.vertices + 4, vertices);
     float lines[6];
-    VXLinesOf(r.geometry, lines);
+    VXLinesOf(VXGeometryOf(r), lines);
     for (int n = 1;; ++n) {
         auto it = map.find(keyBase + n);
         if (it == map.end()) return nullptr;
@@ -223,7 +223,7 @@ void BarcodeRegions::merge1DRegions(const std::vector<VXRegionLocal>& regions, V
             continue;
         }
         VXdataForMerging& e = *target;
-        AppendPoints(e.points, r.geometry.vertices);
+        AppendPoints(e.points, r.vertices);
         e.angleAreaSum += Unwrap(theta, e) * r.area;
         e.areaSum += r.area;
         e.angle = ToRadians(WrappedMean(e.angleAreaSum, e.areaSum));
@@ -255,7 +255,7 @@ void BarcodeRegions::merge2DRegions(const std::vector<VXRegionLocal>& regions, V
         // Members may list the two directions in either order: pair them with the entry's.
         const double e1 = static_cast<double>(e.angle) / kPi * 36.0;
         if (theta1 < e1 - 2.0 || theta1 > e1 + 2.0) std::swap(theta1, theta2);
-        AppendPoints(e.points, r.geometry.vertices);
+        AppendPoints(e.points, r.vertices);
         e.angleAreaSum += Unwrap(theta1, e) * r.area;
         e.angle2AreaSum += Unwrap(theta2, e) * r.area;
         e.areaSum += r.area;

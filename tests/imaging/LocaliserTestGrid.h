@@ -75,8 +75,8 @@ inline VXRegionLocal Box(float angle, float angle2, float minY, float minX, floa
     VXRegionLocal r;
     r.angle = angle;
     r.angle2 = angle2;
-    r.geometry = Lines(0.0f, VX_kInf, minX, maxX, minY, maxY);
-    r.area = VXRegionArea(r.geometry.vertices);
+    VXSetGeometry(r, Lines(0.0f, VX_kInf, minX, maxX, minY, maxY));
+    r.area = VXRegionArea(r.vertices);
     return r;
 }
 

@@ -259,7 +259,7 @@ TEST(Extension1D, SeedJustBeyondTheBarEndsExtendsTheRegion) {
     // Row 1 lies 6 pixels above the region: within one block.
     EXPECT_TRUE(BarcodeRegions::Region1DExpansionInHeighOrWidthForABlock(1, 4, regions, mark1D.data(), g.data(),
                                                                         kBlock, 12, 12, 12, 0, 0));
-    const VXregionVerticesLines& geo = regions[0].geometry;
+    const VXRegionLocal& geo = regions[0];
     EXPECT_FLOAT_EQ(geo.intercept2Min, 12.0f);  // the seed's centre row 18 less half a block
     EXPECT_FLOAT_EQ(geo.vertices[3].y, 12.0f);
     EXPECT_FLOAT_EQ(geo.vertices[2].y, 12.0f);

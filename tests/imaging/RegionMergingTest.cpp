@@ -24,11 +24,11 @@ float Bins(float radians) { return static_cast<float>(radians / kPi * 36.0); }
 TEST(RegionGeometry, AreaIgnoresOrientationAndInsideIncludesBounds) {
     VXRegionLocal r = Box1D(0, 10, 20, 40, 70);
     EXPECT_FLOAT_EQ(r.area, 1500.0f);
-    const VXDoubleFloat* v = r.geometry.vertices;
+    const VXDoubleFloat* v = r.vertices;
     VXDoubleFloat reversed[4] = {v[3], v[2], v[1], v[0]};
     EXPECT_FLOAT_EQ(VXRegionArea(reversed), 1500.0f);
     float lines[6];
-    VXLinesOf(r.geometry, lines);
+    VXLinesOf(VXGeometryOf(r), lines);
     EXPECT_TRUE(VXIsInsideRegion(lines, {10.0f, 70.0f}));
     EXPECT_FALSE(VXIsInsideRegion(lines, {9.99f, 70.0f}));
     // Vertex order with a family of rows: V3 top-left, V0 bottom-left, V1 bottom-right.
@@ -53,8 +53,9 @@ class RegionsIntersect : public ::testing::TestWithParam<IntersectCase> {};
 TEST_P(RegionsIntersect, ProbePoints) {
     IntersectCase c = GetParam();
     float bLines[6];
-    VXLinesOf(c.b.geometry, bLines);
-    EXPECT_EQ(BarcodeRegions::regionsIntersect(c.a.geometry, c.b.geometry.vertices, bLines), c.expected);
+    VXregionVerticesLines a = VXGeometryOf(c.a);
+    VXLinesOf(VXGeometryOf(c.b), bLines);
+    EXPECT_EQ(BarcodeRegions::regionsIntersect(a, c.b.vertices, bLines), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
