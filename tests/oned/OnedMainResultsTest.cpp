@@ -150,3 +150,43 @@ TEST(OnedMainResults, ThresholdStepsBySpeedAndVinMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Noise and odd regions: the scan stays inside the image and finds nothing.
+TEST(OnedMainResults, NoiseAndOddRegionsGiveNothing) {
+    TestImage image(320, 200, 255);
+    uint32_t seed = 12345;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            // Vertical streaks of random width and grey, like bars, plus noise.
+            image.Set(x, y, static_cast<uint8_t>(((x * 7919 / 13) % 3 == 0 ? 40 : 200) + (seed >> 27)));
+        }
+    struct Row {
+        const char* label;
+        VXPoint c[4];
+    };
+    const Row rows[] = {
+        {"whole image", {Pt(0, 0), Pt(320, 0), Pt(320, 200), Pt(0, 200)}},
+        {"one point", {Pt(50, 50), Pt(50, 50), Pt(50, 50), Pt(50, 50)}},
+        {"far outside", {Pt(-5000, -5000), Pt(9000, -4000), Pt(9000, 9000), Pt(-5000, 9000)}},
+        {"twisted", {Pt(0, 0), Pt(320, 200), Pt(320, 0), Pt(0, 200)}},
+        {"flat", {Pt(10, 100), Pt(300, 100), Pt(300, 100), Pt(10, 100)}},
+    };
+    for (const Row& row : rows) {
+        for (int misshaped : {0, 1}) {
+            NSVexilon::Config config;
+            config.enableMisshaped1D = misshaped;
+            config.decodingSpeed = NSVexilon::Slow;
+            VXRegion region;
+            for (int k = 0; k < 4; ++k) region.corners[k] = row.c[k];
+            OnedMain scan(image.get(), &region, {VXSymbologyCode128}, &config);
+            scan.Scan();
+            EXPECT_TRUE(scan.results.empty()) << row.label << " " << misshaped;
+            EXPECT_TRUE(scan.scanLines.empty());
+        }
+    }
+}
+
+}  // namespace
