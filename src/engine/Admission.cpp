@@ -53,6 +53,11 @@ int VXRemoveCPUTask() {
     return --processingTasks;
 }
 
+void VXSetMaxImageProcessingTasks(int value) {
+    std::lock_guard<std::mutex> lock(TasksMutex());
+    maxImageProcessingTasks = value;
+}
+
 int VXProcessingTasksCount() {
     std::lock_guard<std::mutex> lock(TasksMutex());
     return processingTasks;

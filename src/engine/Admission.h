@@ -15,6 +15,8 @@ int VXAddCPUTask();
 int VXRemoveCPUTask();
 // The number of requests in flight.
 int VXProcessingTasksCount();
+// Sets the admission limit under the admission lock (global option 0).
+void VXSetMaxImageProcessingTasks(int value);
 
 // Counts a request out when it goes out of scope, on every exit path.
 class VXAdmissionPlace {

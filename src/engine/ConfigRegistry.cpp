@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "dotcode/VXFFT.h"
+#include "engine/Admission.h"
 #include "engine/Config.h"
 #include "oned/Templates.h"
 
@@ -93,7 +94,7 @@ int Config::SetGlobalOption(VXGlobalOption option, int value) {
     switch (option) {
         case MaxImageProcessingTasks:
             if (value < 1 || value > 64) return -1;
-            maxImageProcessingTasks = value;
+            VXSetMaxImageProcessingTasks(value);
             return 0;
         case UseGPUImageProcessing:
             return -1;

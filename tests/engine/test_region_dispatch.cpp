@@ -427,9 +427,11 @@ TEST_P(DatamatrixRetries, FollowThePlanOfModeAndSpeed) {
     // The first images of a pass come from the grey image in direct-part-marking mode,
     // from the illumination-corrected one otherwise.
     const std::string source = row.dpmMode != 0 ? "grey0" : "fixed0";
-    for (const std::string& s : fakes.log)
-        if (s.rfind("make:eroded1", 0) == 0 || s.rfind("make:dilated1", 0) == 0)
+    for (const std::string& s : fakes.log) {
+        if (s.rfind("make:eroded1", 0) == 0 || s.rfind("make:dilated1", 0) == 0) {
             EXPECT_EQ(s.substr(s.find('<') + 1), source) << row.name;
+        }
+    }
 }
 
 const std::vector<std::string> kNine = {"fixed0",   "eroded1", "dilated1", "combined1", "eroded2",

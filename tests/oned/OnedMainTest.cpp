@@ -43,7 +43,8 @@ ScanOutcome ScanMatrix(const ModuleMatrix& m, const RenderOptions& options, bool
     for (int k = 0; k < 4; ++k) region.corners[k] = copy.corners[reversedRegion ? (k + 2) % 4 : k];
     OnedMain scan(image.get(), &region, {VXSymbologyCode128}, &config);
     scan.Scan();
-    ScanOutcome out{scan.results};
+    ScanOutcome out;
+    out.results = scan.results;
     if (!out.results.empty()) out.corners = Code128Corners(out.results[0], copy, m);
     return out;
 }
