@@ -6,6 +6,7 @@
 
 #include "engine/DecoderPorts.h"
 #include "engine/RegionDispatch.h"
+#include "imaging/VXMorphology.h"
 
 namespace {
 
@@ -64,14 +65,16 @@ public:
             VXImage* dilated = Get(Dilated, k);
             VXImage* eroded = Get(Eroded, k);
             if (dilated == nullptr || eroded == nullptr || !ports.combine) return nullptr;
-            slot = VXNewImage(source_->width, source_->height);
+            // Outside the region the combination writes nothing: start white.
+            slot = VXNewCombinedImage(source_);
             ports.combine(dilated, eroded, slot, roi_);
             return slot;
         }
         VXImage* from = k == 1 ? source_ : Get(mode, k - 1);
         const auto& operation = mode == Eroded ? ports.erode : ports.dilate;
         if (from == nullptr || !operation) return nullptr;
-        slot = VXNewImage(source_->width, source_->height);
+        // Outside the region the morphology writes nothing: start as its source.
+        slot = VXNewMorphologyImage(from);
         operation(from, slot, roi_);
         return slot;
     }

@@ -523,4 +523,26 @@ TEST(DatamatrixRetryImages, AreMadeByTheMorphologyOverTheRegionOfInterest) {
     EXPECT_EQ(set->dilated[0][0]->rows[50][50], 200);  // and vanished in the dilation
 }
 
+
+TEST(DatamatrixRetryImages, OutsideTheRegionOfInterestTheyStartFromTheirSourceAndWhite) {
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.datamatrixConfig.dpmMode = 1;
+    config.decodingSpeed = NSVexilon::Fast;
+    auto set = MakeImagesSet(128, 128, 200);
+    const float roi[4] = {25.0f, 25.0f, 50.0f, 50.0f};  // the morphology covers only the middle
+    for (int i = 0; i < 4; ++i) set->grey[0]->roi[i] = roi[i];
+    VXDecoderPorts ports = VXDefaultDecoderPorts();
+    ports.datamatrix = [](VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, BaseResult*) { return false; };
+    ports.regionDotsInfo = [](VXRegion&, VXImage&) { return VXDotsInfo(); };
+    VXInstallDecoderPortsForTesting(&ports);
+    std::vector<BaseResult> results;
+    DecodeRegion(&config, MakeRegion(20, 20, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
+    VXInstallDecoderPortsForTesting(nullptr);
+    ASSERT_NE(set->combined[0][0], nullptr);
+    EXPECT_EQ(set->eroded[0][0]->rows[2][2], 200);
+    EXPECT_EQ(set->dilated[0][0]->rows[2][2], 200);
+    EXPECT_EQ(set->combined[0][0]->rows[2][2], 255);
+}
+
 }  // namespace
