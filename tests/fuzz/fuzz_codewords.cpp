@@ -1,0 +1,80 @@
+// libFuzzer harness: the codeword-level decoders that payload bytes reach directly.
+// The first byte chooses the target, the rest is its input:
+//   0  Code 128 character values (one byte each, 0..255 so that bad values appear too)
+//   1  Reed-Solomon over a GF(2^m) field: field, check count, then codewords
+//   2  prime-field errors and erasures (PDF417 or DotCode tables): check count, codewords
+//   3  the bit reader: a list of widths to read, then the data bytes
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Bits.h"
+#include "core/ErrorCorrectionConfig.h"
+#include "core/ErrorsCorrectionVXM.h"
+#include "core/GaloisField.h"
+#include "core/ReedSolomonDecoder.h"
+#include "oned/Code128Values.h"
+
+namespace {
+
+void FuzzCode128(const uint8_t* data, size_t size) {
+    std::vector<int> values(data, data + size);
+    Code128Payload payload;
+    Code128DecodeValues(values, payload);
+}
+
+void FuzzReedSolomon(const uint8_t* data, size_t size) {
+    if (size < 2) return;
+    GaloisField* const fields[] = {GaloisField::AZTEC_DATA_12, GaloisField::AZTEC_DATA_10,
+                                   GaloisField::AZTEC_DATA_6,  GaloisField::AZTEC_PARAM,
+                                   GaloisField::QR_CODE_FIELD_256, GaloisField::DATA_MATRIX_FIELD_256};
+    GaloisField* field = fields[data[0] % 6];
+    // Signed so that negative and oversized check counts are tried as well.
+    const int twoS = static_cast<int8_t>(data[1]);
+    auto received = std::make_shared<std::vector<int>>();
+    // Two bytes per codeword: values up to 65535 also cover those outside the field.
+    for (size_t i = 2; i + 1 < size; i += 2) received->push_back(data[i] | (data[i + 1] << 8));
+    ReedSolomonDecoder decoder(field);
+    decoder.Decode(received, twoS);
+}
+
+void FuzzPrimeField(const uint8_t* data, size_t size) {
+    if (size < 3) return;
+    const ErrorCorrectionConfig& tables = (data[0] & 1) ? dotcodeErrorCorrectionConfig : pdfErrorCorrectionConfig;
+    const int checkWords = static_cast<int16_t>(data[1] | (data[2] << 8));
+    std::vector<int> codewords;
+    // Two bytes per codeword; 0xFFFF stands for an erasure (-1).
+    for (size_t i = 3; i + 1 < size; i += 2) {
+        const int v = data[i] | (data[i + 1] << 8);
+        codewords.push_back(v == 0xFFFF ? -1 : v);
+    }
+    ErrorsCorrectionVXM decoder(tables);  // on the stack, as its callers keep it
+    decoder.Correct(codewords, checkWords);
+}
+
+void FuzzBits(const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    const size_t reads = data[0] % 32;
+    if (size < 1 + reads) return;
+    std::vector<unsigned char> bytes(data + 1 + reads, data + size);
+    Bits bits(bytes);
+    for (size_t i = 0; i < reads; ++i) {
+        const int n = static_cast<int8_t>(data[1 + i]);
+        bits.PreviewBits(n);
+        bits.ReadBits(n);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    switch (data[0] & 3) {
+        case 0: FuzzCode128(data + 1, size - 1); break;
+        case 1: FuzzReedSolomon(data + 1, size - 1); break;
+        case 2: FuzzPrimeField(data + 1, size - 1); break;
+        case 3: FuzzBits(data + 1, size - 1); break;
+    }
+    return 0;
+}

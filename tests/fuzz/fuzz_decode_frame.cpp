@@ -1,0 +1,37 @@
+// libFuzzer harness: one grey frame through the whole decode entry point.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "FrameInput.h"
+#include "engine/Config.h"
+#include "engine/Vexilon.h"
+
+namespace {
+
+NSVexilon::Config* SharedConfig() {
+    // Created once: configuration creation registers handles that live for the process.
+    static NSVexilon::Config* config = [] {
+        NSVexilon::ConfigResponse created = NSVexilon::Config::Initialize();
+        if (created.GetConfig() == nullptr) std::abort();
+        created.GetConfig()->maximumResultsCount = 10;
+        return created.GetConfig();
+    }();
+    return config;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FrameInput in = ReadFrameInput(data, size);
+    NSVexilon::Config* config = SharedConfig();
+    config->decodingSpeed = in.speed;
+    config->datamatrixConfig.dpmMode = in.dpmMode;
+    if (in.useRegion) {
+        config->SetRegionOfInterest(in.region[0], in.region[1], in.region[2], in.region[3]);
+    } else {
+        config->SetRegionOfInterest(0.0f, 0.0f, 100.0f, 100.0f);
+    }
+    Vexilon::DecodeImageMemory(config, in.pixels.data(), in.width, in.height);
+    return 0;
+}
