@@ -1,5 +1,7 @@
 #include "EngineFakes.h"
 
+#include "support/Regions.h"
+
 #include <cstring>
 
 int64_t FakeClock::now = 0;
@@ -39,18 +41,8 @@ std::unique_ptr<VXImagesSet> MakeImagesSet(int w, int h, uint8_t fill) {
 }
 
 VXRegion MakeRegion(float x0, float y0, float x1, float y1, float score, int kind, float scale) {
-    VXRegion r;
-    r.corners[0].x = x0;
-    r.corners[0].y = y0;
-    r.corners[1].x = x1;
-    r.corners[1].y = y0;
-    r.corners[2].x = x1;
-    r.corners[2].y = y1;
-    r.corners[3].x = x0;
-    r.corners[3].y = y1;
-    r.score = score;
+    VXRegion r = RegionBox(x0, y0, x1, y1, scale, score);
     r.kind = kind;
-    r.scale = scale;
     return r;
 }
 

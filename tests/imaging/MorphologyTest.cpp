@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ImageHelpers.h"
+#include "support/Regions.h"
 #include "imaging/VXImageProcessing_SW.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
 #include "imaging/VXMorphology.h"
@@ -13,13 +14,7 @@ namespace {
 constexpr int kUnwritten = 0xEE;
 
 VXRegion RegionOf(float x0, float y0, float x1, float y1, float scale) {
-    VXRegion region;
-    region.corners[0].x = x0, region.corners[0].y = y0;
-    region.corners[1].x = x1, region.corners[1].y = y0;
-    region.corners[2].x = x1, region.corners[2].y = y1;
-    region.corners[3].x = x0, region.corners[3].y = y1;
-    region.scale = scale;
-    return region;
+    return RegionBox(x0, y0, x1, y1, scale, 0.0f);
 }
 
 ImagePtr Pattern(int width, int height) {
