@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Config.h"
 #include "imaging/VXImageProcessing.h"
+#include "records/PreprocessingOptions.h"
 #include "support/FiveSymbolFrame.h"
 
 namespace {
@@ -23,7 +23,7 @@ void BM_ProcessImage(benchmark::State& state) {
         pixels = scene.pixels;  // auto-levels works in place
         VXImage* frame = VXNewImageView(pixels.data(), scene.width, scene.height);
         state.ResumeTiming();
-        std::unique_ptr<VXImageProcessingResult> result(VXImageProcessing::ProcessImage(frame, 0, &config));
+        std::unique_ptr<VXImageProcessingResult> result(VXImageProcessing::ProcessImage(frame, 0, VXPreprocessingOptionsFor(&config)));
         benchmark::DoNotOptimize(result->regions.data());
         state.PauseTiming();
         result.reset();

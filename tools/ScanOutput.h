@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/BaseResult.h"
+#include "records/BaseResult.h"
 
 namespace VexilonScan {
 

@@ -19,8 +19,8 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-#include "engine/Config.h"
 #include "engine/Vexilon.h"
+#include "records/Config.h"
 #include "ScanOutput.h"
 
 namespace {

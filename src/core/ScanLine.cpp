@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/VXGeometry.h"
+#include "core/VXKernels.h"
 #include "core/VXRectangles.h"
-#include "imaging/VXImageProcessing_SW.h"
 
 namespace {
 
@@ -34,9 +34,8 @@ bool InsideInset(const VXPoint& p, int w, int h) {
 
 }  // namespace
 
-ScanLine::ScanLine(NSVexilon::Config* cfg, VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step) {
+ScanLine::ScanLine(VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step) {
     elementsCache.clear();
-    config = cfg;
     region = reg;
     const int sharpen = reg != nullptr && reg->sharpness >= kSharpnessToSharpen ? 1 : 0;
     Construct(img, from, to, step, sharpen);
@@ -162,9 +161,9 @@ void ScanLine::Sharpen() {
     rawStore_.assign(sampleStore_.begin(), sampleStore_.end());
     rawSamples = rawStore_.data();
     if (static_cast<double>(spacing) > 0.7)
-        VXImageProcessing_SW::ApplyKernelToBuffer1D_int(samples, samples, kSharpen3, count, 3);
+        VXApplyKernelToRowInt(samples, samples, kSharpen3, count, 3);
     else
-        VXImageProcessing_SW::ApplyKernelToBuffer1D_int(samples, samples, kSharpen7, count, 7);
+        VXApplyKernelToRowInt(samples, samples, kSharpen7, count, 7);
 }
 
 int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int exactEnds) {

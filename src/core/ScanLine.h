@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "core/VXImage.h"
+#include "core/VXRegion.h"
 #include "core/VXTypes.h"
-#include "engine/Config.h"
-#include "imaging/VXRegion.h"
 
 // One split of a line's samples. The buffers belong to the line that made the split.
 struct ScanLineElements {
@@ -29,7 +28,7 @@ public:
     // A line with no samples; Construct samples it.
     ScanLine() = default;
     // Samples from-to, sharpened when the region's sharpness is at least 25.
-    ScanLine(NSVexilon::Config* config, VXRegion* region, VXImage* image, VXPoint from, VXPoint to, float spacing);
+    ScanLine(VXRegion* region, VXImage* image, VXPoint from, VXPoint to, float spacing);
     ScanLine(const ScanLine&) = delete;
     ScanLine& operator=(const ScanLine&) = delete;
     ~ScanLine();
@@ -57,7 +56,6 @@ public:
     std::vector<ScanLineElements> elementsCache;
     int threshold = 0;
     float angle = 0.0f;
-    NSVexilon::Config* config = nullptr;
     VXRegion* region = nullptr;
 
 private:

@@ -4,8 +4,8 @@
 // intersection", 100000 for an undefined ratio.
 #pragma once
 
+#include "core/DecodingSpeed.h"
 #include "core/VXTypes.h"
-#include "engine/Config.h"
 
 // Returned by the intersection functions when there is no crossing.
 constexpr float kVXNoIntersection = -1.0f;

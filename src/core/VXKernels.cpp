@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kSqrtTwoPi = 2.5066283f;
 constexpr int kGaussHalfRange = 256;  // the table spans offsets -256 .. 256
+constexpr int kMaxRowTaps = 16;
 
 // Taps scaled so they sum to 1; a sum of 0 leaves them as they are.
 void Normalise(std::vector<float>& taps) {
@@ -169,4 +171,30 @@ void VXkernelAmplify_1d(const float* in, float* out, int n, float amount) {
     out[centre] -= 1.0f;
     for (int i = 0; i < n; ++i) out[i] *= amount;
     out[centre] += 1.0f;
+}
+
+int VXApplyKernelToRowInt(uint8_t* src, uint8_t* dst, const float* kernel, int n, int klen) {
+    if (klen > kMaxRowTaps) return 0;
+    if (klen < 1 || n <= 0) return 1;
+    // Taps in sixteenths, saturated to 16 bits; the centre takes the rounding so that
+    // they sum to 16.
+    std::vector<int> taps(static_cast<size_t>(klen));
+    int sum = 0;
+    for (int j = 0; j < klen; ++j) {
+        const int t = static_cast<int>(16.0f * kernel[j] + 0.5f);
+        taps[static_cast<size_t>(j)] = std::min(32767, std::max(-32768, t));
+        sum += taps[static_cast<size_t>(j)];
+    }
+    taps[static_cast<size_t>(klen / 2)] += 16 - sum;
+
+    const std::vector<uint8_t> row(src, src + n);  // in-place calls read the original row
+    const int half = klen / 2;
+    for (int i = 0; i < n; ++i) {
+        int acc = 0;
+        for (int j = 0; j < klen; ++j)
+            acc += taps[static_cast<size_t>(j)] * row[static_cast<size_t>(std::min(std::max(i - half + j, 0), n - 1))];
+        // Sharpening taps can make the sum negative; it clamps to black.
+        dst[i] = static_cast<uint8_t>(acc < 0 ? 0 : std::min(255, acc >> 4));
+    }
+    return 1;
 }

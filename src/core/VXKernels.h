@@ -2,6 +2,7 @@
 // application to float arrays.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 enum VXKernelType {
@@ -36,3 +37,8 @@ float* VXApplyGaus_1d_float(float* in, float* out, int n, const float* kernel, i
 
 // out = delta + amount * (in - delta), delta the unit impulse at n / 2.
 void VXkernelAmplify_1d(const float* in, float* out, int n, float amount);
+
+// One row of n bytes filtered with taps in sixteenths (the sharpening of a sampled
+// line); src and dst may be the same row. Returns 0 without writing when klen > 16,
+// else 1.
+int VXApplyKernelToRowInt(uint8_t* src, uint8_t* dst, const float* kernel, int n, int klen);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/VXImage.h"
+#include "core/VXRegion.h"
 #include "core/VXTypes.h"
-#include "imaging/VXRegion.h"
 
 // Start values of the box searches: coordinates lie well inside +-100000.
 constexpr float kVXBoxSearchStart = 100000.0f;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/VXImage.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 
 struct VXDotsInfo {
     float angle1 = 0.0f;  // direction of the stronger spectrum peak, radians

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/ConfigRegistry.h"
 #include "engine/Vexilon.h"
+#include "records/ConfigRegistry.h"
 
 namespace {
 

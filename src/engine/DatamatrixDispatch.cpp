@@ -4,7 +4,7 @@
 // for every later region.
 #include <array>
 
-#include "engine/DecoderPorts.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/RegionDispatch.h"
 #include "imaging/VXMorphology.h"
 
@@ -56,26 +56,26 @@ public:
         : images_(*ctx.images), position_(ctx.position), source_(source), roi_(roi) {}
 
     // The image of a mode for pass k (1-based), made on first use from the images it
-    // derives from; null when no morphology is available to make it.
+    // derives from; null when its source is missing.
     VXImage* Get(int mode, int k) {
         VXImage*& slot = Slot(mode, k);
         if (slot != nullptr) return slot;
-        const VXDecoderPorts& ports = VXActiveDecoderPorts();
+        VXDecoderFamilies& families = VXFamilies();
         if (mode == Combined) {
             VXImage* dilated = Get(Dilated, k);
             VXImage* eroded = Get(Eroded, k);
-            if (dilated == nullptr || eroded == nullptr || !ports.combine) return nullptr;
+            if (dilated == nullptr || eroded == nullptr) return nullptr;
             // Outside the region the combination writes nothing: start white.
             slot = VXNewCombinedImage(source_);
-            ports.combine(dilated, eroded, slot, roi_);
+            families.Morphology(VXMorphologyStep::Combine, dilated, eroded, slot, roi_);
             return slot;
         }
         VXImage* from = k == 1 ? source_ : Get(mode, k - 1);
-        const auto& operation = mode == Eroded ? ports.erode : ports.dilate;
-        if (from == nullptr || !operation) return nullptr;
+        if (from == nullptr) return nullptr;
         // Outside the region the morphology writes nothing: start as its source.
         slot = VXNewMorphologyImage(from);
-        operation(from, slot, roi_);
+        families.Morphology(mode == Eroded ? VXMorphologyStep::Erode : VXMorphologyStep::Dilate, from, nullptr, slot,
+                            roi_);
         return slot;
     }
 
@@ -98,9 +98,9 @@ private:
 
 void VXRunDatamatrixBranch(VXScaleContext& ctx) {
     const Config& cfg = *ctx.config;
-    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    VXDecoderFamilies& families = VXFamilies();
     BaseResult out;
-    if (ports.datamatrix(ctx.fixed, ctx.images, ctx.region, ctx.config, ctx.scale, 1, &out)) {
+    if (families.DecodeDatamatrix(ctx.fixed, ctx.images, ctx.region, ctx.config, ctx.scale, 1, &out)) {
         ctx.Report(out);
         return;
     }
@@ -112,7 +112,7 @@ void VXRunDatamatrixBranch(VXScaleContext& ctx) {
     VXRegion roi = RoiRegion(ctx.grey);
     const bool dpm = cfg.datamatrixConfig.dpmMode != 0;
     if (ctx.region->kind == RegionKindWholeROI && dpm)
-        ctx.region->angle = -ports.regionDotsInfo(roi, *ctx.grey).angle1;
+        ctx.region->angle = -families.FindDotsLattice(roi, *ctx.grey).angle1;
 
     RetryImages retry(ctx, dpm ? ctx.grey : ctx.fixed, &roi);
     for (int k = 1; k <= plan.passes; ++k) {
@@ -120,7 +120,7 @@ void VXRunDatamatrixBranch(VXScaleContext& ctx) {
             VXImage* image = retry.Get(m, k);
             if (image == nullptr) continue;
             BaseResult res;
-            if (ports.datamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, 0, &res)) {
+            if (families.DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, 0, &res)) {
                 ctx.Report(res);
                 return;
             }

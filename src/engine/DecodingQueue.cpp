@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "engine/Admission.h"
-#include "engine/ConfigRegistry.h"
-#include "engine/DecoderPorts.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/FrameDispatch.h"
 #include "engine/FrameInput.h"
+#include "records/ConfigRegistry.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ std::vector<BaseResult> DecodeSlot(DecodingQueueItem* item, int slot) {
     VXProcessingPtr processed;
     {
         VXImagePtr working = VXMakeWorkingImage(item->image);
-        processed.reset(VXActiveDecoderPorts().processImage(working.get(), useGPUImageProcessing.load(),
-                                                            item->config.get()));
+        processed.reset(VXFamilies().Preprocess(working.get(), useGPUImageProcessing.load(), item->config.get()));
     }
     {
         std::lock_guard<std::mutex> lock(lockDispatcher());

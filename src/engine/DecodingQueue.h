@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/VXImage.h"
-#include "engine/Config.h"
 #include "engine/Vexilon.h"
+#include "records/Config.h"
 
 enum DecodingQueueStatus {
     Queued = 0,

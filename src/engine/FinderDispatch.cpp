@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/DecoderPorts.h"
 #include "core/VXArrayUtils.h"
 #include "core/VXRectangles.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/RegionDispatch.h"
 
 namespace {
@@ -53,28 +53,28 @@ int BoundaryThreshold(const VXScaleContext& ctx) {
 
 void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     const Config& cfg = *ctx.config;
-    const VXDecoderPorts& ports = VXActiveDecoderPorts();
-    finders = ports.findFinders(*ctx.region, ctx.fixed, FinderThresholds(cfg.decodingSpeed), FinderKinds(cfg),
-                                FinderRowStep(cfg.decodingSpeed));
+    VXDecoderFamilies& families = VXFamilies();
+    finders = families.FindFinders(*ctx.region, ctx.fixed, FinderThresholds(cfg.decodingSpeed), FinderKinds(cfg),
+                                   FinderRowStep(cfg.decodingSpeed));
 
     if (!cfg.aztecConfig.enabled && !cfg.aztecCompactConfig.enabled) return;
     for (VXFinder& f : finders) {
         if (f.kind != FINDER_AZTEC && f.kind != FINDER_AZTEC_COMPACT) continue;
         BaseResult out;
-        if (ports.aztec(ctx.fixed, &f, ctx.config, &out)) ctx.Report(out);
+        if (families.DecodeAztec(ctx.fixed, &f, ctx.config, &out)) ctx.Report(out);
     }
 }
 
 void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     const Config& cfg = *ctx.config;
-    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    VXDecoderFamilies& families = VXFamilies();
     bool qrFound = false;
 
     if (cfg.qrConfig.enabled) {
-        const std::vector<VXFindersQR> triplets = ports.qrTriplets(&finders);
+        const std::vector<VXFindersQR> triplets = families.FindQRTriplets(&finders);
         for (const VXFindersQR& triplet : triplets) {
             BaseResult out;
-            if (!ports.qrStandard(ctx.fixed, triplet, ctx.config, &out)) continue;
+            if (!families.DecodeQR(ctx.fixed, VXQRRoad::Of(triplet), ctx.config, &out)) continue;
             ctx.Report(out);
             qrFound = true;
             RetireTriplet(triplet, finders);
@@ -85,7 +85,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
         for (const VXFinder& f : finders) {
             if (f.kind != FINDER_QR) continue;
             BaseResult out;
-            if (!ports.qrMicro(ctx.fixed, f, ctx.config, &out)) continue;
+            if (!families.DecodeQR(ctx.fixed, VXQRRoad::Of(f), ctx.config, &out)) continue;
             ctx.Report(out);
             qrFound = true;
         }
@@ -93,8 +93,9 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
 
     if (qrFound || (!cfg.qrConfig.enabled && !cfg.qrMicroConfig.enabled)) return;
     const int threshold = BoundaryThreshold(ctx);
-    const Boundary2DResult boundary = ports.detectBoundaries(ctx.config, ctx.grey, ctx.region, 25.0f, threshold, -1);
+    const Boundary2DResult boundary =
+        families.FindBoundary(ctx.config, ctx.grey, ctx.region, 25.0f, threshold, -1);
     if (boundary.found == 0 || boundary.aligned == 0) return;
     BaseResult out;
-    if (ports.qrByBoundary(ctx.fixed, boundary, ctx.config, &out)) ctx.Report(out);
+    if (families.DecodeQR(ctx.fixed, VXQRRoad::Of(boundary), ctx.config, &out)) ctx.Report(out);
 }

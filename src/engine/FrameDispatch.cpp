@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/ConfigRegistry.h"
 #include "core/VXGeometry.h"
 #include "engine/MultiFrameCache.h"
 #include "engine/RegionDispatch.h"
 #include "engine/VXClock.h"
 #include "engine/VexilonResult.h"
+#include "records/ConfigRegistry.h"
 
 namespace {
 

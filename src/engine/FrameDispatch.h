@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
 #include "imaging/VXImagesSet.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 
 // Offers the regions in order at their scales, stops once a region gave
 // maximumResultsCount results, merges the per-region lists, stamps time and centre,

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/VXImage.h"
-#include "engine/Config.h"
 #include "imaging/VXImagesSet.h"
+#include "records/Config.h"
 
 struct VXImageDeleter {
     void operator()(VXImage* image) const { VXReleaseImage(image); }

@@ -9,9 +9,9 @@
 
 #include "core/VXGeometry.h"
 #include "core/VXQuadOverlap.h"
-#include "engine/ConfigRegistry.h"
 #include "engine/VXClock.h"
 #include "engine/VexilonResult.h"
+#include "records/ConfigRegistry.h"
 
 namespace {
 

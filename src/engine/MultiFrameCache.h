@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/BaseResult.h"
 #include "core/TransformationMatrix.h"
 #include "core/VXTypes.h"
+#include "records/BaseResult.h"
 
 // Runs the cache step on a frame's results under the cache's own lock.
 void VXApplyMultiFrameCache(std::vector<BaseResult>& current, int frameWidth, int frameHeight);

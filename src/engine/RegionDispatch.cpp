@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "engine/DecoderPorts.h"
 #include "core/VXRectangles.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/VexilonResult.h"
 
 namespace {
@@ -55,17 +55,31 @@ bool AcceptOneD(const BaseResult& r, const std::vector<VXSymbology>& list, const
 void RunOneDBranch(VXScaleContext& ctx) {
     const std::vector<VXSymbology> list = OneDSymbologies(*ctx.config);
     if (list.empty()) return;
-    const VXDecoderPorts& ports = VXActiveDecoderPorts();
-    std::vector<BaseResult> found = ports.onedScan(ctx.grey, ctx.region, list, ctx.config);
+    VXDecoderFamilies& families = VXFamilies();
+    std::vector<BaseResult> found = families.ScanOned(ctx.grey, ctx.region, list, ctx.config);
     if (found.empty() && ctx.config->enableVINRestrictions != 0)
-        found = ports.onedScan(ctx.fixed, ctx.region, list, ctx.config);
+        found = families.ScanOned(ctx.fixed, ctx.region, list, ctx.config);
     for (const BaseResult& r : found)
         if (AcceptOneD(r, list, *ctx.config)) ctx.Report(r);
 }
 
+// DotCode's symbols enter the region's list while it decodes, as the other decoders'
+// do after their call: at the scale, painted out of the images, duplicate filter on.
+class ScaleSink : public VXResultSink {
+public:
+    explicit ScaleSink(VXScaleContext& ctx) : ctx_(ctx) {}
+    void Accept(const BaseResult& result) override {
+        VexilonResult::addResult(result, ctx_.results, ctx_.scale, ctx_.images, ctx_.config, 0);
+    }
+    size_t Count() const override { return ctx_.results->size(); }
+
+private:
+    VXScaleContext& ctx_;
+};
+
 void RunDotcodeBranch(VXScaleContext& ctx) {
-    const int n = VXActiveDecoderPorts().dotcode(ctx.grey, ctx.images, ctx.region, ctx.config, ctx.scale,
-                                                 ctx.results);
+    ScaleSink sink(ctx);
+    const int n = VXFamilies().DecodeDotcode(ctx.grey, ctx.images, ctx.region, ctx.config, ctx.scale, sink);
     if (n > 0) ctx.found += n;
 }
 
@@ -73,13 +87,13 @@ void RunPdfBranch(VXScaleContext& ctx) {
     // Pre-location reads the gradient images of the level; without them there is no
     // candidate to look at.
     if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
-    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    VXDecoderFamilies& families = VXFamilies();
     const int strips = kPdfStripCounts[SpeedIndex(ctx.config->decodingSpeed)];
     std::vector<VXPDFPreLocation> pre =
-        ports.pdfColumns(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle, strips);
+        families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle, strips);
     if (pre.empty()) return;
     BaseResult out;
-    if (ports.pdf(ctx.grey, std::move(pre), ctx.config, &out)) ctx.Report(out);
+    if (families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out)) ctx.Report(out);
 }
 
 int LevelOfScale(int s) {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
+#include "core/VXRegion.h"
 #include "imaging/VXImagesSet.h"
-#include "imaging/VXRegion.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 #include "twod/VXFinder.h"
 
 // Tries the region at every usable scale of `scales` (1, 2, 4, 8) and hands every

@@ -1,10 +1,10 @@
 // Acceptance of one decoded symbol into a result list.
 #include <cmath>
 
-#include "engine/DecoderPorts.h"
 #include "core/VXDrawing.h"
 #include "core/VXGeometry.h"
 #include "core/VXQuadOverlap.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/VexilonResult.h"
 
 namespace {
@@ -107,7 +107,7 @@ bool VXIsLinearType(int type) { return (type >= 4 && type <= 14) || (type >= 18 
 int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results, int scale, VXImagesSet* imagesSet,
                              NSVexilon::Config* config, int skipDuplicateCheck) {
     if (results == nullptr || config == nullptr) return 0;
-    const VXDecoderPorts& ports = VXActiveDecoderPorts();
+    VXDecoderFamilies& families = VXFamilies();
 
     ScaleLocation(result, static_cast<float>(scale));
 
@@ -115,7 +115,7 @@ int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results
     // on the merge pass the points also hold merged corner sets, so it runs once, on
     // the first offer of a linear result.
     if (config->enableMisshaped1D == 1 && skipDuplicateCheck == 0 && VXIsLinearType(result.barcodeType))
-        ports.correctLocation(result.location, result.locationPoints);
+        families.CorrectLocation(result.location, result.locationPoints);
 
     // A location that is not finite cannot be painted or compared: the payload is kept,
     // the geometric steps are left out.
@@ -126,7 +126,7 @@ int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results
 
     if (skipDuplicateCheck == 0 && isResultBLocked(result, config) == 1) return 0;
 
-    ports.parse(*config, result);
+    families.Parse(*config, result);
 
     if (finite) {
         if (IsMergeable1D(result.barcodeType) && !results->empty() && MergeRepeated1D(result, *results)) return 0;

@@ -3,11 +3,11 @@
 #include "engine/Vexilon.h"
 
 #include "engine/Admission.h"
-#include "engine/ConfigRegistry.h"
-#include "engine/DecoderPorts.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/FrameDispatch.h"
 #include "engine/FrameInput.h"
 #include "engine/VexilonResult.h"
+#include "records/ConfigRegistry.h"
 
 namespace Vexilon {
 
@@ -26,8 +26,7 @@ std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pi
             VXImagePtr view = VXMakeFrameView(pixels, width, height, *own);
             working = VXMakeWorkingImage(view.get());
         }
-        VXProcessingPtr processed(
-            VXActiveDecoderPorts().processImage(working.get(), useGPUImageProcessing.load(), own.get()));
+        VXProcessingPtr processed(VXFamilies().Preprocess(working.get(), useGPUImageProcessing.load(), own.get()));
         std::vector<BaseResult> results = DecodeRegions(own.get(), processed.get(), width, height);
         VexilonResult::correctOffsets(results, *working);
         return results;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 
 // Receives the results of one asynchronous request, once, on a worker thread, with
 // its own copy of the results; the request counts against the admission limit until

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/VXImage.h"
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
 #include "imaging/VXImagesSet.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
+#include "records/ResultText.h"
 
-class VexilonResult {
+// The payload text calls (bytesToTextual and the rest) come from VexilonResultText.
+class VexilonResult : public VexilonResultText {
 public:
     VexilonResult() = delete;
 
@@ -41,14 +43,6 @@ public:
     // Replaces the symbols of each complete QR Structured Append message by one result
     // carrying the whole message, when the QR setting asks for it.
     static void mergeMultiPartResults(std::vector<BaseResult>& results, NSVexilon::Config& config);
-
-    // Payload text: a character-set name containing "ASCII" or "ascii" gives the
-    // printable rendering (other bytes as "\0xHH"); any other name goes through the
-    // character-set service, falling back to the printable rendering on empty output.
-    static std::string bytesToASCII(const uint8_t* bytes, int length, std::string charset);
-    static std::string binaryToASCII(std::vector<uint8_t> bytes, std::string charset);
-    static std::string bytesToTextual(const uint8_t* bytes, int length, std::string charset);
-    static std::string binaryToTextual(std::vector<uint8_t> bytes, std::string charset);
 };
 
 // The duplicate filter: 1 when the payload (with its symbology) passed the filter

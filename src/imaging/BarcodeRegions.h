@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/RegionOfInterest.h"
 #include "core/VXImage.h"
+#include "core/VXRegion.h"
 #include "core/VXTypes.h"
 #include "imaging/LocaliserTypes.h"
 #include "imaging/RegionMerging.h"
-#include "imaging/RegionOfInterest.h"
-#include "imaging/VXRegion.h"
 
 class BarcodeRegions {
 public:

@@ -1,9 +1,9 @@
-// Separable fixed-point blur of 8-bit images, and the one-row sharpening filter of the
-// sampled line.
+// Separable fixed-point blur of 8-bit images.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "core/VXKernels.h"
 #include "imaging/VXFixedKernel.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
 
@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kMaxTaps = 255;
 constexpr int kMaxFastTaps = 16;  // one 16-byte vector of taps
-constexpr int kMaxRowTaps = 16;
 
 // One pass along rows: out[y][k] = floor(sum_j taps[j] * in[y][clamp(k - half + j)] / 256).
 void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const std::vector<int>& taps) {
@@ -111,27 +110,5 @@ int VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(unsigned char* src, unsig
 
 int VXImageProcessing_SW_SIMD::ApplyKernelToBuffer1D_int(unsigned char* src, unsigned char* dst, const float* kernel,
                                                          int n, int klen) {
-    if (klen > kMaxRowTaps) return 0;
-    if (klen < 1 || n <= 0) return 1;
-    // Taps in sixteenths, saturated to 16 bits; the centre takes the rounding so that
-    // they sum to 16.
-    std::vector<int> taps(static_cast<size_t>(klen));
-    int sum = 0;
-    for (int j = 0; j < klen; ++j) {
-        const int t = static_cast<int>(16.0f * kernel[j] + 0.5f);
-        taps[static_cast<size_t>(j)] = std::min(32767, std::max(-32768, t));
-        sum += taps[static_cast<size_t>(j)];
-    }
-    taps[static_cast<size_t>(klen / 2)] += 16 - sum;
-
-    const std::vector<uint8_t> row(src, src + n);  // in-place calls read the original row
-    const int half = klen / 2;
-    for (int i = 0; i < n; ++i) {
-        int acc = 0;
-        for (int j = 0; j < klen; ++j)
-            acc += taps[static_cast<size_t>(j)] * row[static_cast<size_t>(std::min(std::max(i - half + j, 0), n - 1))];
-        // Sharpening taps can make the sum negative; it clamps to black.
-        dst[i] = static_cast<uint8_t>(acc < 0 ? 0 : std::min(255, acc >> 4));
-    }
-    return 1;
+    return VXApplyKernelToRowInt(src, dst, kernel, n, klen);
 }

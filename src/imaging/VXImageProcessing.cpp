@@ -2,8 +2,8 @@
 
 #include "imaging/VXImageProcessing_SW.h"
 
-VXImageProcessingResult* VXImageProcessing::ProcessImage(VXImage* frame, int, NSVexilon::Config* config) {
-    return VXImageProcessing_SW::ProcessImage(frame, config);
+VXImageProcessingResult* VXImageProcessing::ProcessImage(VXImage* frame, int, const VXPreprocessingOptions& options) {
+    return VXImageProcessing_SW::ProcessImage(frame, options);
 }
 
 int VXImageProcessing::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff) {

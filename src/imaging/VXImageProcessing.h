@@ -5,22 +5,34 @@
 #include <vector>
 
 #include "core/VXImage.h"
-#include "engine/Config.h"
+#include "core/VXRegion.h"
 #include "imaging/VXImagesSet.h"
-#include "imaging/VXRegion.h"
 
 class ScanLine;
+
+// What preprocessing needs to know of a request's settings: the symbologies that ask
+// for the whole region of interest, a fourth pyramid level or the VIN bands. The
+// default (nothing enabled) gives the localiser's regions only.
+struct VXPreprocessingOptions {
+    bool datamatrix = false;         // Data Matrix enabled
+    bool directPartMarking = false;  // Data Matrix enabled with its direct-part-marking mode
+    bool dotcode = false;            // DotCode enabled
+    bool dotcodeAlone = false;       // DotCode is the only symbology enabled
+    bool vinBands = false;           // Code 39 enabled with the VIN restrictions
+    int decodingSpeed = 1;           // NSVexilon::DecodingSpeed
+};
 
 class VXImageProcessing {
 public:
     // Returns a new result owned by the caller; useGPU is ignored.
-    static VXImageProcessingResult* ProcessImage(VXImage* frame, int useGPU, NSVexilon::Config* config);
+    static VXImageProcessingResult* ProcessImage(VXImage* frame, int useGPU, const VXPreprocessingOptions& options);
     static int ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff);
 
     // The frame's candidate regions in level-0 pixels: the whole region of interest when
     // the enabled symbologies need it, the localiser's regions of every level, the VIN
     // bands; a region found on two levels is kept once, on the finer one.
-    static std::vector<VXRegion> VXGetRegionsFromImageSet(VXImagesSet* set, int levels, NSVexilon::Config* config);
+    static std::vector<VXRegion> VXGetRegionsFromImageSet(VXImagesSet* set, int levels,
+                                                          const VXPreprocessingOptions& options);
     // Contrast profile along the region's mid-line on the grey level of factor scale: 0..100.
     static float VXGetRegionSharpness(VXImage* grey, VXRegion* region, int scale);
 };

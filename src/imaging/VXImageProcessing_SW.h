@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "core/VXImage.h"
-#include "engine/Config.h"
+#include "core/VXRegion.h"
+#include "imaging/VXImageProcessing.h"
 #include "imaging/VXImagesSet.h"
-#include "imaging/VXRegion.h"
 
 class VXImageProcessing_SW {
 public:
     // The preprocessing pipeline: auto-levels the frame in place, builds its image set and
     // finds its candidate regions. Returns a new result owned by the caller.
-    static VXImageProcessingResult* ProcessImage(VXImage* frame, NSVexilon::Config* config);
+    static VXImageProcessingResult* ProcessImage(VXImage* frame, const VXPreprocessingOptions& options);
 
     // Gaussian blur of src into dst (same size). Long kernels are applied to a reduced
     // copy (up to three halvings) that is enlarged back. Returns the length of the

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/VXImage.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 
 class VXImageProcessing_SW_SIMD {
 public:

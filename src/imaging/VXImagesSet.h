@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/VXImage.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 
 constexpr int VX_PYRAMID_LEVELS = 4;
 constexpr int VX_DPM_PASSES = 3;

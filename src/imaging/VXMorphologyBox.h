@@ -2,7 +2,7 @@
 // the image's pixels, clamped to the image.
 #pragma once
 
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 
 struct VXMorphologyBox {
     int startX = 0;

@@ -28,7 +28,7 @@ void BuildLevel(VXImagesSet* set, int level) {
 
 }  // namespace
 
-VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, NSVexilon::Config* config) {
+VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, const VXPreprocessingOptions& options) {
     // Held until complete, so that an allocation failure midway frees what was made.
     std::unique_ptr<VXImageProcessingResult> result(new VXImageProcessingResult());
     result->set = new VXImagesSet();
@@ -38,9 +38,8 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, NSVe
     const int w = frame->width;
     const int h = frame->height;
 
-    const bool dpm = config != nullptr && config->datamatrixConfig.enabled && config->datamatrixConfig.dpmMode != 0;
     const bool big = std::max(w, h) > kBigFrameSide;
-    const bool fourLevels = big || dpm;
+    const bool fourLevels = big || options.directPartMarking;
 
     VXImageProcessing_SW_SIMD::AutoLevels(frame, frame, kAutoLevelsRange);
 
@@ -67,6 +66,6 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, NSVe
     set->magnitudes[0] = VXNewImage(w, h);
     VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(set->sourceView, set->angles[0], set->magnitudes[0], 1);
 
-    result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, fourLevels ? 3 : 2, config);
+    result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, fourLevels ? 3 : 2, options);
     return result.release();
 }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 
 // Of a region found on two levels (same direction within pi/32, corners within 10 % of
 // the longest side) only the finer copy stays; it takes the better score when that is

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/RegionOfInterest.h"
 #include "core/ScanLine.h"
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "imaging/BarcodeRegions.h"
-#include "imaging/RegionOfInterest.h"
 #include "imaging/VXImageProcessing.h"
 #include "imaging/VXRegionDuplicates.h"
 
@@ -93,19 +93,18 @@ VXImage* SharpnessLevel(VXImagesSet* set, float scale, int& factor) {
 }  // namespace
 
 std::vector<VXRegion> VXImageProcessing::VXGetRegionsFromImageSet(VXImagesSet* set, int levels,
-                                                                  NSVexilon::Config* config) {
+                                                                  const VXPreprocessingOptions& options) {
     std::vector<VXRegion> list;
     if (set == nullptr) return list;
     VXImage* view = set->sourceView;
-    const bool dm = config != nullptr && config->datamatrixConfig.enabled;
-    const bool dot = config != nullptr && config->dotcodeConfig.enabled;
+    const bool dm = options.datamatrix;
+    const bool dot = options.dotcode;
     // Direct part marking and DotCode are not found by the block localiser: they are
     // searched over the whole region of interest.
-    const bool dpm = dm && config->datamatrixConfig.dpmMode != 0;
-    if (view != nullptr && ((dm && (dpm || config->decodingSpeed == NSVexilon::Slow)) || dot))
+    if (view != nullptr && ((dm && (options.directPartMarking || options.decodingSpeed == NSVexilon::Slow)) || dot))
         AppendWholeRoi(list, view);
 
-    if (dot && config->GetEnabledDecoders().size() == 1) {
+    if (dot && options.dotcodeAlone) {
         // DotCode alone reads only the whole-ROI region; it still needs its limits, and
         // its sharpness is left unmeasured.
         for (VXRegion& r : list) {
@@ -138,7 +137,7 @@ std::vector<VXRegion> VXImageProcessing::VXGetRegionsFromImageSet(VXImagesSet* s
         }
     }
 
-    if (view != nullptr && config != nullptr && config->code39Config.enabled && config->enableVINRestrictions != 0)
+    if (view != nullptr && options.vinBands)
         AppendVinBands(list, view);
 
     VXRemoveRegionsFoundTwice(list);

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 
-#include "engine/VexilonResult.h"
-
 #include "oned/Code128Patterns.h"
 #include "oned/Code128Values.h"
+#include "records/ResultText.h"
 
 namespace {
 constexpr int kStartA = 103, kStartB = 104, kStartC = 105, kStop = 106;
@@ -64,7 +63,7 @@ int Code128::Decode(VXOnedDetectorResult* result) {
     // it would not be UTF-8.
     size_t textLength = 0;
     while (textLength < payload.bytes.size() && payload.bytes[textLength] != 0) ++textLength;
-    result->text = VexilonResult::bytesToTextual(payload.bytes.data(), static_cast<int>(textLength), "ISO-8859-1");
+    result->text = VexilonResultText::bytesToTextual(payload.bytes.data(), static_cast<int>(textLength), "ISO-8859-1");
     result->typeName = "Code 128";
     result->barcodeType = NSVexilon::Code128;
     result->decoderType = NSVexilon::Code128;

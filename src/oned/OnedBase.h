@@ -9,14 +9,14 @@
 
 #include "core/ScanLine.h"
 #include "core/VXImage.h"
+#include "core/VXRegion.h"
 #include "core/VXTypes.h"
-#include "engine/Config.h"
-#include "imaging/VXRegion.h"
 #include "oned/ThresholdQuality.h"
 #include "oned/VXCharacterBlock.h"
 #include "oned/VXCharacterType.h"
 #include "oned/VXOnedCharResult.h"
 #include "oned/VXOnedDetectorResult.h"
+#include "records/Config.h"
 
 // `symbology` of a decoder whose class has not set one: no symbology has this number.
 constexpr int kVXNoSymbology = -1;

@@ -174,7 +174,6 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
             probe.expected = Moved(probe.expected, step, a1);
             probe.b = Moved(probe.b, step, a2);
             ScanLine line;
-            line.config = config;
             line.region = region;
             line.Construct(image, probe.a, probe.b, spacing, sharpen);
             if (searchProbe(line, probe.expected))

@@ -70,7 +70,6 @@ int OnedBase::CheckNextCharacter(int b) {
             reach = 12.0f;
         }
         ScanLine probe;
-        probe.config = config;
         probe.region = region;
         probe.Construct(image, Along(a1, along, -backOff), Along(a1, block.barsAngle, reach * w), step, sharpen);
 
@@ -164,7 +163,6 @@ int OnedBase::CheckNextStop(int b) {
         start.x -= 0.05f * (a1.x - a0.x);
         start.y -= 0.05f * (a1.y - a0.y);
         ScanLine probe;
-        probe.config = config;
         probe.region = region;
         probe.Construct(image, start, Along(start, block.barsAngle, 1.5f * w), step, sharpen);
         if (probe.GetElementsByThreshold(static_cast<float>(block.threshold), kRunsPerLine, 1) < minStopElements)

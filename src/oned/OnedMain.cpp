@@ -95,7 +95,7 @@ void OnedMain::Scan() {
     const float spacing = VXGetLineStepForDecodingSpeed(speed);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n);
-        auto line = std::make_unique<ScanLine>(config, region, image, Lerp(a1, downA, t), Lerp(b1, downB, t), spacing);
+        auto line = std::make_unique<ScanLine>(region, image, Lerp(a1, downA, t), Lerp(b1, downB, t), spacing);
         if (line->invalid || line->count <= 0) continue;
         scanLines.push_back(line.get());
         lineStore_.push_back(std::move(line));

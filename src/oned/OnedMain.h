@@ -9,11 +9,11 @@
 
 #include "core/ScanLine.h"
 #include "core/VXImage.h"
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 #include "oned/OnedBase.h"
 #include "oned/VXSymbology.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 
 class OnedMain {
 public:

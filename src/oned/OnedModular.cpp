@@ -149,7 +149,6 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
                 b.x += kRemeasureMargin * ux;
                 b.y += kRemeasureMargin * uy;
                 ScanLine across;
-                across.config = config;
                 across.region = region;
                 across.Construct(image, a, b, step, region != nullptr && region->sharpness >= 25.0f ? 1 : 0);
                 const int mean = (r.threshold + r.threshold2) / 2;

@@ -1,8 +1,8 @@
 // Formatting dispatch of accepted payloads (GS1, AAMVA).
 #pragma once
 
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 
 namespace NSVexilon {
 

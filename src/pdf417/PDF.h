@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/VXImage.h"
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
 #include "pdf417/VXPDFPreLocation.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 
 struct PDFContainer {
     VXImage* image = nullptr;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/VXImage.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 #include "pdf417/VXPDFPreLocation.h"
 
 std::vector<VXPDFPreLocation> VXGetPDFColumns(VXImage* image, VXImage* angles, VXImage* magnitudes,

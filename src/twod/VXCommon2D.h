@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/VXImage.h"
-#include "engine/Config.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
+#include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/VXFinder.h"
 

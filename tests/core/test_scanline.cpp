@@ -153,9 +153,9 @@ TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
     VXRegion sharp;
     sharp.sharpness = 25.0f;
     VXRegion unmeasured;
-    ScanLine bySharp(nullptr, &sharp, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
-    ScanLine byUnmeasured(nullptr, &unmeasured, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
-    ScanLine byNone(nullptr, nullptr, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
+    ScanLine bySharp(&sharp, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
+    ScanLine byUnmeasured(&unmeasured, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
+    ScanLine byNone(nullptr, img.get(), Pt(2, 2), Pt(13, 2), 1.0f);
     EXPECT_NE(bySharp.rawSamples, bySharp.samples);
     EXPECT_EQ(byUnmeasured.rawSamples, byUnmeasured.samples);
     EXPECT_EQ(byNone.rawSamples, byNone.samples);

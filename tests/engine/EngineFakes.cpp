@@ -58,103 +58,118 @@ std::string FakeDecoders::Name(const VXImage* image) const {
     return "?";
 }
 
-VXDecoderPorts FakeDecoders::Ports() {
-    VXDecoderPorts p;
-    auto ask = [this](const std::string& road, VXImage* image, int scale, BaseResult* out) {
-        return answer ? answer(road, image, scale, out) : false;
-    };
-    p.processImage = [this](VXImage* frame, int, NSVexilon::Config*) {
-        if (process) return process(frame);
-        auto* r = new VXImageProcessingResult();
-        r->set = new VXImagesSet();
-        return r;
-    };
-    p.findFinders = [this](VXRegion, VXImage*, std::vector<int> thresholds, int kinds, int rowStep) {
-        log.push_back("finders");
-        finderThresholds.push_back(thresholds);
-        finderKinds.push_back(kinds);
-        finderRowSteps.push_back(rowStep);
-        return finders;
-    };
-    p.qrTriplets = [this](std::vector<VXFinder>*) {
-        log.push_back("triplets");
-        return triplets;
-    };
-    p.aztec = [this, ask](VXImage* image, VXFinder* f, NSVexilon::Config*, BaseResult* out) {
-        log.push_back("aztec" + std::to_string(f->index));
-        return ask("aztec", image, 0, out);
-    };
-    p.qrStandard = [this, ask](VXImage* image, const VXFindersQR& t, NSVexilon::Config*, BaseResult* out) {
-        log.push_back("qr" + std::to_string(t.finders[0].index) + std::to_string(t.finders[1].index) +
-                      std::to_string(t.finders[2].index));
-        return ask("qr", image, 0, out);
-    };
-    p.qrMicro = [this, ask](VXImage* image, const VXFinder& f, NSVexilon::Config*, BaseResult* out) {
-        log.push_back("micro" + std::to_string(f.index));
-        return ask("micro", image, 0, out);
-    };
-    p.detectBoundaries = [this](NSVexilon::Config*, VXImage*, VXRegion*, float, int, int) {
-        log.push_back("boundary");
-        return boundary;
-    };
-    p.qrByBoundary = [this, ask](VXImage* image, const Boundary2DResult&, NSVexilon::Config*, BaseResult* out) {
-        log.push_back("qrboundary");
-        return ask("qrboundary", image, 0, out);
-    };
-    p.datamatrix = [this, ask](VXImage* image, VXImagesSet*, VXRegion*, NSVexilon::Config*, int scale, int,
-                               BaseResult* out) {
-        log.push_back("dm:" + Name(image));
-        scales.push_back(scale);
-        return ask("dm", image, scale, out);
-    };
-    p.regionDotsInfo = [this](VXRegion&, VXImage&) {
-        log.push_back("dots");
-        VXDotsInfo info;
-        info.angle1 = latticeAngle;
-        info.valid = 1;
-        return info;
-    };
-    auto morph = [this](const std::string& kind, std::vector<VXImage*> from, VXImage* dst) {
-        ++morphologyCalls;
-        int pass = 1;
-        std::string src = Name(from[0]);
-        if (src.rfind(kind, 0) == 0) pass = std::stoi(src.substr(kind.size())) + 1;
-        imageNames[dst] = kind + std::to_string(pass);
-        log.push_back("make:" + imageNames[dst] + "<" + src);
-    };
-    p.erode = [morph](VXImage* src, VXImage* dst, VXRegion*) { morph("eroded", {src}, dst); };
-    p.dilate = [morph](VXImage* src, VXImage* dst, VXRegion*) { morph("dilated", {src}, dst); };
-    p.combine = [this](VXImage* dilated, VXImage*, VXImage* dst, VXRegion*) {
-        ++morphologyCalls;
-        const std::string d = Name(dilated);
-        imageNames[dst] = "combined" + d.substr(std::string("dilated").size());
-        log.push_back("make:" + imageNames[dst]);
-    };
-    p.onedScan = [this](VXImage* image, VXRegion* region, std::vector<VXSymbology> list, NSVexilon::Config*) {
-        log.push_back("oned:" + Name(image));
-        onedLists.push_back(list);
-        onedDone.push_back(region->done);
-        return oned ? oned(image, region) : std::vector<BaseResult>{};
-    };
-    p.correctLocation = [this](VXPoint*, std::vector<VXPoint>&) {
-        ++correctLocationCalls;
-        return 0;
-    };
-    p.dotcode = [this, ask](VXImage* image, VXImagesSet*, VXRegion*, NSVexilon::Config*, int scale,
-                            std::vector<BaseResult>*) {
-        log.push_back("dotcode");
-        BaseResult out;
-        return ask("dotcode", image, scale, &out) ? 1 : 0;
-    };
-    p.pdfColumns = [this](VXImage*, VXImage*, VXImage*, VXRegion&, float, int strips) {
-        log.push_back("pdfcolumns");
-        pdfStrips.push_back(strips);
-        return std::vector<VXPDFPreLocation>(1);
-    };
-    p.pdf = [this, ask](VXImage* image, std::vector<VXPDFPreLocation>, NSVexilon::Config*, BaseResult* out) {
-        log.push_back("pdf");
-        return ask("pdf", image, 0, out);
-    };
-    p.parse = [](NSVexilon::Config&, BaseResult&) { return 2; };
-    return p;
+bool FakeDecoders::Ask(const std::string& road, VXImage* image, int scale, BaseResult* out) {
+    return answer ? answer(road, image, scale, out) : false;
 }
+
+VXImageProcessingResult* FakeDecoders::Preprocess(VXImage* frame, int, Config*) {
+    if (process) return process(frame);
+    auto* r = new VXImageProcessingResult();
+    r->set = new VXImagesSet();
+    return r;
+}
+
+void FakeDecoders::Morphology(VXMorphologyStep step, VXImage* first, VXImage*, VXImage* out, VXRegion*) {
+    ++morphologyCalls;
+    const std::string src = Name(first);
+    if (step == VXMorphologyStep::Combine) {
+        imageNames[out] = "combined" + src.substr(std::string("dilated").size());
+        log.push_back("make:" + imageNames[out]);
+        return;
+    }
+    const std::string kind = step == VXMorphologyStep::Erode ? "eroded" : "dilated";
+    int pass = 1;
+    if (src.rfind(kind, 0) == 0) pass = std::stoi(src.substr(kind.size())) + 1;
+    imageNames[out] = kind + std::to_string(pass);
+    log.push_back("make:" + imageNames[out] + "<" + src);
+}
+
+std::vector<VXFinder> FakeDecoders::FindFinders(const VXRegion&, VXImage*, const std::vector<int>& thresholds,
+                                                int kinds, int rowStep) {
+    log.push_back("finders");
+    finderThresholds.push_back(thresholds);
+    finderKinds.push_back(kinds);
+    finderRowSteps.push_back(rowStep);
+    return finders;
+}
+
+std::vector<VXFindersQR> FakeDecoders::FindQRTriplets(std::vector<VXFinder>*) {
+    log.push_back("triplets");
+    return triplets;
+}
+
+Boundary2DResult FakeDecoders::FindBoundary(Config*, VXImage*, VXRegion*, float, int, int) {
+    log.push_back("boundary");
+    return boundary;
+}
+
+bool FakeDecoders::DecodeAztec(VXImage* image, VXFinder* finder, Config*, BaseResult* out) {
+    log.push_back("aztec" + std::to_string(finder->index));
+    return Ask("aztec", image, 0, out);
+}
+
+bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseResult* out) {
+    switch (road.kind) {
+        case VXQRRoad::Triplet: {
+            const VXFindersQR& t = *road.triplet;
+            log.push_back("qr" + std::to_string(t.finders[0].index) + std::to_string(t.finders[1].index) +
+                          std::to_string(t.finders[2].index));
+            return Ask("qr", image, 0, out);
+        }
+        case VXQRRoad::Micro:
+            log.push_back("micro" + std::to_string(road.finder->index));
+            return Ask("micro", image, 0, out);
+        case VXQRRoad::Boundary:
+            log.push_back("qrboundary");
+            return Ask("qrboundary", image, 0, out);
+    }
+    return false;
+}
+
+bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int,
+                                    BaseResult* out) {
+    log.push_back("dm:" + Name(image));
+    scales.push_back(scale);
+    return Ask("dm", image, scale, out);
+}
+
+std::vector<VXPDFPreLocation> FakeDecoders::LocatePDF417(VXImage*, VXImage*, VXImage*, VXRegion&, float,
+                                                         int strips) {
+    log.push_back("pdfcolumns");
+    pdfStrips.push_back(strips);
+    return std::vector<VXPDFPreLocation>(1);
+}
+
+bool FakeDecoders::DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation>, Config*, BaseResult* out) {
+    log.push_back("pdf");
+    return Ask("pdf", image, 0, out);
+}
+
+int FakeDecoders::DecodeDotcode(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, VXResultSink&) {
+    log.push_back("dotcode");
+    BaseResult out;
+    return Ask("dotcode", image, scale, &out) ? 1 : 0;
+}
+
+VXDotsInfo FakeDecoders::FindDotsLattice(VXRegion&, VXImage&) {
+    log.push_back("dots");
+    VXDotsInfo info;
+    info.angle1 = latticeAngle;
+    info.valid = 1;
+    return info;
+}
+
+std::vector<BaseResult> FakeDecoders::ScanOned(VXImage* image, VXRegion* region, std::vector<VXSymbology> list,
+                                               Config*) {
+    log.push_back("oned:" + Name(image));
+    onedLists.push_back(list);
+    onedDone.push_back(region->done);
+    return oned ? oned(image, region) : std::vector<BaseResult>{};
+}
+
+int FakeDecoders::CorrectLocation(VXPoint*, std::vector<VXPoint>&) {
+    ++correctLocationCalls;
+    return 0;
+}
+
+int FakeDecoders::Parse(Config& config, BaseResult& result) { return parse ? parse(config, result) : 2; }

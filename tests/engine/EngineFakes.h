@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DecoderPorts.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/VXClock.h"
 
 // A result of the given type at an axis-aligned rectangle (level coordinates).
@@ -21,7 +21,8 @@ std::unique_ptr<VXImagesSet> MakeImagesSet(int w, int h, uint8_t fill);
 // A region with its corners on the rectangle, in level-0 pixels.
 VXRegion MakeRegion(float x0, float y0, float x1, float y1, float score, int kind, float scale);
 
-struct FakeDecoders {
+// Logs every call the engine makes into the families and answers from the scripts.
+struct FakeDecoders : VXDecoderFamilies {
     std::vector<std::string> log;
 
     // Scripted answers; an empty function finds nothing.
@@ -31,6 +32,7 @@ struct FakeDecoders {
     std::function<std::vector<BaseResult>(VXImage* image, VXRegion* region)> oned;
     Boundary2DResult boundary;
     std::function<VXImageProcessingResult*(VXImage* frame)> process;
+    std::function<int(NSVexilon::Config& config, BaseResult& result)> parse;
     float latticeAngle = 0.0f;
 
     // What the calls saw.
@@ -45,18 +47,42 @@ struct FakeDecoders {
 
     VXImagesSet* set = nullptr;  // names the level images in the log when given
 
-    VXDecoderPorts Ports();
     std::string Name(const VXImage* image) const;
-};
 
-// Installs the fakes for the lifetime of the guard.
-class PortsGuard {
-public:
-    explicit PortsGuard(FakeDecoders& fakes) : ports_(fakes.Ports()) { VXInstallDecoderPortsForTesting(&ports_); }
-    ~PortsGuard() { VXInstallDecoderPortsForTesting(nullptr); }
+    VXImageProcessingResult* Preprocess(VXImage* frame, int useGPU, Config* config) override;
+    void Morphology(VXMorphologyStep step, VXImage* first, VXImage* second, VXImage* out, VXRegion* roi) override;
+    std::vector<VXFinder> FindFinders(const VXRegion& region, VXImage* image, const std::vector<int>& thresholds,
+                                      int kinds, int rowStep) override;
+    std::vector<VXFindersQR> FindQRTriplets(std::vector<VXFinder>* finders) override;
+    Boundary2DResult FindBoundary(Config* config, VXImage* image, VXRegion* region, float sizePercent, int threshold,
+                                  int polarity) override;
+    bool DecodeAztec(VXImage* image, VXFinder* finder, Config* config, BaseResult* out) override;
+    bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out) override;
+    bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
+                          int attempt, BaseResult* out) override;
+    std::vector<VXPDFPreLocation> LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes, VXRegion& region,
+                                               float angle, int strips) override;
+    bool DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation> preLocations, Config* config,
+                      BaseResult* out) override;
+    int DecodeDotcode(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
+                      VXResultSink& sink) override;
+    VXDotsInfo FindDotsLattice(VXRegion& region, VXImage& image) override;
+    std::vector<BaseResult> ScanOned(VXImage* image, VXRegion* region, std::vector<VXSymbology> symbologies,
+                                     Config* config) override;
+    int CorrectLocation(VXPoint* location, std::vector<VXPoint>& points) override;
+    int Parse(Config& config, BaseResult& result) override;
 
 private:
-    VXDecoderPorts ports_;
+    bool Ask(const std::string& road, VXImage* image, int scale, BaseResult* out);
+};
+
+// Puts a set of families behind the engine's calls for the lifetime of the guard.
+class FamiliesGuard {
+public:
+    explicit FamiliesGuard(VXDecoderFamilies& families) { VXInstallDecoderFamiliesForTesting(&families); }
+    ~FamiliesGuard() { VXInstallDecoderFamiliesForTesting(nullptr); }
+    FamiliesGuard(const FamiliesGuard&) = delete;
+    FamiliesGuard& operator=(const FamiliesGuard&) = delete;
 };
 
 // A settable clock for the duplicate filter and the cache.

@@ -11,41 +11,39 @@
 #include "engine/DecodingQueue.h"
 #include "engine/Vexilon.h"
 
-struct RoadFakes {
+struct RoadFakes : VXDecoderFamilies {
     std::atomic<int> processed{0};
     std::atomic<int> lastWidth{0}, lastHeight{0};
     std::atomic<bool> throwInProcessing{false};
     std::atomic<const NSVexilon::Config*> seenConfig{nullptr};
-    VXDecoderPorts ports;
 
-    RoadFakes() {
-        ports = VXDefaultDecoderPorts();
-        ports.processImage = [this](VXImage* frame, int, NSVexilon::Config* config) -> VXImageProcessingResult* {
-            ++processed;
-            lastWidth = frame->width;
-            lastHeight = frame->height;
-            seenConfig = config;
-            if (throwInProcessing) throw std::bad_alloc();
-            auto* result = new VXImageProcessingResult();
-            result->set = new VXImagesSet();
-            result->set->grey[0] = VXNewImage(frame->width, frame->height);
-            VXCopyImage(frame, result->set->grey[0]);
-            result->set->fixed[0] = VXNewImage(frame->width, frame->height);
-            VXCopyImage(frame, result->set->fixed[0]);
-            result->regions.push_back(MakeRegion(0, 0, static_cast<float>(frame->width),
-                                                 static_cast<float>(frame->height), 0.05f, RegionKind2D, 1));
-            return result;
-        };
-        ports.datamatrix = [](VXImage* image, VXImagesSet*, VXRegion*, NSVexilon::Config*, int scale, int,
-                              BaseResult* out) {
-            if (scale != 1) return false;
-            const int v = image->data[0];
-            *out = MakeResult(NSVexilon::Datamatrix, "frame" + std::to_string(v), 2.0f + v % 7, 3, 30, 40);
-            return true;
-        };
-        VXInstallDecoderPortsForTesting(&ports);
+    RoadFakes() { VXInstallDecoderFamiliesForTesting(this); }
+    ~RoadFakes() override { VXInstallDecoderFamiliesForTesting(nullptr); }
+
+    VXImageProcessingResult* Preprocess(VXImage* frame, int, Config* config) override {
+        ++processed;
+        lastWidth = frame->width;
+        lastHeight = frame->height;
+        seenConfig = config;
+        if (throwInProcessing) throw std::bad_alloc();
+        auto* result = new VXImageProcessingResult();
+        result->set = new VXImagesSet();
+        result->set->grey[0] = VXNewImage(frame->width, frame->height);
+        VXCopyImage(frame, result->set->grey[0]);
+        result->set->fixed[0] = VXNewImage(frame->width, frame->height);
+        VXCopyImage(frame, result->set->fixed[0]);
+        result->regions.push_back(MakeRegion(0, 0, static_cast<float>(frame->width),
+                                             static_cast<float>(frame->height), 0.05f, RegionKind2D, 1));
+        return result;
     }
-    ~RoadFakes() { VXInstallDecoderPortsForTesting(nullptr); }
+
+    bool DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int,
+                          BaseResult* out) override {
+        if (scale != 1) return false;
+        const int v = image->data[0];
+        *out = MakeResult(NSVexilon::Datamatrix, "frame" + std::to_string(v), 2.0f + v % 7, 3, 30, 40);
+        return true;
+    }
 };
 
 // Sets the admission limit for a test and restores it.

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/BaseResult.h"
+#include "records/BaseResult.h"
 
 namespace {
 BaseResult Sample() {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Config.h"
+#include "records/Config.h"
 
 using namespace NSVexilon;
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Config.h"
-#include "engine/ConfigRegistry.h"
+#include "records/Config.h"
+#include "records/ConfigRegistry.h"
 
 using namespace NSVexilon;
 

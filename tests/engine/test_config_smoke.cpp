@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Config.h"
+#include "records/Config.h"
 
 TEST(ConfigSmoke, DefaultsOfANewConfiguration) {
     NSVexilon::Config c;

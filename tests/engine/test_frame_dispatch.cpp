@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineFakes.h"
-#include "engine/ConfigRegistry.h"
 #include "engine/FrameDispatch.h"
 #include "engine/MultiFrameCache.h"
+#include "records/ConfigRegistry.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct FrameFixture {
     }
 
     std::vector<BaseResult> Run() {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         return DecodeRegions(&config, &processed);
     }
 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/Admission.h"
-#include "engine/Config.h"
 #include "engine/Vexilon.h"
+#include "records/Config.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "EngineFakes.h"
-#include "engine/ConfigRegistry.h"
 #include "core/VXGeometry.h"
 #include "engine/MultiFrameCache.h"
 #include "engine/VexilonResult.h"
+#include "records/ConfigRegistry.h"
 
 namespace {
 

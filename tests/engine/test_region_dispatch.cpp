@@ -35,7 +35,7 @@ struct DispatchTest : ::testing::Test {
     }
 
     void Run(VXRegion region, std::vector<int> scales = {1}) {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         DecodeRegion(&config, region, set.get(), scales, &results);
     }
 };
@@ -88,7 +88,7 @@ TEST_P(BranchOrder, ScoreThresholdsPerSpeedSelectTheBranches) {
     fakes.set = set.get();
     std::vector<BaseResult> results;
     {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, row.score, row.kind, 1), set.get(), {1}, &results);
     }
     std::vector<std::string> branches;
@@ -148,7 +148,7 @@ TEST_P(SpeedBudgets, FinderSearchAndPdfStripsFollowTheSpeed) {
     auto set = MakeImagesSet(256, 256, 200);
     std::vector<BaseResult> results;
     {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         // Score 0.1 runs the 2D roads at every speed; 0.85 then PDF417 only.
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1), set.get(), {1}, &results);
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.85f, RegionKindOther, 1), set.get(), {1}, &results);
@@ -181,7 +181,7 @@ TEST_P(FinderKindsMask, FollowsTheEnabledSymbologies) {
     auto set = MakeImagesSet(256, 256, 200);
     std::vector<BaseResult> results;
     {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1), set.get(), {1}, &results);
     }
     ASSERT_EQ(fakes.finderKinds.size(), 1u);
@@ -222,7 +222,7 @@ TEST_P(UsableScales, KeepARegionNearItsLevelUnlessLifted) {
     auto set = MakeImagesSet(512, 512, 200);
     std::vector<BaseResult> results;
     {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, row.regionScale), set.get(),
                      {1, 2, 4, 8}, &results);
     }
@@ -250,7 +250,7 @@ TEST_F(DispatchTest, DoneRegionCallsNoDecoder) {
 TEST_F(DispatchTest, EmptyImagesSetDecodesNothing) {
     for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
     VXImagesSet empty;
-    PortsGuard guard(fakes);
+    FamiliesGuard guard(fakes);
     DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.5f, RegionKindOther, 1), &empty, {1, 2}, &results);
     EXPECT_TRUE(fakes.log.empty());
     EXPECT_TRUE(results.empty());
@@ -300,7 +300,7 @@ TEST_P(UpcEanFilter, AcceptsOnlyAskedTypesWithUpcAAndEan13Interchangeable) {
     auto set = MakeImagesSet(256, 256, 200);
     std::vector<BaseResult> results;
     {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 1.0f, RegionKind1D, 1), set.get(), {1}, &results);
     }
     EXPECT_EQ(results.size(), row.accepted ? 1u : 0u);
@@ -417,7 +417,7 @@ TEST_P(DatamatrixRetries, FollowThePlanOfModeAndSpeed) {
     fakes.set = set.get();
     std::vector<BaseResult> results;
     {
-        PortsGuard guard(fakes);
+        FamiliesGuard guard(fakes);
         DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
     }
     std::vector<std::string> attempts;
@@ -480,22 +480,34 @@ TEST_F(DispatchTest, WholeRoiRegionTakesItsAngleFromTheDotLatticeInDpmMode) {
     Enable({NSVexilon::Datamatrix});
     config.datamatrixConfig.dpmMode = 1;
     config.decodingSpeed = NSVexilon::Fast;
-    fakes.latticeAngle = 0.5f;
-    float seen = 0.0f;
-    VXDecoderPorts ports = fakes.Ports();
-    ports.datamatrix = [&](VXImage*, VXImagesSet*, VXRegion* region, Config*, int, int, BaseResult*) {
-        seen = region->angle;
-        return false;
-    };
-    VXInstallDecoderPortsForTesting(&ports);
-    DecodeRegion(&config, MakeRegion(0, 0, 512, 512, 0.3f, RegionKindWholeROI, 1), set.get(), {1}, &results);
-    VXInstallDecoderPortsForTesting(nullptr);
-    EXPECT_FLOAT_EQ(seen, -0.5f);
+    struct AngleSeen : FakeDecoders {
+        float seen = 0.0f;
+        bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion* region, Config*, int, int, BaseResult*) override {
+            seen = region->angle;
+            return false;
+        }
+    } spy;
+    spy.latticeAngle = 0.5f;
+    {
+        FamiliesGuard guard(spy);
+        DecodeRegion(&config, MakeRegion(0, 0, 512, 512, 0.3f, RegionKindWholeROI, 1), set.get(), {1}, &results);
+    }
+    EXPECT_FLOAT_EQ(spy.seen, -0.5f);
 }
 
 }  // namespace
 
 namespace {
+
+// The real morphology behind a Data Matrix decoder that reads nothing.
+struct RealMorphology : VXDecoderFamilies {
+    int attempts = 0;
+    bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, BaseResult*) override {
+        ++attempts;
+        return false;
+    }
+    VXDotsInfo FindDotsLattice(VXRegion&, VXImage&) override { return VXDotsInfo(); }
+};
 
 TEST(DatamatrixRetryImages, AreMadeByTheMorphologyOverTheRegionOfInterest) {
     Config config;
@@ -504,18 +516,13 @@ TEST(DatamatrixRetryImages, AreMadeByTheMorphologyOverTheRegionOfInterest) {
     config.decodingSpeed = NSVexilon::Fast;  // one pass: eroded, dilated, combined
     auto set = MakeImagesSet(128, 128, 200);
     set->grey[0]->rows[50][50] = 10;  // one dark dot
-    VXDecoderPorts ports = VXDefaultDecoderPorts();
-    int attempts = 0;
-    ports.datamatrix = [&](VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, BaseResult*) {
-        ++attempts;
-        return false;
-    };
-    ports.regionDotsInfo = [](VXRegion&, VXImage&) { return VXDotsInfo(); };
-    VXInstallDecoderPortsForTesting(&ports);
+    RealMorphology families;
     std::vector<BaseResult> results;
-    DecodeRegion(&config, MakeRegion(20, 20, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
-    VXInstallDecoderPortsForTesting(nullptr);
-    EXPECT_EQ(attempts, 4);
+    {
+        FamiliesGuard guard(families);
+        DecodeRegion(&config, MakeRegion(20, 20, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
+    }
+    EXPECT_EQ(families.attempts, 4);
     ASSERT_NE(set->eroded[0][0], nullptr);
     ASSERT_NE(set->dilated[0][0], nullptr);
     ASSERT_NE(set->combined[0][0], nullptr);
@@ -532,13 +539,12 @@ TEST(DatamatrixRetryImages, OutsideTheRegionOfInterestTheyStartFromTheirSourceAn
     auto set = MakeImagesSet(128, 128, 200);
     const float roi[4] = {25.0f, 25.0f, 50.0f, 50.0f};  // the morphology covers only the middle
     for (int i = 0; i < 4; ++i) set->grey[0]->roi[i] = roi[i];
-    VXDecoderPorts ports = VXDefaultDecoderPorts();
-    ports.datamatrix = [](VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, BaseResult*) { return false; };
-    ports.regionDotsInfo = [](VXRegion&, VXImage&) { return VXDotsInfo(); };
-    VXInstallDecoderPortsForTesting(&ports);
+    RealMorphology families;
     std::vector<BaseResult> results;
-    DecodeRegion(&config, MakeRegion(20, 20, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
-    VXInstallDecoderPortsForTesting(nullptr);
+    {
+        FamiliesGuard guard(families);
+        DecodeRegion(&config, MakeRegion(20, 20, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
+    }
     ASSERT_NE(set->combined[0][0], nullptr);
     EXPECT_EQ(set->eroded[0][0]->rows[2][2], 200);
     EXPECT_EQ(set->dilated[0][0]->rows[2][2], 200);

@@ -21,7 +21,7 @@ std::string Unique(const std::string& tag) {
 struct AcceptanceTest : ::testing::Test {
     Config config;
     FakeDecoders fakes;
-    PortsGuard guard{fakes};
+    FamiliesGuard guard{fakes};
     std::vector<BaseResult> list;
 
     int Offer(const BaseResult& r, int scale = 1, VXImagesSet* set = nullptr, int skip = 1) {
@@ -83,7 +83,7 @@ class DuplicateDelay : public ::testing::TestWithParam<DuplicateRow> {};
 TEST_P(DuplicateDelay, RepeatIsDroppedWithinTheDelayOnly) {
     const DuplicateRow row = GetParam();
     FakeDecoders fakes;
-    PortsGuard guard(fakes);
+    FamiliesGuard guard(fakes);
     FakeClock clock(1'000'000);
     Config config;
     config.duplicatesDelayMs = row.delayMs;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DuplicateFilter, RepeatDoesNotExtendTheWindowAndPassingRecordsAgain) {
     FakeDecoders fakes;
-    PortsGuard guard(fakes);
+    FamiliesGuard guard(fakes);
     FakeClock clock(5'000'000);
     Config config;
     config.duplicatesDelayMs = 1000;
@@ -190,7 +190,7 @@ class MergeAndOverlap : public ::testing::TestWithParam<MergeRow> {};
 TEST_P(MergeAndOverlap, FollowsTheRulesOfTheSymbology) {
     const MergeRow row = GetParam();
     FakeDecoders fakes;
-    PortsGuard guard(fakes);
+    FamiliesGuard guard(fakes);
     Config config;
     std::vector<BaseResult> list;
     const std::string payload = Unique("merge");
@@ -285,17 +285,14 @@ TEST_F(AcceptanceTest, LocationCorrectionRunsOnceOnLinearResultsOnly) {
 
 TEST_F(AcceptanceTest, FormatterSeesEveryResultThatPassesTheFilter) {
     int parsed = 0;
-    VXDecoderPorts ports = fakes.Ports();
-    ports.parse = [&parsed](Config&, BaseResult& r) {
+    fakes.parse = [&parsed](Config&, BaseResult& r) {
         ++parsed;
         r.extra["formattedText"] = "formatted";
         return 100;
     };
-    VXInstallDecoderPortsForTesting(&ports);
     ASSERT_EQ(Offer(MakeResult(NSVexilon::QR, Unique("fmt"), 0, 0, 10, 10)), 1);
     EXPECT_EQ(parsed, 1);
     EXPECT_EQ(list[0].extra.at("formattedText"), "formatted");
-    VXInstallDecoderPortsForTesting(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/CharsetService.h"
+#include "core/CharsetService.h"
 #include "engine/VexilonResult.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "FrameInput.h"
-#include "engine/Config.h"
 #include "engine/Vexilon.h"
+#include "records/Config.h"
 
 namespace {
 

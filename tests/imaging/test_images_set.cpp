@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "core/VXRegion.h"
 #include "imaging/VXImagesSet.h"
-#include "imaging/VXRegion.h"
 
 // The set releases exactly the images it holds: AddressSanitizer reports a leak for an
 // image left behind, and a double or foreign free for one released wrongly.

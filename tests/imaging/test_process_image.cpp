@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/VXQuadOverlap.h"
-#include "engine/Config.h"
 #include "imaging/VXImageProcessing.h"
+#include "records/PreprocessingOptions.h"
 #include "support/FiveSymbolFrame.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct Frame {
 using Result = std::unique_ptr<VXImageProcessingResult>;
 
 Result Process(VXImage* frame, NSVexilon::Config* config) {
-    return Result(VXImageProcessing::ProcessImage(frame, 0, config));
+    return Result(VXImageProcessing::ProcessImage(frame, 0, VXPreprocessingOptionsFor(config)));
 }
 
 TEST(ProcessImage, PyramidLevelsFollowFrameSizeAndDirectPartMarking) {

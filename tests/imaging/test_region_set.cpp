@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/ScanLine.h"
-#include "engine/Config.h"
 #include "imaging/VXImageProcessing.h"
+#include "records/PreprocessingOptions.h"
 #include "support/Points.h"
 #include "support/Regions.h"
 
@@ -27,6 +27,10 @@ struct GreySet {
         set.grey[2] = VXNewImage(w / 4, h / 4);
     }
 };
+
+std::vector<VXRegion> RegionsOf(GreySet& g, const NSVexilon::Config& config) {
+    return VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, VXPreprocessingOptionsFor(&config));
+}
 
 TEST(RegionSet, WholeRegionOfInterestWhenTheSettingsNeedIt) {
     struct Row {
@@ -53,7 +57,7 @@ TEST(RegionSet, WholeRegionOfInterestWhenTheSettingsNeedIt) {
         if (r.code128) config.Enable(NSVexilon::Code128);
         config.datamatrixConfig.dpmMode = r.dpmMode;
         config.decodingSpeed = r.speed;
-        const std::vector<VXRegion> regions = VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &config);
+        const std::vector<VXRegion> regions = RegionsOf(g, config);
         ASSERT_EQ(regions.size(), r.whole ? 1u : 0u) << r.dpmMode << " " << r.speed;
         if (!r.whole) continue;
         const VXRegion& whole = regions[0];
@@ -73,7 +77,7 @@ TEST(RegionSet, DotCodeAloneGetsTheWholeRegionWithLimitsAndNoSharpness) {
     GreySet g(400, 300, 10.0f, 50.0f);
     NSVexilon::Config config;
     config.Enable(NSVexilon::Dotcode);
-    const std::vector<VXRegion> regions = VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &config);
+    const std::vector<VXRegion> regions = RegionsOf(g, config);
     ASSERT_EQ(regions.size(), 1u);
     const VXRegion& r = regions[0];
     EXPECT_EQ(r.kind, RegionKindWholeROI);
@@ -99,7 +103,7 @@ TEST(RegionSet, VinBandsThroughTheMiddleOfTheRegionOfInterest) {
         NSVexilon::Config config;
         config.Enable(NSVexilon::Code39);
         config.enableVINRestrictions = 1;
-        const std::vector<VXRegion> regions = VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &config);
+        const std::vector<VXRegion> regions = RegionsOf(g, config);
         ASSERT_EQ(regions.size(), 2u);
         const VXRegion& across = regions[0];
         EXPECT_NEAR(across.corners[0].x, 0.0f, 1e-3);
@@ -121,7 +125,7 @@ TEST(RegionSet, VinBandsThroughTheMiddleOfTheRegionOfInterest) {
     GreySet g(400, 200);
     NSVexilon::Config off;
     off.Enable(NSVexilon::Code39);
-    EXPECT_TRUE(VXImageProcessing::VXGetRegionsFromImageSet(&g.set, 2, &off).empty());
+    EXPECT_TRUE(RegionsOf(g, off).empty());
 }
 
 TEST(LineSharpness, ShareOfSamplesInTheMiddleOfTheRange) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/BaseResult.h"
+#include "records/BaseResult.h"
 #include "support/Rasterizer.h"
 
 struct Code128Case {

@@ -10,9 +10,9 @@
 #include "core/ScanLine.h"
 #include "core/VXGeometry.h"
 #include "core/VXImage.h"
-#include "engine/Config.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedChecked.h"
+#include "records/Config.h"
 #include "support/Points.h"
 #include "support/Rasterizer.h"
 
@@ -92,7 +92,7 @@ TEST_P(ExpansionRendered, StartBlockGrowsToTheBarsFullHeight) {
     const VXPoint left = picture.MapModule(-8.0f, 0.5f);
     const VXPoint right = picture.MapModule(98.0f, 0.5f);
     StartBReader reader(image, &config, &region);
-    ScanLine line(&config, &region, image, left, right, 0.5f);
+    ScanLine line(&region, image, left, right, 0.5f);
     for (int t : {128, 144, 112}) {
         const int n = line.GetElementsByThreshold(static_cast<float>(t), 0, 1);
         reader.CheckStart(&line, 1, n - 2, 1, -1, 0.0f, 0.0f, 1);

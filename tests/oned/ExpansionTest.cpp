@@ -6,10 +6,10 @@
 
 #include "core/ScanLine.h"
 #include "core/VXImage.h"
-#include "engine/Config.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedChecked.h"
 #include "oned/OnedTestRecords.h"
+#include "records/Config.h"
 
 namespace {
 

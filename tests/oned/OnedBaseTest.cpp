@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ScanLine.h"
-#include "engine/Config.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedModular.h"
 #include "oned/OnedWideNarrow.h"
+#include "records/Config.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/RegionOfInterest.h"
 #include "core/VXImage.h"
-#include "imaging/RegionOfInterest.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 
 // Shades: empty 20, textured 80, one-dimensional 150, two-dimensional 210; region
 // outlines 255. corners in pixels of the level. False when the file cannot be written.

@@ -1,7 +1,7 @@
 // Candidate-region builders for localisation tests.
 #pragma once
 
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 #include "support/Points.h"
 
 // Axis-aligned region from (x0, y0) to (x1, y1), corners clockwise on the image.

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/VXImage.h"
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 #include "twod/VXFinder.h"
 
 struct AztecContainer {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "core/VXImage.h"
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
+#include "core/VXRegion.h"
 #include "imaging/VXImagesSet.h"
-#include "imaging/VXRegion.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 
 struct DatamatrixContainer {
     VXImage* image = nullptr;

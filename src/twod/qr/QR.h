@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/VXImage.h"
-#include "engine/Config.h"
+#include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/qr/QRContainer.h"
 

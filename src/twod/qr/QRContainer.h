@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/VXImage.h"
-#include "engine/BaseResult.h"
-#include "engine/Config.h"
+#include "records/BaseResult.h"
+#include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/VXFinder.h"
 

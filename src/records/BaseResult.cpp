@@ -1,4 +1,4 @@
-#include "engine/BaseResult.h"
+#include "records/BaseResult.h"
 
 #include <utility>
 

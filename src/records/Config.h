@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/DecodingSpeed.h"
+
 namespace NSVexilon {
 
 // The numbers arrive as plain ints from callers (options, the bridge, out-of-range
@@ -42,8 +44,6 @@ enum DecoderType : int {
 };
 constexpr int kDecoderTypeCount = 28;
 using BarcodeType = DecoderType;
-
-enum DecodingSpeed : int { Fast = 0, Normal = 1, Slow = 2 };
 
 enum FormattingType : int { NoFormatting = 0, GS1ThenAAMVA = 1, GS1Only = 2, AAMVAOnly = 3 };
 

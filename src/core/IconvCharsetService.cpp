@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "engine/CharsetService.h"
+#include "core/CharsetService.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/Config.h"
+#include "records/Config.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/ConfigRegistry.h"
+#include "records/ConfigRegistry.h"
 
 namespace NSVexilon {
 

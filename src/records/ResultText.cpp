@@ -1,10 +1,10 @@
-// Payload bytes to the UTF-8 text of a result.
+#include "records/ResultText.h"
+
 #include <cstdio>
 
-#include "engine/CharsetService.h"
-#include "engine/VexilonResult.h"
+#include "core/CharsetService.h"
 
-std::string VexilonResult::bytesToASCII(const uint8_t* bytes, int length, std::string) {
+std::string VexilonResultText::bytesToASCII(const uint8_t* bytes, int length, std::string) {
     std::string out;
     if (bytes == nullptr || length <= 0) return out;
     out.reserve(static_cast<size_t>(length));
@@ -21,11 +21,11 @@ std::string VexilonResult::bytesToASCII(const uint8_t* bytes, int length, std::s
     return out;
 }
 
-std::string VexilonResult::binaryToASCII(std::vector<uint8_t> bytes, std::string charset) {
+std::string VexilonResultText::binaryToASCII(std::vector<uint8_t> bytes, std::string charset) {
     return bytesToASCII(bytes.data(), static_cast<int>(bytes.size()), std::move(charset));
 }
 
-std::string VexilonResult::bytesToTextual(const uint8_t* bytes, int length, std::string charset) {
+std::string VexilonResultText::bytesToTextual(const uint8_t* bytes, int length, std::string charset) {
     if (bytes == nullptr || length <= 0) return "";
     if (charset.empty()) charset = "UTF-8";
     std::string text;
@@ -37,7 +37,7 @@ std::string VexilonResult::bytesToTextual(const uint8_t* bytes, int length, std:
     return text;
 }
 
-std::string VexilonResult::binaryToTextual(std::vector<uint8_t> bytes, std::string charset) {
+std::string VexilonResultText::binaryToTextual(std::vector<uint8_t> bytes, std::string charset) {
     if (bytes.empty()) return "";
     return bytesToTextual(bytes.data(), static_cast<int>(bytes.size()), std::move(charset));
 }
