@@ -5,7 +5,6 @@
 // Prints "<display name>: <text>" per result, or with --json one JSON array per file
 // of {"file","type","name","text","bytes","corners","extras"}. Exit status: 0 when
 // something was decoded, 1 when nothing was, 2 on a bad option or an unreadable file.
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -26,29 +25,6 @@
 namespace {
 
 using NSVexilon::DecoderType;
-
-struct TypeName {
-    const char* name;
-    DecoderType type;
-};
-
-// The symbology names accepted by --formats: the names of NSVexilon::DecoderType.
-constexpr std::array<TypeName, NSVexilon::kDecoderTypeCount> kTypeNames = {{
-    {"Aztec", NSVexilon::Aztec},       {"AztecCompact", NSVexilon::AztecCompact},
-    {"QR", NSVexilon::QR},             {"QRMicro", NSVexilon::QRMicro},
-    {"Code128", NSVexilon::Code128},   {"Code93", NSVexilon::Code93},
-    {"Code39", NSVexilon::Code39},     {"Codabar", NSVexilon::Codabar},
-    {"Code11", NSVexilon::Code11},     {"Msi", NSVexilon::Msi},
-    {"UpcA", NSVexilon::UpcA},         {"UpcE", NSVexilon::UpcE},
-    {"UpcE1", NSVexilon::UpcE1},       {"Ean13", NSVexilon::Ean13},
-    {"Ean8", NSVexilon::Ean8},         {"PDF417", NSVexilon::PDF417},
-    {"PDF417Micro", NSVexilon::PDF417Micro}, {"Datamatrix", NSVexilon::Datamatrix},
-    {"Code25", NSVexilon::Code25},     {"Interleaved25", NSVexilon::Interleaved25},
-    {"ITF14", NSVexilon::ITF14},       {"IATA25", NSVexilon::IATA25},
-    {"Matrix25", NSVexilon::Matrix25}, {"Datalogic25", NSVexilon::Datalogic25},
-    {"COOP25", NSVexilon::COOP25},     {"Code32", NSVexilon::Code32},
-    {"Telepen", NSVexilon::Telepen},   {"Dotcode", NSVexilon::Dotcode},
-}};
 
 constexpr const char* kUsage =
     "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] IMAGE...\n"
@@ -79,15 +55,16 @@ bool ParseFormats(const std::string& list, std::vector<DecoderType>& out) {
     std::string item;
     while (std::getline(in, item, ',')) {
         if (item.empty()) continue;
+        // The names accepted are the symbology table's command-line names.
         bool found = false;
-        for (const TypeName& t : kTypeNames)
+        for (const NSVexilon::SymbologyRow& t : NSVexilon::kSymbologies)
             if (EqualNoCase(item, t.name)) {
                 out.push_back(t.type);
                 found = true;
             }
         if (!found) {
             std::fprintf(stderr, "vexilon-scan: unknown symbology '%s'; known:", item.c_str());
-            for (const TypeName& t : kTypeNames) std::fprintf(stderr, " %s", t.name);
+            for (const NSVexilon::SymbologyRow& t : NSVexilon::kSymbologies) std::fprintf(stderr, " %s", t.name);
             std::fprintf(stderr, "\n");
             return false;
         }

@@ -19,15 +19,22 @@ constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
 
 size_t SpeedIndex(int speed) { return static_cast<unsigned>(speed) < 3u ? static_cast<size_t>(speed) : 3u; }
 
-// The linear symbologies in the order the 1D scan is given them.
-constexpr std::array<VXSymbology, 20> kOneDOrder = {
-    VXSymbologyCode128, VXSymbologyCode93,  VXSymbologyCode39,   VXSymbologyTelepen,  VXSymbologyCode32,
-    VXSymbologyCodabar, VXSymbologyCode11,  VXSymbologyMsi,      VXSymbologyUpcA,     VXSymbologyUpcE,
-    VXSymbologyUpcE1,   VXSymbologyEan13,   VXSymbologyEan8,     VXSymbologyCode25,   VXSymbologyIATA25,
-    VXSymbologyMatrix25, VXSymbologyDatalogic25, VXSymbologyCOOP25, VXSymbologyInterleaved25, VXSymbologyITF14,
-};
+constexpr size_t LinearCount() {
+    size_t n = 0;
+    for (const NSVexilon::SymbologyRow& row : NSVexilon::kSymbologies) n += row.scanPosition >= 0 ? 1 : 0;
+    return n;
+}
 
-bool IsUpcEanType(int type) { return type >= NSVexilon::UpcA && type <= NSVexilon::Ean8; }
+// The linear symbologies in the order the 1D scan is given them: the table's scan column.
+constexpr std::array<VXSymbology, LinearCount()> OneDOrder() {
+    std::array<VXSymbology, LinearCount()> order{};
+    for (const NSVexilon::SymbologyRow& row : NSVexilon::kSymbologies)
+        if (row.scanPosition >= 0) order[static_cast<size_t>(row.scanPosition)] = static_cast<VXSymbology>(row.type);
+    return order;
+}
+constexpr std::array<VXSymbology, LinearCount()> kOneDOrder = OneDOrder();
+
+bool IsUpcEanType(int type) { return NSVexilon::SymbologyHas(type, NSVexilon::kUpcEan); }
 
 std::vector<VXSymbology> OneDSymbologies(const Config& config) {
     std::vector<VXSymbology> list;

@@ -10,11 +10,8 @@
 namespace {
 
 // Linear symbologies whose repeated reads (other scan lines, other scales) are merged
-// into one result: types 4, 5, 6, 8, 10-14, 18-26. Codabar (7) and MSI (9) are left
-// out: their short, check-digit-less payloads too often repeat across symbols.
-constexpr uint32_t kMergeable1DTypes = 0x7FC7D70u;
-
-bool IsMergeable1D(int type) { return type >= 0 && type <= 26 && ((kMergeable1DTypes >> type) & 1u) != 0; }
+// into one result: the table's kMergeRepeats rows.
+bool IsMergeable1D(int type) { return NSVexilon::SymbologyHas(type, NSVexilon::kMergeRepeats); }
 
 bool SameBytes(const std::string& a, const std::string& b) { return a == b; }
 
@@ -102,7 +99,7 @@ bool VXLocationIsFinite(const BaseResult& result) {
     return true;
 }
 
-bool VXIsLinearType(int type) { return (type >= 4 && type <= 14) || (type >= 18 && type <= 26); }
+bool VXIsLinearType(int type) { return NSVexilon::SymbologyIn(type, NSVexilon::SymbologyFamily::Oned); }
 
 int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results, int scale, VXImagesSet* imagesSet,
                              NSVexilon::Config* config, int skipDuplicateCheck) {

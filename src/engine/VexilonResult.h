@@ -51,5 +51,5 @@ int isResultBLocked(const BaseResult& result, NSVexilon::Config* config);
 
 // True when the four corners of the location are finite numbers.
 bool VXLocationIsFinite(const BaseResult& result);
-// True for the linear symbologies (types 4 to 14 and 18 to 26).
+// True for the linear symbologies (the table's 1D family: types 4 to 14 and 18 to 26).
 bool VXIsLinearType(int barcodeType);

@@ -19,9 +19,8 @@ int LineCount(const NSVexilon::Config& config) {
 }
 
 bool UpcEanEnabled(const NSVexilon::Config& config) {
-    for (NSVexilon::DecoderType t : {NSVexilon::Ean13, NSVexilon::UpcA, NSVexilon::Ean8, NSVexilon::UpcE,
-                                     NSVexilon::UpcE1})
-        if (config.IsEnabled(t)) return true;
+    for (const NSVexilon::SymbologyRow& row : NSVexilon::kSymbologies)
+        if ((row.traits & NSVexilon::kUpcEan) != 0 && config.IsEnabled(row.type)) return true;
     return false;
 }
 

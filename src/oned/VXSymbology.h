@@ -1,26 +1,23 @@
-// The linear symbologies a 1D scan can be asked for; the numbers are those of
-// NSVexilon::DecoderType so that lists and results compare directly.
+// The linear symbologies a 1D scan can be asked for: the table's rows of the 1D
+// family, with the numbers of NSVexilon::DecoderType so that lists and results compare
+// directly.
 #pragma once
 
-enum VXSymbology {
-    VXSymbologyCode128 = 4,
-    VXSymbologyCode93 = 5,
-    VXSymbologyCode39 = 6,
-    VXSymbologyCodabar = 7,
-    VXSymbologyCode11 = 8,
-    VXSymbologyMsi = 9,
-    VXSymbologyUpcA = 10,
-    VXSymbologyUpcE = 11,
-    VXSymbologyUpcE1 = 12,
-    VXSymbologyEan13 = 13,
-    VXSymbologyEan8 = 14,
-    VXSymbologyCode25 = 18,
-    VXSymbologyInterleaved25 = 19,
-    VXSymbologyITF14 = 20,
-    VXSymbologyIATA25 = 21,
-    VXSymbologyMatrix25 = 22,
-    VXSymbologyDatalogic25 = 23,
-    VXSymbologyCOOP25 = 24,
-    VXSymbologyCode32 = 25,
-    VXSymbologyTelepen = 26,
-};
+#include "records/Symbologies.h"
+
+#define VX_ONED_Oned(number, Name) VXSymbology##Name = number,
+#define VX_ONED_Aztec(number, Name)
+#define VX_ONED_QR(number, Name)
+#define VX_ONED_Datamatrix(number, Name)
+#define VX_ONED_PDF417(number, Name)
+#define VX_ONED_Dotcode(number, Name)
+#define VX_ONED_SYMBOLOGY(number, Name, member, display, family, scan, traits, minLength, fields) \
+    VX_ONED_##family(number, Name)
+enum VXSymbology { VX_SYMBOLOGIES(VX_ONED_SYMBOLOGY) };
+#undef VX_ONED_SYMBOLOGY
+#undef VX_ONED_Oned
+#undef VX_ONED_Aztec
+#undef VX_ONED_QR
+#undef VX_ONED_Datamatrix
+#undef VX_ONED_PDF417
+#undef VX_ONED_Dotcode

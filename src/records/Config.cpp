@@ -55,47 +55,17 @@ std::unique_ptr<Config> Config::Snapshot(const Config& source) {
 }
 
 void Config::CopySubConfigs(const Config& o) {
-    code25Config = o.code25Config;
-    iata25Config = o.iata25Config;
-    matrix25Config = o.matrix25Config;
-    datalogic25Config = o.datalogic25Config;
-    coop25Config = o.coop25Config;
-    interleaved25Config = o.interleaved25Config;
-    itf14Config = o.itf14Config;
-    code39Config = o.code39Config;
-    telepenConfig = o.telepenConfig;
-    dotcodeConfig = o.dotcodeConfig;
-    code32Config = o.code32Config;
-    code11Config = o.code11Config;
-    msiConfig = o.msiConfig;
-    aztecConfig = o.aztecConfig;
-    aztecCompactConfig = o.aztecCompactConfig;
-    qrConfig = o.qrConfig;
-    qrMicroConfig = o.qrMicroConfig;
-    code128Config = o.code128Config;
-    code93Config = o.code93Config;
-    codabarConfig = o.codabarConfig;
-    upcAConfig = o.upcAConfig;
-    upcEConfig = o.upcEConfig;
-    upcE1Config = o.upcE1Config;
-    ean13Config = o.ean13Config;
-    ean8Config = o.ean8Config;
-    pdf417Config = o.pdf417Config;
-    pdf417MicroConfig = o.pdf417MicroConfig;
-    datamatrixConfig = o.datamatrixConfig;
+#define VX_COPY_MEMBER(number, Name, member, display, family, scan, traits, minLength, fields) member = o.member;
+    VX_SYMBOLOGIES(VX_COPY_MEMBER)
+#undef VX_COPY_MEMBER
 }
 
 void Config::FillDecoderConfigs() {
-    SpecificConfig* all[] = {
-        &aztecConfig,       &aztecCompactConfig, &qrConfig,          &qrMicroConfig,     &code128Config,
-        &code93Config,      &code39Config,       &codabarConfig,     &code11Config,      &msiConfig,
-        &upcAConfig,        &upcEConfig,         &upcE1Config,       &ean13Config,       &ean8Config,
-        &pdf417Config,      &pdf417MicroConfig,  &datamatrixConfig,  &code25Config,      &interleaved25Config,
-        &itf14Config,       &iata25Config,       &matrix25Config,    &datalogic25Config, &coop25Config,
-        &code32Config,      &telepenConfig,      &dotcodeConfig,
-    };
     decoderConfigs.clear();
-    for (SpecificConfig* c : all) decoderConfigs[c->type] = c;
+#define VX_FILL_MEMBER(number, Name, member, display, family, scan, traits, minLength, fields) \
+    decoderConfigs[Name] = &member;
+    VX_SYMBOLOGIES(VX_FILL_MEMBER)
+#undef VX_FILL_MEMBER
 }
 
 bool Config::IsEnabled(DecoderType type) const {

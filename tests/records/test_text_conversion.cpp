@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CharsetService.h"
-#include "engine/VexilonResult.h"
+#include "records/ResultText.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class BytesToTextual : public ::testing::TestWithParam<TextRow> {};
 
 TEST_P(BytesToTextual, ConvertsByCharacterSetName) {
     const TextRow row = GetParam();
-    EXPECT_EQ(VexilonResult::bytesToTextual(row.bytes.data(), static_cast<int>(row.bytes.size()), row.charset),
+    EXPECT_EQ(VexilonResultText::bytesToTextual(row.bytes.data(), static_cast<int>(row.bytes.size()), row.charset),
               row.expected)
         << row.name;
 }
@@ -40,10 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BytesToTextual, NothingGivesNothing) {
     const uint8_t b = 0x41;
-    EXPECT_EQ(VexilonResult::bytesToTextual(&b, 0, "ASCII"), "");
-    EXPECT_EQ(VexilonResult::bytesToTextual(nullptr, 3, "UTF-8"), "");
-    EXPECT_EQ(VexilonResult::binaryToTextual({}, "UTF-8"), "");
-    EXPECT_EQ(VexilonResult::binaryToASCII({0x09, 'z'}, "any"), "\\0x09z");
+    EXPECT_EQ(VexilonResultText::bytesToTextual(&b, 0, "ASCII"), "");
+    EXPECT_EQ(VexilonResultText::bytesToTextual(nullptr, 3, "UTF-8"), "");
+    EXPECT_EQ(VexilonResultText::binaryToTextual({}, "UTF-8"), "");
+    EXPECT_EQ(VexilonResultText::binaryToASCII({0x09, 'z'}, "any"), "\\0x09z");
 }
 
 TEST(CharsetService, OnlyKnownNamesReachIconv) {
@@ -67,10 +67,10 @@ TEST(CharsetService, InstalledServiceIsUsedAndEmptyAnswerFallsBackToEscapes) {
     EmptyService service;
     VXSetCharsetService(&service);
     const std::vector<uint8_t> bytes = {0xE9, 0x41};
-    EXPECT_EQ(VexilonResult::binaryToTextual(bytes, "ISO-8859-1"), "\\0xE9A");
+    EXPECT_EQ(VexilonResultText::binaryToTextual(bytes, "ISO-8859-1"), "\\0xE9A");
     EXPECT_EQ(service.calls, 2);  // the named set, then UTF-8
     VXSetCharsetService(nullptr);
-    EXPECT_EQ(VexilonResult::binaryToTextual(bytes, "ISO-8859-1"), "\xC3\xA9" "A");
+    EXPECT_EQ(VexilonResultText::binaryToTextual(bytes, "ISO-8859-1"), "\xC3\xA9" "A");
 }
 
 }  // namespace
