@@ -1,5 +1,5 @@
 // A region of interest in percent of an image, as the configuration and the images
-// carry it.
+// carry it, and the one rule that keeps it inside the image.
 #pragma once
 
 namespace NSVexilon {
@@ -12,3 +12,11 @@ struct Rect {
 };
 
 }  // namespace NSVexilon
+
+// Left and top into 0..99; width and height at least 1 and cut back so that the
+// region ends inside the image.
+NSVexilon::Rect VXClampRegionOfInterest(NSVexilon::Rect roi);
+// The same after a value that is not a finite number takes the whole-image default.
+NSVexilon::Rect VXSanitiseRegionOfInterest(const NSVexilon::Rect& roi);
+// The same over four floats (left, top, width, height), as images carry them.
+void VXSanitiseRegionOfInterest(const float* in, float* out);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/VXPi.h"
+
 namespace {
 
 // Cofactors of the transposed matrix: the inverse up to the factor 1 / determinant.
@@ -102,9 +104,8 @@ TransformationMatrix inverseMatix(TransformationMatrix m) {
 }
 
 void rotateMatrixByAngle(TransformationMatrix* m, int angle) {
-    constexpr double kPi = 3.141592653589793;
-    const double s = std::sin(angle * kPi / 180);
-    const double c = std::cos(angle * kPi / 180);
+    const double s = std::sin(angle * kVXPi / 180);
+    const double c = std::cos(angle * kVXPi / 180);
     const double a11 = m->a11, a12 = m->a12, a21 = m->a21, a22 = m->a22;
     switch (angle) {
         case 90:

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // Angles are folded by repeated steps of the period, as the callers' angles (atan2
 // results, region angles) lie within a few turns. Beyond this many periods a single
 // remainder is taken first so that a stray huge value cannot stall the loop.
@@ -45,9 +45,9 @@ constexpr std::array<float, 3> kLineStepBySpeed = {1.0f, 0.5f, 0.5f};
 
 }  // namespace
 
-float VXMinAnglesDifferencePi(float a, float b) { return MinDifference(a, b, kPi); }
+float VXMinAnglesDifferencePi(float a, float b) { return MinDifference(a, b, kVXPi); }
 
-float VXMinAnglesDifference2Pi(float a, float b) { return MinDifference(a, b, 2.0 * kPi); }
+float VXMinAnglesDifference2Pi(float a, float b) { return MinDifference(a, b, 2.0 * kVXPi); }
 
 int VXCircularDifference(int a, int b, int n) {
     a = FoldOnce(a, n);

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "core/VXWalkSpan.h"
 
 namespace {
 
-constexpr double kQuarterPi = 0.7853981633974483;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+constexpr double kQuarterPi = kVXPi / 4;
+constexpr double kHalfPi = kVXPi / 2;
 constexpr int kBins = 36;                    // 5-degree orientation bins over [0, pi)
 constexpr float kBinsPerRadian = 11.459156f;  // 36 / pi
 // Gradients of magnitude 51 or less are noise, not bar edges.
@@ -51,7 +51,7 @@ VXAngleStrength VXGetPixelAngle_noCheck(VXImage* image, float x, float y) {
 
     result.strength = std::sqrt(squared);
     if (gx == 0.0f)
-        result.angle = 1.5707964f;
+        result.angle = kVXPiF / 2;
     else if (gy != 0.0f)
         result.angle = FastArcTangent(gy / gx);
     return result;
@@ -78,7 +78,7 @@ VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
         const VXAngleStrength g = VXGetPixelAngle_noCheck(image, p.x, p.y);
         if (g.strength > 0.0f) {
             float angle = g.angle;
-            if (angle < 0.0f) angle = static_cast<float>(angle + kPi);
+            if (angle < 0.0f) angle = static_cast<float>(angle + kVXPi);
             int bin = static_cast<int>(angle * kBinsPerRadian + 0.5f);
             if (bin >= kBins) bin -= kBins;
             histogram[bin] += g.strength;
@@ -111,7 +111,7 @@ VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
 
 VXAngleStrength VXGetBarsAngle2Pi(VXImage* image, VXPoint p1, VXPoint p2, float reference) {
     VXAngleStrength result = VXGetBarsAnglePi(image, p1, p2);
-    const float flipped = static_cast<float>(result.angle + kPi);
+    const float flipped = static_cast<float>(result.angle + kVXPi);
     if (VXMinAnglesDifference2Pi(reference, flipped) < VXMinAnglesDifference2Pi(reference, result.angle))
         result.angle = flipped;
     return result;

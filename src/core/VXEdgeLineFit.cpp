@@ -3,6 +3,7 @@
 
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
+#include "core/VXPi.h"
 
 VXMagnitudeLine VXLineFromPointsArray(std::vector<VXMagnitudeLinePixel>* pixels) {
     VXMagnitudeLine line;
@@ -56,7 +57,7 @@ VXMagnitudeLine VXLineFromPointsArray(std::vector<VXMagnitudeLinePixel>* pixels)
     // The ends are the feet of the perpendiculars from the first and the last pixel,
     // so the line keeps the trace's own direction.
     const float theta = std::atan2(fitEnd.y - fitStart.y, fitEnd.x - fitStart.x);
-    const double across = static_cast<double>(theta) + M_PI / 2.0;
+    const double across = static_cast<double>(theta) + kVXPi / 2.0;
     const float ax = static_cast<float>(std::cos(across));
     const float ay = static_cast<float>(std::sin(across));
     VXPoint firstFar = first.point;

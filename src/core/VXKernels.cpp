@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/VXPi.h"
+
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kSqrtTwoPi = 2.5066283f;
 constexpr int kGaussHalfRange = 256;  // the table spans offsets -256 .. 256
 constexpr int kMaxRowTaps = 16;
@@ -70,7 +71,7 @@ std::vector<float> VXMakeDiscKernel(int n, float exponent) {
     if (n <= 0) return {};
     if (n == 1) return {1.0f};  // a half sine over one tap is undefined; one tap is the identity
     std::vector<float> taps(static_cast<size_t>(n));
-    const float period = static_cast<float>(n - 1) / kPi;
+    const float period = static_cast<float>(n - 1) / kVXPiF;
     const float power = std::fabs(exponent);
     for (int i = 0; i < n; ++i) {
         float s = std::sin(static_cast<float>(i) / period);
@@ -85,7 +86,7 @@ std::vector<float> VXMakeLensBlurKernel(int n, float weight) {
     if (n <= 0) return {};
     if (n == 1) return {1.0f};  // the cosine period is undefined over one tap
     std::vector<float> taps(static_cast<size_t>(n));
-    const float d = static_cast<float>(n - 1) / kPi * 0.5f;
+    const float d = static_cast<float>(n - 1) / kVXPiF * 0.5f;
     const int half = static_cast<int>(static_cast<unsigned>(n) / 2u);
     for (int i = 0; i < n; ++i) {
         const int k = i - half;

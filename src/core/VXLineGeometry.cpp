@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ constexpr double kMinLineLengthSquared = 0.1;
 constexpr double kSegmentEndSlack = 0.1;
 // Half-length of the normals that project one segment onto another.
 constexpr float kNormalHalfLength = 100000.0f;
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kHalfPi = kVXPi / 2;
 
 VXPoint NoIntersection() { return VXMakePoint(kVXNoIntersection, kVXNoIntersection); }
 

@@ -2,9 +2,10 @@
 
 #include "core/VXArrayUtils.h"
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 
 float VXCalculateSquareSimilarity(VXPoint* corners) {
-    constexpr float kRightAngle = 1.5707964f;
+    constexpr float kRightAngle = kVXPiF / 2;
     float sides[4];
     float mean = 0.0f;
     for (int i = 0; i < 4; ++i) {

@@ -1,7 +1,6 @@
 #include "engine/FrameInput.h"
 
-#include <algorithm>
-#include <cmath>
+#include "core/RegionOfInterest.h"
 
 namespace {
 
@@ -16,19 +15,6 @@ int64_t RoundUp128(int64_t v) { return (v + 127) / 128 * 128; }
 bool VXFrameIsAcceptable(const uint8_t* pixels, int width, int height) {
     if (pixels == nullptr || width < 1 || height < 1) return false;
     return RoundUp128(width) * (RoundUp128(height) + 3) <= kMaxWorkingBytes;
-}
-
-void VXSanitiseRegionOfInterest(const float* in, float* out) {
-    const float defaults[4] = {0.0f, 0.0f, 100.0f, 100.0f};
-    float v[4];
-    for (int i = 0; i < 4; ++i) v[i] = std::isfinite(in[i]) ? in[i] : defaults[i];
-    for (int axis = 0; axis < 2; ++axis) {
-        const float start = std::min(99.0f, std::max(0.0f, v[axis]));
-        float length = std::max(1.0f, v[axis + 2]);
-        if (start + length > 100.0f) length = 100.0f - start;
-        out[axis] = start;
-        out[axis + 2] = length;
-    }
 }
 
 VXImagePtr VXMakeFrameView(uint8_t* pixels, int width, int height, const NSVexilon::Config& config) {

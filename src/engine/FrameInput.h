@@ -19,10 +19,6 @@ using VXProcessingPtr = std::unique_ptr<VXImageProcessingResult>;
 // padded working image within a fixed size (computed in 64 bits).
 bool VXFrameIsAcceptable(const uint8_t* pixels, int width, int height);
 
-// The configured region of interest made safe: finite, clamped like
-// Config::SetRegionOfInterest.
-void VXSanitiseRegionOfInterest(const float* in, float* out);
-
 // A view over the caller's pixels carrying the configuration's region of interest.
 VXImagePtr VXMakeFrameView(uint8_t* pixels, int width, int height, const NSVexilon::Config& config);
 

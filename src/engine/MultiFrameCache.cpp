@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "core/VXQuadOverlap.h"
 #include "engine/VXClock.h"
 #include "engine/VexilonResult.h"
@@ -22,7 +23,6 @@ constexpr float kMinRectangleArea = 100.0f;
 constexpr float kMaxCornerDeviation = 70.0f;  // degrees off a right angle
 constexpr float kMaxRectangleScore = 200.0f;
 constexpr float kRejectedScore = 100000.0f;
-constexpr double kPi = 3.14159265358979323846;
 // The rectangle search visits every choice of four corners; only the first pairs
 // steer the transform so that a crowded frame cannot make it explode.
 constexpr size_t kMaxPairsForTransform = 8;
@@ -53,7 +53,7 @@ bool MovedResultFits(BaseResult& c, int w, int h) {
 }
 
 float CornerDeviation(const VXPoint& a, const VXPoint& b, const VXPoint& c) {
-    return static_cast<float>(std::fabs(kPi / 2.0 - VXCalculateAngle(a, b, c)) / (2.0 * kPi) * 360.0);
+    return static_cast<float>(std::fabs(kVXPi / 2.0 - VXCalculateAngle(a, b, c)) / (2.0 * kVXPi) * 360.0);
 }
 
 float RectangleScore(const VXPoint& a, const VXPoint& b, const VXPoint& c, const VXPoint& d) {

@@ -20,21 +20,6 @@ constexpr float kMin2DPeak = 250.0f;
 
 inline int Bin(int i) { return ((i % VX_kAngleBins) + VX_kAngleBins) % VX_kAngleBins; }
 
-// Region-of-interest bounds as the configuration keeps them: left and top in 0..99,
-// width and height at least 1 and inside the image. A value that is not a number
-// falls back to the whole-image default.
-NSVexilon::Rect SanitisedRegionOfInterest(const NSVexilon::Rect& in) {
-    const NSVexilon::Rect whole;
-    auto finiteOr = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };
-    float left = std::min(99.0f, std::max(0.0f, finiteOr(in.left, whole.left)));
-    float top = std::min(99.0f, std::max(0.0f, finiteOr(in.top, whole.top)));
-    float width = std::max(1.0f, finiteOr(in.width, whole.width));
-    if (left + width > 100.0f) width = 100.0f - left;
-    float height = std::max(1.0f, finiteOr(in.height, whole.height));
-    if (top + height > 100.0f) height = 100.0f - top;
-    return {left, top, width, height};
-}
-
 }  // namespace
 
 BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, const NSVexilon::Rect* roi) {
@@ -46,7 +31,7 @@ BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, co
         grid.rows = height / blockSize;
         return grid;
     }
-    const NSVexilon::Rect r = SanitisedRegionOfInterest(*roi);
+    const NSVexilon::Rect r = VXSanitiseRegionOfInterest(*roi);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     const float bs = static_cast<float>(blockSize);

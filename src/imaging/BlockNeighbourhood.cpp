@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/VXPi.h"
 #include "imaging/BarcodeRegions.h"
 #include "imaging/LocaliserGeometry.h"
 
@@ -55,10 +56,9 @@ float BarcodeRegions::peakNeighbourIndex(float bin, int offset) {
 }
 
 std::vector<VXPointInt> BarcodeRegions::endPointsOfLine(float angle, int p, int q, float length) {
-    constexpr float kPi = 3.14159265358979323846f;
     const float h = length / 2.0f;
     float dp, dq;
-    if (angle <= kPi / 4.0f || angle >= 3.0f * kPi / 4.0f) {
+    if (angle <= kVXPiF / 4.0f || angle >= 3.0f * kVXPiF / 4.0f) {
         dp = std::tan(angle) * h;
         dq = h;
     } else {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "core/VXPi.h"
+
 namespace {
 
 constexpr float kTrimFactor = 2.2f;
@@ -12,7 +14,7 @@ constexpr float kMin1DWidth = 50.0f;
 constexpr float kMin1DAcceptance = 0.7f;
 constexpr float kMin2DExtent = 30.0f;
 constexpr float kMin2DAcceptance = 0.6f;
-constexpr float kRadiansPerBin = 3.14159265358979323846f / 36.0f;
+constexpr float kRadiansPerBin = kVXPiF / 36.0f;
 
 // Probes around the start cell, in (row, column) offsets.
 constexpr int kFillProbes[9][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}};

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <limits>
 
+#include "core/VXPi.h"
 #include "core/VXTruncate.h"
 #include "imaging/BarcodeRegions.h"
 #include "imaging/LocaliserGeometry.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kReservedPoints = 100;
 
 // Offsets tried around a region's own bin(s), nearest first.
@@ -83,7 +83,7 @@ void Rebuild1DGeometry(VXdataForMerging& e) {
         return;
     }
     const float t1 = std::tan(alpha);
-    const float t2 = static_cast<float>(std::tan(static_cast<double>(alpha) + kPi / 2.0));
+    const float t2 = static_cast<float>(std::tan(static_cast<double>(alpha) + kVXPi / 2.0));
     Range b1, b2;
     for (size_t i = 0; i + 1 < pts.size(); i += 2) {
         const float y = static_cast<float>(pts[i]);
@@ -140,7 +140,7 @@ int Wrap36(int bin) {
     return bin;
 }
 
-float ToRadians(float bins) { return static_cast<float>(static_cast<double>(bins) * kPi / 36.0); }
+float ToRadians(float bins) { return static_cast<float>(static_cast<double>(bins) * kVXPi / 36.0); }
 
 float Unwrap(float theta, const VXdataForMerging& e) {
     if (static_cast<float>(e.unwrapLow) > theta) return theta + 36.0f;
@@ -253,7 +253,7 @@ void BarcodeRegions::merge2DRegions(const std::vector<VXRegionLocal>& regions, V
         }
         VXdataForMerging& e = *target;
         // Members may list the two directions in either order: pair them with the entry's.
-        const double e1 = static_cast<double>(e.angle) / kPi * 36.0;
+        const double e1 = static_cast<double>(e.angle) / kVXPi * 36.0;
         if (theta1 < e1 - 2.0 || theta1 > e1 + 2.0) std::swap(theta1, theta2);
         AppendPoints(e.points, r.vertices);
         e.angleAreaSum += Unwrap(theta1, e) * r.area;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/VXPi.h"
 #include "imaging/BarcodeRegions.h"
 #include "imaging/LocaliserGeometry.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kNearBins = 3;
 constexpr float kTexturedWeight = 0.5f;
 constexpr float kShrinkWidth = 3.0f;  // blocks
@@ -25,12 +25,12 @@ bool Near(int bin, int ref) {
 }
 
 // Bins of a direction in radians, unrounded.
-float ToBins(float alpha) { return static_cast<float>(static_cast<double>(alpha * 36.0f) / kPi); }
+float ToBins(float alpha) { return static_cast<float>(static_cast<double>(alpha * 36.0f) / kVXPi); }
 
 // A direction across the bars turned into the bar direction, in [0, pi).
 float TurnedQuarter(float alpha) {
     const double a = alpha;
-    return static_cast<float>(a >= kPi / 2.0 ? a - kPi / 2.0 : a + kPi / 2.0);
+    return static_cast<float>(a >= kVXPi / 2.0 ? a - kVXPi / 2.0 : a + kVXPi / 2.0);
 }
 
 // The geometry in block units, where block (row, col) has its centre at (row, col).

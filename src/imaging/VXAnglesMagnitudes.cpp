@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/VXPi.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
 
 namespace {
@@ -18,9 +19,8 @@ constexpr int kStrongEnergy = 100;  // |Gx| + |Gy| must exceed this for an edge
 constexpr int kMagnitudeScale = 51;  // E * 51 / 256 spans 20..255 for the edges kept
 constexpr int kAngleBins = 36;
 
-constexpr float kQuarterPi = 0.785398163f;
-constexpr float kHalfPi = 1.57079633f;
-constexpr float kPi = 3.14159265f;
+constexpr float kQuarterPi = kVXPiF / 4;
+constexpr float kHalfPi = kVXPiF / 2;
 constexpr float kBinsPerRadian = 11.459156f;  // 36 / pi
 
 // Arc tangent on [-1, 1] by a polynomial; it picks the same 5-degree bins as the exact
@@ -35,7 +35,7 @@ inline uint8_t AngleBin(int gx, int gy) {
     const float t = static_cast<float>(gx) / static_cast<float>(gy);
     if (std::isnan(t)) return 0;
     float a = std::fabs(t) <= 1.0f ? ApproxAtan(t) : kHalfPi - ApproxAtan(1.0f / t);
-    if (a < 0.0f) a += kPi;
+    if (a < 0.0f) a += kVXPiF;
     const int bin = static_cast<int>(a * kBinsPerRadian + 0.5f);
     return static_cast<uint8_t>(bin >= kAngleBins ? 0 : bin);
 }

@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "core/VXQuadOverlap.h"
 
 namespace {
 
 constexpr int kDuplicatePasses = 3;
-constexpr double kSameDirection = 0.09817477042468103;  // pi / 32
+constexpr double kSameDirection = kVXPi / 32;
 constexpr float kSameCornersPercent = 10.0f;
 constexpr double kConvincingScore = 0.9;
 

@@ -4,6 +4,7 @@
 #include "core/RegionOfInterest.h"
 #include "core/ScanLine.h"
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "core/VXRectangles.h"
 #include "imaging/BarcodeRegions.h"
 #include "imaging/VXImageProcessing.h"
@@ -15,7 +16,7 @@ constexpr float kWholeRoiScore = 0.3f;
 constexpr float kVinBandPercent = 30.0f;
 constexpr double kKind1DScore = 0.97;
 constexpr double kKind2DScore = 0.9;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kHalfPi = kVXPiF / 2;
 
 struct Level {
     int index;

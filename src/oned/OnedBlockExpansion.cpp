@@ -8,13 +8,13 @@
 
 #include "core/ScanLine.h"
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedBlockGeometry.h"
 #include "oned/OnedChecked.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kMinStep = 4.0f;
 constexpr float kOneLineSpan = 5.0f;        // below: the block was seen on one line
 constexpr int kMaxMisses = 3;               // probes in a row that find nothing end a side
@@ -154,15 +154,15 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
 
         float a1, a2;
         if (VXBlockEdgeSpan(blk) < kOneLineSpan) {
-            a1 = a2 = theta + kPi / 2;
+            a1 = a2 = theta + kVXPiF / 2;
         } else {
             a1 = std::atan2(c2.y - c0.y, c2.x - c0.x);
             a2 = std::atan2(c3.y - c1.y, c3.x - c1.x);
         }
-        const float gamma = a1 - kPi / 2;  // along the lines
+        const float gamma = a1 - kVXPiF / 2;  // along the lines
         if (s < 0) {
-            a1 -= kPi;
-            a2 -= kPi;
+            a1 -= kVXPiF;
+            a2 -= kVXPiF;
         }
         const float tolerance = blk.type == VXCharStop ? 3.5f : baseTolerance;
         const float factor = startBlock && charactersAfterStart != 0 ? 2.0f : 1.0f;

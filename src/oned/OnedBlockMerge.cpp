@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedBlockGeometry.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kMinOverlapSpan = 3.0f;
 constexpr float kNearbyAngle = 0.3f;
 constexpr float kNearbyAlongNormal = 0.2f;
@@ -53,8 +53,8 @@ bool OnedBase::BlocksNearby(VXCharacterBlock* a, VXCharacterBlock* b) {
     const VXPoint ca = BlockCentre(*a);
     const VXPoint cb = BlockCentre(*b);
     const float alpha = std::atan2(cb.y - ca.y, cb.x - ca.x);
-    if (VXMinAnglesDifferencePi(alpha, a->barsAngle + kPi / 2) > kNearbyAlongNormal ||
-        VXMinAnglesDifferencePi(alpha, b->barsAngle + kPi / 2) > kNearbyAlongNormal)
+    if (VXMinAnglesDifferencePi(alpha, a->barsAngle + kVXPiF / 2) > kNearbyAlongNormal ||
+        VXMinAnglesDifferencePi(alpha, b->barsAngle + kVXPiF / 2) > kNearbyAlongNormal)
         return false;
     const VXPoint sidesA[2] = {VXBlockM01(*a), VXBlockM23(*a)};
     const VXPoint sidesB[2] = {VXBlockM01(*b), VXBlockM23(*b)};

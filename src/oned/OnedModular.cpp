@@ -5,6 +5,7 @@
 
 #include "core/VXBarsAngle.h"
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "oned/OnedChecked.h"
 #include "oned/OnedFollowingShared.h"
 
@@ -15,7 +16,6 @@ OnedModular::~OnedModular() = default;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Largest deviation, in modules, of one element or pair sum from a table row.
 constexpr float kMaxModuleDeviation = 0.6f;
 // A character is accepted below this summed matching error.
@@ -130,7 +130,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         r.elements = startElements;
         r.colour = colour;
         PatternEdges(line, i, direction, k, r.startEdge, r.endEdge);
-        const float reference = line->angle + (direction < 0 ? kPi : 0.0f);
+        const float reference = line->angle + (direction < 0 ? kVXPiF : 0.0f);
         const VXAngleStrength bars = VXGetBarsAngle2Pi(image, r.startEdge, r.endEdge, reference);
         r.barsAngle = bars.strength > 0.0f ? bars.angle : reference;
 

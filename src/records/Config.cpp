@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/RegionOfInterest.h"
 #include "records/ConfigRegistry.h"
 
 namespace NSVexilon {
@@ -138,16 +139,11 @@ std::string Config::GetTypeName(DecoderType type) const {
 }
 
 void Config::SetRegionOfInterest(float left, float top, float width, float height) {
-    left = std::min(99.0f, std::max(0.0f, left));
-    top = std::min(99.0f, std::max(0.0f, top));
-    width = std::max(1.0f, width);
-    if (left + width > 100.0f) width = 100.0f - left;
-    height = std::max(1.0f, height);
-    if (top + height > 100.0f) height = 100.0f - top;
-    regionOfInterest[0] = left;
-    regionOfInterest[1] = top;
-    regionOfInterest[2] = width;
-    regionOfInterest[3] = height;
+    const Rect r = VXClampRegionOfInterest({left, top, width, height});
+    regionOfInterest[0] = r.left;
+    regionOfInterest[1] = r.top;
+    regionOfInterest[2] = r.width;
+    regionOfInterest[3] = r.height;
 }
 
 void Config::GetRegionOfInterest(float& left, float& top, float& width, float& height) const {

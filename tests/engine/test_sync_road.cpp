@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "RoadFakes.h"
+#include "core/RegionOfInterest.h"
 #include "engine/FrameInput.h"
 #include "engine/VexilonResult.h"
 
