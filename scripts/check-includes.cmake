@@ -1,0 +1,103 @@
+# Checks that every #include "..." under src/ points down the layers or into its own folder.
+#
+#   cmake -P scripts/check-includes.cmake [SRC_DIR]      (CTest runs it as layers.includes)
+#
+# Layers, bottom to top; a folder includes only its own files and those of lower layers:
+#   core; imaging; records; the decoder families (oned, twod, twod/qr, twod/datamatrix,
+#   twod/aztec, pdf417, dotcode) and parsers; engine; jni.
+# No family includes another: only the twod subfolders may include the shared twod folder.
+# Prints one line per offending include (file:line) and fails; succeeds when all hold.
+# Written for CMake so that it needs nothing the build does not.
+cmake_minimum_required(VERSION 3.16)
+
+set(layer_core 0)
+set(layer_imaging 1)
+set(layer_records 2)
+foreach(family oned twod twod/qr twod/datamatrix twod/aztec pdf417 dotcode parsers)
+  set(layer_${family} 3)
+endforeach()
+set(layer_engine 4)
+set(layer_jni 5)
+# Within the family layer, what a folder may include besides itself.
+set(shared_twod/qr twod)
+set(shared_twod/datamatrix twod)
+set(shared_twod/aztec twod)
+
+# Sets `why` to "" when folder `source` may include a file of folder `target`.
+function(verdict source target)
+  set(why "" PARENT_SCOPE)
+  if(source STREQUAL target)
+    return()
+  endif()
+  if(NOT DEFINED layer_${target})
+    set(why "${target} is no folder of a layer" PARENT_SCOPE)
+    return()
+  endif()
+  set(low ${layer_${target}})
+  set(high ${layer_${source}})
+  if(low LESS high)
+    return()
+  elseif(low GREATER high)
+    set(why "${source} may not include ${target}, a higher layer" PARENT_SCOPE)
+  elseif(NOT "${target}" IN_LIST shared_${source})
+    set(why "${source} may not include ${target}: no family includes another" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# cmake -P passes its own arguments too: the source folder is the one after the script.
+set(src "${CMAKE_CURRENT_LIST_DIR}/../src")
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${last})
+  if(CMAKE_ARGV${i} MATCHES "check-includes\\.cmake$" AND i LESS last)
+    math(EXPR next "${i} + 1")
+    set(src "${CMAKE_ARGV${next}}")
+  endif()
+endforeach()
+get_filename_component(src "${src}" ABSOLUTE)
+if(NOT IS_DIRECTORY "${src}")
+  message(FATAL_ERROR "check-includes: no folder ${src}")
+endif()
+
+file(GLOB_RECURSE files RELATIVE "${src}" "${src}/*.h" "${src}/*.hpp" "${src}/*.cpp" "${src}/*.cc")
+list(SORT files)
+set(faults 0)
+foreach(rel IN LISTS files)
+  get_filename_component(source "${rel}" DIRECTORY)
+  if(NOT DEFINED layer_${source})
+    if(source STREQUAL "")
+      set(source src)
+    endif()
+    message("src/${rel}:1: ${source} is no folder of a layer (add it to the list)")
+    math(EXPR faults "${faults} + 1")
+    continue()
+  endif()
+  file(STRINGS "${src}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(line IN LISTS includes)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\"")
+      continue()
+    endif()
+    set(include "${CMAKE_MATCH_1}")
+    # A name without a folder is the including file's neighbour.
+    if(include MATCHES "/")
+      get_filename_component(target "${include}" DIRECTORY)
+    else()
+      set(target "${source}")
+    endif()
+    verdict("${source}" "${target}")
+    if(why)
+      # The line number: the line breaks before the include's first occurrence.
+      file(READ "${src}/${rel}" content)
+      string(FIND "${content}" "${line}" at)
+      string(SUBSTRING "${content}" 0 ${at} before)
+      string(REGEX MATCHALL "\n" breaks "${before}")
+      list(LENGTH breaks number)
+      math(EXPR number "${number} + 1")
+      message("src/${rel}:${number}: #include \"${include}\": ${why}")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults GREATER 0)
+  message(FATAL_ERROR "check-includes: ${faults} include(s) against the layers")
+endif()
