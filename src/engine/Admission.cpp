@@ -70,6 +70,4 @@ bool IsDecoderBusy() {
     return processingTasks >= maxImageProcessingTasks.load();
 }
 
-std::string GetLibVersion() { return "1.2.6.0"; }
-
 }  // namespace Vexilon
