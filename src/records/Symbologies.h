@@ -17,7 +17,7 @@ constexpr unsigned kMergeRepeats = 1u;
 constexpr unsigned kUpcEan = 2u;
 
 // Columns:
-//   number      the DecoderType value; callers store it, it never changes
+//   no          the DecoderType value; callers store it, it never changes
 //   Name        the DecoderType enumerator; also the command-line name, and Name##Config
 //               is the sub-configuration's class
 //   member      the configuration's member holding the sub-configuration
@@ -26,38 +26,38 @@ constexpr unsigned kUpcEan = 2u;
 //   scan        position in the list of linear symbologies a 1D scan is given, -1 for
 //               the others
 //   traits      kMergeRepeats and kUpcEan
-//   minLength   default minimumLength
+//   min         default minimumLength
 //   fields      the settings beyond SpecificConfig's, with their defaults
-#define VX_SYMBOLOGIES(X)                                                                                       \
-    X(0, Aztec, aztecConfig, "Aztec", Aztec, -1, 0, 0, ())                                                     \
-    X(1, AztecCompact, aztecCompactConfig, "Aztec Compact", Aztec, -1, 0, 0, ())                               \
-    X(2, QR, qrConfig, "QR", QR, -1, 0, 0, (bool multiPartMerge = false;))                                      \
-    X(3, QRMicro, qrMicroConfig, "QR Micro", QR, -1, 0, 0, ())                                                  \
-    X(4, Code128, code128Config, "Code 128", Oned, 0, kMergeRepeats, 0, ())                                    \
-    X(5, Code93, code93Config, "Code 93", Oned, 1, kMergeRepeats, 0, ())                                       \
-    X(6, Code39, code39Config, "Code 39", Oned, 2, kMergeRepeats, 0, (int checksumType = 0;))                  \
-    X(7, Codabar, codabarConfig, "Codabar", Oned, 5, 0, 4, ())                                                 \
-    X(8, Code11, code11Config, "Code 11", Oned, 6, kMergeRepeats, 0, (int checksumType = 0;))                  \
-    X(9, Msi, msiConfig, "MSI", Oned, 7, 0, 5, (int checksumType = 1;))                                        \
-    X(10, UpcA, upcAConfig, "Upc-A", Oned, 8, kMergeRepeats | kUpcEan, 0, ())                                  \
-    X(11, UpcE, upcEConfig, "Upc-E", Oned, 9, kMergeRepeats | kUpcEan, 0, (bool expandToUPCA = false;))        \
-    X(12, UpcE1, upcE1Config, "Upc-E1", Oned, 10, kMergeRepeats | kUpcEan, 0, (bool expandToUPCA = false;))    \
-    X(13, Ean13, ean13Config, "Ean-13", Oned, 11, kMergeRepeats | kUpcEan, 0, ())                              \
-    X(14, Ean8, ean8Config, "Ean-8", Oned, 12, kMergeRepeats | kUpcEan, 0, ())                                 \
-    X(15, PDF417, pdf417Config, "PDF 417", PDF417, -1, 0, 0, ())                                               \
-    X(16, PDF417Micro, pdf417MicroConfig, "PDF 417 Micro", PDF417, -1, 0, 0, ())                               \
-    X(17, Datamatrix, datamatrixConfig, "Data Matrix", Datamatrix, -1, 0, 0, (int dpmMode = 0;))               \
-    X(18, Code25, code25Config, "Code 25", Oned, 13, kMergeRepeats, 0, (int checksumType = 0;))                \
-    X(19, Interleaved25, interleaved25Config, "Interleaved 2 of 5", Oned, 18, kMergeRepeats, 0,                 \
-      (int checksumType = 0;))                                                                                  \
-    X(20, ITF14, itf14Config, "ITF 14", Oned, 19, kMergeRepeats, 0, ())                                        \
-    X(21, IATA25, iata25Config, "IATA 25", Oned, 14, kMergeRepeats, 0, (int checksumType = 0;))                \
-    X(22, Matrix25, matrix25Config, "Matrix 25", Oned, 15, kMergeRepeats, 0, (int checksumType = 0;))          \
-    X(23, Datalogic25, datalogic25Config, "Datalogic 25", Oned, 16, kMergeRepeats, 0, (int checksumType = 0;)) \
-    X(24, COOP25, coop25Config, "COOP 25", Oned, 17, kMergeRepeats, 0, (int checksumType = 0;))                \
-    X(25, Code32, code32Config, "Code 32", Oned, 4, kMergeRepeats, 0, ())                                      \
-    X(26, Telepen, telepenConfig, "Telepen", Oned, 3, kMergeRepeats, 0, ())                                    \
-    X(27, Dotcode, dotcodeConfig, "Dotcode", Dotcode, -1, 0, 0, ())
+#define VX_SYMBOLOGIES(X)                                                                                                                         \
+/*    no  Name           member               display               family      scan traits                   min fields */                       \
+    X(0,  Aztec,         aztecConfig,         "Aztec",              Aztec,      -1,  0,                       0,  ())                             \
+    X(1,  AztecCompact,  aztecCompactConfig,  "Aztec Compact",      Aztec,      -1,  0,                       0,  ())                             \
+    X(2,  QR,            qrConfig,            "QR",                 QR,         -1,  0,                       0,  (bool multiPartMerge = false;)) \
+    X(3,  QRMicro,       qrMicroConfig,       "QR Micro",           QR,         -1,  0,                       0,  ())                             \
+    X(4,  Code128,       code128Config,       "Code 128",           Oned,       0,   kMergeRepeats,           0,  ())                             \
+    X(5,  Code93,        code93Config,        "Code 93",            Oned,       1,   kMergeRepeats,           0,  ())                             \
+    X(6,  Code39,        code39Config,        "Code 39",            Oned,       2,   kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(7,  Codabar,       codabarConfig,       "Codabar",            Oned,       5,   0,                       4,  ())                             \
+    X(8,  Code11,        code11Config,        "Code 11",            Oned,       6,   kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(9,  Msi,           msiConfig,           "MSI",                Oned,       7,   0,                       5,  (int checksumType = 1;))        \
+    X(10, UpcA,          upcAConfig,          "Upc-A",              Oned,       8,   kMergeRepeats | kUpcEan, 0,  ())                             \
+    X(11, UpcE,          upcEConfig,          "Upc-E",              Oned,       9,   kMergeRepeats | kUpcEan, 0,  (bool expandToUPCA = false;))   \
+    X(12, UpcE1,         upcE1Config,         "Upc-E1",             Oned,       10,  kMergeRepeats | kUpcEan, 0,  (bool expandToUPCA = false;))   \
+    X(13, Ean13,         ean13Config,         "Ean-13",             Oned,       11,  kMergeRepeats | kUpcEan, 0,  ())                             \
+    X(14, Ean8,          ean8Config,          "Ean-8",              Oned,       12,  kMergeRepeats | kUpcEan, 0,  ())                             \
+    X(15, PDF417,        pdf417Config,        "PDF 417",            PDF417,     -1,  0,                       0,  ())                             \
+    X(16, PDF417Micro,   pdf417MicroConfig,   "PDF 417 Micro",      PDF417,     -1,  0,                       0,  ())                             \
+    X(17, Datamatrix,    datamatrixConfig,    "Data Matrix",        Datamatrix, -1,  0,                       0,  (int dpmMode = 0;))             \
+    X(18, Code25,        code25Config,        "Code 25",            Oned,       13,  kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(19, Interleaved25, interleaved25Config, "Interleaved 2 of 5", Oned,       18,  kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(20, ITF14,         itf14Config,         "ITF 14",             Oned,       19,  kMergeRepeats,           0,  ())                             \
+    X(21, IATA25,        iata25Config,        "IATA 25",            Oned,       14,  kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(22, Matrix25,      matrix25Config,      "Matrix 25",          Oned,       15,  kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(23, Datalogic25,   datalogic25Config,   "Datalogic 25",       Oned,       16,  kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(24, COOP25,        coop25Config,        "COOP 25",            Oned,       17,  kMergeRepeats,           0,  (int checksumType = 0;))        \
+    X(25, Code32,        code32Config,        "Code 32",            Oned,       4,   kMergeRepeats,           0,  ())                             \
+    X(26, Telepen,       telepenConfig,       "Telepen",            Oned,       3,   kMergeRepeats,           0,  ())                             \
+    X(27, Dotcode,       dotcodeConfig,       "Dotcode",            Dotcode,    -1,  0,                       0,  ())
 
 // The numbers arrive as plain ints from callers (options, the bridge, out-of-range
 // types); a fixed underlying type makes every int a valid value of the enumeration.
