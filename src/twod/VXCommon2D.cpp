@@ -6,8 +6,6 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion, VXIm
     return {};
 }
 
-std::vector<VXFindersQR> VXCommon2D::GetQRFinderTriplets(std::vector<VXFinder>*) { return {}; }
-
 Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config*, VXImage*, VXRegion*, float, int, int) {
     return Boundary2DResult();
 }

@@ -1,37 +1,71 @@
-// Working and result block of one QR or Micro QR attempt.
+// Working and result block of one QR or Micro QR attempt: the detector fills the
+// geometry and the sampled module grid, the decoder the codewords and the result.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/VXImage.h"
 #include "records/BaseResult.h"
 #include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/VXFinder.h"
+#include "twod/qr/QRTables.h"
 
-enum QRType { QRTypeStandard = 0, QRTypeMicro = 1 };
+// One alignment pattern, found or predicted.
+struct VXQRAlign {
+    float x = 0.0f;  // centre in image pixels
+    float y = 0.0f;
+    float originX = 0.0f;  // a second copy of the centre, written with x and y
+    float originY = 0.0f;
+    int found = 0;  // 1 found, 0 not searched yet, -1 not found
+    int threshold = 0;
+    float moduleSizeTopRight = 0.0f;
+    float moduleSizeBottomLeft = 0.0f;
+    float weight = 0.0f;
+    float moduleSize = 0.0f;
+};
 
+// Large (a full-size module grid): always built on the heap, one per attempt.
 class QRContainer {
 public:
-    QRContainer(VXImage* image, VXFindersQR finders);  // triplet road
-    QRContainer(VXImage* image, VXFinder finder);      // Micro road
-    QRContainer(VXImage* image, Boundary2DResult boundary);  // boundary road
+    QRContainer(VXImage* image, VXFindersQR finders);        // triplet road
+    QRContainer(VXImage* image, VXFinder finder);            // Micro road
+    QRContainer(VXImage* image, Boundary2DResult boundary);  // boundary road; the boundary is not kept
     ~QRContainer() = default;
     QRContainer(const QRContainer&) = delete;
     QRContainer& operator=(const QRContainer&) = delete;
 
+    // Triplet road: finder 0 at the symbol's top-left, 1 top-right, 2 bottom-left.
     VXFindersQR finders;
-    VXFinder finder;
-    VXImage* image = nullptr;
+    VXFinder finder;  // Micro road
+    VXImage* image = nullptr;  // not owned
     int isMicro = QRTypeStandard;
-    int inverted = 0;
+    int inverted = 0;  // 1 for a light symbol on a dark ground
     int threshold = 128;
-    NSVexilon::Config* config = nullptr;
-    int sequenceLastIndex = -1;
+    float angleToTopRight = 0.0f;
+    float angleToBottomLeft = 0.0f;
+    Version version{};
+    int dimension = 0;  // modules per side
+    float lastModuleSize = 0.0f;
+    float moduleSize = 0.0f;
+    int transposeOnly = 0;
+    int microOrientation = 0;
+    std::vector<VXQRAlign> alignCandidates;
+    VXQRAlign alignments[49];  // by grid position: column index * 7 + row index
+    VXQRAlign alignment;       // the bottom-right pattern of the transform; found -1 when none
+    // Grey value at every module centre: moduleGrid[column][row]. Meaningful below
+    // `dimension` (below 12 for M1, whose row and column beyond the symbol are sampled).
+    uint8_t moduleGrid[kQRMaxDimension][kQRMaxDimension] = {};
+    std::vector<uint8_t> codewords;  // corrected data codewords of all blocks, in block order
+    NSVexilon::Config* config = nullptr;  // not owned
+    int sequenceLastIndex = -1;  // Structured Append: symbol count - 1, -1 when absent
     int sequenceIndex = -1;
     int sequenceParity = -1;
-    int codeParity = -1;
+    int codeParity = -1;  // XOR of this symbol's data bytes
     std::string characterSet;
-    VXPoint corners[4];
+    std::vector<uint8_t> payloadBytes;  // the raw bytes of all data segments
+    VXPoint corners[4];  // image positions of module corners (0,0), (n,0), (n,n), (0,n)
     BaseResult result;
 };
