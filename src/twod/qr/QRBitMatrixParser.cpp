@@ -123,39 +123,61 @@ int QRDecoder::FormatInformationNumBitsDiffering(uint32_t a, uint32_t b) {
     return count;
 }
 
-FormatInformation QRDecoder::DoDecodeFormatInformation(uint32_t a, uint32_t b, QRType type) {
+namespace {
+
+// The value of the format code nearest to a (or, for QR with two differing copies, to
+// b), and its distance in bits; an exact match of either copy ends the search.
+int NearestFormatValue(uint32_t a, uint32_t b, QRType type, int& distance) {
     const FormatInfoCode* table = type == QRTypeMicro ? MICRO_QR_FORMAT_INFO_TABLE : QR_FORMAT_INFO_TABLE;
-    FormatInformation info;
-    int bestDifference = 33;
-    int bestValue = 0;
+    distance = 33;
+    int value = 0;
     for (int i = 0; i < 32; ++i) {
         const uint32_t code = static_cast<uint32_t>(table[i].code);
         if (code == a || code == b) {
-            FormatInformation_init(&info, table[i].value, type);
-            return info;
+            distance = 0;
+            return table[i].value;
         }
-        int difference = FormatInformationNumBitsDiffering(a, code);
-        if (difference < bestDifference) {
-            bestDifference = difference;
-            bestValue = table[i].value;
+        int d = QRDecoder::FormatInformationNumBitsDiffering(a, code);
+        if (d < distance) {
+            distance = d;
+            value = table[i].value;
         }
         if (type != QRTypeMicro && a != b) {
-            difference = FormatInformationNumBitsDiffering(b, code);
-            if (difference < bestDifference) {
-                bestDifference = difference;
-                bestValue = table[i].value;
+            d = QRDecoder::FormatInformationNumBitsDiffering(b, code);
+            if (d < distance) {
+                distance = d;
+                value = table[i].value;
             }
         }
     }
-    if (bestDifference <= kMaxFormatBitErrors) FormatInformation_init(&info, bestValue, type);
+    return value;
+}
+
+}  // namespace
+
+FormatInformation QRDecoder::DoDecodeFormatInformation(uint32_t a, uint32_t b, QRType type) {
+    FormatInformation info;
+    int distance = 0;
+    const int value = NearestFormatValue(a, b, type, distance);
+    if (distance <= kMaxFormatBitErrors) FormatInformation_init(&info, value, type);
     return info;
 }
 
 FormatInformation QRDecoder::FormatInformation_decodeFormatInformation(uint32_t a, uint32_t b, QRType type) {
-    FormatInformation info = DoDecodeFormatInformation(a, b, type);
-    if (info.valid) return info;
+    // Symbols printed without the format mask are read too. Both readings are weighed:
+    // an unmasked Micro QR code can lie within 3 bits of a masked code of another
+    // symbol, and the nearer reading is the one printed.
     const uint32_t mask = type == QRTypeMicro ? kMicroFormatMask : kQRFormatMask;
-    return DoDecodeFormatInformation(a ^ mask, b ^ mask, type);
+    int maskedDistance = 0, unmaskedDistance = 0;
+    const int masked = NearestFormatValue(a, b, type, maskedDistance);
+    const int unmasked = NearestFormatValue(a ^ mask, b ^ mask, type, unmaskedDistance);
+    FormatInformation info;
+    if (maskedDistance <= unmaskedDistance) {
+        if (maskedDistance <= kMaxFormatBitErrors) FormatInformation_init(&info, masked, type);
+    } else if (unmaskedDistance <= kMaxFormatBitErrors) {
+        FormatInformation_init(&info, unmasked, type);
+    }
+    return info;
 }
 
 int QRDecoder::BitMatrixParser_init(QRBitMatrixParser* parser, const QRBitMatrix* matrix, QRType type,
