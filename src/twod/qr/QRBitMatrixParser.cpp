@@ -164,19 +164,18 @@ FormatInformation QRDecoder::DoDecodeFormatInformation(uint32_t a, uint32_t b, Q
 }
 
 FormatInformation QRDecoder::FormatInformation_decodeFormatInformation(uint32_t a, uint32_t b, QRType type) {
-    // Symbols printed without the format mask are read too. Both readings are weighed:
-    // an unmasked Micro QR code can lie within 3 bits of a masked code of another
-    // symbol, and the nearer reading is the one printed.
+    // Symbols printed without the format mask are read too. An exact reading of either
+    // kind wins: an unmasked Micro QR code can lie within 3 bits of a masked code of
+    // another symbol. Otherwise the masked reading comes first, as printers mask.
     const uint32_t mask = type == QRTypeMicro ? kMicroFormatMask : kQRFormatMask;
     int maskedDistance = 0, unmaskedDistance = 0;
     const int masked = NearestFormatValue(a, b, type, maskedDistance);
     const int unmasked = NearestFormatValue(a ^ mask, b ^ mask, type, unmaskedDistance);
     FormatInformation info;
-    if (maskedDistance <= unmaskedDistance) {
-        if (maskedDistance <= kMaxFormatBitErrors) FormatInformation_init(&info, masked, type);
-    } else if (unmaskedDistance <= kMaxFormatBitErrors) {
+    if (maskedDistance == 0 || (unmaskedDistance != 0 && maskedDistance <= kMaxFormatBitErrors))
+        FormatInformation_init(&info, masked, type);
+    else if (unmaskedDistance <= kMaxFormatBitErrors)
         FormatInformation_init(&info, unmasked, type);
-    }
     return info;
 }
 
