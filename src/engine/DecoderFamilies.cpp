@@ -1,5 +1,7 @@
 #include "engine/DecoderFamilies.h"
 
+#include <memory>
+
 #include <atomic>
 #include <utility>
 
@@ -60,17 +62,18 @@ bool VXDecoderFamilies::DecodeQR(VXImage* image, const VXQRRoad& road, Config* c
         *out = qr.container->result;
         return true;
     }
-    // The triplet and Micro roads decode into a container the caller keeps.
-    QRContainer container = road.kind == VXQRRoad::Triplet ? QRContainer(image, *road.triplet)
-                                                           : QRContainer(image, *road.finder);
-    container.config = config;
-    QR qr(&container);
+    // The triplet and Micro roads decode into a container the caller keeps; it holds a
+    // full-size module grid, so it lives on the heap.
+    auto container = road.kind == VXQRRoad::Triplet ? std::make_unique<QRContainer>(image, *road.triplet)
+                                                    : std::make_unique<QRContainer>(image, *road.finder);
+    container->config = config;
+    QR qr(container.get());
     if (road.kind == VXQRRoad::Triplet)
         qr.DecodeStandard();
     else
         qr.DecodeMicro();
     if (qr.found == 0) return false;
-    *out = container.result;
+    *out = container->result;
     return true;
 }
 

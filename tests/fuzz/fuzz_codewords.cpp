@@ -4,6 +4,8 @@
 //   1  Reed-Solomon over a GF(2^m) field: field, check count, then codewords
 //   2  prime-field errors and erasures (PDF417 or DotCode tables): check count, codewords
 //   3  the bit reader: a list of widths to read, then the data bytes
+//   4  the QR bit-stream parser: version number, then the data codewords
+//   5  the QR decoder: dimension, flags (Micro QR, inverted), then grey module values
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "core/GaloisField.h"
 #include "core/ReedSolomonDecoder.h"
 #include "oned/Code128Values.h"
+#include "twod/qr/BitStreamParser.h"
+#include "twod/qr/QRDecoder.h"
 
 namespace {
 
@@ -66,15 +70,41 @@ void FuzzBits(const uint8_t* data, size_t size) {
     }
 }
 
+void FuzzQRBitStream(const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    auto container = std::make_unique<QRContainer>(nullptr, VXFindersQR());
+    container->codewords.assign(data + 1, data + size);
+    Version version = QRDecoder::Version_getVersionForNumber(data[0] % 46);
+    std::string text;
+    BitStreamParser(nullptr).Decode(*container, version, ErrorCorrectionLevel{0, 1, 'L'}, {}, text);
+}
+
+void FuzzQRGrid(const uint8_t* data, size_t size) {
+    if (size < 2) return;
+    auto container = std::make_unique<QRContainer>(nullptr, VXFindersQR());
+    container->dimension = data[0];
+    container->isMicro = data[1] & 1;
+    container->inverted = (data[1] >> 1) & 1;
+    container->version = QRDecoder::Version_getProvisionalVersionForDimension(data[0]);
+    // Grey values column by column; the rest of the grid stays light.
+    size_t i = 2;
+    for (int a = 0; a < kQRMaxDimension && i < size; ++a)
+        for (int b = 0; b < container->dimension + 1 && b < kQRMaxDimension && i < size; ++b)
+            container->moduleGrid[a][b] = data[i++];
+    QRDecoder(container.get()).Decode();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    switch (data[0] & 3) {
+    switch (data[0] % 6) {
         case 0: FuzzCode128(data + 1, size - 1); break;
         case 1: FuzzReedSolomon(data + 1, size - 1); break;
         case 2: FuzzPrimeField(data + 1, size - 1); break;
         case 3: FuzzBits(data + 1, size - 1); break;
+        case 4: FuzzQRBitStream(data + 1, size - 1); break;
+        case 5: FuzzQRGrid(data + 1, size - 1); break;
     }
     return 0;
 }

@@ -67,6 +67,23 @@ TEST(QRDecoderDamage, ErrorsSpreadOverTheBlocksOfALargeSymbolAreCorrected) {
     EXPECT_EQ(Decode(m), 0);
 }
 
+TEST(QRDecoderDamage, MicroQRCorrectsFromM2OnAndM1OnlyDetects) {
+    // The rightmost column pair of a Micro QR symbol holds its first codewords in 2 x 4
+    // blocks from the bottom up.
+    struct Case {
+        const char* fixture;
+        int wrongCodewords;
+        int decodes;
+    };
+    for (const Case& c : {Case{"microqr-m1-m0", 1, 0}, Case{"microqr-m2-L-m1", 2, 1},
+                          Case{"microqr-m2-L-m1", 3, 0}, Case{"microqr-m4-Q-m3", 2, 1}}) {
+        ModuleMatrix m = LoadDumpFixture(c.fixture);
+        const int n = m.width;
+        for (int k = 0; k < c.wrongCodewords; ++k) FlipModule(m, n - 1, n - 1 - 4 * k);
+        EXPECT_EQ(Decode(m), c.decodes) << c.fixture << ", " << c.wrongCodewords << " wrong";
+    }
+}
+
 TEST(QRDecoderDamage, VersionReadFromTheBottomLeftWhenTheTopRightBlockIsDamaged) {
     ModuleMatrix m = LoadDumpFixture("qr-v25-Q-m2-byte");
     const int n = m.width;

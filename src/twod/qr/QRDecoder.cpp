@@ -1,5 +1,6 @@
 #include "twod/qr/QRDecoder.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -102,9 +103,13 @@ int QRDecoder::DecodeBits(QRBitMatrix* matrix) {
     if (count == 0) return 0;
     std::vector<uint8_t> data;
     data.reserve(codewords.size());
+    // M1's two check words only detect errors: its block must be a codeword as read.
+    const bool detectOnly = level.name == 'N';
     for (int i = 0; i < count; ++i) {
         QRDataBlock& block = blocks[i];
+        const std::vector<uint8_t> read(block.codewords, block.codewords + block.numCodewords);
         if (CorrectErrors(block.codewords, block.numCodewords, block.numDataCodewords) < 0) return 0;
+        if (detectOnly && !std::equal(read.begin(), read.end(), block.codewords)) return 0;
         data.insert(data.end(), block.codewords, block.codewords + block.numDataCodewords);
     }
     c.codewords = std::move(data);
