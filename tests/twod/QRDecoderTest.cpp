@@ -9,6 +9,7 @@
 
 #include "engine/VexilonResult.h"
 #include "twod/QRGrid.h"
+#include "twod/TestNames.h"
 
 namespace {
 
@@ -139,11 +140,6 @@ TEST_P(QRSymbols, DecodeExactlyAsSampledAndMirrored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, QRSymbols, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<SymbolCase>& info) {
-                             std::string name = info.param.fixture;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<SymbolCase>& info) { return TestNameFrom(info.param.fixture); });
 
 }  // namespace

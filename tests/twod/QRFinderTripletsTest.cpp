@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "twod/VXCommon2D.h"
+#include "twod/TestNames.h"
 
 namespace {
 
@@ -144,12 +145,7 @@ class QRFinderTriplets : public testing::TestWithParam<TripletCase> {};
 TEST_P(QRFinderTriplets, Groups) { EXPECT_EQ(Triplets(GetParam().finders), GetParam().triplets); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QRFinderTriplets, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<TripletCase>& info) {
-                             std::string name = info.param.label;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<TripletCase>& info) { return TestNameFrom(info.param.label); });
 
 TEST(QRFinderTriplets, AnyListOrderGivesOneTripletWithTheCornerFirst) {
     Symbol s;

@@ -191,34 +191,57 @@ int BitStreamParser::DecodeBytes(Bits& bits, Output& out, int count, ECICharacte
     return 1;
 }
 
-int BitStreamParser::DecodeKanji(Bits& bits, Output& out, int count) {
-    if (count < 0 || bits.AvailableBits() / 13 < count) return -1;
-    std::vector<uint8_t> bytes;
+namespace {
+
+// Kanji and Hanzi: count 13-bit values, each a two-byte code; false when the bits run
+// out first.
+template <typename ToCode>
+bool ReadDoubleByte(Bits& bits, int count, ToCode toCode, std::vector<uint8_t>& bytes) {
+    if (count < 0 || bits.AvailableBits() / 13 < count) return false;
     bytes.reserve(2 * static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        const int v = bits.ReadBits(13);
-        int code = ((v / 0xC0) << 8) | (v % 0xC0);
-        code += code < 0x1F00 ? 0x8140 : 0xC140;  // back into the two Shift JIS lead ranges
+        const int code = toCode(bits.ReadBits(13));
         bytes.push_back(static_cast<uint8_t>(code >> 8));
         bytes.push_back(static_cast<uint8_t>(code & 0xFF));
     }
+    return true;
+}
+
+}  // namespace
+
+int BitStreamParser::DecodeKanji(Bits& bits, Output& out, int count) {
+    std::vector<uint8_t> bytes;
+    const bool ok = ReadDoubleByte(bits, count, [](int v) {
+        const int code = ((v / 0xC0) << 8) | (v % 0xC0);
+        return code + (code < 0x1F00 ? 0x8140 : 0xC140);  // back into the two Shift JIS lead ranges
+    }, bytes);
+    if (!ok) return -1;
     Append(out, bytes.data(), static_cast<unsigned>(bytes.size()), StringUtils::SHIFT_JIS);
     return 1;
 }
 
 int BitStreamParser::DecodeHanzi(Bits& bits, Output& out, int count) {
-    if (count < 0 || bits.AvailableBits() / 13 < count) return -1;
     std::vector<uint8_t> bytes;
-    bytes.reserve(2 * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int v = bits.ReadBits(13);
+    const bool ok = ReadDoubleByte(bits, count, [](int v) {
         // GB 2312 rows 0xA1..0xAA take the values below 10 * 0x60, rows 0xB0..0xFA the rest.
-        const int code = (((v / 0x60) << 8) | (v % 0x60)) + (v < 10 * 0x60 ? 0xA1A1 : 0xA6A1);
-        bytes.push_back(static_cast<uint8_t>(code >> 8));
-        bytes.push_back(static_cast<uint8_t>(code & 0xFF));
-    }
+        return (((v / 0x60) << 8) | (v % 0x60)) + (v < 10 * 0x60 ? 0xA1A1 : 0xA6A1);
+    }, bytes);
+    if (!ok) return -1;
     Append(out, bytes.data(), static_cast<unsigned>(bytes.size()), StringUtils::GB2312);
     return 1;
+}
+
+int BitStreamParser::DecodeCountedSegment(QRMode* mode, Bits& bits, const Version& version, Output& out,
+                                          bool gs1, ECICharacterSet* eci,
+                                          const std::map<int, std::string>& hints) {
+    const int width = mode->CharacterCountBits(version);
+    if (width <= 0 || bits.AvailableBits() < width) return -1;
+    const int count = bits.ReadBits(width);
+    if (mode == QRMode::NUMERIC) return DecodeNumeric(bits, out, count);
+    if (mode == QRMode::ALPHANUMERIC) return DecodeAlphanumeric(bits, out, count, gs1);
+    if (mode == QRMode::BYTE) return DecodeBytes(bits, out, count, eci, hints);
+    if (mode == QRMode::KANJI) return DecodeKanji(bits, out, count);
+    return -1;  // no other mode has a character count here
 }
 
 int BitStreamParser::DecodeStandard(Bits& bits, Version& version, const std::map<int, std::string>& hints,
@@ -253,19 +276,7 @@ int BitStreamParser::DecodeStandard(Bits& bits, Version& version, const std::map
             if (DecodeHanzi(bits, out, bits.ReadBits(width)) < 0) return -1;
         } else if (mode == QRMode::NUMERIC || mode == QRMode::ALPHANUMERIC || mode == QRMode::BYTE ||
                    mode == QRMode::KANJI) {
-            const int width = mode->CharacterCountBits(version);
-            if (width <= 0 || bits.AvailableBits() < width) return -1;
-            const int count = bits.ReadBits(width);
-            int rc = 0;
-            if (mode == QRMode::NUMERIC)
-                rc = DecodeNumeric(bits, out, count);
-            else if (mode == QRMode::ALPHANUMERIC)
-                rc = DecodeAlphanumeric(bits, out, count, gs1);
-            else if (mode == QRMode::BYTE)
-                rc = DecodeBytes(bits, out, count, eci, hints);
-            else
-                rc = DecodeKanji(bits, out, count);
-            if (rc < 0) return -1;
+            if (DecodeCountedSegment(mode, bits, version, out, gs1, eci, hints) < 0) return -1;
         } else {
             return -1;  // 6, 10, 11, 12, 14, 15: no such mode
         }
@@ -292,19 +303,8 @@ int BitStreamParser::DecodeMicro(Bits& bits, Version& version, Output& out) {
             if (indicator > 3) break;
             mode = QRMode::ConvertToM3M4(indicator);
         }
-        const int width = mode->CharacterCountBits(version);
-        if (width <= 0 || bits.AvailableBits() < width) return -1;
-        const int count = bits.ReadBits(width);
-        int rc = -1;
-        if (mode == QRMode::NUMERIC)
-            rc = DecodeNumeric(bits, out, count);
-        else if (mode == QRMode::ALPHANUMERIC)
-            rc = DecodeAlphanumeric(bits, out, count, false);
-        else if (mode == QRMode::BYTE)
-            rc = DecodeBytes(bits, out, count, nullptr, kNoHints);
-        else if (mode == QRMode::KANJI)
-            rc = DecodeKanji(bits, out, count);
-        if (rc < 0) return -1;
+        // Micro QR has no ECI and no FNC1.
+        if (DecodeCountedSegment(mode, bits, version, out, false, nullptr, kNoHints) < 0) return -1;
     }
     return 1;
 }

@@ -83,6 +83,9 @@ private:
                        bool& gs1, bool& fnc1First, ECICharacterSet*& eci, int sequence[3]);
     int DecodeMicro(Bits& bits, Version& version, Output& out);
 
+    // A numeric, alphanumeric, byte or Kanji segment: its character count, then its data.
+    int DecodeCountedSegment(QRMode* mode, Bits& bits, const Version& version, Output& out, bool gs1,
+                             ECICharacterSet* eci, const std::map<int, std::string>& hints);
     // Each returns 1, or -1 when the segment is malformed or runs past the data.
     int DecodeNumeric(Bits& bits, Output& out, int count);
     int DecodeAlphanumeric(Bits& bits, Output& out, int count, bool gs1);

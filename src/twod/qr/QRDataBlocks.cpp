@@ -3,9 +3,9 @@
 
 #include "core/GaloisField.h"
 #include "core/ReedSolomonDecoder.h"
-#include "twod/qr/QRDecoder.h"
+#include "twod/qr/QRMatrixReader.h"
 
-int QRDecoder::DataBlock_getDataBlocks(QRDataBlock* blocks, const std::vector<uint8_t>& codewords,
+int QRMatrixReader::DataBlock_getDataBlocks(QRDataBlock* blocks, const std::vector<uint8_t>& codewords,
                                        const Version* version, const ErrorCorrectionLevel* level) {
     if (level->ordinal < 0 || level->ordinal > 3) return 0;
     const ECBlocks& ec = version->ecBlocks[level->ordinal];
@@ -37,7 +37,7 @@ int QRDecoder::DataBlock_getDataBlocks(QRDataBlock* blocks, const std::vector<ui
     return count;
 }
 
-int QRDecoder::CorrectErrors(uint8_t* codewords, int numCodewords, int numDataCodewords) {
+int QRMatrixReader::CorrectErrors(uint8_t* codewords, int numCodewords, int numDataCodewords) {
     auto received = std::make_shared<std::vector<int>>(codewords, codewords + numCodewords);
     ReedSolomonDecoder decoder(GaloisField::QR_CODE_FIELD_256);
     if (decoder.Decode(received, numCodewords - numDataCodewords) < 0) return -1;

@@ -1,18 +1,18 @@
 // Version look-ups and the function-module layout of each version.
-#include "twod/qr/QRDecoder.h"
+#include "twod/qr/QRMatrixReader.h"
 
-Version QRDecoder::Version_getVersionForNumber(int number) {
+Version QRMatrixReader::Version_getVersionForNumber(int number) {
     if (number < 1 || number > kQRVersionCount) return Version{};
     return QR_VERSION_TABLE[number - 1];
 }
 
-Version QRDecoder::Version_getProvisionalVersionForDimension(int dimension) {
+Version QRMatrixReader::Version_getProvisionalVersionForDimension(int dimension) {
     if (dimension < 11 || dimension > kQRMaxDimension) return Version{};
     if (dimension <= 20) return Version_getVersionForNumber((dimension - 11) / 2 + 41);
     return Version_getVersionForNumber((dimension - 17) / 4);
 }
 
-Version QRDecoder::Version_decodeVersionInformation(int bits) {
+Version QRMatrixReader::Version_decodeVersionInformation(int bits) {
     // The codes lie at least 8 bits apart: up to 3 wrong bits are still nearest to
     // their own code.
     int bestDifference = 33;
@@ -29,14 +29,14 @@ Version QRDecoder::Version_decodeVersionInformation(int bits) {
     return bestDifference <= 3 ? Version_getVersionForNumber(bestVersion) : Version{};
 }
 
-int QRDecoder::Version_getDimensionForVersion(const Version* version) {
+int QRMatrixReader::Version_getDimensionForVersion(const Version* version) {
     const int v = version->number;
     if (v >= 1 && v <= 40) return 4 * v + 17;
     if (v >= 41 && v <= 44) return 2 * v - 71;
     return 0;
 }
 
-QRBitMatrix QRDecoder::Version_buildFunctionPattern(const Version& version) {
+QRBitMatrix QRMatrixReader::Version_buildFunctionPattern(const Version& version) {
     QRBitMatrix matrix;
     const int n = Version_getDimensionForVersion(&version);
     BitMatrix_init(&matrix, n, n);
