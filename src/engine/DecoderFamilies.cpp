@@ -1,8 +1,7 @@
 #include "engine/DecoderFamilies.h"
 
-#include <memory>
-
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include "dotcode/Dotcode.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/VexilonResult.h"
+#include "records/ResultText.h"
 #include "twod/QRGrid.h"
 #include "twod/TestNames.h"
 
@@ -127,10 +127,10 @@ TEST_P(QRSymbols, DecodeExactlyAsSampledAndMirrored) {
         // The raw bytes are the payload as encoded: they read back as the text.
         const std::string bytes(r.binaryData.begin(), r.binaryData.end());
         if (c.characterSet.empty() && c.text.find("漢") != std::string::npos) {
-            EXPECT_EQ(VexilonResult::bytesToTextual(r.binaryData.data(), static_cast<int>(bytes.size()), "SHIFT_JIS"),
+            EXPECT_EQ(VexilonResultText::bytesToTextual(r.binaryData.data(), static_cast<int>(bytes.size()), "SHIFT_JIS"),
                       c.text);
         } else if (!c.characterSet.empty()) {
-            EXPECT_EQ(VexilonResult::bytesToTextual(r.binaryData.data(), static_cast<int>(bytes.size()),
+            EXPECT_EQ(VexilonResultText::bytesToTextual(r.binaryData.data(), static_cast<int>(bytes.size()),
                                                     c.characterSet),
                       c.text);
         } else {

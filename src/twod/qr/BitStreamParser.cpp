@@ -2,7 +2,7 @@
 
 #include "core/ECICharacterSet.h"
 #include "core/StringUtils.h"
-#include "engine/VexilonResult.h"
+#include "records/ResultText.h"
 
 // Columns: versions 1-9, 10-26, 27-40, then M1, M2, M3, M4.
 const int QR_CHARACTER_COUNT_BITS[5][7] = {
@@ -121,7 +121,7 @@ void BitStreamParser::Append(Output& out, const uint8_t* bytes, unsigned count, 
     const std::string name = config != nullptr && !config->encodingCharacterSet.empty()
                                  ? config->encodingCharacterSet
                                  : std::string(charset);
-    out.text += VexilonResult::bytesToTextual(bytes, static_cast<int>(count), name);
+    out.text += VexilonResultText::bytesToTextual(bytes, static_cast<int>(count), name);
 }
 
 int BitStreamParser::DecodeNumeric(Bits& bits, Output& out, int count) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Bits.h"
-#include "engine/Config.h"
+#include "records/Config.h"
 #include "twod/qr/QRContainer.h"
 #include "twod/qr/QRTables.h"
 
