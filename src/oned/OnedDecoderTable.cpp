@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "oned/Codabar.h"
 #include "oned/Code128.h"
+#include "oned/Code39.h"
+#include "oned/Code93.h"
 
 namespace {
 
@@ -11,11 +14,16 @@ std::unique_ptr<OnedBase> Make(VXImage* image, NSVexilon::Config* config, VXRegi
     return std::make_unique<Decoder>(image, config, region);
 }
 
-enum ShareKey { kCode128Key = 0 };
+enum ShareKey { kCode128Key = 0, kCode93Key, kCode39Key, kCodabarKey };
 
-// One row per linear symbology a decoder reads.
-constexpr std::array<VXOnedDecoderRow, 1> kRows = {{
+// One row per linear symbology a decoder reads. Code 39 and Code 32 are one object:
+// its Decode tells them apart.
+constexpr std::array<VXOnedDecoderRow, 5> kRows = {{
     {VXSymbologyCode128, kCode128Key, &Make<Code128>},
+    {VXSymbologyCode93, kCode93Key, &Make<Code93>},
+    {VXSymbologyCode39, kCode39Key, &Make<Code39>},
+    {VXSymbologyCode32, kCode39Key, &Make<Code39>},
+    {VXSymbologyCodabar, kCodabarKey, &Make<Codabar>},
 }};
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Decoders whose elements have two nominal widths, narrow and wide (Codabar, Code 11,
 // Code 25, Code 39, the Interleaved 2 of 5 family, MSI, Telepen). The matchers are
-// table-driven: a symbology fills the members below in its InitOnedParams.
+// table-driven: a symbology fills the members below in its InitOnedParams. They read
+// the runs of a line's latest split and work the same on dark-on-light and
+// light-on-dark symbols: a pattern's first colour is whatever its first run has.
 #pragma once
 
 #include <vector>
@@ -44,4 +46,11 @@ public:
     float maxNarrowOnlySpread = 1.6f;
     float maxGapRatio = 3.0f;
     float minWideNarrowGap = 1.1f;
+
+protected:
+    // The first of rows whose classes pass the guard tests on the n widths w (stop: upper
+    // ratio bounds only); -1 when none. narrowA: the widest narrow first-colour element.
+    int GuardRow(const std::vector<int>& rows, const float* w, int n, bool stop, float& narrowA) const;
+    // Bar direction between two edges, or the reference when the bars show none.
+    float BarsAngle(const VXPoint& a, const VXPoint& b, float reference) const;
 };
