@@ -212,7 +212,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
     const int count = line->elements.count;
 
     auto visit = [&](int i) -> bool {
-        float w[kVXWideNarrowMaxElements];
+        float w[kVXWideNarrowMaxElements] = {};
         if (!ReadRuns(line, i, d, n, w) || !VXHasElement(line, i - d)) return false;
         if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
         const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
@@ -331,9 +331,9 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
 
     auto visit = [&](int i) -> bool {
         if (colour >= 0 && VXElementColour(line, i) != colour) return false;
-        float all[kVXWideNarrowMaxElements];
+        float all[kVXWideNarrowMaxElements] = {};
         if (!ReadRuns(line, i, d, k, all)) return false;
-        float e[kVXWideNarrowMaxElements], o[kVXWideNarrowMaxElements];
+        float e[kVXWideNarrowMaxElements] = {}, o[kVXWideNarrowMaxElements] = {};
         int ne = 0, no = 0;
         for (int j = 0; j < k; ++j) (j % 2 == 0 ? e[ne++] : o[no++]) = all[j];
         float sum = 0.0f;
@@ -570,7 +570,7 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
     const int count = line->elements.count;
 
     auto visit = [&](int i) -> bool {
-        float w[kVXWideNarrowMaxElements];
+        float w[kVXWideNarrowMaxElements] = {};
         if (!ReadRuns(line, i, d, n, w) || !VXHasElement(line, i + n * d)) return false;
         const float lastTwo = n > 1 ? std::max(w[n - 2], w[n - 1]) : w[n - 1];
         if (VXElementWidth(line, i + n * d) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
