@@ -2,12 +2,11 @@
 // tests and the end-to-end tests.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "oned/OnedCorners.h"
 #include "records/BaseResult.h"
 #include "support/Rasterizer.h"
 
@@ -46,35 +45,10 @@ inline std::vector<Code128Case> Code128Symbols() {
     };
 }
 
-// How far a result's corners lie from the symbol's: across the bars in modules, along
-// the bars in pixels. The reading ends with the stop's sixth element, so the end side's
-// truth is 2 modules (the terminating bar) inside the symbol. Bar ends are found by
-// probes whose last step is about 4 pixels, so along the bars the error is bounded in
-// pixels, not modules.
-struct Code128CornerError {
-    float acrossModules = 1e9f;
-    float alongPixels = 1e9f;
-};
+// The reading ends with the stop's sixth element, so the end side's truth is 2 modules
+// (the terminating bar) inside the symbol.
+using Code128CornerError = OnedCornerError;
 
 inline Code128CornerError Code128Corners(const BaseResult& r, const GreyImage& g, const ModuleMatrix& m) {
-    const VXPoint truth[4] = {g.MapModule(0, 0), g.MapModule(m.width - 2.0f, 0), g.MapModule(m.width - 2.0f, 1),
-                              g.MapModule(0, 1)};
-    const VXPoint one = g.MapModule(1, 0);
-    const float module = std::hypot(one.x - truth[0].x, one.y - truth[0].y);
-    const float ux = (one.x - truth[0].x) / module, uy = (one.y - truth[0].y) / module;
-    Code128CornerError best;
-    // The result runs start side on its first line, end side on its first line, end side
-    // on its last line, start side on its last line; its first line may be either the
-    // symbol's top or its bottom.
-    const int order[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
-    for (const auto& o : order) {
-        Code128CornerError e{0.0f, 0.0f};
-        for (int k = 0; k < 4; ++k) {
-            const float dx = r.location[k].x - truth[o[k]].x, dy = r.location[k].y - truth[o[k]].y;
-            e.acrossModules = std::max(e.acrossModules, std::fabs(dx * ux + dy * uy) / module);
-            e.alongPixels = std::max(e.alongPixels, std::fabs(-dx * uy + dy * ux));
-        }
-        if (e.acrossModules + e.alongPixels < best.acrossModules + best.alongPixels) best = e;
-    }
-    return best;
+    return OnedCorners(r, g, m.width - 2.0f);
 }
