@@ -6,6 +6,9 @@
 //   3  the bit reader: a list of widths to read, then the data bytes
 //   4  the QR bit-stream parser: version number, then the data codewords
 //   5  the QR decoder: dimension, flags (Micro QR, inverted), then grey module values
+//   6  Code 39 / Code 32 chains: a settings byte, then character values
+//   7  Codabar chains: a settings byte, then character values
+//   8  Code 93 chains: a settings byte, then character values
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,7 +19,10 @@
 #include "core/ErrorsCorrectionVXM.h"
 #include "core/GaloisField.h"
 #include "core/ReedSolomonDecoder.h"
+#include "oned/Codabar.h"
 #include "oned/Code128Values.h"
+#include "oned/Code39.h"
+#include "oned/Code93.h"
 #include "twod/qr/BitStreamParser.h"
 #include "twod/qr/QRDecoder.h"
 
@@ -26,6 +32,37 @@ void FuzzCode128(const uint8_t* data, size_t size) {
     std::vector<int> values(data, data + size);
     Code128Payload payload;
     Code128DecodeValues(values, payload);
+}
+
+// Settings byte: bit 0 Code 39 check character, bit 1 VIN mode, bit 2 Code 32 on, bit 3
+// Code 39 off, bits 4 to 7 a length limit (minimum when bit 3 of it is clear).
+NSVexilon::Config ChainConfig(uint8_t settings) {
+    NSVexilon::Config config;
+    config.code39Config.enabled = (settings & 8) == 0;
+    config.code39Config.checksumType = settings & 1;
+    config.enableVINRestrictions = (settings >> 1) & 1;
+    config.code32Config.enabled = ((settings >> 2) & 1) != 0;
+    const int limit = settings >> 4;
+    for (NSVexilon::SpecificConfig* s : {static_cast<NSVexilon::SpecificConfig*>(&config.code39Config),
+                                         static_cast<NSVexilon::SpecificConfig*>(&config.code32Config),
+                                         static_cast<NSVexilon::SpecificConfig*>(&config.codabarConfig),
+                                         static_cast<NSVexilon::SpecificConfig*>(&config.code93Config)}) {
+        s->minimumLength = limit < 8 ? limit : 0;
+        s->maximumLength = limit >= 8 ? limit - 8 : 0;
+    }
+    return config;
+}
+
+// The decoders of chains: values start first, guards included; signed bytes, so values
+// no matcher gives (negative, past the tables) come too.
+template <class Decoder>
+void FuzzChain(const uint8_t* data, size_t size) {
+    if (size < 1) return;
+    NSVexilon::Config config = ChainConfig(data[0]);
+    Decoder decoder(nullptr, &config, nullptr);
+    VXOnedDetectorResult result;
+    for (size_t i = 1; i < size; ++i) result.values.push_back(static_cast<int8_t>(data[i]));
+    decoder.Decode(&result);
 }
 
 void FuzzReedSolomon(const uint8_t* data, size_t size) {
@@ -98,13 +135,16 @@ void FuzzQRGrid(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    switch (data[0] % 6) {
+    switch (data[0] % 9) {
         case 0: FuzzCode128(data + 1, size - 1); break;
         case 1: FuzzReedSolomon(data + 1, size - 1); break;
         case 2: FuzzPrimeField(data + 1, size - 1); break;
         case 3: FuzzBits(data + 1, size - 1); break;
         case 4: FuzzQRBitStream(data + 1, size - 1); break;
         case 5: FuzzQRGrid(data + 1, size - 1); break;
+        case 6: FuzzChain<Code39>(data + 1, size - 1); break;
+        case 7: FuzzChain<Codabar>(data + 1, size - 1); break;
+        case 8: FuzzChain<Code93>(data + 1, size - 1); break;
     }
     return 0;
 }

@@ -1,0 +1,100 @@
+// Code 39, Code 32, Codabar and Code 93 decoded from the read-rate corpus's camera
+// variant (1280 x 720 frames: perspective, 2 px modules, tilt, shading, blur, JPEG),
+// through the decode entry point with only that symbology enabled: the time per image
+// and how many of them were read. The corpus lies beside the project (shared/corpus)
+// or where VEXILON_CORPUS points; without it the benchmark is skipped.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "engine/Config.h"
+#include "engine/Vexilon.h"
+
+namespace {
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    std::string expected;
+};
+
+std::string CorpusFolder() {
+    if (const char* env = std::getenv("VEXILON_CORPUS")) return env;
+    const std::string here = __FILE__;
+    const std::string project = here.substr(0, here.rfind("/bench/"));
+    for (const std::string& candidate : {project + "/../shared/corpus", project + "/../../shared/corpus"})
+        if (std::ifstream(candidate + "/gen/manifest.tsv")) return candidate;
+    return "";
+}
+
+// The camera images of one symbology with their expected texts.
+std::vector<Frame> CameraFrames(const std::string& symbology) {
+    std::vector<Frame> frames;
+    const std::string gen = CorpusFolder() + "/gen/";
+    std::ifstream manifest(gen + "manifest.tsv");
+    std::string line;
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        if (cells.size() < 4 || cells[1] != symbology || cells[3] != "camera") continue;
+        Frame f;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load((gen + cells[0]).c_str(), &f.width, &f.height, &channels, 1);
+        if (pixels == nullptr) continue;
+        f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
+        stbi_image_free(pixels);
+        f.expected = cells[2];
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type) {
+    const std::vector<Frame> frames = CameraFrames(symbology);
+    if (frames.empty()) {
+        state.SkipWithError("no camera images: the corpus is not beside the project");
+        return;
+    }
+    NSVexilon::Config config;
+    config.Enable(type);
+    size_t images = 0, read = 0;
+    for (auto _ : state) {
+        for (const Frame& f : frames) {
+            std::vector<uint8_t> pixels = f.pixels;
+            const std::vector<BaseResult> results =
+                Vexilon::DecodeImageMemory(&config, pixels.data(), f.width, f.height);
+            for (const BaseResult& r : results)
+                if (r.textualData == f.expected) {
+                    ++read;
+                    break;
+                }
+            ++images;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(images));
+    state.counters["images"] = static_cast<double>(frames.size());
+    state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
+    state.counters["ms/image"] = benchmark::Counter(static_cast<double>(images) / 1000.0,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Code39Camera(benchmark::State& s) { DecodeCamera(s, "Code39", NSVexilon::Code39); }
+void BM_Code32Camera(benchmark::State& s) { DecodeCamera(s, "Code32", NSVexilon::Code32); }
+void BM_CodabarCamera(benchmark::State& s) { DecodeCamera(s, "Codabar", NSVexilon::Codabar); }
+void BM_Code93Camera(benchmark::State& s) { DecodeCamera(s, "Code93", NSVexilon::Code93); }
+BENCHMARK(BM_Code39Camera)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Code32Camera)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodabarCamera)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Code93Camera)->Unit(benchmark::kMillisecond);
+
+}  // namespace
