@@ -84,8 +84,8 @@ void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexil
     state.SetItemsProcessed(static_cast<int64_t>(images));
     state.counters["images"] = static_cast<double>(frames.size());
     state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
-    state.counters["ms/image"] = benchmark::Counter(static_cast<double>(images) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/image"] =
+        benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Code39Camera(benchmark::State& s) { DecodeCamera(s, "Code39", NSVexilon::Code39); }
