@@ -40,9 +40,7 @@ void Codabar::InitOnedParams() {
     maxWideSpread = 1.5f;
     maxNarrowSpread = 2.5f;
     maxGapRatio = 5.0f;
-    for (int v = 0; v < kCodabarPatternCount; ++v)
-        for (int j = 0; j < kVXWideNarrowMaxElements; ++j)
-            patterns[v][j] = j < 7 ? static_cast<float>(kCodabarPatterns[v][j]) : -1.0f;
+    for (int v = 0; v < kCodabarPatternCount; ++v) SetPatternRow(v, kCodabarPatterns[v].data(), 7);
 }
 
 int Codabar::Decode(VXOnedDetectorResult* result) {

@@ -34,10 +34,7 @@ void Code128::InitOnedParams() {
     startPrefixElements = 3;
     startPatterns = {kStartA, kStartB, kStartC};
     stopPatterns = {kStop};
-    for (int v = 0; v < kCode128PatternCount; ++v) {
-        for (int j = 0; j < 6; ++j) moduleWidths[v][j] = kCode128Widths[v][j];
-        for (int j = 0; j < 5; ++j) pairSums[v][j] = static_cast<float>(kCode128Widths[v][j] + kCode128Widths[v][j + 1]);
-    }
+    for (int v = 0; v < kCode128PatternCount; ++v) SetModuleWidths(v, kCode128Widths[v].data());
 }
 
 int Code128::Decode(VXOnedDetectorResult* result) {

@@ -102,9 +102,7 @@ void Code39::InitOnedParams() {
     maxWideSpread = vin ? 2.5f : 1.7f;
     maxNarrowSpread = vin ? 3.0f : 2.5f;
     maxGapRatio = vin ? 2.0f : 4.0f;
-    for (int v = 0; v < kCode39PatternCount; ++v)
-        for (int j = 0; j < kVXWideNarrowMaxElements; ++j)
-            patterns[v][j] = j < 9 ? static_cast<float>(kCode39Patterns[v][j]) : -1.0f;
+    for (int v = 0; v < kCode39PatternCount; ++v) SetPatternRow(v, kCode39Patterns[v].data(), 9);
 }
 
 std::vector<uint8_t> Code39::DecodeExtended(const std::vector<uint8_t>& characters) {

@@ -61,10 +61,7 @@ void Code93::InitOnedParams() {
     startPrefixElements = 0;
     startPatterns = {kStartStop};
     stopPatterns = {kStartStop};
-    for (int v = 0; v < kCode93PatternCount; ++v) {
-        for (int j = 0; j < 6; ++j) moduleWidths[v][j] = kCode93Widths[v][j];
-        for (int j = 0; j < 5; ++j) pairSums[v][j] = static_cast<float>(kCode93Widths[v][j] + kCode93Widths[v][j + 1]);
-    }
+    for (int v = 0; v < kCode93PatternCount; ++v) SetModuleWidths(v, kCode93Widths[v].data());
 }
 
 int Code93::CheckOneChecksum(const std::vector<int>& values, int index, int maxWeight) {

@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/VXBarsAngle.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
+#include "oned/OnedAcross.h"
 #include "oned/OnedChecked.h"
-#include "oned/OnedFollowingShared.h"
 
 OnedModular::OnedModular(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
     : OnedBase(image_, config_, region_) {}
 
 OnedModular::~OnedModular() = default;
+
+void OnedModular::SetModuleWidths(int row, const uint8_t* widths) {
+    const int k = elementsPerCharacter;
+    if (row < 0 || row >= kVXModularMaxPatterns || k < 1 || k > kVXModularMaxElements) return;
+    for (int j = 0; j < k; ++j) moduleWidths[row][j] = widths[j];
+    for (int j = 0; j + 1 < k; ++j) pairSums[row][j] = static_cast<float>(widths[j] + widths[j + 1]);
+}
 
 namespace {
 
@@ -20,10 +26,6 @@ namespace {
 constexpr float kMaxModuleDeviation = 0.6f;
 // A character is accepted below this summed matching error.
 constexpr float kMaxCharacterScore = 2.5f;
-// Past this angle between the line and the bars a start is measured again across them.
-constexpr float kRemeasureAngle = 0.2f;
-// Margin of the re-measuring line before and after the start, pixels.
-constexpr float kRemeasureMargin = 2.0f;
 
 // The k element widths of a pattern starting at run i read in direction d, in
 // reading order; false when any of them is not on the line.
@@ -130,42 +132,28 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         r.elements = startElements;
         r.colour = colour;
         PatternEdges(line, i, direction, k, r.startEdge, r.endEdge);
-        const float reference = line->angle + (direction < 0 ? kVXPiF : 0.0f);
-        const VXAngleStrength bars = VXGetBarsAngle2Pi(image, r.startEdge, r.endEdge, reference);
-        r.barsAngle = bars.strength > 0.0f ? bars.angle : reference;
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (direction < 0 ? kVXPiF : 0.0f));
 
         // Bars that cross the line at a slant read too wide: measure the start again
         // on a line laid across them. A backward start always lands here (its angle
         // carries the half turn) and the forward-only re-measuring finds nothing, so
         // its first measurement stands.
-        if (VXMinAnglesDifference2Pi(line->angle, r.barsAngle) > kRemeasureAngle) {
-            const float step = VXGetLineStepForDecodingSpeed(VXOnedSpeed(config));
-            const float length = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
-            if (length > 0.0f) {
-                const float ux = (r.endEdge.x - r.startEdge.x) / length, uy = (r.endEdge.y - r.startEdge.y) / length;
-                VXPoint a = r.startEdge, b = r.endEdge;
-                a.x -= kRemeasureMargin * ux;
-                a.y -= kRemeasureMargin * uy;
-                b.x += kRemeasureMargin * ux;
-                b.y += kRemeasureMargin * uy;
-                ScanLine across;
-                across.region = region;
-                across.Construct(image, a, b, step, region != nullptr && region->sharpness >= 25.0f ? 1 : 0);
-                const int mean = (r.threshold + r.threshold2) / 2;
-                if (across.GetElementsByThreshold(static_cast<float>(mean), 0, 1) > minCharacterElements) {
-                    VXOnedCharResult again =
-                        CheckCharacter(&across, 1, 1, direction, colour, length / step, 1.7f, 0, 1, -1, -1, nullptr);
-                    if (addToCache && again.value == row) {
-                        // The character matcher reads no character after the start; the
-                        // first measurement's one is kept so that following can check it.
-                        again.type = VXCharStart;
-                        again.level = 0;
-                        again.elements = startElements;
-                        again.valueAfterStart = r.valueAfterStart;
-                        AddResultToCache(again);
-                        last = again;
-                        return true;
-                    }
+        if (VXMinAnglesDifference2Pi(line->angle, r.barsAngle) > kVXRemeasureAngle) {
+            ScanLine across;
+            float length = 0.0f, step = 0.0f;
+            if (VXSplitAcross(*this, r, across, length, step) > minCharacterElements) {
+                VXOnedCharResult again =
+                    CheckCharacter(&across, 1, 1, direction, colour, length / step, 1.7f, 0, 1, -1, -1, nullptr);
+                if (addToCache && again.value == row) {
+                    // The character matcher reads no character after the start; the
+                    // first measurement's one is kept so that following can check it.
+                    again.type = VXCharStart;
+                    again.level = 0;
+                    again.elements = startElements;
+                    again.valueAfterStart = r.valueAfterStart;
+                    AddResultToCache(again);
+                    last = again;
+                    return true;
                 }
             }
         }
@@ -252,8 +240,7 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
                                   static_cast<float>(quietZoneRatio) * VXElementWidth(line, nextRun)
                           ? 1
                           : 0;
-        const VXAngleStrength bars = VXGetBarsAngle2Pi(image, r.startEdge, r.endEdge, line->angle);
-        r.barsAngle = bars.strength > 0.0f ? bars.angle : line->angle;
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         if (addToCache) {
             AddResultToCache(r);

@@ -4,6 +4,7 @@
 // compared against the symbology's pattern table.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "oned/OnedBase.h"
@@ -21,6 +22,9 @@ public:
     VXOnedCharResult CheckCharacter(ScanLine* line, int from, int to, int direction, int colour,
                                     float expectedWidth, float tolerance, int addToCache, int level,
                                     int expectedType, int blockIndex, VXCharacterBlock* block) override;
+
+    // Fills row `row` of both tables from the widths of its elementsPerCharacter elements.
+    void SetModuleWidths(int row, const uint8_t* widths);
 
     // Set by the symbology's InitOnedParams.
     int patternCount = 0;          // rows filled in the two tables

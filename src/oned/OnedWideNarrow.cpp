@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/VXBarsAngle.h"
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
+#include "oned/OnedAcross.h"
 #include "oned/OnedChecked.h"
 #include "oned/OnedFollowingShared.h"
 
@@ -16,11 +17,6 @@ OnedWideNarrow::~OnedWideNarrow() = default;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-// Past this angle between the line and the bars a start is read again across them.
-constexpr float kRemeasureAngle = 0.2f;
-// Margin of the re-reading line before and after the start, pixels.
-constexpr float kRemeasureMargin = 2.0f;
 constexpr float kRemeasureTolerance = 1.7f;
 // Width tolerance of the characters a start must be followed by, and of cross-checks.
 constexpr float kFollowerTolerance = 1.5f;
@@ -153,6 +149,45 @@ bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin
 
 }  // namespace
 
+void OnedWideNarrow::SetPatternRow(int row, const uint8_t* entries, int n) {
+    if (row < 0 || row >= kVXWideNarrowMaxPatterns) return;
+    for (int j = 0; j < kVXWideNarrowMaxElements; ++j) patterns[row][j] = j < n ? static_cast<float>(entries[j]) : -1.0f;
+}
+
+// The guard stage of the start and stop tests on the n widths w: no group wider than
+// the widest wide/narrow ratio, then the first guard row that fits; -1 when none.
+int OnedWideNarrow::MatchGuard(const std::vector<int>& rows, const float* w, int n, bool stop, float& sum,
+                               float& narrowA) const {
+    Range a, b;
+    sum = 0.0f;
+    for (int j = 0; j < n; ++j) {
+        sum += w[j];
+        (j % 2 == 0 ? a : b).Add(w[j]);
+    }
+    if (a.Spread() > maxWideNarrowRatio) return -1;
+    if (classifySecondColour && b.count > 0 && b.Spread() > maxWideNarrowRatio) return -1;
+    return GuardRow(rows, w, n, stop, narrowA);
+}
+
+// The fields every guard found on a line carries.
+VXOnedCharResult OnedWideNarrow::GuardResult(const ScanLine* line, int i, int row, float sum, int d, int type,
+                                             int level, int n) const {
+    VXOnedCharResult r;
+    r.value = row;
+    r.values = {row};
+    r.width = sum;
+    r.direction = d;
+    r.threshold = line->elements.threshold;
+    r.threshold2 = line->elements.threshold;
+    r.score = 0.0f;
+    r.qualities = {MakeThresholdQuality(r.threshold, 0.0f, 1)};
+    r.type = type;
+    r.level = level;
+    r.elements = n;
+    r.colour = VXElementColour(line, i);
+    return r;
+}
+
 // Shared by the start and stop tests: the row that passes the spread and ratio tests
 // first, over groups A (even offsets) and B (odd offsets) of the n widths.
 int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n, bool stop, float& narrowA) const {
@@ -192,13 +227,6 @@ int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n
     return -1;
 }
 
-// The line's angle, turned by a half circle for a backward reading, refined by the bars
-// between the two edges when they show a direction.
-float OnedWideNarrow::BarsAngle(const VXPoint& a, const VXPoint& b, float reference) const {
-    const VXAngleStrength bars = VXGetBarsAngle2Pi(image, a, b, reference);
-    return bars.strength > 0.0f ? bars.angle : reference;
-}
-
 // Starts: a quiet zone before, the guard rows, the characters that must follow at the
 // start's scale, the gap after, and a second reading across slanted bars.
 VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, int direction, int, float, float,
@@ -218,17 +246,8 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
         if (VXElementWidth(line, i - d) < static_cast<float>(quietZoneRatio) * neighbour) return false;
 
-        Range a, b;
-        float sum = 0.0f;
-        for (int j = 0; j < n; ++j) {
-            sum += w[j];
-            (j % 2 == 0 ? a : b).Add(w[j]);
-        }
-        if (a.Spread() > maxWideNarrowRatio) return false;
-        if (classifySecondColour && b.count > 0 && b.Spread() > maxWideNarrowRatio) return false;
-
-        float narrowA = 0.0f;
-        const int row = GuardRow(startPatterns, w, n, false, narrowA);
+        float sum = 0.0f, narrowA = 0.0f;
+        const int row = MatchGuard(startPatterns, w, n, false, sum, narrowA);
         if (row < 0) return false;
 
         const int colour = VXElementColour(line, i);
@@ -246,20 +265,8 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             }
         }
 
-        VXOnedCharResult r;
-        r.value = row;
-        r.values = {row};
+        VXOnedCharResult r = GuardResult(line, i, row, sum, d, VXCharStart, 0, n);
         if (charactersAfterStart >= 1) r.valueAfterStart = after;
-        r.width = sum;
-        r.direction = d;
-        r.threshold = line->elements.threshold;
-        r.threshold2 = line->elements.threshold;
-        r.score = 0.0f;
-        r.qualities = {MakeThresholdQuality(r.threshold, 0.0f, 1)};
-        r.type = VXCharStart;
-        r.level = 0;
-        r.elements = n;
-        r.colour = colour;
         r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
         r.endEdge = VXElementEdge(line, d > 0 ? i + n + gapElements : i - n - gapElements + 1);
 
@@ -267,32 +274,19 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             VXElementWidth(line, i + elementsPerCharacter * d) / narrowA > maxGapRatio)
             return false;
 
-        const float reference = line->angle + (d < 0 ? kPi : 0.0f);
-        r.barsAngle = BarsAngle(r.startEdge, r.endEdge, reference);
+        const float reference = line->angle + (d < 0 ? kVXPiF : 0.0f);
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, reference);
 
         // Bars crossed at a slant: read the start again on a line laid across them. When
         // that reading finds the same guard as a character, the start is not kept; what
         // the reading accepted is cached by it.
-        if (VXMinAnglesDifference2Pi(line->angle, r.barsAngle) > kRemeasureAngle) {
-            const float step = VXGetLineStepForDecodingSpeed(VXOnedSpeed(config));
-            const float length = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
-            if (length > 0.0f && step > 0.0f) {
-                const float ux = (r.endEdge.x - r.startEdge.x) / length, uy = (r.endEdge.y - r.startEdge.y) / length;
-                VXPoint p = r.startEdge, q = r.endEdge;
-                p.x -= kRemeasureMargin * ux;
-                p.y -= kRemeasureMargin * uy;
-                q.x += kRemeasureMargin * ux;
-                q.y += kRemeasureMargin * uy;
-                ScanLine across;
-                across.config = config;
-                across.region = region;
-                across.Construct(image, p, q, step, region != nullptr && region->sharpness >= 25.0f ? 1 : 0);
-                const int mean = (r.threshold + r.threshold2) / 2;
-                if (across.GetElementsByThreshold(static_cast<float>(mean), 0, 1) > minStartElements) {
-                    const VXOnedCharResult again = CheckCharacter(&across, 1, 1, d, r.colour, length / step,
-                                                                  kRemeasureTolerance, 1, 1, -1, -1, nullptr);
-                    if (addToCache && again.value == row) return false;
-                }
+        if (VXMinAnglesDifference2Pi(line->angle, r.barsAngle) > kVXRemeasureAngle) {
+            ScanLine across;
+            float length = 0.0f, step = 0.0f;
+            if (VXSplitAcross(*this, r, across, length, step) > minStartElements) {
+                const VXOnedCharResult again = CheckCharacter(&across, 1, 1, d, r.colour, length / step,
+                                                              kRemeasureTolerance, 1, 1, -1, -1, nullptr);
+                if (addToCache && again.value == row) return false;
             }
         }
 
@@ -534,7 +528,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             std::printf("%d %d %d %d %d\n", after, count, r.type == VXCharStop ? 1 : 0, gapElements, d);
             return false;
         }
-        r.barsAngle = BarsAngle(r.startEdge, r.endEdge, line->angle);
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
 
         if (!addToCache) {
@@ -575,35 +569,15 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
         const float lastTwo = n > 1 ? std::max(w[n - 2], w[n - 1]) : w[n - 1];
         if (VXElementWidth(line, i + n * d) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
 
-        Range a, b;
-        float sum = 0.0f;
-        for (int j = 0; j < n; ++j) {
-            sum += w[j];
-            (j % 2 == 0 ? a : b).Add(w[j]);
-        }
-        if (a.Spread() > maxWideNarrowRatio) return false;
-        if (classifySecondColour && b.count > 0 && b.Spread() > maxWideNarrowRatio) return false;
-        float narrowA = 0.0f;
-        const int row = GuardRow(stopPatterns, w, n, true, narrowA);
+        float sum = 0.0f, narrowA = 0.0f;
+        const int row = MatchGuard(stopPatterns, w, n, true, sum, narrowA);
         if (row < 0) return false;
 
-        VXOnedCharResult r;
-        r.value = row;
-        r.values = {row};
-        r.width = sum;
-        r.direction = d;
-        r.threshold = line->elements.threshold;
-        r.threshold2 = line->elements.threshold;
-        r.score = 0.0f;
-        r.qualities = {MakeThresholdQuality(r.threshold, 0.0f, 1)};
-        r.type = VXCharStop;
-        r.level = level;
-        r.elements = n;
+        VXOnedCharResult r = GuardResult(line, i, row, sum, d, VXCharStop, level, n);
         r.quietZone = 1;
-        r.colour = VXElementColour(line, i);
         r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
         r.endEdge = VXElementEdge(line, d > 0 ? i + n : i + 1 - n);
-        r.barsAngle = BarsAngle(r.startEdge, r.endEdge, line->angle + (d < 0 ? kPi : 0.0f));
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (d < 0 ? kVXPiF : 0.0f));
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         last = r;
         if (!addToCache) return true;

@@ -5,6 +5,7 @@
 // light-on-dark symbols: a pattern's first colour is whatever its first run has.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "oned/OnedBase.h"
@@ -48,9 +49,15 @@ public:
     float minWideNarrowGap = 1.1f;
 
 protected:
-    // The first of rows whose classes pass the guard tests on the n widths w (stop: upper
-    // ratio bounds only); -1 when none. narrowA: the widest narrow first-colour element.
+    // Fills table row `row` with n entries (0 narrow, 1 wide) and ends it there.
+    void SetPatternRow(int row, const uint8_t* entries, int n);
+
+private:
+    // The guard row matching the n widths w, -1 when none; sum gets their total and
+    // narrowA the widest narrow first-colour element.
+    int MatchGuard(const std::vector<int>& rows, const float* w, int n, bool stop, float& sum, float& narrowA) const;
+    // The first of rows whose classes pass the guard tests (stop: upper ratio bounds only).
     int GuardRow(const std::vector<int>& rows, const float* w, int n, bool stop, float& narrowA) const;
-    // Bar direction between two edges, or the reference when the bars show none.
-    float BarsAngle(const VXPoint& a, const VXPoint& b, float reference) const;
+    VXOnedCharResult GuardResult(const ScanLine* line, int i, int row, float sum, int d, int type, int level,
+                                 int n) const;
 };
