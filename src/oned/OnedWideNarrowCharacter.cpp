@@ -1,0 +1,277 @@
+// The wide/narrow character test.
+#include "oned/OnedWideNarrow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "oned/OnedAcross.h"
+#include "oned/OnedWideNarrowMeasures.h"
+
+namespace {
+
+// Width tolerance of the cross-check of the previous character.
+constexpr float kFollowerTolerance = 1.5f;
+// A gap wider than this many widest second-colour elements ends the symbol.
+constexpr float kWideGapRatio = 3.0f;
+// Wide/narrow ratio assumed for a row whose first-colour elements are all wide.
+constexpr float kAllWideRatio = 3.0f;
+// Edges are image points; anything farther out is a broken split.
+constexpr float kMaxEdgeCoordinate = 100000.0f;
+
+}  // namespace
+
+using namespace wide_narrow;
+
+// Characters: the element groups of each colour are classified by every row; the row
+// whose classes are most uniform wins, subject to the level's rules for guards, the
+// quiet zone of a stop and the gap after an ordinary character.
+VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to, int direction, int colour,
+                                                float expectedWidth, float tolerance, int addToCache, int level, int,
+                                                int blockIndex, VXCharacterBlock* block) {
+    VXOnedCharResult last;
+    if (line == nullptr || (direction != 1 && direction != -1)) return last;
+    const int d = direction;
+    const float tol = level >= 2 && tolerance > 0.0f && toleranceOverride > 0.0f ? toleranceOverride : tolerance;
+    const bool telepenBlock = symbology == NSVexilon::Telepen && block != nullptr;
+    const int n = telepenBlock ? block->elements : elementsPerCharacter;
+    const int k = n + gapElements;
+    if (n <= 0 || k > kVXWideNarrowMaxElements) return last;
+    int firstCount = firstColourCount, secondCount = secondColourCount;
+    if (telepenBlock) {
+        secondCount = n / 2;
+        firstCount = n - secondCount;
+    }
+    const int rows = std::clamp(std::min(characterPatternCount, patternCount), 0, kVXWideNarrowMaxPatterns);
+    const bool widthTest = expectedWidth > 0.0f && tol > 0.0f;
+    const int count = line->elements.count;
+
+    auto visit = [&](int i) -> bool {
+        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
+        float all[kVXWideNarrowMaxElements] = {};
+        if (!ReadRuns(line, i, d, k, all)) return false;
+        float e[kVXWideNarrowMaxElements] = {}, o[kVXWideNarrowMaxElements] = {};
+        int ne = 0, no = 0;
+        for (int j = 0; j < k; ++j) (j % 2 == 0 ? e[ne++] : o[no++]) = all[j];
+        float sum = 0.0f;
+        for (int j = 0; j < n; ++j) sum += all[j];
+        if (gapInWidth && gapElements > 0) sum += all[n];
+        if (!variableLength && widthTest && VXPositiveDeviation(sum, expectedWidth) > tol) return false;
+
+        const int fe = std::clamp(firstCount, 0, ne), so = std::clamp(secondCount, 0, no);
+        Range rangeE, rangeO;
+        for (int j = 0; j < fe; ++j) rangeE.Add(e[j]);
+        for (int j = 0; j < so; ++j) rangeO.Add(o[j]);
+        const bool wideGap = gapElements > 0 && rangeO.count > 0 && all[n] > kWideGapRatio * rangeO.max;
+
+        if (rangeE.Spread() > maxWideNarrowRatio) return false;
+        enum { kMixed, kNarrow, kWide } second = kMixed;
+        int measuredWide = 0, measuredNarrow = 0;
+        if (classifySecondColour) {
+            if (rangeO.Spread() > maxWideNarrowRatio) return false;
+            if (rangeO.Spread() >= minWideNarrowRatio)
+                second = kMixed;
+            else
+                second = Quotient(rangeO.max, rangeE.min) <= minWideNarrowRatio ? kNarrow : kWide;
+            // Split every compared element at the middle of their range.
+            Range both = rangeE;
+            for (int j = 0; j < so; ++j) both.Add(o[j]);
+            const float mid = (both.min + both.max) / 2.0f;
+            Range measuredWideRange, measuredNarrowRange;
+            for (int j = 0; j < fe; ++j) (e[j] < mid ? measuredNarrowRange : measuredWideRange).Add(e[j]);
+            for (int j = 0; j < so; ++j) (o[j] < mid ? measuredNarrowRange : measuredWideRange).Add(o[j]);
+            measuredWide = measuredWideRange.count;
+            measuredNarrow = measuredNarrowRange.count;
+            if (!variableLength && measuredWide > 0 && measuredNarrow > 0 &&
+                measuredWideRange.min / measuredNarrowRange.max < minWideNarrowGap)
+                return false;
+        } else if (rangeO.Spread() > maxNarrowSpread) {
+            return false;
+        }
+
+        int best = -1, bestFirst = -1, bestSecond = -1;
+        float bestScore = 0.0f, bestFirstScore = 0.0f, bestSecondScore = 0.0f, narrowReference = 0.0f;
+        int bestLength = elementsPerCharacter;
+        for (int r = 0; r < rows; ++r) {
+            const float* row = patterns[r];
+            const int len = RowLength(row);
+
+            // First colour.
+            const Classes ce = ClassifyGroup(row, e, fe, 0);
+            bool firstOk = true;
+            float firstScore = 0.0f;
+            {
+                Range classified;
+                for (int j = 0; j < ce.wide.count + ce.narrow.count; ++j) classified.Add(e[j]);
+                const bool uniform = classified.Spread() < minWideNarrowRatio;
+                if (!variableLength && (uniform ? ce.wide.count > 0 : ce.wide.count == 0)) firstOk = false;
+                float wideSpread = 1.0f;
+                if (firstOk && !uniform) {
+                    const float ratio = ce.narrow.count == 0 ? kAllWideRatio : Quotient(ce.wide.max, ce.narrow.max);
+                    wideSpread = ce.WideSpread();
+                    firstOk = Within(ratio, minWideNarrowRatio, maxWideNarrowRatio) &&
+                              ce.narrow.max < ce.wide.max && wideSpread <= maxWideSpread;
+                }
+                const float narrowSpread = ce.NarrowSpread();
+                if (narrowSpread > maxNarrowSpread) firstOk = false;
+                if (firstOk && twoWideOfFive && (interleavedPairs || !classifySecondColour)) {
+                    const float lo = ce.narrow.count ? ce.narrow.min : classified.min;
+                    const float hi = ce.wide.count ? ce.wide.max : classified.max;
+                    firstOk = TwoWideOfFive(e, fe, lo, hi);
+                }
+                firstScore = wideSpread + narrowSpread - 2.0f;
+            }
+            if (!firstOk && !interleavedPairs) continue;
+
+            // Second colour.
+            bool secondOk = true;
+            float secondScore = 0.0f;
+            Classes co;
+            if (classifySecondColour) {
+                co = ClassifyGroup(row, o, so, interleavedPairs ? 0 : 1);
+                const float rowWidth = ce.Sum() + co.Sum();
+                if (variableLength) {
+                    if (widthTest && VXPositiveDeviation(rowWidth, expectedWidth) > tol) secondOk = false;
+                } else if ((second == kNarrow) != (co.wide.count == 0)) {
+                    secondOk = false;
+                }
+                float wideSpread = 1.0f;
+                if (secondOk && co.wide.count > 0 && second != kNarrow) {
+                    if (!(co.narrow.max < co.wide.max)) secondOk = false;
+                    if ((interleavedPairs || variableLength) &&
+                        !Within(Quotient(co.wide.max, co.narrow.max), minWideNarrowRatio, maxWideNarrowRatio))
+                        secondOk = false;
+                    wideSpread = co.WideSpread();
+                }
+                const float narrowSpread =
+                    second == kWide ? 1.0f : co.narrow.count ? co.NarrowSpread() : kVXUndefinedRatio;
+                if (wideSpread > maxWideSpread || narrowSpread > maxNarrowSpread ||
+                    (co.wide.count == 0 && narrowSpread > maxNarrowOnlySpread))
+                    secondOk = false;
+                if (secondOk && twoWideOfFive) {
+                    if (interleavedPairs) {
+                        secondOk = TwoWideOfFive(o, so, co.narrow.count ? co.narrow.min : rangeO.min,
+                                                 co.wide.count ? co.wide.max : rangeO.max);
+                    } else {
+                        Range narrowAll = ce.narrow, wideAll = ce.wide, compared = rangeE;
+                        if (co.narrow.count) narrowAll.Add(co.narrow.min);
+                        if (co.wide.count) wideAll.Add(co.wide.max);
+                        if (rangeO.count) compared.Add(rangeO.min), compared.Add(rangeO.max);
+                        secondOk = TwoWideOfFive(all, n, narrowAll.count ? narrowAll.min : compared.min,
+                                                 wideAll.count ? wideAll.max : compared.max);
+                    }
+                }
+                secondScore = wideSpread + narrowSpread - 2.0f;
+
+                // Rows of their own length are split again at their own midpoint.
+                if (variableLength) {
+                    Range own;
+                    const int span = std::min(len, n);
+                    for (int j = 0; j < span; ++j) own.Add(all[j]);
+                    const float mid = (own.min + own.max) / 2.0f;
+                    measuredWide = measuredNarrow = 0;
+                    for (int j = 0; j < span; ++j) (all[j] < mid ? measuredNarrow : measuredWide)++;
+                }
+                if (secondOk && level >= 1 &&
+                    (ce.wide.count + co.wide.count != measuredWide || ce.narrow.count + co.narrow.count != measuredNarrow))
+                    secondOk = false;
+            }
+
+            if (interleavedPairs) {
+                bool improved = false;
+                if (firstOk && (bestFirst < 0 || firstScore < bestFirstScore)) {
+                    bestFirst = r;
+                    bestFirstScore = firstScore;
+                    improved = true;
+                }
+                if (secondOk && (bestSecond < 0 || secondScore < bestSecondScore)) {
+                    bestSecond = r;
+                    bestSecondScore = secondScore;
+                    improved = true;
+                }
+                if (improved) narrowReference = ce.narrow.count ? ce.narrow.max : 0.0f;
+                continue;
+            }
+            if (!secondOk) continue;
+            const float total = firstScore + secondScore;
+            if (best < 0 || total < bestScore) {
+                best = r;
+                bestScore = total;
+                bestLength = len;
+                narrowReference = ce.narrow.count ? ce.narrow.max : 0.0f;
+            }
+        }
+
+        int value = best;
+        float score = bestScore;
+        if (interleavedPairs) {
+            value = bestFirst >= 0 && bestSecond >= 0 ? 100 + 10 * bestFirst + bestSecond : -1;
+            score = bestFirstScore;
+        }
+        if (value < 0) return false;
+        const bool guardIsCharacter =
+            !startPatterns.empty() && !stopPatterns.empty() && startPatterns[0] == stopPatterns[0];
+        if (level >= 1 && Contains(startPatterns, value) && !guardIsCharacter) return false;
+
+        VXOnedCharResult r;
+        r.value = value;
+        r.values = {value};
+        r.type = level == 0 && Contains(startPatterns, value)  ? VXCharStart
+                 : level >= 1 && Contains(stopPatterns, value) ? VXCharStop
+                                                               : VXCharData;
+        r.width = sum;
+        r.direction = d;
+        r.threshold = line->elements.threshold;
+        r.threshold2 = line->elements.threshold;
+        r.score = score;
+        r.qualities = {MakeThresholdQuality(r.threshold, score, 1)};
+        r.level = level;
+        r.elements = variableLength && !interleavedPairs ? bestLength : elementsPerCharacter;
+        r.quietZone = 0;
+        r.colour = VXElementColour(line, i);
+
+        const int length = r.elements;
+        const int after = i + length * d;
+        if (!VXHasElement(line, after)) return false;
+        r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
+        if (r.type == VXCharStop) {
+            // A stop ends the symbol: the run after it is a quiet zone.
+            const float lastTwo =
+                std::max(VXElementWidth(line, i + (length - 1) * d), VXElementWidth(line, i + (length - 2) * d));
+            if (VXElementWidth(line, after) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
+            r.quietZone = 1;
+            r.endEdge = VXElementEdge(line, d > 0 ? i + length : i - length + 1);
+        } else {
+            if (wideGap) return false;
+            r.endEdge = VXElementEdge(line, d > 0 ? i + length + gapElements : i - length - gapElements + 1);
+        }
+        if (level == 0 && narrowReference > 0.0f && VXElementWidth(line, after) / narrowReference > maxGapRatio)
+            return false;
+        if (std::fabs(r.endEdge.x) > kMaxEdgeCoordinate || std::fabs(r.endEdge.y) > kMaxEdgeCoordinate) {
+            std::printf("%d %d %d %d %d\n", after, count, r.type == VXCharStop ? 1 : 0, gapElements, d);
+            return false;
+        }
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
+        r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+
+        if (!addToCache) {
+            last = r;
+            return true;
+        }
+        // Deep in a chain, a character must also re-read the character before it.
+        if (blockIndex >= 0 && crossCheckCharacter && level >= 2 && line->spacing > 0.0f) {
+            const int previous = i - (length + gapElements) * d;
+            const VXOnedCharResult before = CheckCharacter(line, previous, previous, d, r.colour,
+                                                           r.width / line->spacing, kFollowerTolerance, 0, 1, -1, -1,
+                                                           nullptr);
+            if (static_cast<size_t>(blockIndex) >= blocks.size() || before.value != blocks[blockIndex].value)
+                return false;
+        }
+        AddResultToCache(r);
+        last = r;
+        return false;
+    };
+    WalkPositions(count, from, to, d, minCharacterElements, true, elementsPerCharacter, visit);
+    return last;
+}
+
