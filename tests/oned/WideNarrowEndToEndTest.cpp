@@ -160,6 +160,20 @@ TEST(WideNarrowEndToEnd, Code32DisabledReadsCode39) {
     EXPECT_EQ(r[0].textualData, "3PRM8N");
 }
 
+TEST(WideNarrowEndToEnd, CodabarMinimumLength) {
+    // Three characters: under the default minimum of four, read once the minimum is lifted.
+    const GreyImage g = Render(LoadDumpFixture("codabar-short"), Options(Frame{"3 px", 3, 0, 0, false}));
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::Codabar);
+    std::vector<uint8_t> pixels = g.pixels;
+    EXPECT_TRUE(Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height).empty());
+    config.codabarConfig.minimumLength = 0;
+    pixels = g.pixels;
+    const std::vector<BaseResult> r = Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].textualData, "123");
+}
+
 TEST(WideNarrowEndToEnd, WithEveryDecoderEnabled) {
     const Frame f{"3 px", 3, 0, 0, false};
     NSVexilon::Config config;
