@@ -15,7 +15,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
-#include "engine/Config.h"
+#include "records/Config.h"
 #include "engine/Vexilon.h"
 
 namespace {
