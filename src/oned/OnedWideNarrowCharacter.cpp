@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "oned/OnedAcross.h"
 #include "oned/OnedWideNarrowMeasures.h"
@@ -247,10 +246,8 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
         }
         if (level == 0 && narrowReference > 0.0f && VXElementWidth(line, after) / narrowReference > maxGapRatio)
             return false;
-        if (std::fabs(r.endEdge.x) > kMaxEdgeCoordinate || std::fabs(r.endEdge.y) > kMaxEdgeCoordinate) {
-            std::printf("%d %d %d %d %d\n", after, count, r.type == VXCharStop ? 1 : 0, gapElements, d);
-            return false;
-        }
+        // A library prints nothing: an edge this far out is simply refused.
+        if (std::fabs(r.endEdge.x) > kMaxEdgeCoordinate || std::fabs(r.endEdge.y) > kMaxEdgeCoordinate) return false;
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
 
