@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "AAMVAPayloads.h"
+#include "support/AAMVAPayloads.h"
 #include "parsers/ParserAAMVA.h"
 
 using namespace NSVexilon;

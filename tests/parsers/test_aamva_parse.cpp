@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AAMVAPayloads.h"
+#include "support/AAMVAPayloads.h"
 #include "parsers/ParserAAMVA.h"
 
 using namespace NSVexilon;
@@ -30,15 +30,6 @@ void ExpectJsonMembers(const std::string& json, const std::vector<std::pair<std:
         EXPECT_EQ(std::string(it->name.GetString(), it->name.GetStringLength()), members[i].first);
         EXPECT_EQ(std::string(it->value.GetString(), it->value.GetStringLength()), members[i].second);
     }
-}
-
-const std::string kLicence2016Body =
-    "DCAC\nDCBNONE\nDCDNONE\nDBA07012030\nDCSSAMPLE\nDACALEX\nDADJORDAN\nDBD07012022\nDBB01311990\nDBC2\n"
-    "DAYBRO\nDAU069 IN\nDAG100 TEST ST\nDAISPRINGFIELD\nDAJCA\nDAK900010000  \nDAQD1234567\n"
-    "DCF0123456789ABCDEF\nDCGUSA\nDDEN\nDDFN\nDDGN\nDAHAPT 4\nDAZBRO\nDCK00000000001\nDDAF\nDDB09302017\nDDK1\r";
-
-std::string Licence2016() {
-    return Assemble(Header2016("636014", "09", 2), {{"DL", kLicence2016Body}, {"ZC", "ZCAGOLD\nZCBX\r"}});
 }
 
 const char* const kLicence2016Text =
@@ -91,19 +82,28 @@ const char* const kLicence2016Json =
     "\"Inventory control number\":\"00000000001\",\"Compliance Type\":\"F\",\"Card Revision Date\":\"09302017\","
     "\"Organ Donor Indicator\":\"1\",\"ZCA\":\"GOLD\",\"ZCB\":\"X\"}";
 
-// The text's lines after the blank one, as JSON members after the five header members.
+// The JSON members a text stands for: every line but the version and the blank one, with
+// "Success" after "Standard".
 std::vector<std::pair<std::string, std::string>> MembersFromText(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> members;
-    size_t start = text.find("\n\n") + 2;
-    while (start < text.size()) {
+    for (size_t start = 0; start < text.size();) {
         const size_t end = text.find('\n', start);
         const std::string line = text.substr(start, end - start);
-        const size_t colon = line.find(": ");
-        members.emplace_back(line.substr(0, colon), line.substr(colon + 2));
         start = end + 1;
+        const size_t colon = line.find(": ");
+        if (line.empty() || line.rfind("Version: ", 0) == 0) continue;
+        members.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        if (members.size() == 1) members.emplace_back("Success", "YES");
     }
-    members.erase(members.begin(), members.begin() + 2);  // IIN and State come from the header
     return members;
+}
+
+// Parses the payload and checks both renderings: the text exactly, the JSON member by member.
+void ExpectDocument(const std::string& payload, const std::string& text) {
+    BaseResult r = ResultOf(payload);
+    ASSERT_EQ(ParserAAMVA::Parse(r), 100);
+    EXPECT_EQ(r.extra.at("formattedText"), text);
+    ExpectJsonMembers(r.extra.at("formattedJSON"), MembersFromText(text));
 }
 
 }  // namespace
@@ -113,11 +113,7 @@ TEST(AAMVAParse, Licence2016) {
     ASSERT_EQ(ParserAAMVA::Parse(r), 100);
     EXPECT_EQ(r.extra.at("formattedText"), kLicence2016Text);
     EXPECT_EQ(r.extra.at("formattedJSON"), kLicence2016Json);
-    std::vector<std::pair<std::string, std::string>> members = {
-        {"Standard", "AAMVA2"}, {"Success", "YES"}, {"File Type", "ANSI "},
-        {"Card Type", "Driver License"}, {"IIN", "636014"}, {"State", "California"}};
-    for (const auto& m : MembersFromText(kLicence2016Text)) members.push_back(m);
-    ExpectJsonMembers(r.extra.at("formattedJSON"), members);
+    ExpectJsonMembers(r.extra.at("formattedJSON"), MembersFromText(kLicence2016Text));
     EXPECT_EQ(r.extra.size(), 2u);
     EXPECT_TRUE(r.textualData.empty());  // only the extras change
 }
@@ -126,9 +122,7 @@ TEST(AAMVAParse, IdentityCard2016) {
     const std::string body =
         "DBA01012031\nDCSROE\nDACJAMIE\nDADLEE\nDBD01012023\nDBB12251985\nDBC1\nDAYGRN\nDAU065 IN\nDAG5 ELM AVE\n"
         "DAIALBANY\nDAJNY\nDAK12207000000\nDAQ123456789\nDCFX1\nDCGUSA\nDDEU\nDDFU\nDDGU\nDAW150\r";
-    BaseResult r = ResultOf(Assemble(Header2016("636001", "08", 1), {{"ID", body}}));
-    ASSERT_EQ(ParserAAMVA::Parse(r), 100);
-    const std::string text =
+    ExpectDocument(Assemble(Header2016("636001", "08", 1), {{"ID", body}}),
         "Standard: AAMVA2\nVersion: 08\nFile Type: ANSI \nCard Type: Identification Card\n\nIIN: 636001\n"
         "State: New York\n"
         "Document Expiration Date: 01012031\nCustomer Family Name: ROE\nCustomer First Name: JAMIE\n"
@@ -137,13 +131,7 @@ TEST(AAMVAParse, IdentityCard2016) {
         "Physical Description - Height: 065 IN\nAddress - Street 1: 5 ELM AVE\nAddress - City: ALBANY\n"
         "Address - Jurisdiction Code: NY\nAddress - Postal Code: 12207000000\nCustomer ID Number: 123456789\n"
         "Document Discriminator: X1\nCountry Identification: USA\nFamily name truncation: U\n"
-        "First name truncation: U\nMiddle name truncation: U\nWeight (pounds): 150\n";
-    EXPECT_EQ(r.extra.at("formattedText"), text);
-    std::vector<std::pair<std::string, std::string>> members = {
-        {"Standard", "AAMVA2"}, {"Success", "YES"}, {"File Type", "ANSI "},
-        {"Card Type", "Identification Card"}, {"IIN", "636001"}, {"State", "New York"}};
-    for (const auto& m : MembersFromText(text)) members.push_back(m);
-    ExpectJsonMembers(r.extra.at("formattedJSON"), members);
+        "First name truncation: U\nMiddle name truncation: U\nWeight (pounds): 150\n");
 }
 
 TEST(AAMVAParse, Licence2000) {
@@ -152,9 +140,7 @@ TEST(AAMVAParse, Licence2000) {
         "DASNONE      \nDATNONE \nDBA20300701\nDBB19900131\nDBC1\nDBD20220701\nDAU068 in\nDAYBLU\nDAW180\r";
     const std::string payload = Assemble(std::string("@\n\x1e\rANSI 636026") + "01" + "01", {{"DL", body}});
     ASSERT_EQ(ParserAAMVA::PreParseHeader(payload), DLID2000);
-    BaseResult r = ResultOf(payload);
-    ASSERT_EQ(ParserAAMVA::Parse(r), 100);
-    const std::string text =
+    ExpectDocument(payload,
         "Standard: AAMVA2\nVersion: 01\nFile Type: ANSI \nCard Type: Driver License\n\nIIN: 636026\n"
         "State: Arizona\n"
         "Driver License Name: SAMPLE,ALEX,J\nAddress - Street 1: 1 MAIN ST\nAddress - City: PHOENIX\n"
@@ -162,37 +148,19 @@ TEST(AAMVAParse, Licence2000) {
         "Driver License Classification Code: D   \nDriver License Restriction Code: NONE      \n"
         "Driver License Endorsements Code: NONE \nDocument Expiration Date: 20300701\nDate of Birth: 19900131\n"
         "Physical Description - Sex: 1\nDocument Issue Date: 20220701\nPhysical Description - Height: 068 in\n"
-        "Weight (pounds): 180\nPhysical Description - Eye Color: BLU\n";
-    EXPECT_EQ(r.extra.at("formattedText"), text);
-    std::vector<std::pair<std::string, std::string>> members = {
-        {"Standard", "AAMVA2"}, {"Success", "YES"}, {"File Type", "ANSI "},
-        {"Card Type", "Driver License"}, {"IIN", "636026"}, {"State", "Arizona"}};
-    for (const auto& m : MembersFromText(text)) members.push_back(m);
-    ExpectJsonMembers(r.extra.at("formattedJSON"), members);
+        "Weight (pounds): 180\nPhysical Description - Eye Color: BLU\n");
 }
 
 // Documents print in DocumentType order: registration before vehicle history, whatever
 // the order of the subfiles.
 TEST(AAMVAParse, VehicleDocument2006) {
-    const std::string payload =
-        Assemble(std::string("@\n\x1e\rAAMVA636000") + "01" + "02",
-                 {{"VH", "VAD1HGCM82633A004352\nVAKHOND\nVAL2003\nVBC2\r"},
-                  {"RG", "RBB20230101\nRAG20240101\nRAMABC1234\nRBDSAMPLE\nVBDBLK\r"}});
-    BaseResult r = ResultOf(payload);
-    ASSERT_EQ(ParserAAMVA::Parse(r), 100);
-    const std::string text =
+    ExpectDocument(Vehicle2006(),
         "Standard: AAMVA2\nVersion: 01\nFile Type: AAMVA\nCard Type: non-DL/ID Card\n\nIIN: 636000\n"
         "State: Virginia\n"
         "Registration issue date: 20230101\nRegistration expiry date: 20240101\n"
         "Registration plate number: ABC1234\nRegistrant family name: SAMPLE\nVehicle color: BLK\n"
         "Vehicle identification number: 1HGCM82633A004352\nVehicle make: HOND\nMake Year: 2003\n"
-        "Number of Axles: 2\n";
-    EXPECT_EQ(r.extra.at("formattedText"), text);
-    std::vector<std::pair<std::string, std::string>> members = {
-        {"Standard", "AAMVA2"}, {"Success", "YES"}, {"File Type", "AAMVA"},
-        {"Card Type", "non-DL/ID Card"}, {"IIN", "636000"}, {"State", "Virginia"}};
-    for (const auto& m : MembersFromText(text)) members.push_back(m);
-    ExpectJsonMembers(r.extra.at("formattedJSON"), members);
+        "Number of Axles: 2\n");
 }
 
 TEST(AAMVAParse, UnknownIssuer) {

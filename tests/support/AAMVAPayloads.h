@@ -47,6 +47,27 @@ inline std::string Header2016(const std::string& iin, const std::string& avn, in
     return std::string("@\n\x1e\rANSI ") + iin + avn + "01" + ne;
 }
 
+// A 2016 licence body: every mandatory element of version 9 and a few optional ones.
+inline const std::string& Licence2016Body() {
+    static const std::string body =
+        "DCAC\nDCBNONE\nDCDNONE\nDBA07012030\nDCSSAMPLE\nDACALEX\nDADJORDAN\nDBD07012022\nDBB01311990\nDBC2\n"
+        "DAYBRO\nDAU069 IN\nDAG100 TEST ST\nDAISPRINGFIELD\nDAJCA\nDAK900010000  \nDAQD1234567\n"
+        "DCF0123456789ABCDEF\nDCGUSA\nDDEN\nDDFN\nDDGN\nDAHAPT 4\nDAZBRO\nDCK00000000001\nDDAF\nDDB09302017\nDDK1\r";
+    return body;
+}
+
+// A 2016 licence of California with a licence subfile and a jurisdiction subfile.
+inline std::string Licence2016() {
+    return Assemble(Header2016("636014", "09", 2), {{"DL", Licence2016Body()}, {"ZC", "ZCAGOLD\nZCBX\r"}});
+}
+
+// A 2006 vehicle document: vehicle history first, then registration.
+inline std::string Vehicle2006() {
+    return Assemble(std::string("@\n\x1e\rAAMVA636000") + "01" + "02",
+                    {{"VH", "VAD1HGCM82633A004352\nVAKHOND\nVAL2003\nVBC2\r"},
+                     {"RG", "RBB20230101\nRAG20240101\nRAMABC1234\nRBDSAMPLE\nVBDBLK\r"}});
+}
+
 // What ParseCardData did with the structures of the payload's file type.
 struct Outcome {
     int result = -1;
