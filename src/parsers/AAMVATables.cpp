@@ -1,3 +1,4 @@
+// The contents of the AAMVA element tables and of the map of jurisdiction names.
 #include "parsers/AAMVATables.h"
 
 #include <algorithm>
