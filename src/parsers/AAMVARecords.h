@@ -34,6 +34,13 @@ constexpr int kMaxSubfiles = 10;
 constexpr int kMaxWarnings = 35;         // one more rejects the structure
 constexpr int kMaxRecordedWarnings = 5;  // per subfile and per element
 
+// Notes a warning's index in the structure's list on the record it concerns; past the
+// fifth only the count grows.
+inline void RecordWarningIndex(int32_t (&indices)[kMaxRecordedWarnings], int32_t& count, int index) {
+    if (count < kMaxRecordedWarnings) indices[count] = index;
+    ++count;
+}
+
 struct AAMVAConst {
     // Two-letter subfile codes by DocumentType.
     static const char* const subfileTypeNames[kDocumentTypeCount];
@@ -80,11 +87,7 @@ struct AAMVASubFile {
     std::string errorText;
     int32_t errorCode = 0;  // -1 payload ends before the designator, -2 any other failure
 
-    // Notes that the structure's warning at this index concerns the subfile.
-    void RecordWarning(int index) {
-        if (warningCount < kMaxRecordedWarnings) warningIndices[warningCount] = index;
-        ++warningCount;
-    }
+    void RecordWarning(int index) { RecordWarningIndex(warningIndices, warningCount, index); }
 };
 
 // Where a variant expects the items of a subfile designator.
@@ -112,10 +115,7 @@ struct DataElement {
     int32_t warningIndices[kMaxRecordedWarnings] = {};
     int32_t warningCount = 0;
 
-    void RecordWarning(int index) {
-        if (warningCount < kMaxRecordedWarnings) warningIndices[warningCount] = index;
-        ++warningCount;
-    }
+    void RecordWarning(int index) { RecordWarningIndex(warningIndices, warningCount, index); }
 };
 
 constexpr int kMandatorySlots = 29;
