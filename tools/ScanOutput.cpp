@@ -5,6 +5,17 @@
 
 namespace VexilonScan {
 
+namespace {
+
+using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void WriteString(JsonWriter& w, const std::string& s) {
+    const std::string v = ValidUtf8(s);
+    w.String(v.c_str(), static_cast<rapidjson::SizeType>(v.size()));
+}
+
+}  // namespace
+
 std::string Hex(const std::vector<uint8_t>& bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string out;
@@ -43,11 +54,8 @@ std::string ValidUtf8(const std::string& s) {
 
 std::string ResultsJson(const std::string& file, const std::vector<BaseResult>& results) {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
-    auto str = [&w](const std::string& s) {
-        const std::string v = ValidUtf8(s);
-        w.String(v.c_str(), static_cast<rapidjson::SizeType>(v.size()));
-    };
+    JsonWriter w(buffer);
+    auto str = [&w](const std::string& s) { WriteString(w, s); };
     w.StartArray();
     for (const BaseResult& r : results) {
         w.StartObject();
@@ -83,5 +91,19 @@ std::string ResultsJson(const std::string& file, const std::vector<BaseResult>& 
     return buffer.GetString();
 }
 
+std::string ErrorJson(const std::string& file, const std::string& error) {
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    auto str = [&w](const std::string& s) { WriteString(w, s); };
+    w.StartArray();
+    w.StartObject();
+    w.Key("file");
+    str(file);
+    w.Key("error");
+    str(error);
+    w.EndObject();
+    w.EndArray();
+    return buffer.GetString();
+}
 
 }  // namespace VexilonScan

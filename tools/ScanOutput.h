@@ -15,5 +15,7 @@ std::string Hex(const std::vector<uint8_t>& bytes);
 std::string ValidUtf8(const std::string& s);
 // One JSON array of {"file","type","name","text","bytes","corners","extras"} objects.
 std::string ResultsJson(const std::string& file, const std::vector<BaseResult>& results);
+// The array given for a file that could not be decoded: one {"file","error"} object.
+std::string ErrorJson(const std::string& file, const std::string& error);
 
 }  // namespace VexilonScan

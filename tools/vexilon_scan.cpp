@@ -1,12 +1,13 @@
-// vexilon-scan: decodes the barcodes in PNG, JPEG or PGM files and prints them.
+// vexilon-scan: decodes the barcodes in image files and prints them.
 //
-//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] IMAGE...
+//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--] IMAGE...
 //
 // Prints "<display name>: <text>" per result, or with --json one JSON array per file
-// of {"file","type","name","text","bytes","corners","extras"}. Exit status: 0 when
-// something was decoded, 1 when nothing was, 2 on a bad option or an unreadable file.
+// of {"file","type","name","text","bytes","corners","extras"}, or of one
+// {"file","error"} when the file cannot be decoded. "-" reads an image from standard
+// input; "--" ends the options. Exit status: 0 when something was decoded, 1 when
+// nothing was, 2 on a bad option or a file that cannot be read or is too large.
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -14,25 +15,43 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-
+#include "engine/FrameInput.h"
 #include "engine/Vexilon.h"
 #include "records/Config.h"
+#include "ScanInput.h"
 #include "ScanOutput.h"
 
 namespace {
 
 using NSVexilon::DecoderType;
 
-constexpr const char* kUsage =
-    "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] IMAGE...\n"
-    "  reads PNG, JPEG or PGM images and prints every barcode found\n"
-    "  --json     one JSON array per file: file, type, name, text, bytes (hex), corners, extras\n"
-    "  --formats  enable only these symbologies, e.g. Code128,QR,Datamatrix\n"
-    "  --speed    decoding effort (default normal)\n"
-    "exit status: 0 something decoded, 1 nothing decoded, 2 bad option or unreadable file\n";
+void PrintUsage(std::FILE* out) {
+    std::fputs(
+        "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--] IMAGE...\n"
+        "  reads PNG, JPEG, PGM (binary or plain), BMP, GIF or TGA images and prints every barcode\n"
+        "  found; IMAGE \"-\" reads standard input, \"--\" ends the options\n"
+        "  --json     one JSON array per file: file, type, name, text, bytes (hex), corners, extras;\n"
+        "             a file that cannot be decoded gives [{\"file\", \"error\"}]\n"
+        "  --formats  enable only these symbologies (names in any case):\n",
+        out);
+    // Every command-line name of the symbology table, in lines of at most 88 columns.
+    int column = 0;
+    for (const NSVexilon::SymbologyRow& t : NSVexilon::kSymbologies) {
+        const int width = static_cast<int>(std::strlen(t.name)) + 1;
+        if (column == 0 || column + width > 88) {
+            std::fputs(column == 0 ? "            " : "\n            ", out);
+            column = 12;
+        }
+        std::fprintf(out, " %s", t.name);
+        column += width;
+    }
+    std::fputs(
+        "\n"
+        "  --speed    decoding effort (default normal)\n"
+        "exit status: 0 something decoded, 1 nothing decoded, 2 bad option, or a file that\n"
+        "cannot be read or is too large for the library\n",
+        out);
+}
 
 struct Options {
     bool json = false;
@@ -78,8 +97,13 @@ bool ParseFormats(const std::string& list, std::vector<DecoderType>& out) {
 
 // Returns 0 to go on, 2 on a bad option (message printed), -1 after --help.
 int ParseArguments(int argc, char** argv, Options& o) {
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (optionsEnded) {
+            o.files.push_back(a);
+            continue;
+        }
         auto value = [&](const char* option, std::string& v) {
             const std::string prefix = std::string(option) + "=";
             if (a.compare(0, prefix.size(), prefix) == 0) {
@@ -96,8 +120,10 @@ int ParseArguments(int argc, char** argv, Options& o) {
         };
         std::string v;
         if (a == "-h" || a == "--help") {
-            std::fputs(kUsage, stdout);
+            PrintUsage(stdout);
             return -1;
+        } else if (a == "--") {
+            optionsEnded = true;
         } else if (a == "--json") {
             o.json = true;
         } else if (value("--formats", v)) {
@@ -112,37 +138,43 @@ int ParseArguments(int argc, char** argv, Options& o) {
                 return 2;
             }
         } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "vexilon-scan: unknown option %s\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "vexilon-scan: unknown option %s\n", a.c_str());
+            PrintUsage(stderr);
             return 2;
         } else {
             o.files.push_back(a);
         }
     }
     if (o.files.empty()) {
-        std::fprintf(stderr, "vexilon-scan: no image given\n%s", kUsage);
+        std::fprintf(stderr, "vexilon-scan: no image given\n");
+        PrintUsage(stderr);
         return 2;
     }
     return 0;
 }
 
-// Returns the number of results, or -1 when the file cannot be read.
+bool FrameIsAcceptable(int width, int height) {
+    // The library's own test of a frame, asked with a stand-in pixel pointer: only the
+    // sides matter here.
+    static const uint8_t probe = 0;
+    return VXFrameIsAcceptable(&probe, width, height);
+}
+
+// Returns the number of results, or -1 when the file cannot be read or decoded.
 int ScanFile(const std::string& file, const Options& o, NSVexilon::Config* config) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) {
-        std::fprintf(stderr, "vexilon-scan: cannot open %s: %s\n", file.c_str(), std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    VexilonScan::GreyImage image;
+    std::string error;
+    if (!VexilonScan::ReadInput(file, bytes, error) || !VexilonScan::DecodeImage(bytes, FrameIsAcceptable, image, error)) {
+        const std::string name = file == "-" ? "standard input" : file;
+        std::fprintf(stderr, "vexilon-scan: %s: %s\n", name.c_str(), error.c_str());
+        if (o.json) std::printf("%s\n", VexilonScan::ErrorJson(file, error).c_str());
+        std::fflush(stdout);
         return -1;
     }
-    int width = 0, height = 0, channels = 0;
-    // Asking for one channel makes stb convert colour to grey (and drop alpha).
-    stbi_uc* pixels = stbi_load_from_file(f, &width, &height, &channels, 1);
-    std::fclose(f);
-    if (pixels == nullptr) {
-        std::fprintf(stderr, "vexilon-scan: %s is not a readable PNG, JPEG or PGM image (%s)\n", file.c_str(),
-                     stbi_failure_reason());
-        return -1;
-    }
-    std::vector<BaseResult> results = Vexilon::DecodeImageMemory(config, pixels, width, height);
-    stbi_image_free(pixels);
+    bytes = {};
+    std::vector<BaseResult> results =
+        Vexilon::DecodeImageMemory(config, image.pixels.data(), image.width, image.height);
     if (o.json) {
         std::printf("%s\n", VexilonScan::ResultsJson(file, results).c_str());
     } else {

@@ -35,6 +35,17 @@ TEST(ScanOutput, JsonCarriesEveryFieldOfAResult) {
 
 TEST(ScanOutput, NoResultsIsAnEmptyArray) { EXPECT_EQ(ResultsJson("x.png", {}), "[]"); }
 
+TEST(ScanOutput, AFileThatCannotBeDecodedGivesOneEntryWithItsError) {
+    const std::string json = ErrorJson("dir/\xE9.png", "cannot open: \"x\"");
+    rapidjson::Document d;
+    ASSERT_FALSE(d.Parse(json.c_str()).HasParseError()) << json;
+    ASSERT_TRUE(d.IsArray());
+    ASSERT_EQ(d.Size(), 1u);
+    EXPECT_STREQ(d[0]["file"].GetString(), "dir/\xEF\xBF\xBD.png");
+    EXPECT_STREQ(d[0]["error"].GetString(), "cannot open: \"x\"");
+    EXPECT_FALSE(d[0].HasMember("text"));
+}
+
 TEST(ScanOutput, InvalidUtf8BecomesReplacementCharacters) {
     const struct {
         std::string in, out;

@@ -1,0 +1,170 @@
+#include "ScanInput.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+namespace VexilonScan {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+std::string TooLarge(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels is too large for the library";
+}
+
+// The tokens of a plain PGM: decimal numbers between whitespace and '#' comments.
+class PlainTokens {
+public:
+    explicit PlainTokens(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+    size_t Position() const { return pos_; }
+
+    // The next number, or false at the end of the data or on anything else. Numbers
+    // above 2^30 are refused rather than overflowed.
+    bool Next(int64_t& value) {
+        SkipSpace();
+        const size_t start = pos_;
+        value = 0;
+        while (pos_ < bytes_.size() && bytes_[pos_] >= '0' && bytes_[pos_] <= '9') {
+            value = value * 10 + (bytes_[pos_++] - '0');
+            if (value > (int64_t{1} << 30)) return false;
+        }
+        return pos_ > start && (pos_ == bytes_.size() || IsSpace(bytes_[pos_]) || bytes_[pos_] == '#');
+    }
+
+private:
+    static bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+    void SkipSpace() {
+        while (pos_ < bytes_.size()) {
+            if (IsSpace(bytes_[pos_])) {
+                ++pos_;
+            } else if (bytes_[pos_] == '#') {
+                while (pos_ < bytes_.size() && bytes_[pos_] != '\n' && bytes_[pos_] != '\r') ++pos_;
+            } else {
+                break;
+            }
+        }
+    }
+
+    const std::vector<uint8_t>& bytes_;
+    size_t pos_ = 2;  // after "P2"
+};
+
+bool ReadPlainPgm(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int), GreyImage& image,
+                  std::string& error) {
+    PlainTokens tokens(bytes);
+    int64_t width = 0, height = 0, maxValue = 0;
+    if (!tokens.Next(width) || !tokens.Next(height) || !tokens.Next(maxValue) || width < 1 || height < 1 ||
+        maxValue < 1 || maxValue > 65535) {
+        error = "not a readable plain PGM (bad header)";
+        return false;
+    }
+    if (width > (1 << 30) / height || !acceptable(static_cast<int>(width), static_cast<int>(height))) {
+        error = TooLarge(static_cast<int>(width), static_cast<int>(height));
+        return false;
+    }
+    // Each sample takes a digit and a separator: a header promising more samples than
+    // the file can hold is refused before anything is allocated for them.
+    const int64_t count = width * height;
+    const int64_t room = static_cast<int64_t>(bytes.size() - tokens.Position());
+    if (2 * count - 1 > room) {
+        error = "plain PGM header promises " + std::to_string(width) + " x " + std::to_string(height) +
+                " samples, more than the file holds";
+        return false;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) {
+        int64_t v = 0;
+        if (!tokens.Next(v) || v > maxValue) {
+            error = "plain PGM sample " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                    " is missing or above the maximum value";
+            return false;
+        }
+        pixels[static_cast<size_t>(i)] = static_cast<uint8_t>((v * 255 + maxValue / 2) / maxValue);
+    }
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels = std::move(pixels);
+    return true;
+}
+
+}  // namespace
+
+bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::unique_ptr<std::FILE, FileCloser> owned;
+    std::FILE* f = stdin;
+    if (path != "-") {
+        owned.reset(std::fopen(path.c_str(), "rb"));
+        if (!owned) {
+            error = std::string("cannot open: ") + std::strerror(errno);
+            return false;
+        }
+        f = owned.get();
+    }
+    bytes.clear();
+    uint8_t chunk[1 << 16];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (bytes.size() + n > kMaxInputBytes) {
+            error = "larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB";
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    if (std::ferror(f)) {
+        error = std::string("cannot read: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int), GreyImage& image,
+                 std::string& error) {
+    if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '2') return ReadPlainPgm(bytes, acceptable, image, error);
+
+    const auto* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());  // ReadInput keeps files below 2^31 bytes
+    int width = 0, height = 0, channels = 0;
+    if (bytes.empty() || !stbi_info_from_memory(data, size, &width, &height, &channels)) {
+        error = std::string("not a readable image (") + (bytes.empty() ? "empty" : stbi_failure_reason()) + ")";
+        return false;
+    }
+    if (!acceptable(width, height)) {
+        error = TooLarge(width, height);
+        return false;
+    }
+    // stb makes colour grey itself; with an alpha channel it is asked for grey and alpha
+    // so that transparency can be laid on white.
+    const bool alpha = channels == 2 || channels == 4;
+    stbi_uc* decoded = stbi_load_from_memory(data, size, &width, &height, &channels, alpha ? 2 : 1);
+    if (decoded == nullptr) {
+        error = std::string("not a readable image (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(count);
+    if (alpha) {
+        for (size_t i = 0; i < count; ++i) {
+            const int grey = decoded[2 * i], a = decoded[2 * i + 1];
+            image.pixels[i] = static_cast<uint8_t>((grey * a + 255 * (255 - a) + 127) / 255);
+        }
+    } else {
+        std::memcpy(image.pixels.data(), decoded, count);
+    }
+    stbi_image_free(decoded);
+    return true;
+}
+
+}  // namespace VexilonScan
