@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "core/VXGeometry.h"
+#include "support/TestPi.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 TEST(AnglesDifference, FoldedOnHalfAndFullTurn) {
     struct Row {

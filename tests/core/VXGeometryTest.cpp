@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "support/Points.h"
+#include "support/TestPi.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 TEST(FastInverseSqrt, WithinTwoTenthsOfAPercent) {
     for (float s : {1e-6f, 0.1f, 1.0f, 2.0f, 3.0f, 100.0f, 12345.6f, 1e8f}) {

@@ -7,10 +7,10 @@
 #include "ImageForTests.h"
 #include "PointsForTests.h"
 #include "core/VXBarsAngle.h"
+#include "support/TestPi.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 TEST(FastArcTangent, ApproximatesTheArctangentModuloPi) {
     struct Row {

@@ -5,13 +5,9 @@
 
 #include "core/VXDrawing.h"
 #include "support/Points.h"
+#include "imaging/ImageHelpers.h"
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(VXImage* i) const { VXReleaseImage(i); }
-};
-using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
 
 ImagePtr Canvas(int w, int h, uint8_t v) {
     ImagePtr img(VXNewImage(w, h));

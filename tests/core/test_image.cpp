@@ -5,13 +5,10 @@
 #include <vector>
 
 #include "core/VXImage.h"
+#include "support/TestNames.h"
+#include "imaging/ImageHelpers.h"
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(VXImage* image) const { VXReleaseImage(image); }
-};
-using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
 
 // A frame whose every pixel tells where it came from.
 std::vector<uint8_t> Gradient(int width, int height) {
@@ -97,7 +94,8 @@ TEST_P(ExpandImage, PadsRightWithTheLastPixelAndDownWithTheLastRow) {
 INSTANTIATE_TEST_SUITE_P(VXImage, ExpandImage,
                          ::testing::Values(ExpandRow{130, 100, 256, 128, {0, 0, 50.78125f, 78.125f}},
                                            ExpandRow{256, 100, 256, 128, {0, 0, 100, 78.125f}},
-                                           ExpandRow{100, 128, 128, 128, {0, 0, 78.125f, 100}}));
+                                           ExpandRow{100, 128, 128, 128, {0, 0, 78.125f, 100}}),
+    NameRowsByPrint());
 
 TEST(VXImage, ExpandRescalesAnInnerRoiToTheSamePixels) {
     std::vector<uint8_t> pixels = Gradient(130, 100);

@@ -7,13 +7,9 @@
 
 #include "core/ScanLine.h"
 #include "support/Points.h"
+#include "imaging/ImageHelpers.h"
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(VXImage* i) const { VXReleaseImage(i); }
-};
-using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
 
 // Columns hold their own x (x % 256), so a sample tells where it was read.
 ImagePtr RampImage(int w, int h) {

@@ -11,7 +11,7 @@ namespace {
 
 using NSVexilon::Config;
 
-std::vector<uint8_t> Frame(int w, int h, uint8_t first) {
+std::vector<uint8_t> QueuedFrame(int w, int h, uint8_t first) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h, 255);
     pixels[0] = first;
     return pixels;
@@ -59,7 +59,7 @@ TEST(AsyncRoad, ManySubmittersGetOneCallbackEachWithTheSyncResults) {
     std::vector<std::vector<uint8_t>> frames;
     std::vector<std::vector<std::string>> expected;
     for (int i = 0; i < kThreads * kPerThread; ++i) {
-        frames.push_back(Frame(kSide, kSide, static_cast<uint8_t>(i % 251)));
+        frames.push_back(QueuedFrame(kSide, kSide, static_cast<uint8_t>(i % 251)));
         expected.push_back(Texts(Vexilon::DecodeImageMemory(&config, frames.back().data(), kSide, kSide)));
         ASSERT_EQ(expected.back().size(), 1u);
     }
@@ -111,7 +111,7 @@ TEST(AsyncRoad, BusyDecoderRefusesAndCallbacksStillCount) {
     AdmissionLimit limit(2);
     Config config;
     config.Enable(NSVexilon::Datamatrix);
-    std::vector<uint8_t> frame = Frame(64, 64, 1);
+    std::vector<uint8_t> frame = QueuedFrame(64, 64, 1);
     Gate gate;
     std::atomic<int> busyInside{0};
     auto blocking = [&](std::vector<BaseResult>, int) {
@@ -145,7 +145,7 @@ TEST(AsyncRoad, ForcedSubmitWithEverySlotInUseIsRefusedAndGivesItsPlaceBack) {
     AdmissionLimit limit(64);
     Config config;
     config.Enable(NSVexilon::Datamatrix);
-    std::vector<uint8_t> frame = Frame(32, 32, 1);
+    std::vector<uint8_t> frame = QueuedFrame(32, 32, 1);
     Gate gate;
     auto blocking = [&](std::vector<BaseResult>, int) { gate.Wait(); };
     for (int i = 0; i < kDecodingQueueSlots; ++i)
@@ -164,7 +164,7 @@ TEST(AsyncRoad, ForcedSubmitUsesTheCallersPlace) {
     AdmissionLimit limit(1);
     Config config;
     config.Enable(NSVexilon::Datamatrix);
-    std::vector<uint8_t> frame = Frame(32, 32, 5);
+    std::vector<uint8_t> frame = QueuedFrame(32, 32, 5);
     ASSERT_EQ(VXIsDecoderBusyWithAdd(), 0);
     std::atomic<int> calls{0};
     std::vector<std::string> texts;
@@ -187,7 +187,7 @@ TEST(AsyncRoad, FailingRequestDeliversNothingOnceAndCountsOut) {
     fakes.throwInProcessing = true;
     AdmissionLimit limit(2);
     Config config;
-    std::vector<uint8_t> frame = Frame(32, 32, 5);
+    std::vector<uint8_t> frame = QueuedFrame(32, 32, 5);
     std::atomic<int> calls{0};
     std::atomic<int> results{-1};
     ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32,

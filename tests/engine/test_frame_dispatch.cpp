@@ -4,12 +4,13 @@
 #include "engine/FrameDispatch.h"
 #include "engine/MultiFrameCache.h"
 #include "records/ConfigRegistry.h"
+#include "support/TestNames.h"
 
 namespace {
 
 using NSVexilon::Config;
 
-std::string Payload(const std::string& tag) {
+std::string FramePayload(const std::string& tag) {
     static int counter = 0;
     return "frame-" + tag + "-" + std::to_string(++counter);
 }
@@ -38,7 +39,7 @@ struct FrameFixture {
             decodedRegions.push_back(i);
             std::vector<BaseResult> out;
             for (int k = 0; k < yields[static_cast<size_t>(i)]; ++k)
-                out.push_back(MakeResult(NSVexilon::Code128, Payload("r" + std::to_string(i)), 100.0f * k,
+                out.push_back(MakeResult(NSVexilon::Code128, FramePayload("r" + std::to_string(i)), 100.0f * k,
                                          60.0f * i, 100.0f * k + 80, 60.0f * i + 40));
             return out;
         };
@@ -103,7 +104,7 @@ TEST(FrameDispatch, MergePassDropsOverlapsAcrossRegions) {
     f.config.maximumResultsCount = -1;
     // Both regions report the same 2D place.
     f.fakes.oned = [](VXImage*, VXRegion*) {
-        return std::vector<BaseResult>{MakeResult(NSVexilon::Code128, Payload("same"), 10, 10, 60, 30)};
+        return std::vector<BaseResult>{MakeResult(NSVexilon::Code128, FramePayload("same"), 10, 10, 60, 30)};
     };
     EXPECT_EQ(f.Run().size(), 1u);
 }
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScaleList,
                                            ScaleListRow{896, 896, false, {1, 2, 4}},
                                            ScaleListRow{896, 896, true, {1, 2, 4, 8}},
                                            ScaleListRow{1000, 128, false, {1, 2, 4, 8}},
-                                           ScaleListRow{999, 999, false, {1, 2, 4}}));
+                                           ScaleListRow{999, 999, false, {1, 2, 4}}),
+    [](const auto& info) { return RowName(info.param.width, "x", info.param.height, info.param.dpm ? " dpm" : ""); });
 
 TEST(FrameDispatch, FrameWithoutResultsLeavesTheCacheAlone) {
     VXClearMultiFrameCacheForTesting();

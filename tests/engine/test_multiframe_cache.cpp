@@ -8,6 +8,7 @@
 #include "engine/MultiFrameCache.h"
 #include "engine/VexilonResult.h"
 #include "records/ConfigRegistry.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST_P(CacheAgeing, EntriesLiveForTheCachingTime) {
     EXPECT_EQ(frame.size(), GetParam().kept ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CacheAgeing, ::testing::Values(AgeRow{1000, true}, AgeRow{1001, false}));
+INSTANTIATE_TEST_SUITE_P(Rows, CacheAgeing, ::testing::Values(AgeRow{1000, true}, AgeRow{1001, false}),
+    [](const auto& info) { return RowName("age ", info.param.age); });
 
 TEST_F(CacheTest, FarMovesAndOverlapsAreNotCarried) {
     // A moved by 250: its partner is too far to pair, nothing is carried.

@@ -4,6 +4,7 @@
 
 #include "EngineFakes.h"
 #include "engine/RegionDispatch.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SpeedBudgets,
                                            BudgetRow{1, {128, 198, 58, 163, 93}, 2, 2},
                                            BudgetRow{2, {128, 198, 58, 163, 93}, 1, 3},
                                            BudgetRow{7, {128, 198, 58}, 1, 1},
-                                           BudgetRow{-2, {128, 198, 58}, 1, 1}));
+                                           BudgetRow{-2, {128, 198, 58}, 1, 1}),
+    [](const auto& info) { return RowName("speed ", info.param.speed); });
 
 struct KindsRow {
     std::vector<DecoderType> enabled;
@@ -192,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FinderKindsMask,
                          ::testing::Values(KindsRow{{NSVexilon::Aztec}, 1}, KindsRow{{NSVexilon::AztecCompact}, 2},
                                            KindsRow{{NSVexilon::Aztec, NSVexilon::AztecCompact}, 3},
                                            KindsRow{{NSVexilon::QRMicro}, 4},
-                                           KindsRow{{NSVexilon::Aztec, NSVexilon::QR}, 5}));
+                                           KindsRow{{NSVexilon::Aztec, NSVexilon::QR}, 5}),
+    [](const auto& info) { return RowName("mask ", info.param.mask); });
 
 struct ScaleRow {
     const char* name;
@@ -313,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, UpcEanFilter,
                                            UpcRow{NSVexilon::UpcE, NSVexilon::Ean8, 0, false},
                                            UpcRow{NSVexilon::UpcE, NSVexilon::UpcE, 0, true},
                                            UpcRow{NSVexilon::UpcE, NSVexilon::UpcA, 2, true},
-                                           UpcRow{NSVexilon::Code128, NSVexilon::Code128, 0, true}));
+                                           UpcRow{NSVexilon::Code128, NSVexilon::Code128, 0, true}),
+    [](const auto& info) { const UpcRow& r = info.param; return RowName("enabled ", r.enabled, " reported ", r.reported, " deblur ", r.deblur); });
 
 TEST_F(DispatchTest, VinModeRescansOnTheCorrectedImageOnlyAfterNothingWasRead) {
     Enable({NSVexilon::Code39});

@@ -7,6 +7,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXHash.h"
 #include "engine/VexilonResult.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicateRow{1000, 500, NSVexilon::Code39, 1},     // another symbology, another key
                       DuplicateRow{-1, 100000, NSVexilon::Code128, 0},   // negative: every repeat
                       DuplicateRow{1000, -5000, NSVexilon::Code128, 1}   // clock set back
-                      ));
+                      ),
+    [](const auto& info) { const DuplicateRow& r = info.param; return RowName("delay ", r.delayMs, " after ", r.secondAfterMs, " type ", r.secondType); });
 
 TEST(DuplicateFilter, RepeatDoesNotExtendTheWindowAndPassingRecordsAgain) {
     FakeDecoders fakes;

@@ -24,17 +24,17 @@ std::map<std::string, std::string> Seq(int index, int size, int parity, int code
             {"code_parity", std::to_string(code)}};
 }
 
-struct MergeRow {
+struct AppendRow {
     const char* name;
     bool enabled;
     std::vector<Symbol> symbols;
     std::vector<std::string> texts;  // the list afterwards
 };
 
-class StructuredAppend : public ::testing::TestWithParam<MergeRow> {};
+class StructuredAppend : public ::testing::TestWithParam<AppendRow> {};
 
 TEST_P(StructuredAppend, JoinsCompleteMessagesOnly) {
-    const MergeRow row = GetParam();
+    const AppendRow row = GetParam();
     NSVexilon::Config config;
     config.qrConfig.multiPartMerge = row.enabled;
     std::vector<BaseResult> list;
@@ -50,33 +50,33 @@ TEST_P(StructuredAppend, JoinsCompleteMessagesOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, StructuredAppend,
     ::testing::Values(
-        MergeRow{"off", false, {{"c", Seq(2, 3, 7, 4)}, {"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}},
+        AppendRow{"off", false, {{"c", Seq(2, 3, 7, 4)}, {"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}},
                  {"c", "a", "b"}},
-        MergeRow{"joined_in_index_order", true,
+        AppendRow{"joined_in_index_order", true,
                  {{"c", Seq(2, 3, 7, 4)}, {"plain", {}}, {"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}},
                  {"plain", "abc"}},
-        MergeRow{"parity_fails", true, {{"c", Seq(2, 3, 7, 5)}, {"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}}, {}},
-        MergeRow{"incomplete", true, {{"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}}, {}},
-        MergeRow{"two_messages_in_order_of_first_symbol", true,
+        AppendRow{"parity_fails", true, {{"c", Seq(2, 3, 7, 5)}, {"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}}, {}},
+        AppendRow{"incomplete", true, {{"a", Seq(0, 3, 7, 1)}, {"b", Seq(1, 3, 7, 2)}}, {}},
+        AppendRow{"two_messages_in_order_of_first_symbol", true,
                  {{"y1", Seq(1, 2, 3, 2)}, {"x0", Seq(0, 2, 6, 4)}, {"y0", Seq(0, 2, 3, 1)},
                   {"x1", Seq(1, 2, 6, 2)}, {"plain", {}}},
                  {"plain", "y0y1", "x0x1"}},
-        MergeRow{"repeated_index_stays", true,
+        AppendRow{"repeated_index_stays", true,
                  {{"a", Seq(0, 2, 3, 1)}, {"a2", Seq(0, 2, 3, 1)}, {"b", Seq(1, 2, 3, 2)}}, {"a2", "ab"}},
-        MergeRow{"micro_qr_never_joins", true,
+        AppendRow{"micro_qr_never_joins", true,
                  {{"a", Seq(0, 2, 3, 1), NSVexilon::QRMicro}, {"b", Seq(1, 2, 3, 2), NSVexilon::QRMicro}},
                  {"a", "b"}},
-        MergeRow{"no_size_no_part", true, {{"a", {{"sequence_index", "0"}, {"code_parity", "1"}}}}, {"a"}},
+        AppendRow{"no_size_no_part", true, {{"a", {{"sequence_index", "0"}, {"code_parity", "1"}}}}, {"a"}},
         // Values the decoder never writes keep a symbol out of every message.
-        MergeRow{"malformed_value", true,
+        AppendRow{"malformed_value", true,
                  {{"a", Seq(0, 2, 3, 1)}, {"b", {{"sequence_index", "1"}, {"sequence_size", "2x"},
                                                  {"sequence_parity", "3"}, {"code_parity", "2"}}}},
                  {"b"}},
-        MergeRow{"missing_code_parity", true,
+        AppendRow{"missing_code_parity", true,
                  {{"a", Seq(0, 2, 3, 1)},
                   {"b", {{"sequence_index", "1"}, {"sequence_size", "2"}, {"sequence_parity", "3"}}}},
                  {"b"}},
-        MergeRow{"out_of_range", true,
+        AppendRow{"out_of_range", true,
                  {{"a", {{"sequence_index", "0"}, {"sequence_size", "99999999999"}, {"sequence_parity", "3"},
                          {"code_parity", "3"}}}},
                  {"a"}}),

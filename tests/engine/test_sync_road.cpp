@@ -8,6 +8,7 @@
 #include "core/RegionOfInterest.h"
 #include "engine/FrameInput.h"
 #include "engine/VexilonResult.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST_P(WorkingImage, SidesAreRoundedUpTo128) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkingImage,
                          ::testing::Values(WorkingRow{640, 480, 640, 512}, WorkingRow{1280, 768, 1280, 768},
-                                           WorkingRow{1, 1, 128, 128}, WorkingRow{130, 128, 256, 128}));
+                                           WorkingRow{1, 1, 128, 128}, WorkingRow{130, 128, 256, 128}),
+    [](const auto& info) { return RowName(info.param.width, "x", info.param.height); });
 
 TEST(WorkingImageContent, FrameSitsTopLeftWithEdgesContinued) {
     std::vector<uint8_t> pixels = Frame(200, 100, 9);
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FrameRegionOfInterest,
                          ::testing::Values(RoiRow{{0, 0, 100, 100}, {0, 0, 100, 100}},
                                            RoiRow{{-5, 150, 0.5f, 40}, {0, 99, 1, 1}},
                                            RoiRow{{NAN, 10, INFINITY, -INFINITY}, {0, 10, 100, 90}},
-                                           RoiRow{{20, 30, 90, 90}, {20, 30, 80, 70}}));
+                                           RoiRow{{20, 30, 90, 90}, {20, 30, 80, 70}}),
+    [](const auto& info) { const float* v = info.param.in; return RowName(v[0], " ", v[1], " ", v[2], " ", v[3]); });
 
 TEST(Offsets, CroppedWorkingImageMovesEveryPoint) {
     VXImage image;

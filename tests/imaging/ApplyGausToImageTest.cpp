@@ -11,12 +11,12 @@
 
 namespace {
 
-ImagePtr Textured(int width, int height) {
+ImagePtr TexturedImage(int width, int height) {
     return MakeImage(width, height, [](int x, int y) { return (x * 7 + y * 13 + (x / 9) * (y / 5) * 31) % 256; });
 }
 
 TEST(ApplyGausToImage, ShortKernelBlursAtFullSize) {
-    ImagePtr src = Textured(64, 48);
+    ImagePtr src = TexturedImage(64, 48);
     ImagePtr dst = Uniform(64, 48, 0);
     EXPECT_EQ(VXImageProcessing_SW::ApplyGausToImage(src.get(), dst.get(), 1.0f, 0.004f), 7);
     std::vector<float> kernel = VXMakeKernel(1.0f, VXKernelGaussian, 1.0f, 0.004f);
@@ -26,7 +26,7 @@ TEST(ApplyGausToImage, ShortKernelBlursAtFullSize) {
 }
 
 TEST(ApplyGausToImage, LongKernelBlursAnEighthSizeImage) {
-    ImagePtr src = Textured(256, 128);
+    ImagePtr src = TexturedImage(256, 128);
     ImagePtr dst = Uniform(256, 128, 0);
     EXPECT_EQ(VXImageProcessing_SW::ApplyGausToImage(src.get(), dst.get(), 30.0f, 0.004f), 93);
 
@@ -58,7 +58,7 @@ TEST(ApplyGausToImage, EveryPixelWrittenWhenSizesDoNotHalveEvenly) {
 }
 
 TEST(ApplyGausToImage, NonPositiveSigmaWritesNothing) {
-    ImagePtr src = Textured(32, 16);
+    ImagePtr src = TexturedImage(32, 16);
     ImagePtr dst = Uniform(32, 16, 0xEE);
     EXPECT_EQ(VXImageProcessing_SW::ApplyGausToImage(src.get(), dst.get(), 0.0f, 0.004f), 0);
     EXPECT_EQ(VXImageProcessing_SW::ApplyGausToImage(src.get(), dst.get(), -1.0f, 0.004f), 0);

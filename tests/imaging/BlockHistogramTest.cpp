@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kBlock = 12;
 
 // `pixels` pixels of magnitude `magnitude` whose angle byte is `bin`.
 struct Energy {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "LocaliserTestGrid.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ std::function<void(TestGrid&)> Around(TestBlock centre, std::vector<TestBlock> r
     };
 }
 
-const TestBlock E = Empty();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NeighbourhoodVote,
@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DirectionPairs,
                          ::testing::Values(PairCase{4, 22, 22, 4, 1, true}, PairCase{4, 22, 5, 21, 1, true},
                                            PairCase{0, 9, 20, 30, 1, false}, PairCase{0, 9, 20, 30, 2, false},
                                            PairCase{0, 9, 20, 30, 3, false}, PairCase{35, 17, 1, 19, 2, true},
-                                           PairCase{35, 17, 1, 19, 1, false}, PairCase{4, 22, 4, 26, 3, false}));
+                                           PairCase{35, 17, 1, 19, 1, false}, PairCase{4, 22, 4, 26, 3, false}),
+    [](const auto& info) { const PairCase& c = info.param; return RowName(c.a, " ", c.a2, " and ", c.b, " ", c.b2, " within ", c.tolerance); });
 
 TEST(NeighbourHelpers, PeakNeighbourIndexFoldsOnce) {
     EXPECT_EQ(BarcodeRegions::peakNeighbourIndex(34, 3), 1);

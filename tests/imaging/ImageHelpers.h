@@ -13,6 +13,9 @@ struct ImageDeleter {
 };
 using ImagePtr = std::unique_ptr<VXImage, ImageDeleter>;
 
+// The side in pixels of the localiser's blocks in the tests' grids and frames.
+constexpr int kBlock = 12;
+
 inline ImagePtr MakeImage(int width, int height, const std::function<int(int, int)>& pixel) {
     ImagePtr image(VXNewImage(width, height));
     for (int y = 0; y < height; ++y)

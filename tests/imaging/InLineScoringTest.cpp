@@ -127,7 +127,6 @@ std::function<void(TestGrid&)> Cross(TestBlock centre, std::vector<TestBlock> ro
     };
 }
 
-const TestBlock E = Empty();
 const TestBlock T500 = Textured(0, 500);
 
 INSTANTIATE_TEST_SUITE_P(

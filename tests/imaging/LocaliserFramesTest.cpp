@@ -13,12 +13,11 @@
 #include "support/FiveSymbolFrame.h"
 #include "support/LocaliserDump.h"
 #include "support/Rasterizer.h"
+#include "support/TestPi.h"
 
 namespace {
 
-constexpr int kBlock = 12;
 constexpr int kCanvas = 512;
-constexpr float kPi = 3.14159265358979f;
 
 struct Level {
     ImagePtr angles, magnitudes;

@@ -49,6 +49,8 @@ private:
 };
 
 inline TestBlock Empty() { return {}; }
+// The empty block, short for the grids the tests write out.
+inline const TestBlock E = Empty();
 inline TestBlock Textured(int angle = 0, float peak = 0.0f, int angle2 = 0, float peak2 = 0.0f) {
     return {BLOCK_TEXTURED, angle, angle2, peak, peak2};
 }

@@ -4,10 +4,11 @@
 
 #include "LocaliserTestGrid.h"
 #include "imaging/RegionGrowth.h"
+#include "support/TestNames.h"
+#include "ImageHelpers.h"
 
 namespace {
 
-constexpr int kBlock = 12;
 
 struct TrimCase {
     const char* name;
@@ -49,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Shape1D,
                          ::testing::Values(ShapeCase{120, 284, true}, ShapeCase{120, 285, false},
                                            ShapeCase{250, 757, true}, ShapeCase{250, 758, false},
                                            ShapeCase{40, 30, false}, ShapeCase{100, 23.9f, false},
-                                           ShapeCase{100, 24, true}));
+                                           ShapeCase{100, 24, true}),
+    [](const auto& info) { return RowName(info.param.width, "x", info.param.height); });
 
 struct AcceptanceCase {
     const char* name;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "LocaliserTestGrid.h"
+#include "support/TestPi.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 VXRegionLocal Box1D(float angle, float minY, float minX, float maxY, float maxX) {
     return Box(angle, angle, minY, minX, maxY, maxX);
@@ -19,7 +19,7 @@ std::vector<int> Keys(const VXMergeMap& map) {
     return keys;
 }
 
-float Bins(float radians) { return static_cast<float>(radians / kPi * 36.0); }
+float Bins(float radians) { return static_cast<float>(radians / kPiDouble * 36.0); }
 
 TEST(RegionGeometry, AreaIgnoresOrientationAndInsideIncludesBounds) {
     VXRegionLocal r = Box1D(0, 10, 20, 40, 70);

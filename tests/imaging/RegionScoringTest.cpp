@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "LocaliserTestGrid.h"
+#include "support/TestPi.h"
+#include "ImageHelpers.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kBlock = 12;
 
 struct DominanceCase {
     const char* name;

@@ -5,10 +5,10 @@
 
 #include "oned/OnedBase.h"
 #include "oned/OnedTestRecords.h"
+#include "support/TestPi.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 VXCharacterBlock Angled(VXCharacterBlock b, float barsAngle, float initial) {
     b.barsAngle = barsAngle;

@@ -6,6 +6,7 @@
 #include "oned/OnedBase.h"
 #include "oned/OnedFollowingShared.h"
 #include "support/Points.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The start blocks fill the whole list: the walk stops at its end.
         ChainRow{"only starts", {Node(0, S, -1, 1), Node(0, S, -1, 1)}, {}},
         ChainRow{"first and last ten times apart in height",
-                 {Node(0, S, -1, 1), Node(1, P, 0, 1, 200.0f)}, {}, 1}));
+                 {Node(0, S, -1, 1), Node(1, P, 0, 1, 200.0f)}, {}, 1}),
+    NameRowsByPrint());
 
 TEST(ChainBuilding, LocationIsTheOuterCornersOfTheEnds) {
     Tree t({Node(0, S, -1, 1), Node(1, D, 0, 0), Node(2, P, 1, 1)});

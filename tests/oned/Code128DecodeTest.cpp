@@ -6,12 +6,9 @@
 
 #include "oned/Code128Symbols.h"
 #include "oned/Code128.h"
+#include "support/TestNames.h"
 
 namespace {
-
-constexpr int kStartA = 103, kStartB = 104, kStartC = 105, kStop = 106, kFnc1 = 102;
-
-std::vector<int> Symbol(std::vector<int> values) { return Code128Symbol(std::move(values)); }
 
 struct DecodeRow {
     const char* label;
@@ -52,18 +49,19 @@ TEST_P(Code128Decode, FillsTheDetectorResult) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, Code128Decode,
     testing::Values(
-        DecodeRow{"digits", Symbol({kStartC, 12, 34}), 0, 0, 1, {'1', '2', '3', '4'}, "1234", "]C0", 0},
-        DecodeRow{"GS1", Symbol({kStartC, kFnc1, 1, 23}), 0, 0, 1, {'0', '1', '2', '3'}, "0123", "]C1", 1},
-        DecodeRow{"extended characters are Latin-1", Symbol({kStartB, 100, 33, 100, 94}), 0, 0, 1, {0xC1, 0xFE},
+        DecodeRow{"digits", Code128Symbol({kStartC, 12, 34}), 0, 0, 1, {'1', '2', '3', '4'}, "1234", "]C0", 0},
+        DecodeRow{"GS1", Code128Symbol({kStartC, kFnc1, 1, 23}), 0, 0, 1, {'0', '1', '2', '3'}, "0123", "]C1", 1},
+        DecodeRow{"extended characters are Latin-1", Code128Symbol({kStartB, 100, 33, 100, 94}), 0, 0, 1, {0xC1, 0xFE},
                   "\u00c1\u00fe", "]C0", 0},
-        DecodeRow{"NUL ends the text only", Symbol({kStartA, 33, 64, 34}), 0, 0, 1, {'A', 0, 'B'}, "A", "]C0", 0},
-        DecodeRow{"within the length range", Symbol({kStartC, 12, 34}), 4, 4, 1, {'1', '2', '3', '4'}, "1234", "]C0",
+        DecodeRow{"NUL ends the text only", Code128Symbol({kStartA, 33, 64, 34}), 0, 0, 1, {'A', 0, 'B'}, "A", "]C0", 0},
+        DecodeRow{"within the length range", Code128Symbol({kStartC, 12, 34}), 4, 4, 1, {'1', '2', '3', '4'}, "1234", "]C0",
                   0},
-        DecodeRow{"shorter than the minimum", Symbol({kStartC, 12, 34}), 5, 0, 0, {}, "", "", 0},
-        DecodeRow{"longer than the maximum", Symbol({kStartC, 12, 34}), 0, 3, 0, {}, "", "", 0},
-        DecodeRow{"FNC1 only: empty payload", Symbol({kStartB, kFnc1}), 0, 0, 0, {}, "", "", 0},
+        DecodeRow{"shorter than the minimum", Code128Symbol({kStartC, 12, 34}), 5, 0, 0, {}, "", "", 0},
+        DecodeRow{"longer than the maximum", Code128Symbol({kStartC, 12, 34}), 0, 3, 0, {}, "", "", 0},
+        DecodeRow{"FNC1 only: empty payload", Code128Symbol({kStartB, kFnc1}), 0, 0, 0, {}, "", "", 0},
         DecodeRow{"no start", {33, 34, kStop}, 0, 0, -1, {}, "", "", 0},
-        DecodeRow{"no values", {}, 0, 0, 0, {}, "", "", 0}));
+        DecodeRow{"no values", {}, 0, 0, 0, {}, "", "", 0}),
+    NameRowsByPrint());
 
 TEST(Code128Decode, Parameters) {
     NSVexilon::Config config;

@@ -6,14 +6,9 @@
 
 #include "oned/Code128Symbols.h"
 #include "oned/Code128Values.h"
+#include "support/TestNames.h"
 
 namespace {
-
-constexpr int kStartA = 103, kStartB = 104, kStartC = 105, kStop = 106;
-constexpr int kShift = 98, kCodeC = 99, kCodeB = 100, kCodeA = 101, kFnc1 = 102;
-constexpr int kFnc4B = 100, kFnc4A = 101;
-
-std::vector<int> Symbol(std::vector<int> values) { return Code128Symbol(std::move(values)); }
 
 std::vector<int> B(const std::string& text) {
     std::vector<int> v;
@@ -50,35 +45,36 @@ std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s
 INSTANTIATE_TEST_SUITE_P(
     Sets, Code128Values,
     testing::Values(
-        ValuesRow{"set C digit pairs", Symbol({kStartC, 12, 34}), Bytes("1234"), 0},
-        ValuesRow{"set B text", Symbol(Cat({kStartB}, B("Hello"))), Bytes("Hello"), 0},
-        ValuesRow{"set A controls and upper case", Symbol({kStartA, 33, 64 + 13, 64 + 10}), Bytes("A\r\n"), 0},
-        ValuesRow{"C to B to A to C", Symbol({kStartC, 0, kCodeB, 65, kCodeA, 64, kCodeC, 99}),
+        ValuesRow{"set C digit pairs", Code128Symbol({kStartC, 12, 34}), Bytes("1234"), 0},
+        ValuesRow{"set B text", Code128Symbol(Cat({kStartB}, B("Hello"))), Bytes("Hello"), 0},
+        ValuesRow{"set A controls and upper case", Code128Symbol({kStartA, 33, 64 + 13, 64 + 10}), Bytes("A\r\n"), 0},
+        ValuesRow{"C to B to A to C", Code128Symbol({kStartC, 0, kCodeB, 65, kCodeA, 64, kCodeC, 99}),
                   {'0', '0', 'a', 0, '9', '9'}, 0},
         // Shift reads one value in the other set and returns.
-        ValuesRow{"shift B to A", Symbol(Cat({kStartB, 65, kShift, 64}, B("b"))), {'a', 0, 'b'}, 0},
-        ValuesRow{"shift A to B", Symbol({kStartA, 33, kShift, 65, 34}), Bytes("AaB"), 0},
-        ValuesRow{"FNC1 first is GS1", Symbol({kStartC, kFnc1, 1, 23, kFnc1, 45}), {'0', '1', '2', '3', 29, '4', '5'},
+        ValuesRow{"shift B to A", Code128Symbol(Cat({kStartB, 65, kShift, 64}, B("b"))), {'a', 0, 'b'}, 0},
+        ValuesRow{"shift A to B", Code128Symbol({kStartA, 33, kShift, 65, 34}), Bytes("AaB"), 0},
+        ValuesRow{"FNC1 first is GS1", Code128Symbol({kStartC, kFnc1, 1, 23, kFnc1, 45}), {'0', '1', '2', '3', 29, '4', '5'},
                   1},
-        ValuesRow{"FNC1 after data is GS", Symbol({kStartB, 33, kFnc1, 34}), {'A', 29, 'B'}, 0},
-        ValuesRow{"FNC1 first in set B", Symbol(Cat({kStartB, kFnc1}, B("X"))), Bytes("X"), 1},
-        ValuesRow{"FNC4 single in B", Symbol({kStartB, kFnc4B, 33, 33}), {193, 'A'}, 0},
+        ValuesRow{"FNC1 after data is GS", Code128Symbol({kStartB, 33, kFnc1, 34}), {'A', 29, 'B'}, 0},
+        ValuesRow{"FNC1 first in set B", Code128Symbol(Cat({kStartB, kFnc1}, B("X"))), Bytes("X"), 1},
+        ValuesRow{"FNC4 single in B", Code128Symbol({kStartB, kFnc4B, 33, 33}), {193, 'A'}, 0},
         // Two FNC4 latch, a single one inside the latch gives one plain character, two
         // more unlatch.
-        ValuesRow{"FNC4 latch", Symbol({kStartB, kFnc4B, kFnc4B, 33, kFnc4B, 33, 33, kFnc4B, kFnc4B, 33}),
+        ValuesRow{"FNC4 latch", Code128Symbol({kStartB, kFnc4B, kFnc4B, 33, kFnc4B, 33, 33, kFnc4B, kFnc4B, 33}),
                   {193, 'A', 193, 'A'}, 0},
         // Every data character of set A takes +128 under FNC4, controls and
         // printables alike.
-        ValuesRow{"FNC4 in A on 0..63 and 64..95", Symbol({kStartA, kFnc4A, 33, kFnc4A, 64, kFnc4A, 0}),
+        ValuesRow{"FNC4 in A on 0..63 and 64..95", Code128Symbol({kStartA, kFnc4A, 33, kFnc4A, 64, kFnc4A, 0}),
                   {193, 128, 160}, 0},
         // The check character is decoded like data; what it wrote is taken back, and a
         // check that wrote nothing takes nothing.
         ValuesRow{"check character is a code switch", {kStartB, 33, 84, kCodeC, kStop}, Bytes("At"), 0},
         ValuesRow{"check character is FNC4", {kStartB, 33, 33, kFnc4B, kStop}, Bytes("AA"), 0},
         ValuesRow{"check character FNC1 takes its separator back", {kStartB, 33, 34, kFnc1, kStop}, Bytes("AB"), 0},
-        ValuesRow{"check character in set C takes two digits back", Symbol({kStartC, 12}), Bytes("12"), 0},
-        ValuesRow{"values after the stop are ignored", Cat(Symbol({kStartC, 12}), {5, 7}), Bytes("12"), 0},
-        ValuesRow{"NUL kept in the bytes", Symbol({kStartA, 64, 33}), {0, 'A'}, 0}));
+        ValuesRow{"check character in set C takes two digits back", Code128Symbol({kStartC, 12}), Bytes("12"), 0},
+        ValuesRow{"values after the stop are ignored", Cat(Code128Symbol({kStartC, 12}), {5, 7}), Bytes("12"), 0},
+        ValuesRow{"NUL kept in the bytes", Code128Symbol({kStartA, 64, 33}), {0, 'A'}, 0}),
+    NameRowsByPrint());
 
 struct RejectRow {
     const char* label;
@@ -101,11 +97,11 @@ TEST_P(Code128Rejects, WritesNothing) {
 std::vector<int> Long(int pairs) {
     std::vector<int> v = {kStartC};
     for (int i = 0; i < pairs; ++i) v.push_back(i % 100);
-    return Symbol(v);
+    return Code128Symbol(v);
 }
 
 std::vector<int> BadCheck() {
-    std::vector<int> v = Symbol({kStartC, 12, 34});
+    std::vector<int> v = Code128Symbol({kStartC, 12, 34});
     v[v.size() - 2] = (v[v.size() - 2] + 1) % 103;
     return v;
 }
@@ -121,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectRow{"start and stop only", {kStartB, kStop}, 0},
                     // The check character's digits are written before they are taken
                     // back, so 249 pairs fill the 500 bytes and 250 do not fit.
-                    RejectRow{"longer than the output room", Long(250), 0}));
+                    RejectRow{"longer than the output room", Long(250), 0}),
+    NameRowsByPrint());
 
 TEST(Code128Values, FillsTheOutputRoomExactly) {
     Code128Payload payload;

@@ -7,6 +7,7 @@
 #include "oned/Code128.h"
 #include "support/Points.h"
 #include "support/Rasterizer.h"
+#include "oned/Code128Symbols.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ struct Scene {
     int count = 0;
 };
 
-constexpr int kStartB = 104, kStop = 106;
 constexpr int kH = 'H' - 32;
 
 TEST(ModularMatch, FindsStartForwardsAndBackwards) {

@@ -6,6 +6,7 @@
 #include "core/ImageForTests.h"
 #include "oned/OnedMain.h"
 #include "support/Points.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         MergeRow{"shorter is dropped", {}, {Chain("ABC", 0, 50), Chain("AB", 10, 60)}, {"ABC"}},
         MergeRow{"same length, other text: both", {}, {Chain("AB", 0, 50), Chain("CD", 10, 60)}, {"AB", "CD"}},
         MergeRow{"across symbologies", {Earlier("1234", 0, 50)}, {Chain("123456", 10, 60)}, {"123456"}},
-        MergeRow{"invalid chains are skipped", {}, {Chain("AB", 0, 50, 0)}, {}}));
+        MergeRow{"invalid chains are skipped", {}, {Chain("AB", 0, 50, 0)}, {}}),
+    NameRowsByPrint());
 
 TEST(OnedMainResults, CarriesTheChainIntoTheResult) {
     NSVexilon::Config config;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "records/Config.h"
+#include "support/TestNames.h"
 
 using namespace NSVexilon;
 
@@ -152,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthRangeRow{-1, 5, "Length must be positive number"},
                       LengthRangeRow{5, -1, "Length must be positive number"},
                       LengthRangeRow{10, 0, nullptr}, LengthRangeRow{0, 5, nullptr},
-                      LengthRangeRow{4, 4, nullptr}, LengthRangeRow{0, 0, nullptr}));
+                      LengthRangeRow{4, 4, nullptr}, LengthRangeRow{0, 0, nullptr}),
+    NameRowsByPrint());
 
 struct RoiRow {
     float in[4];
@@ -178,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Config, RegionOfInterest,
                                            RoiRow{{10, 20, 30, 40}, {10, 20, 30, 40}},
                                            RoiRow{{60, 70, 50, 50}, {60, 70, 40, 30}},
                                            RoiRow{{0, 0, 100, 100}, {0, 0, 100, 100}},
-                                           RoiRow{{99.5f, 0, -3, 200}, {99, 0, 1, 100}}));
+                                           RoiRow{{99.5f, 0, -3, 200}, {99, 0, 1, 100}}),
+    NameRowsByPrint());
 
 TEST(Config, CustomOptions) {
     Config c;

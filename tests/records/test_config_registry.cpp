@@ -9,6 +9,7 @@
 
 #include "records/Config.h"
 #include "records/ConfigRegistry.h"
+#include "support/TestNames.h"
 
 using namespace NSVexilon;
 
@@ -187,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionRow{2, -1, -1, 0}, OptionRow{2, 2, -1, 0}, OptionRow{2, 1, 0, 1},
                       OptionRow{3, 0, 0, 0}, OptionRow{3, -1, -1, 1000}, OptionRow{3, 5000, 0, 5000},
                       // An unknown option is refused (not reported as success) and reads 0.
-                      OptionRow{7, 5, -1, 0}, OptionRow{-1, 5, -1, 0}));
+                      OptionRow{7, 5, -1, 0}, OptionRow{-1, 5, -1, 0}),
+    NameRowsByPrint());
 
 TEST_F(GlobalOptions, DefaultsAndAtomicStorage) {
     EXPECT_EQ(Config::GetGlobalOption(MaxImageProcessingTasks), 2);

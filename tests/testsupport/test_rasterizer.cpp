@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/Rasterizer.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       o.corners[1].x = 120, o.corners[1].y = 35;
                       o.corners[2].x = 110, o.corners[2].y = 100;
                       o.corners[3].x = 40, o.corners[3].y = 130;
-                  }), "perspective"}));
+                  }), "perspective"}),
+    NameRowsByPrint());
 
 TEST(Rasterizer, CornersAndCanvasFollowTheOptions) {
     const ModuleMatrix m = LoadDumpFixture("qr-hello-world");
