@@ -9,7 +9,7 @@ jobs=${JOBS:-$(n=$(nproc); echo $(( n < 3 ? n : 3 )))}
 # they come: on a terminal as one line rewritten in place, elsewhere (CI logs) one
 # line for every tenth of the work.
 show_progress() {
-    local label=$1 line done_ total pct shown=-1 start=$SECONDS tty=0
+    local label=$1 line done_ total last_total=0 pct shown=-1 start=$SECONDS tty=0
     [[ -t 2 ]] && tty=1
     while IFS= read -r line; do
         if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
@@ -20,6 +20,8 @@ show_progress() {
         else
             continue
         fi
+        # Ninja counts a re-check of the source lists before the build itself.
+        (( total != last_total )) && shown=-1 last_total=$total
         if (( tty )); then
             printf '\r%s: %3d%% (%d/%d) %ds ' "$label" "$pct" "$done_" "$total" $(( SECONDS - start )) >&2
         elif (( pct / 10 > shown )); then

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -113,8 +114,12 @@ TEST(AsyncRoad, BusyDecoderRefusesAndCallbacksStillCount) {
     config.Enable(NSVexilon::Datamatrix);
     std::vector<uint8_t> frame = QueuedFrame(64, 64, 1);
     Gate gate;
-    std::atomic<int> busyInside{0};
+    std::atomic<int> busyInside{0}, arrived{0};
     auto blocking = [&](std::vector<BaseResult>, int) {
+        // Look only once both requests have been admitted: with a worker already
+        // running, the first callback can come before the second request is queued.
+        ++arrived;
+        for (int i = 0; i < 5000 && arrived.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (Vexilon::IsDecoderBusy()) ++busyInside;  // the request still counts
         gate.Wait();
     };
