@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/VXGeometry.h"
-#include "support/TestPi.h"
+#include "core/VXPi.h"
 
 namespace {
 
@@ -14,10 +14,10 @@ TEST(AnglesDifference, FoldedOnHalfAndFullTurn) {
     struct Row {
         float a, b, pi, twoPi;
     } rows[] = {
-        {0.1f, 3.1f, kPi - 3.0f, 3.0f},
+        {0.1f, 3.1f, kVXPiF - 3.0f, 3.0f},
         {-0.1f, 0.1f, 0.2f, 0.2f},
-        {0.0f, kPi / 2, kPi / 2, kPi / 2},
-        {7 * kPi + 0.25f, 0.0f, 0.25f, kPi - 0.25f},
+        {0.0f, kVXPiF / 2, kVXPiF / 2, kVXPiF / 2},
+        {7 * kVXPiF + 0.25f, 0.0f, 0.25f, kVXPiF - 0.25f},
         {-20.0f, -20.0f, 0.0f, 0.0f},
     };
     for (const Row& r : rows) {
@@ -37,7 +37,7 @@ TEST(AnglesDifference, StrayValuesEndWithoutLooping) {
     for (float huge : {1e30f, -1e30f, 3e7f}) {
         float d = VXMinAnglesDifferencePi(huge, 0.0f);
         EXPECT_GE(d, 0.0f);
-        EXPECT_LE(d, kPi / 2);
+        EXPECT_LE(d, kVXPiF / 2);
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "core/VXPi.h"
 #include "support/Points.h"
-#include "support/TestPi.h"
 
 namespace {
 
@@ -72,12 +72,12 @@ TEST(CalculateAngle, RangeZeroToPi) {
         VXPoint a, b, c;
         float expected;
     } rows[] = {
-        {Pt(10, 0), Pt(0, 0), Pt(0, 10), kPi / 2},
-        {Pt(-10, 0), Pt(0, 0), Pt(10, 0), kPi},
-        {Pt(3, 0), Pt(0, 0), Pt(3, 3), kPi / 4},
+        {Pt(10, 0), Pt(0, 0), Pt(0, 10), kVXPiF / 2},
+        {Pt(-10, 0), Pt(0, 0), Pt(10, 0), kVXPiF},
+        {Pt(3, 0), Pt(0, 0), Pt(3, 3), kVXPiF / 4},
         // Collinear, same direction: rounding must not push acos out of its domain.
         {Pt(0.1f, 0.3f), Pt(0, 0), Pt(0.7f, 2.1f), 0.0f},
-        {Pt(-0.1f, -0.3f), Pt(0, 0), Pt(0.7f, 2.1f), kPi},
+        {Pt(-0.1f, -0.3f), Pt(0, 0), Pt(0.7f, 2.1f), kVXPiF},
     };
     for (const Row& r : rows) EXPECT_NEAR(VXCalculateAngle(r.a, r.b, r.c), r.expected, 1e-3f);
     EXPECT_TRUE(std::isnan(VXCalculateAngle(Pt(1, 1), Pt(1, 1), Pt(5, 5))));

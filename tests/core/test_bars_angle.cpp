@@ -7,7 +7,7 @@
 #include "ImageForTests.h"
 #include "PointsForTests.h"
 #include "core/VXBarsAngle.h"
-#include "support/TestPi.h"
+#include "core/VXPi.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ TEST(FastArcTangent, ApproximatesTheArctangentModuloPi) {
     };
     const std::vector<Row> rows = {
         {0.0f, 0.0f, 0.0f},
-        {1.0f, kPi / 4, 0.0f},  // exact at 1
-        {-1.0f, -kPi / 4, 0.0f},
+        {1.0f, kVXPiF / 4, 0.0f},  // exact at 1
+        {-1.0f, -kVXPiF / 4, 0.0f},
         {0.5f, 0.46216f, 1e-5f},
         {2.0f, 1.10863f, 1e-5f},
         {-2.0f, 2.03296f, 1e-5f},  // atan(-2) + pi: an orientation, not a direction
-        {1e6f, kPi / 2, 1e-5f},
+        {1e6f, kVXPiF / 2, 1e-5f},
     };
     for (const Row& row : rows) EXPECT_NEAR(FastArcTangent(row.v), row.expected, row.tolerance) << row.v;
 }
@@ -50,8 +50,8 @@ TEST(PixelAngle, SobelOrientationAndMagnitude) {
     };
     const std::vector<Row> rows = {
         {"vertical edge", 5, -1, 4.0f, 4.0f, 0.0f, 400.0f},
-        {"horizontal edge", -1, 5, 4.0f, 4.0f, kPi / 2, 400.0f},
-        {"diagonal edge", 5, 5, 4.0f, 4.0f, kPi / 4, std::sqrt(2.0f) * 300.0f},
+        {"horizontal edge", -1, 5, 4.0f, 4.0f, kVXPiF / 2, 400.0f},
+        {"diagonal edge", 5, 5, 4.0f, 4.0f, kVXPiF / 4, std::sqrt(2.0f) * 300.0f},
         // Rounded to column 7 = width - 2: accepted; 8 (the last column) is not.
         {"last inner column", 8, -1, 10 - 1.6f - 1.0f, 4.0f, 0.0f, 400.0f},
         {"rounds onto the border", 8, -1, 10 - 1.4f - 1.0f, 4.0f, 0.0f, 0.0f},
@@ -130,7 +130,7 @@ TEST(BarsAngle, AcrossRenderedBars) {
         const VXAngleStrength near = VXGetBarsAngle2Pi(image.get(), p1, p2, row.angle + 0.4f);
         EXPECT_FLOAT_EQ(near.angle, row.angle);
         const VXAngleStrength far = VXGetBarsAngle2Pi(image.get(), p1, p2, row.angle + 3.0f);
-        EXPECT_NEAR(far.angle, row.angle + kPi, 1e-6);
+        EXPECT_NEAR(far.angle, row.angle + kVXPiF, 1e-6);
         EXPECT_EQ(far.strength, pi.strength);
 
         // A segment running on far beyond the image sees the same pixels.
@@ -177,7 +177,7 @@ TEST(BarsAngle, NoClearOrientationGivesNoDirection) {
     }
     // No direction near a reference of pi reads as pi, still with strength 0.
     const VXAngleStrength flipped = VXGetBarsAngle2Pi(uniform.get(), P(5, 30), P(55, 30), 3.0f);
-    EXPECT_NEAR(flipped.angle, kPi, 1e-6);
+    EXPECT_NEAR(flipped.angle, kVXPiF, 1e-6);
     EXPECT_EQ(flipped.strength, 0.0f);
 }
 

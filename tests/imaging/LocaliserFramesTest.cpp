@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ImageHelpers.h"
+#include "core/VXPi.h"
 #include "imaging/BarcodeRegions.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
 #include "support/FiveSymbolFrame.h"
 #include "support/LocaliserDump.h"
 #include "support/Rasterizer.h"
-#include "support/TestPi.h"
 
 namespace {
 
@@ -69,14 +69,14 @@ float BarAngle(const GreyImage& symbol) {
     const float dx = symbol.corners[0].x - symbol.corners[3].x;
     const float dy = symbol.corners[0].y - symbol.corners[3].y;
     float a = std::atan2(-dy, dx);
-    if (a < 0) a += kPi;
-    if (a >= kPi) a -= kPi;
+    if (a < 0) a += kVXPiF;
+    if (a >= kVXPiF) a -= kVXPiF;
     return a;
 }
 
 float HalfTurnDifference(float a, float b) {
-    const float d = std::fmod(std::fabs(a - b), kPi);
-    return std::min(d, kPi - d);
+    const float d = std::fmod(std::fabs(a - b), kVXPiF);
+    return std::min(d, kVXPiF - d);
 }
 
 bool Is1D(const VXRegion& r) { return r.angle == r.angle2; }
@@ -122,7 +122,7 @@ TEST_P(LocaliserOnFrame, SymbolIsCoveredByARegionOfItsKind) {
     for (const VXRegion& r : regions) {
         if (Is1D(r) != c.oneDimensional || Coverage(frame, r) < 0.8f) continue;
         // A 1-D region also gives the bars' direction, within one 5-degree bin.
-        if (c.oneDimensional && HalfTurnDifference(r.angle, BarAngle(frame)) > kPi / 36) continue;
+        if (c.oneDimensional && HalfTurnDifference(r.angle, BarAngle(frame)) > kVXPiF / 36) continue;
         found = true;
     }
     EXPECT_TRUE(found) << regions.size() << " regions; " << DumpOnFailure(c.name, level, regions);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LocaliserTestGrid.h"
-#include "support/TestPi.h"
+#include "core/VXPi.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::vector<int> Keys(const VXMergeMap& map) {
     return keys;
 }
 
-float Bins(float radians) { return static_cast<float>(radians / kPiDouble * 36.0); }
+float Bins(float radians) { return static_cast<float>(radians / kVXPi * 36.0); }
 
 TEST(RegionGeometry, AreaIgnoresOrientationAndInsideIncludesBounds) {
     VXRegionLocal r = Box1D(0, 10, 20, 40, 70);

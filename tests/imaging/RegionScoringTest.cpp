@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "LocaliserTestGrid.h"
-#include "support/TestPi.h"
 #include "ImageHelpers.h"
+#include "core/VXPi.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ TEST(Score1D, AllBlocksAlongGiveScoreOne) {
     ASSERT_EQ(s.regions.size(), 1u);
     EXPECT_FLOAT_EQ(s.regions[0].score, 1.0f);
     EXPECT_EQ(s.regions[0].kind, 0);
-    EXPECT_FLOAT_EQ(s.regions[0].angle, kPi / 2);
-    EXPECT_FLOAT_EQ(s.regions[0].angle2, kPi / 2);
+    EXPECT_FLOAT_EQ(s.regions[0].angle, kVXPiF / 2);
+    EXPECT_FLOAT_EQ(s.regions[0].angle2, kVXPiF / 2);
 }
 
 TEST(Score1D, EqualEnergyAcrossGivesScoreZero) {
@@ -154,7 +154,7 @@ TEST(Score1D, TiltedEntryCountsBlocksWhoseCentresLieInside) {
     g.Fill(OneD(27, 600));
     for (int r = 4; r <= 5; ++r)
         for (int c = 4; c <= 5; ++c) g.Set(r, c, OneD(9, 600));
-    const Scored s = Emit1D(g, Entry(kPi / 4, kPi / 4, Lines(1.0f, -1.0f, -30, 30, 90, 150)));
+    const Scored s = Emit1D(g, Entry(kVXPiF / 4, kVXPiF / 4, Lines(1.0f, -1.0f, -30, 30, 90, 150)));
     ASSERT_EQ(s.regions.size(), 1u);
     EXPECT_FLOAT_EQ(s.regions[0].score, 1.0f);
     EXPECT_EQ(g.at(4, 4).inMerged1D, 1);
@@ -197,7 +197,7 @@ TEST_P(Score2D, DominanceOfTheLargerSum) {
     TestGrid g(4, 4);
     g.Fill(c.block);
     // Directions 4 and 22 bins, as rows (family of slope tan(20 deg)) and a sloped family.
-    const float a1 = 4 * kPi / 36, a2 = 22 * kPi / 36;
+    const float a1 = 4 * kVXPiF / 36, a2 = 22 * kVXPiF / 36;
     VXdataForMerging e = Entry(a1, a2, Lines(std::tan(a1), std::tan(a2), -20, 30, 40, 110));
     std::vector<VXRegion> out;
     BarcodeRegions::emit2DRegion(e, BlockGrid{0, 0, 4, 4, kBlock}, g.data(), out);
@@ -213,10 +213,10 @@ TEST_P(Score2D, DominanceOfTheLargerSum) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Score2D,
-    ::testing::Values(Score2DCase{"EqualSums", TwoD(4, 22, 500, 500), 0.0f, 1, 4 * kPi / 36 + kPi / 2},
-                      Score2DCase{"EightyFivePercent", TwoD(4, 22, 850, 150), 0.7f, 2, 4 * kPi / 36 + kPi / 2},
-                      Score2DCase{"SecondDominates", TwoD(22, 4, 850, 150), 0.7f, 2, 22 * kPi / 36 - kPi / 2},
-                      Score2DCase{"NoEnergy", Empty(), std::numeric_limits<float>::quiet_NaN(), 1, 4 * kPi / 36 + kPi / 2}),
+    ::testing::Values(Score2DCase{"EqualSums", TwoD(4, 22, 500, 500), 0.0f, 1, 4 * kVXPiF / 36 + kVXPiF / 2},
+                      Score2DCase{"EightyFivePercent", TwoD(4, 22, 850, 150), 0.7f, 2, 4 * kVXPiF / 36 + kVXPiF / 2},
+                      Score2DCase{"SecondDominates", TwoD(22, 4, 850, 150), 0.7f, 2, 22 * kVXPiF / 36 - kVXPiF / 2},
+                      Score2DCase{"NoEnergy", Empty(), std::numeric_limits<float>::quiet_NaN(), 1, 4 * kVXPiF / 36 + kVXPiF / 2}),
     [](const ::testing::TestParamInfo<Score2DCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/VXPi.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedTestRecords.h"
-#include "support/TestPi.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The current angles agree, but each is compared with the other's initial one.
         PairRow{"CrossPairingsDisagree", Angled(Block(100, 150, 0, 20), 0.0f, 0.5f),
                 Angled(Block(100, 150, 30, 50), 0.0f, 0.5f), false, false},
-        PairRow{"BackwardsBarsAngle", Angled(Block(100, 150, 0, 20), kPi, kPi), Angled(Block(100, 150, 30, 50), kPi, kPi),
+        PairRow{"BackwardsBarsAngle", Angled(Block(100, 150, 0, 20), kVXPiF, kVXPiF), Angled(Block(100, 150, 30, 50), kVXPiF, kVXPiF),
                 false, true}),
     [](const ::testing::TestParamInfo<PairRow>& info) { return std::string(info.param.name); });
 
