@@ -60,12 +60,10 @@ plain-pgm)  # a plain PGM of a rendered symbol decodes
 help-lists-formats)  # every name --help lists is taken by --formats
     run --help
     expect 0 '.*' ''
-    names=$(sed -n '/^  --formats/,/^  --speed/p' "$tmp/out" | sed '1d;$d')
-    [[ -n ${names// /} ]] || fail "--help lists no symbology names"
-    for name in $names; do
-        run --formats "$name" "$image"
-        [[ $status -le 1 ]] || fail "--formats $name refused (exit $status)"
-    done
+    names=$(sed -n '/^  --formats/,/^  --speed/p' "$tmp/out" | sed '1d;$d' | xargs | tr ' ' ,)
+    [[ -n $names ]] || fail "--help lists no symbology names"
+    run --formats "$names" "$image"
+    expect 0 'Code 128: Hello' ''
     ;;
 *)
     echo "scan_cli: unknown case $case_" >&2
