@@ -8,7 +8,7 @@
 
 #include "twod/qr/BitStreamParser.h"
 #include "twod/qr/QRDecoder.h"
-#include "twod/TestNames.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"M4 byte", 44, {{2, 3}, {1, 5}, {0x41, 8}, {0, 9}}, 1, "A", "ISO8859-1"},
         StreamCase{"M4 indicator above 3 ends the data", 44, {{0, 3}, {1, 6}, {7, 4}, {5, 3}, {1, 6}}, 1, "7"},
         StreamCase{"M4 count beyond the data", 44, {{0, 3}, {1, 2}}, -1, ""}),
-    [](const testing::TestParamInfo<StreamCase>& info) { return TestNameFrom(info.param.label); });
+    [](const testing::TestParamInfo<StreamCase>& info) { return TestName(info.param.label); });
 
 TEST(BitStream, RawBytesKeepEverySegmentAsEncoded) {
     // Numeric, then FNC1-mapped letters, then Kanji: the text is UTF-8, the bytes are

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "twod/QRGrid.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Version1, QRErrorCapacity,
                          testing::Values(CapacityCase{"qr-v1-L-m0-numeric", Repeat("0123456789", 4), 3},
                                          CapacityCase{"qr-v1-M-m1-alnum", Repeat("VX QR ", 3), 5},
                                          CapacityCase{"qr-v1-Q-m2-byte", "Größe ", 6},
-                                         CapacityCase{"qr-v1-H-m3-kanji", "漢字漢字", 8}));
+                                         CapacityCase{"qr-v1-H-m3-kanji", "漢字漢字", 8}),
+                         [](const auto& info) { return TestName(info.param.fixture); });
 
 TEST(QRDecoderDamage, ErrorsSpreadOverTheBlocksOfALargeSymbolAreCorrected) {
     // Version 7-M has four blocks of 18 check words. Its two rightmost column pairs,

@@ -9,7 +9,7 @@
 
 #include "records/ResultText.h"
 #include "twod/QRGrid.h"
-#include "twod/TestNames.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -140,6 +140,6 @@ TEST_P(QRSymbols, DecodeExactlyAsSampledAndMirrored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, QRSymbols, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<SymbolCase>& info) { return TestNameFrom(info.param.fixture); });
+                         [](const testing::TestParamInfo<SymbolCase>& info) { return TestName(info.param.fixture); });
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "twod/VXCommon2D.h"
-#include "twod/TestNames.h"
+#include "support/TestNames.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ std::vector<VXFinder> Rescaled(std::vector<VXFinder> finders, float module, size
 
 const Vec kX = Dir(0), kY = Dir(90);
 
-std::vector<TripletCase> Cases() {
+std::vector<TripletCase> TripletCases() {
     Symbol s;
     auto symbol = [](auto change) {
         Symbol t;
@@ -144,8 +144,8 @@ class QRFinderTriplets : public testing::TestWithParam<TripletCase> {};
 
 TEST_P(QRFinderTriplets, Groups) { EXPECT_EQ(Triplets(GetParam().finders), GetParam().triplets); }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QRFinderTriplets, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<TripletCase>& info) { return TestNameFrom(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, QRFinderTriplets, testing::ValuesIn(TripletCases()),
+                         [](const testing::TestParamInfo<TripletCase>& info) { return TestName(info.param.label); });
 
 TEST(QRFinderTriplets, AnyListOrderGivesOneTripletWithTheCornerFirst) {
     Symbol s;
