@@ -6,6 +6,7 @@
 #include "oned/Codabar.h"
 
 namespace {
+namespace codabar {
 
 constexpr int kA = 16, kB = 17, kC = 18, kD = 19;
 
@@ -52,4 +53,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{"NotAGuardFirst", {1, 2, 3, 4, 5, kB}, 0, 0, 0, ""},
                     Row{"NotAGuardLast", {kA, 2, 3, 4, 5, 6}, 0, 0, 0, ""}));
 
+}  // namespace codabar
 }  // namespace

@@ -6,6 +6,7 @@
 #include "oned/Code39.h"
 
 namespace {
+namespace code39 {
 
 constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
 constexpr int kGuard = 43;
@@ -130,4 +131,5 @@ TEST(Code32Alphabet, HasThirtyTwoDigitsAndNoVowels) {
     EXPECT_EQ(Code32Alphabet.at('Z'), 31);
 }
 
+}  // namespace code39
 }  // namespace

@@ -6,6 +6,7 @@
 #include "oned/Code93.h"
 
 namespace {
+namespace code93 {
 
 constexpr int kGuard = 47;
 constexpr int kDollar = 43, kPercent = 44, kSlash = 45, kPlus = 46;
@@ -97,4 +98,5 @@ TEST(Code93Checksum, WeightsFromTheLastValueBackwards) {
     EXPECT_EQ(Code93::CheckOneChecksum({kGuard, 0}, 1, 20), 0);
 }
 
+}  // namespace code93
 }  // namespace
