@@ -1,8 +1,14 @@
 #include "dotcode/Dotcode.h"
 
-Dotcode::Dotcode(VXImage* image_, VXImagesSet* imagesSet_, VXRegion* region_, NSVexilon::Config* config_,
-                 int scale_, VXResultSink* sink_)
-    : image(image_), imagesSet(imagesSet_), region(region_), config(config_), scale(scale_), sink(sink_) {}
+Dotcode::Dotcode(VXImage* image, VXImagesSet* imagesSet, VXRegion* region_, NSVexilon::Config* config, int scale_,
+                 VXResultSink* sink_)
+    : container(new DotcodeContainer(image, imagesSet, region_, config, scale_)),
+      decoder(container),
+      region(region_),
+      sink(sink_),
+      scale(scale_) {}
 
-// The DotCode search is not built yet: nothing decodes.
-bool Dotcode::Decode() { return false; }
+Dotcode::~Dotcode() { delete container; }
+
+// The lattice search and the codeword reading are not built yet: nothing decodes.
+void Dotcode::Decode() {}

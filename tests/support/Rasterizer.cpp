@@ -209,6 +209,7 @@ GreyImage Render(const ModuleMatrix& matrix, const RenderOptions& o) {
     const float darkLevel = o.invert ? o.light : o.dark;
     const float lightLevel = o.invert ? o.dark : o.light;
     const int ss = std::max(1, o.supersample);
+    const double dotRadius = std::min(1.0, static_cast<double>(o.dotDiameter)) / 2.0;
     std::vector<float> img(static_cast<size_t>(canvasW) * canvasH);
     for (int y = 0; y < canvasH; ++y)
         for (int x = 0; x < canvasW; ++x) {
@@ -218,7 +219,12 @@ GreyImage Render(const ModuleMatrix& matrix, const RenderOptions& o) {
                     double u, v;
                     Apply(toMatrix, x + (sx + 0.5) / ss, y + (sy + 0.5) / ss, u, v);
                     if (!(u >= 0 && v >= 0 && u < W && v < rows)) continue;
-                    darkCount += matrix.At(static_cast<int>(u), static_cast<int>(v));
+                    if (!matrix.At(static_cast<int>(u), static_cast<int>(v))) continue;
+                    if (dotRadius > 0) {
+                        const double du = u - std::floor(u) - 0.5, dv = v - std::floor(v) - 0.5;
+                        if (du * du + dv * dv > dotRadius * dotRadius) continue;
+                    }
+                    ++darkCount;
                 }
             const float f = static_cast<float>(darkCount) / (ss * ss);
             img[static_cast<size_t>(y) * canvasW + x] = lightLevel + (darkLevel - lightLevel) * f;

@@ -52,6 +52,9 @@ struct RenderOptions {
     float noiseSigma = 0.0f;   // additive Gaussian noise, in grey levels
     uint32_t seed = 1;         // noise seed: the same options give the same image
     int supersample = 4;       // sub-samples per pixel side (anti-aliasing)
+    // Dot-printed symbols: when positive, a dark module is a disc of this diameter (in
+    // modules, at most 1) centred in its cell instead of a filled square.
+    float dotDiameter = 0.0f;
 };
 
 struct GreyImage {

@@ -1,0 +1,163 @@
+#include "dotcode/BlockAnalyzer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/VXArrayUtils.h"
+#include "core/VXGeometry.h"
+
+namespace {
+
+constexpr int kThresholdStep = 12;
+constexpr int kMaxThresholdSteps = 3;
+// Dots cover a small share of a block: the minority side of a useful threshold holds
+// 3 % to 15 % of its pixels.
+constexpr double kMinDotShare = 0.03;
+constexpr double kMaxDotShare = 0.15;
+constexpr int kMinKeptDots = 4;
+constexpr float kMinDotDistance = 2.0f;
+constexpr float kMaxSizeDeviation = 1.5f;
+
+VXQuad BlockQuad(const BlockAnalyzer& b) {
+    VXQuad quad;
+    const int xs[4] = {b.x0, b.x1, b.x1, b.x0};
+    const int ys[4] = {b.y0, b.y0, b.y1, b.y1};
+    for (int i = 0; i < 4; ++i) {
+        quad.corners[i].x = static_cast<float>(xs[i]);
+        quad.corners[i].y = static_cast<float>(ys[i]);
+    }
+    return quad;
+}
+
+bool Readable(const VXImage* image) { return image != nullptr && image->data != nullptr && image->rows != nullptr; }
+
+// The size most dots share: the first maximum of the linearly interpolated 16-bin size
+// histogram, sampled every quarter pixel.
+float PeakDotSize(const std::vector<VXDot>& found, int kind) {
+    std::array<int, 16> hist{};
+    for (const VXDot& d : found) {
+        if (d.kind != kind) continue;
+        const int bin = std::clamp(static_cast<int>(d.size + 0.5f), 0, 15);
+        ++hist[bin];
+    }
+    float best = 0.0f;
+    float peak = 0.0f;
+    for (int i = 0; i < 56; ++i) {
+        const float s = 1.0f + 0.25f * static_cast<float>(i);
+        const int whole = static_cast<int>(s);
+        const float frac = s - static_cast<float>(whole);
+        const float count = static_cast<float>(hist[whole]) * (1.0f - frac) + static_cast<float>(hist[whole + 1]) * frac;
+        if (count > best) {
+            best = count;
+            peak = s;
+        }
+    }
+    return peak;
+}
+
+}  // namespace
+
+void BlockAnalyzer::GetThresholds() {
+    const VXBlockThreshold t = Readable(image) ? VXBlockOtsuThreshold(image->data, image->width, image->height,
+                                                                      BlockQuad(*this))
+                                               : kVXUnmeasuredBlockThreshold;
+    std::copy(t.begin(), t.end(), thresholds);
+}
+
+int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config) {
+    if (!Readable(image)) return static_cast<int>(dots.size());
+    const int t0 = thresholds[1], lo = thresholds[2], hi = thresholds[3];
+    std::vector<int> candidates = {t0};
+    for (int k = 1; k <= kMaxThresholdSteps; ++k) {
+        if (t0 + k * kThresholdStep < hi) candidates.push_back(t0 + k * kThresholdStep);
+        if (t0 - k * kThresholdStep > lo) candidates.push_back(t0 - k * kThresholdStep);
+    }
+
+    // Dark pixels under each candidate, over the block clipped to the image.
+    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+    const int cx1 = std::min(x1, image->width - 1), cy1 = std::min(y1, image->height - 1);
+    std::vector<long long> dark(candidates.size(), 0);
+    long long total = 0;
+    for (int y = cy0; y <= cy1; ++y)
+        for (int x = cx0; x <= cx1; ++x) {
+            const int v = image->rows[y][x];
+            ++total;
+            for (size_t i = 0; i < candidates.size(); ++i)
+                if (v < candidates[i]) ++dark[i];
+        }
+    if (total == 0) return static_cast<int>(dots.size());
+
+    float best = 0.0f;
+    int bestThreshold = t0;
+    std::vector<VXDot> bestDots;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const float f = static_cast<float>(dark[i]) / static_cast<float>(total);
+        const float minority = f <= 0.5f ? f : 1.0f - f;
+        if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
+        config.thresholds = {candidates[i]};
+        config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity
+        GetDots(detector, config);
+        if (dotScore > best) {
+            best = dotScore;
+            bestThreshold = candidates[i];
+            bestDots = dots;
+        }
+    }
+    if (best > 0.0f) {
+        config.thresholds = {bestThreshold};
+        dots = std::move(bestDots);
+    }
+    return static_cast<int>(dots.size());
+}
+
+int BlockAnalyzer::GetDots(DotsDetector& detector, DotsDetectorConfig& config) {
+    config.x = x0;
+    config.y = y0;
+    config.width = width;
+    config.height = height;
+    dotScore = 0.0f;
+    if (config.thresholds.empty()) {
+        const VXBlockThreshold t = Readable(image) ? VXBlockOtsuThreshold(image->data, image->width, image->height,
+                                                                          BlockQuad(*this))
+                                                   : kVXUnmeasuredBlockThreshold;
+        DotsDetector::SetThresholds(config, t[0]);
+    }
+    const std::vector<VXDot> found = detector.FindDots(config);
+
+    int light = 0, darkCount = 0;
+    for (const VXDot& d : found) (d.kind == 1 ? darkCount : light) += 1;
+    if (light <= 2 && darkCount <= 2) return 0;
+    const int kind = darkCount >= light ? 1 : 0;
+    const float peak = PeakDotSize(found, kind);
+
+    dots.clear();
+    const float centreX = static_cast<float>((x0 + x1) / 2);
+    const float centreY = static_cast<float>((y0 + y1) / 2);
+    float bestWeight = 0.0f;
+    size_t seed = 0;
+    for (const VXDot& d : found) {
+        if (d.kind != kind || !(VXPositiveDeviation(d.size, peak) < kMaxSizeDeviation)) continue;
+        bool tooClose = false;
+        for (const VXDot& kept : dots)
+            if (VXDistanceBetweenTwoPoints(d.x, d.y, kept.x, kept.y) < kMinDotDistance) {
+                tooClose = true;
+                break;
+            }
+        if (tooClose) continue;
+        // The seed is the dot nearest the block centre, weighted by its quality.
+        const float w = (static_cast<float>(width) - VXDistanceBetweenTwoPoints(d.x, d.y, centreX, centreY)) * d.quality;
+        if (w > bestWeight) {
+            bestWeight = w;
+            seed = dots.size();
+        }
+        dotScore += d.quality;
+        dots.push_back(d);
+    }
+    if (static_cast<int>(dots.size()) < kMinKeptDots) {
+        dotScore = 0.0f;
+        dots.clear();
+        return 0;
+    }
+    std::swap(dots[0], dots[seed]);
+    return static_cast<int>(dots.size());
+}

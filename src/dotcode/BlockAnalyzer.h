@@ -1,0 +1,39 @@
+// One square block of the image as a seed candidate of the lattice search: its grey
+// statistics, the dots of its dominant polarity and size, and its lattice analysis.
+#pragma once
+
+#include <vector>
+
+#include "core/VXImage.h"
+#include "dotcode/DotsDetector.h"
+#include "dotcode/VXDot.h"
+#include "dotcode/VXDotsInfo.h"
+
+struct BlockAnalyzer {
+    VXImage* image = nullptr;  // not owned
+    int x0 = 0;                // top-left pixel
+    int y0 = 0;
+    int width = 64;            // also the FFT size
+    int height = 64;
+    int x1 = 63;               // last column and row, inclusive
+    int y1 = 63;
+    std::vector<VXDot> dots;   // the seed dot (nearest the centre, weighted by quality) first
+    VXDotsInfo dotsInfo;
+    int processed = 0;         // 1 once used as a seed or covered by a decoded symbol
+    int column = 0;            // place in the driver's block table
+    int row = 0;
+    float dotScore = 0.0f;     // sum of the kept dots' qualities
+    int thresholds[4] = {128, 128, 0, 255};  // Otsu, mid-range, minimum, maximum grey
+
+    // Fills `thresholds` from a sample of the block's pixels.
+    void GetThresholds();
+    // Tries thresholds around the mid-range whose minority share of the block could be
+    // dots and keeps the detection with the highest dotScore; returns the dots kept.
+    int GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config);
+    // One detection over the block with the configuration's thresholds; returns the dots
+    // kept (0 when fewer than 4).
+    int GetDots(DotsDetector& detector, DotsDetectorConfig& config);
+    // Fills `dotsInfo` from the block's pixels (useBlockPixels 1) or from its dots drawn
+    // as discs (0). Blocks of 32, 64, 96 or 128 pixels; always returns 0.
+    int GetAnglesFFT(int useBlockPixels);
+};

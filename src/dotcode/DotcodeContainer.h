@@ -1,0 +1,43 @@
+// The working record of one DotCode decode: the speed budgets and the lattice through
+// which the grid search, the data-grid boundary and the codeword reading meet.
+#pragma once
+
+#include <cstdint>
+
+#include "core/VXImage.h"
+#include "dotcode/VXDot.h"
+#include "records/Config.h"
+#include "imaging/VXImagesSet.h"
+#include "core/VXRegion.h"
+
+// Lattice cells per side; the seed dot sits in the middle cell.
+constexpr int kVXLatticeSize = 200;
+// latticeState values.
+constexpr uint8_t kVXLatticeUnvisited = 0xFF;
+constexpr uint8_t kVXLatticeEmpty = 0;
+constexpr uint8_t kVXLatticeDot = 1;
+
+struct DotcodeContainer {
+    DotcodeContainer(VXImage* image, VXImagesSet* imagesSet, VXRegion* region, NSVexilon::Config* config, int scale);
+    ~DotcodeContainer() = default;
+    DotcodeContainer(const DotcodeContainer&) = delete;
+    DotcodeContainer& operator=(const DotcodeContainer&) = delete;
+
+    // Budgets by decoding speed; speeds outside Fast..Slow take Normal's.
+    int blockBudget = 0;       // seed blocks a region may spend on lattice tests
+    int gridSearchBudget = 0;  // lattice searches per region
+    int spiralGrowEvery = 0;   // the block order thins out after this many blocks
+    int dotSpeedValue = 0;     // rays of every dot quality test
+
+    VXImage* image = nullptr;        // grey image of the scale being decoded, not owned
+    VXImagesSet* imagesSet = nullptr;  // the request's images, not owned
+    VXRegion* region = nullptr;
+    int scale = 1;
+    NSVexilon::Config* config = nullptr;  // not owned
+
+    // [row][column] of lattice cells, reset by every lattice search.
+    uint8_t latticeState[kVXLatticeSize][kVXLatticeSize];
+    VXDot latticeDots[kVXLatticeSize][kVXLatticeSize];
+
+    int gs1Flag = 0;  // set by the codeword decoding for a GS1 message
+};

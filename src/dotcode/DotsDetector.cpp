@@ -1,0 +1,332 @@
+#include "dotcode/DotsDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/VXDrawing.h"
+#include "core/VXGeometry.h"
+#include "core/VXPi.h"
+
+namespace {
+
+bool Readable(const VXImage* image) {
+    return image != nullptr && image->data != nullptr && image->rows != nullptr && image->width > 0 &&
+           image->height > 0;
+}
+
+// Bilinear grey value at (x, y): integer parts by truncation, the neighbours clamped to
+// the image so that a walk ending on the last row or column reads nothing outside it.
+float Bilinear(const VXImage* image, float x, float y) {
+    const int w = image->width;
+    const int h = image->height;
+    int ix = static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(w - 1)));
+    int iy = static_cast<int>(std::clamp(y, 0.0f, static_cast<float>(h - 1)));
+    const float ax = std::clamp(x - static_cast<float>(ix), 0.0f, 1.0f);
+    const float ay = std::clamp(y - static_cast<float>(iy), 0.0f, 1.0f);
+    const int jx = std::min(ix + 1, w - 1);
+    const int jy = std::min(iy + 1, h - 1);
+    const float p00 = image->rows[iy][ix], p10 = image->rows[iy][jx];
+    const float p01 = image->rows[jy][ix], p11 = image->rows[jy][jx];
+    const float top = p00 + (p10 - p00) * ax;
+    const float bottom = p01 + (p11 - p01) * ax;
+    return top + (bottom - top) * ay;
+}
+
+// The light/dark side of a dot under threshold t; a sample within 3 grey levels of the
+// threshold is taken as part of the dot so blurred rims do not cut the extent short.
+bool BelongsToDot(float v, int kind, int t) {
+    const float tf = static_cast<float>(t);
+    return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
+}
+
+// The square marking a tested spot; its value is the width the row scan jumps.
+void PaintMark(VXImage* mask, double left, double top, int side) {
+    if (side <= 0) return;
+    VXFillRectFast(mask, static_cast<uint8_t>(side % 256), static_cast<int>(left + 0.5), static_cast<int>(top + 0.5),
+                   side, side);
+}
+
+}  // namespace
+
+DotsDetector::DotsDetector(VXImage* image_) : image(image_), mask(nullptr) {
+    if (Readable(image)) mask = VXNewImage(image->width, image->height);
+}
+
+DotsDetector::~DotsDetector() { VXReleaseImage(mask); }
+
+bool DotsDetector::HasPolarity(int kind, int threshold, int x, int y) const {
+    if (x < 0 || y < 0 || x >= image->width || y >= image->height) return false;
+    const bool dark = image->rows[y][x] < threshold;
+    return kind == 1 ? dark : !dark;
+}
+
+void DotsDetector::SetThresholds(DotsDetectorConfig& config, int t) {
+    config.thresholds = {t, t + 12, t - 12};
+    config.lowThreshold = t - 12;
+    config.highThreshold = t + 12;
+}
+
+std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
+    std::vector<VXDot> found;
+    if (!Readable(image) || mask == nullptr) return found;
+    const int w = image->width;
+    const int h = image->height;
+    const int x0 = std::max(config.x, 0);
+    const int y0 = std::max(config.y, 0);
+    const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(config.x) + config.width, w));
+    const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(config.y) + config.height, h));
+    if (x1 <= x0 || y1 <= y0) return found;
+    for (int y = y0; y < y1; ++y) std::memset(mask->rows[y] + x0, 0, static_cast<size_t>(x1 - x0));
+    if (x1 - x0 < 2) return found;
+
+    // Every walk of a candidate test stays within maxDotSize of its centre, so rows and
+    // columns this close to the border are never candidates.
+    const float margin = 2.0f * config.maxDotSize;
+    const int rowStep = std::max(config.rowStep, 1);
+    for (const int t : config.thresholds) {
+        for (int y = y0; y < y1; y += rowStep) {
+            if (static_cast<float>(y) < margin || static_cast<float>(y) >= static_cast<float>(h) - margin) continue;
+            const uint8_t* row = image->rows[y];
+            const uint8_t* marks = mask->rows[y];
+            bool prevDark = marks[x0] == 0 && row[x0] < t;
+            int darkStart = -1, lightStart = -1, darkLen = 0, lightLen = 0, lastDark = -1, lastLight = -1;
+            for (int c = x0 + 1; c < x1; ++c) {
+                if (static_cast<float>(c) < margin || static_cast<float>(c) >= static_cast<float>(w) - margin)
+                    continue;
+                if (marks[c] != 0) {
+                    // Jump over a dot already tested; the run in progress is dropped.
+                    c += marks[c];
+                    darkStart = lightStart = -1;
+                    darkLen = lightLen = 0;
+                    lastDark = lastLight = -1;
+                    continue;
+                }
+                if (row[c] < t) {
+                    if (!prevDark) {
+                        darkLen = 1;
+                        darkStart = c;
+                    } else {
+                        ++darkLen;
+                    }
+                    if (config.mode != 1 && lightStart >= 1 && lastLight >= 1 &&
+                        config.minDotSize <= static_cast<float>(lightLen) &&
+                        static_cast<float>(lightLen) <= config.maxDotSize)
+                        TestCandidate(config, 0, t, lightStart + lightLen / 2, y, lightLen, found);
+                    lightStart = -1;
+                    lightLen = 0;
+                    prevDark = true;
+                    lastDark = c;
+                    lastLight = -1;
+                } else {
+                    if (prevDark) {
+                        lightLen = 1;
+                        lightStart = c;
+                    } else {
+                        ++lightLen;
+                    }
+                    if (config.mode != 0 && darkStart >= 1 && lastDark >= 1 &&
+                        config.minDotSize <= static_cast<float>(darkLen) &&
+                        static_cast<float>(darkLen) <= config.maxDotSize)
+                        TestCandidate(config, 1, t, darkStart + darkLen / 2, y, darkLen, found);
+                    darkStart = -1;
+                    darkLen = 0;
+                    prevDark = false;
+                    lastLight = c;
+                    lastDark = -1;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,
+                                 std::vector<VXDot>& found) {
+    if (CheckLine(config, kind, threshold, cx, cy, 0, 1, size, 1) == 0) return;
+    if (static_cast<float>(size) > config.maxDotSize) return;
+    if (cx < 0 || cy < 0 || cx >= mask->width || cy >= mask->height || mask->rows[cy][cx] != 0) return;
+    if (CheckDiagonals(config, kind, threshold, cx, cy, size) < 1) return;
+
+    const float step = size < 8 ? 0.5f : 1.0f;
+    float fx = static_cast<float>(cx);
+    float fy = static_cast<float>(cy);
+    float fsize = static_cast<float>(size);
+    const float q = GetDotQuality(config, image, kind, threshold, step, fx, fy, fsize);
+    if (q > config.minQuality) {
+        VXDot dot;
+        dot.x = fx;
+        dot.y = fy;
+        dot.kind = kind;
+        dot.size = fsize;
+        dot.quality = q;
+        dot.threshold = threshold;
+        found.push_back(dot);
+        const float r = config.markScale * (fsize * 0.5f - 1.0f);
+        PaintMark(mask, static_cast<double>(fx - r), static_cast<double>(fy - r), static_cast<int>(2.0f * r));
+    } else {
+        // A rejected spot is marked too, so later thresholds do not test it again.
+        const float r = fsize * 0.5f;
+        PaintMark(mask, static_cast<double>(static_cast<float>(cx) - r), static_cast<double>(static_cast<float>(cy) - r),
+                  static_cast<int>(2.0f * r));
+    }
+}
+
+int DotsDetector::CheckLine(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int dx, int dy,
+                            int& size, int recheck) {
+    if (dx == 0 && dy == 0) return 0;
+    const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
+    const int n = std::max(limit, 1);
+    int back = 0;
+    while (HasPolarity(kind, threshold, x - (back + 1) * dx, y - (back + 1) * dy))
+        if (++back >= n) return 0;
+    int forward = 0;
+    while (HasPolarity(kind, threshold, x + (forward + 1) * dx, y + (forward + 1) * dy))
+        if (1 + back + ++forward >= limit + 1) return 0;
+    int len = 1 + back + forward;
+    if (dx != 0 && dy != 0) len = static_cast<int>(len * 1.414 + 0.5);
+    if (len < size / 2 || len > limit) return 0;
+    x = (2 * x - back * dx + forward * dx) / 2;
+    y = (2 * y - back * dy + forward * dy) / 2;
+    size = len;
+    if (recheck != 0) return CheckLine(config, kind, threshold, x, y, 1, 0, size, 0);
+    return 1;
+}
+
+int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int& size) {
+    const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
+    const int n = std::max(limit, 1);
+    const int half = size / 2;
+    // Out along (ux, uy), then back along (-ux, -uy); the run counts the centre.
+    auto diagonal = [&](int ux, int uy) {
+        int out = 0;
+        while (HasPolarity(kind, threshold, x + (out + 1) * ux, y + (out + 1) * uy))
+            if (++out >= n) return 0;
+        int back = 0;
+        while (HasPolarity(kind, threshold, x - (back + 1) * ux, y - (back + 1) * uy))
+            if (1 + out + ++back >= limit + 1) return 0;
+        const int len = static_cast<int>((1 + out + back) * 1.414 + 0.5);
+        return half <= len && len <= limit ? 1 : 0;
+    };
+    return diagonal(1, -1) + diagonal(-1, -1);
+}
+
+float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
+                                float& x, float& y, float angle, float size, int bothWays) {
+    if (!Readable(image)) return 0.0f;
+    const float limit = std::min(config.maxDotSize, 2.0f * size);
+    if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
+    if (!(x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
+          y + limit <= static_cast<float>(image->height - 2)))
+        return 0.0f;
+    const float dx = std::cos(angle) * step;
+    const float dy = std::sin(angle) * step;
+
+    float len = 0.0f;
+    float fx = x, fy = y;
+    for (;;) {
+        fx += dx;
+        fy += dy;
+        if (!BelongsToDot(Bilinear(image, fx, fy), kind, threshold)) break;
+        len += step;
+        if (len > limit) return 0.0f;
+    }
+    if (bothWays != 0) {
+        float bx = x, by = y;
+        for (;;) {
+            bx -= dx;
+            by -= dy;
+            if (!BelongsToDot(Bilinear(image, bx, by), kind, threshold)) break;
+            len += step;
+            if (len > limit) return 0.0f;
+        }
+        x = (fx + bx) / 2.0f;
+        y = (fy + by) / 2.0f;
+    }
+    return len >= size / 2.0f && len <= limit ? len : 0.0f;
+}
+
+float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
+                                  float& x, float& y, float& size) {
+    if (!Readable(image)) return 0.0f;
+    float v = 0.0f;
+    if (x >= 1.0f && x <= static_cast<float>(image->width - 2) && y >= 1.0f &&
+        y <= static_cast<float>(image->height - 2))
+        v = Bilinear(image, x, y);
+    const float t = static_cast<float>(threshold);
+    if ((kind == 0 && v < t) || (kind == 1 && v > t)) return 0.0f;
+
+    float cx = x, cy = y;
+    const float s = size;
+    const float across = GetLineSize(config, image, kind, threshold, step, cx, cy, 0.0f, s, 1);
+    if (!(across > s / 2.0f && across < 2.0f * s)) return 0.0f;
+    const float down = GetLineSize(config, image, kind, threshold, step, cx, cy, 1.5707964f, s, 1);
+    if (!(down > s / 2.0f && down < 2.0f * s)) return 0.0f;
+    x = cx;
+    y = cy;
+    size = (across + down) / 2.0f;
+
+    const int n = std::min(config.rayCount, kVXMaxDotRays);
+    if (n < 1) return 0.0f;
+    const int allowedMisses = static_cast<int>((1.0 - static_cast<double>(config.minQuality)) * n + 0.5);
+    const float angleStep = static_cast<float>(2.0 * kVXPi / n);
+    float rays[kVXMaxDotRays];
+    int hits = 0;
+    int misses = 0;
+    for (int i = 0; i < n; ++i) {
+        float rx = x, ry = y;
+        const float r =
+            GetLineSize(config, image, kind, threshold, step, rx, ry, static_cast<float>(i) * angleStep, size / 2.0f, 0);
+        if (r > 0.0f) {
+            rays[hits++] = r;
+        } else {
+            if (misses >= allowedMisses) return 0.0f;
+            ++misses;
+        }
+    }
+    if (hits == 0) return 0.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < hits; ++i) sum += rays[i];
+    const float mean = sum / static_cast<float>(hits);
+    float deviation = 0.0f;
+    for (int i = 0; i < hits; ++i) deviation += VXPositiveDeviation(rays[i], mean);
+    // Each missed ray costs 1/n; uneven rays cost their mean relative deviation.
+    const float quality = static_cast<float>(hits) / static_cast<float>(n) - (deviation / static_cast<float>(hits) - 1.0f);
+    return std::max(quality, 0.0f);
+}
+
+float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, int kind, int* thresholds, int count,
+                                   int& threshold, float step, float& x, float& y, float& size, float radius) {
+    if (thresholds == nullptr) return 0.0f;
+    float best = 0.0f;
+    float bestX = x, bestY = y;
+    int bestThreshold = threshold;
+    auto measureAt = [&](float px, float py) {
+        for (int i = 0; i < count; ++i) {
+            const int t = thresholds[i];
+            if (t < config.lowThreshold || t > config.highThreshold) continue;
+            float mx = px, my = py, ms = size;
+            const float q = GetDotQuality(config, image, kind, t, step, mx, my, ms);
+            if (q > best) {
+                best = q;
+                bestX = mx;
+                bestY = my;
+                bestThreshold = t;
+            }
+        }
+        if (best <= 0.0f) return false;
+        x = bestX;
+        y = bestY;
+        threshold = bestThreshold;
+        return true;
+    };
+    if (measureAt(x, y)) return best;
+    // The prediction may sit just off the dot: try around it.
+    const float ox = x, oy = y;
+    const int positions = radius > 0.3f ? 8 : 1;
+    for (int k = 0; k < positions; ++k) {
+        const float a = static_cast<float>(k * kVXPi / 4.0);
+        if (measureAt(ox + radius * std::sin(a), oy + radius * std::cos(a))) return best;
+    }
+    return 0.0f;
+}

@@ -1,0 +1,81 @@
+// Finds isolated round dots in a grey image and measures them: row scans at given
+// thresholds propose runs of dot length, integer run tests along the axes and the
+// diagonals filter them, and a ray test rates their roundness.
+#pragma once
+
+#include <vector>
+
+#include "core/VXImage.h"
+#include "dotcode/VXDot.h"
+
+// The ray lengths of one quality test live in a fixed array of this many entries.
+constexpr int kVXMaxDotRays = 32;
+
+struct DotsDetectorConfig {
+    int x = 0;  // scan rectangle, pixels
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int rowStep = 2;
+    float minDotSize = 2.0f;   // shortest run that is a candidate
+    float maxDotSize = 16.0f;  // longest run that is a candidate, and the limit of every extent walk
+    float minQuality = 0.7f;   // a dot needs a quality above this; 1 - minQuality of the rays may miss
+    float markScale = 1.0f;    // scale of the square painted into the mask over an accepted dot
+    float qualityStep = 0.5f;  // sampling step of the lattice search's measurements
+    int stepCount = 3;         // read by the lattice search only
+    int maxGap = 1;            // read by the lattice search only
+    int lowThreshold = 10;     // GetDotQualityT skips thresholds outside [low, high]
+    int highThreshold = 250;
+    std::vector<int> thresholds;  // FindDots scans with these, in order
+    int rayCount = 12;            // rays of the quality test, at most kVXMaxDotRays
+    int mode = -1;                // -1 both polarities, 0 light dots only, 1 dark dots only
+};
+
+class DotsDetector {
+public:
+    explicit DotsDetector(VXImage* image);
+    ~DotsDetector();
+    DotsDetector(const DotsDetector&) = delete;
+    DotsDetector& operator=(const DotsDetector&) = delete;
+
+    // Every dot of the scan rectangle, by threshold, then row, then column. Clears the
+    // mask inside the rectangle first and marks every tested spot in it.
+    std::vector<VXDot> FindDots(DotsDetectorConfig& config);
+
+    // thresholds {t, t + 12, t - 12} and the range [t - 12, t + 12].
+    static void SetThresholds(DotsDetectorConfig& config, int t);
+
+    // Best quality over the thresholds in range at (x, y); when none gives a dot, over
+    // eight positions at `radius` around it (one, below it, for radius <= 0.3). Moves x
+    // and y onto the measured dot and reports its threshold; size is passed through.
+    // Returns 0 and changes nothing when no measurement is positive.
+    static float GetDotQualityT(DotsDetectorConfig& config, VXImage* image, int kind, int* thresholds, int count,
+                                int& threshold, float step, float& x, float& y, float& size, float radius);
+
+    // Quality of the dot at (x, y) under one threshold. Centres x and y and sets size to
+    // the mean of the two axis extents when both extent tests pass.
+    static float GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
+                               float& x, float& y, float& size);
+
+    // Extent of the dot from (x, y) along `angle` (and back, when bothWays, which also
+    // moves (x, y) to the middle); 0 when it is shorter than size / 2 or longer than
+    // min(maxDotSize, 2 size), or when the walk could leave the image.
+    static float GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
+                             float& x, float& y, float angle, float size, int bothWays);
+
+    // Integer run through (x, y) along (dx, dy); with recheck, then along (1, 0) from the
+    // new centre. 1 when the run has dot length; moves the centre to the run's middle
+    // and sets size to the run length.
+    int CheckLine(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int dx, int dy, int& size,
+                  int recheck);
+    // How many of the two diagonals through (x, y) have dot length (0, 1 or 2).
+    int CheckDiagonals(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int& size);
+
+    VXImage* image;  // not owned
+    VXImage* mask;   // owned; a non-zero byte is the width of the square painted over a tested dot
+
+private:
+    void TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,
+                       std::vector<VXDot>& found);
+    bool HasPolarity(int kind, int threshold, int x, int y) const;
+};

@@ -1,0 +1,298 @@
+// Dot detection on drawn discs: what is found, where, how large and how round.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dotcode/DotsDetector.h"
+#include "dotcode/DotImages.h"
+
+namespace {
+
+// The driver's detection settings over the whole image.
+DotsDetectorConfig WholeImage(const DotImage& image, int threshold, int mode = -1) {
+    DotsDetectorConfig c;
+    c.width = image.width();
+    c.height = image.height();
+    c.mode = mode;
+    DotsDetector::SetThresholds(c, threshold);
+    return c;
+}
+
+struct DiscCase {
+    const char* label;
+    float diameter;
+    float pitch;
+    float degrees;
+    bool darkDots;
+    int rays;
+};
+
+TEST(DotsDetector, FindsEveryDiscOnceWithCentreAndSizeWithinAPixel) {
+    const DiscCase cases[] = {
+        {"d3 dark", 3, 7, 0, true, 12},      {"d4 light", 4, 9, 10, false, 12}, {"d6 dark 7 rays", 6, 12, -20, true, 7},
+        {"d8 light 16 rays", 8, 15, 30, false, 16}, {"d11 dark", 11, 19, 5, true, 12}, {"d14 light", 14, 22, 0, false, 12},
+    };
+    for (const DiscCase& c : cases) {
+        const uint8_t ground = c.darkDots ? 225 : 30, ink = c.darkDots ? 30 : 225;
+        DotImage image(240, 200, ground);
+        const auto [a, b] = SquareBasis(c.pitch, c.degrees);
+        const std::vector<LatticePoint> centres = Lattice({120.3f, 99.6f}, a, b, 10, 10, 230, 190);
+        for (const LatticePoint& p : centres) image.Disc(p.x, p.y, c.diameter, ink);
+
+        DotsDetector detector(image.get());
+        DotsDetectorConfig config = WholeImage(image, 128);
+        config.rayCount = c.rays;
+        const std::vector<VXDot> found = detector.FindDots(config);
+
+        std::vector<int> hits(centres.size(), 0);
+        float sizes = 0;
+        for (const VXDot& d : found) {
+            size_t nearest = 0;
+            for (size_t i = 1; i < centres.size(); ++i)
+                if (std::hypot(d.x - centres[i].x, d.y - centres[i].y) <
+                    std::hypot(d.x - centres[nearest].x, d.y - centres[nearest].y))
+                    nearest = i;
+            // Pixel (x, y) covers [x, x + 1): the drawn centre is half a pixel off.
+            EXPECT_LE(std::hypot(d.x + 0.5f - centres[nearest].x, d.y + 0.5f - centres[nearest].y), 1.0f)
+                << c.label << " dot at " << d.x << "," << d.y;
+            // The extents leave out their starting sample, so a size runs about one
+            // sampling step (0.5 px, 1 px from 8 px up) short of the diameter.
+            EXPECT_GE(d.size, c.diameter - 1.5f) << c.label << " dot at " << d.x << "," << d.y;
+            EXPECT_LE(d.size, c.diameter + 0.5f) << c.label << " dot at " << d.x << "," << d.y;
+            sizes += d.size;
+            EXPECT_EQ(d.kind, c.darkDots ? 1 : 0) << c.label;
+            EXPECT_GT(d.quality, config.minQuality) << c.label;
+            EXPECT_EQ(d.stepA.x, 0.0f);
+            ++hits[nearest];
+        }
+        ASSERT_FALSE(found.empty()) << c.label;
+        const float mean = sizes / static_cast<float>(found.size());
+        EXPECT_GE(mean, c.diameter - 1.25f) << c.label;
+        EXPECT_LE(mean, c.diameter - 0.25f) << c.label;
+        // Every disc well inside the scanned area (rows and columns 32 px from the edge).
+        // The mark over a small dot is narrower than the dot, so another row or threshold
+        // can report it again; the block analysis keeps one of such twins.
+        for (size_t i = 0; i < centres.size(); ++i) {
+            const LatticePoint& p = centres[i];
+            const float r = c.diameter / 2 + 1;
+            if (p.x - r < 34 || p.x + r > 240 - 34 || p.y - r < 34 || p.y + r > 200 - 34) continue;
+            if (c.diameter >= 6)
+                EXPECT_EQ(hits[i], 1) << c.label << " disc at " << p.x << "," << p.y;
+            else
+                EXPECT_GE(hits[i], 1) << c.label << " disc at " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(DotsDetector, ModeSelectsThePolarity) {
+    struct Case {
+        bool darkDots;
+        int mode;
+        bool expectDots;
+    } cases[] = {{true, 1, true}, {true, 0, false}, {true, -1, true}, {false, 0, true}, {false, 1, false}, {false, -1, true}};
+    for (const Case& c : cases) {
+        DotImage image(160, 160, c.darkDots ? 220 : 40);
+        const auto [a, b] = SquareBasis(10, 0);
+        for (const LatticePoint& p : Lattice({80, 80}, a, b, 40, 40, 120, 120)) image.Disc(p.x, p.y, 6, c.darkDots ? 40 : 220);
+        DotsDetector detector(image.get());
+        DotsDetectorConfig config = WholeImage(image, 128, c.mode);
+        const std::vector<VXDot> found = detector.FindDots(config);
+        const std::string where = std::string(c.darkDots ? "dark" : "light") + " dots, mode " + std::to_string(c.mode);
+        EXPECT_EQ(!found.empty(), c.expectDots) << where;
+        // The gaps between the dots are runs of dot length of the other polarity, but
+        // never dots.
+        for (const VXDot& d : found) EXPECT_EQ(d.kind, c.darkDots ? 1 : 0) << where;
+    }
+}
+
+TEST(DotsDetector, DiscsLargerThanTheMaximumAreNotDots) {
+    DotImage image(200, 200, 220);
+    image.Disc(100, 100, 20, 30);
+    image.Disc(60, 60, 17.5f, 30);
+    DotsDetector detector(image.get());
+    DotsDetectorConfig config = WholeImage(image, 128);
+    EXPECT_TRUE(detector.FindDots(config).empty());
+}
+
+TEST(DotsDetector, ARowThatStartsInsideADotDoesNotReportIt) {
+    DotImage image(120, 120, 220);
+    image.Disc(42.5f, 60.5f, 9, 30);  // columns 38 to 46
+    for (int x : {30, 40}) {
+        DotsDetector detector(image.get());
+        DotsDetectorConfig config = WholeImage(image, 128);
+        config.x = x;
+        config.width = 120 - x;
+        EXPECT_EQ(detector.FindDots(config).size(), x == 30 ? 1u : 0u) << "scan from column " << x;
+    }
+}
+
+TEST(DotsDetector, RescanningClearsTheMaskOnlyInsideItsRectangle) {
+    DotImage image(200, 120, 220);
+    image.Disc(60.5f, 60.5f, 8, 30);
+    image.Disc(140.5f, 60.5f, 8, 30);
+    DotsDetector detector(image.get());
+    DotsDetectorConfig config = WholeImage(image, 128);
+    ASSERT_EQ(detector.FindDots(config).size(), 2u);
+    // A scan of the left half only: the right dot's mark stays, the left one is found again.
+    config.width = 100;
+    const std::vector<VXDot> left = detector.FindDots(config);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NEAR(left[0].x, 60.0f, 1.0f);
+    EXPECT_NE(detector.mask->rows[60][140], 0);
+}
+
+// CheckLine on hard-edged boxes w x h, starting from the box's centre pixel with size w.
+TEST(DotsDetector, LineCheckMeasuresTheVerticalThenTheHorizontalRun) {
+    struct Case {
+        int w, h;
+        bool pass;
+    } cases[] = {{4, 7, true}, {4, 8, true}, {4, 9, false}, {6, 3, true}, {6, 2, false}, {16, 16, true}, {17, 17, false}};
+    for (const Case& c : cases) {
+        DotImage image(80, 80, 220);
+        image.Box(30, 30, 30 + c.w, 30 + c.h, 30);
+        DotsDetector detector(image.get());
+        DotsDetectorConfig config;
+        int x = 30 + c.w / 2, y = 30 + c.h / 2 - (c.h > 2 ? 1 : 0), size = c.w;
+        const int ok = detector.CheckLine(config, 1, 128, x, y, 0, 1, size, 1);
+        EXPECT_EQ(ok == 1, c.pass) << c.w << " x " << c.h;
+        if (!c.pass) continue;
+        EXPECT_EQ(size, c.w) << c.w << " x " << c.h;
+        EXPECT_EQ(x, 30 + (c.w - 1) / 2) << c.w << " x " << c.h;
+        EXPECT_EQ(y, 30 + (c.h - 1) / 2) << c.w << " x " << c.h;
+    }
+}
+
+TEST(DotsDetector, DiagonalsOfDiscsPassAndOfLinesFail) {
+    DotImage image(100, 100, 220);
+    image.Disc(30.5f, 30.5f, 8, 30);
+    image.Box(60, 20, 62, 80, 30);  // a vertical bar: both diagonals are 2 or 3 px
+    image.Box(20, 60, 21, 61, 30);  // a single pixel
+    DotsDetector detector(image.get());
+    DotsDetectorConfig config;
+    int x = 30, y = 30, size = 8;
+    EXPECT_EQ(detector.CheckDiagonals(config, 1, 128, x, y, size), 2);
+    x = 60, y = 50, size = 8;
+    EXPECT_EQ(detector.CheckDiagonals(config, 1, 128, x, y, size), 0);
+    x = 20, y = 60, size = 2;
+    EXPECT_EQ(detector.CheckDiagonals(config, 1, 128, x, y, size), 2);  // 1 x 1.414 rounds to 1 = size / 2
+}
+
+TEST(DotsDetector, ADiscIsRoundAndASquareIsNot) {
+    DotImage disc(64, 64, 230);
+    disc.Disc(32, 32, 8, 20);
+    DotImage square(64, 64, 230);
+    square.Box(28, 28, 36, 36, 20);
+    DotsDetectorConfig config;
+    config.rayCount = 16;
+    float x = 31.5f, y = 31.5f, size = 8;
+    const float round = DotsDetector::GetDotQuality(config, disc.get(), 1, 128, 0.5f, x, y, size);
+    EXPECT_GT(round, 0.93f);
+    EXPECT_NEAR(size, 8.0f, 1.0f);
+    EXPECT_NEAR(x, 31.5f, 0.5f);
+    EXPECT_NEAR(y, 31.5f, 0.5f);
+    float sx = 31.5f, sy = 31.5f, ssize = 8;
+    const float boxy = DotsDetector::GetDotQuality(config, square.get(), 1, 128, 0.5f, sx, sy, ssize);
+    EXPECT_LT(boxy, round - 0.03f);
+    // The wrong polarity at the position gives nothing and moves nothing.
+    float lx = 31.5f, ly = 31.5f, lsize = 8;
+    EXPECT_EQ(DotsDetector::GetDotQuality(config, disc.get(), 0, 128, 0.5f, lx, ly, lsize), 0.0f);
+    EXPECT_EQ(lx, 31.5f);
+    EXPECT_EQ(lsize, 8.0f);
+}
+
+// A disc with thin spokes along some of the quality test's rays: each spoke makes its
+// ray too long, a miss. (1 - minQuality) of the rays may miss: 2 of 7, 4 of 12, 5 of 16.
+TEST(DotsDetector, RaysMayMissUpToTheShareMinQualityAllows) {
+    struct Case {
+        int rays;
+        std::vector<int> spokes;  // ray indices, away from the axes the extent tests walk
+        bool round;
+    } cases[] = {
+        {7, {}, true},           {7, {1, 6}, true},          {7, {1, 3, 6}, false},
+        {12, {1, 4, 7, 10}, true}, {12, {1, 4, 7, 10, 2}, false},
+        {16, {1, 3, 5, 9, 11}, true}, {16, {1, 3, 5, 9, 11, 13}, false},
+    };
+    for (const Case& c : cases) {
+        DotImage image(80, 80, 230);
+        const float cx = 40.0f, cy = 40.0f;
+        image.Disc(cx, cy, 10, 20);
+        for (int i : c.spokes) {
+            const float a = static_cast<float>(i) * 6.2831853f / static_cast<float>(c.rays);
+            for (float r = 4; r <= 16; r += 0.5f) image.Disc(cx + r * std::cos(a), cy + r * std::sin(a), 1.4f, 20);
+        }
+        DotsDetectorConfig config;
+        config.rayCount = c.rays;
+        float x = cx - 0.5f, y = cy - 0.5f, size = 10;
+        const float q = DotsDetector::GetDotQuality(config, image.get(), 1, 128, 0.5f, x, y, size);
+        const std::string where = std::to_string(c.rays) + " rays, " + std::to_string(c.spokes.size()) + " spokes";
+        if (c.round) {
+            EXPECT_GT(q, 0.0f) << where;
+            EXPECT_LE(q, 1.0f - 0.9f * static_cast<float>(c.spokes.size()) / static_cast<float>(c.rays)) << where;
+        } else {
+            EXPECT_EQ(q, 0.0f) << where;
+        }
+    }
+}
+
+TEST(DotsDetector, QualityOverThresholdsAndShiftedPositions) {
+    DotImage image(80, 80, 220);
+    image.Disc(40, 40, 8, 40);
+    DotsDetectorConfig config;
+    DotsDetector::SetThresholds(config, 130);
+    EXPECT_EQ(config.thresholds, (std::vector<int>{130, 142, 118}));
+    EXPECT_EQ(config.lowThreshold, 118);
+    EXPECT_EQ(config.highThreshold, 142);
+
+    struct Case {
+        const char* label;
+        float dx;       // offset of the prediction from the dot
+        float radius;
+        int low;        // range of usable thresholds
+        bool found;
+    } cases[] = {
+        {"on the dot", 0.3f, 0, 118, true},
+        {"thresholds out of range", 0, 0, 143, false},
+        {"off the dot, no radius", 6, 0, 118, false},
+        {"off the dot, radius reaches", 6, 6, 118, true},
+        {"off the dot, radius too small", 6, 0.3f, 118, false},
+    };
+    for (const Case& c : cases) {
+        config.lowThreshold = c.low;
+        int thresholds[3] = {130, 142, 118};
+        int threshold = -5;
+        float x = 39.5f + c.dx, y = 39.5f, size = 7;
+        const float q = DotsDetector::GetDotQualityT(config, image.get(), 1, thresholds, 3, threshold, 0.5f, x, y,
+                                                     size, c.radius);
+        EXPECT_EQ(q > 0.7f, c.found) << c.label << " " << q;
+        EXPECT_EQ(size, 7.0f) << c.label;  // passed through
+        if (c.found) {
+            EXPECT_NEAR(x, 39.5f, 0.5f) << c.label;
+            EXPECT_NEAR(y, 39.5f, 0.5f) << c.label;
+            EXPECT_TRUE(threshold == 130 || threshold == 142 || threshold == 118) << c.label;
+        } else {
+            EXPECT_EQ(q, 0.0f) << c.label;
+            EXPECT_EQ(x, 39.5f + c.dx) << c.label;
+            EXPECT_EQ(threshold, -5) << c.label;
+        }
+    }
+}
+
+TEST(DotsDetector, ExtentWalksThatCouldLeaveTheImageGiveNothing) {
+    DotImage image(40, 40, 30);  // all dark: every walk would run to its limit
+    DotsDetectorConfig config;
+    for (float x : {0.0f, 5.0f, 20.0f, 34.0f, 39.0f}) {
+        float px = x, py = 20.0f;
+        EXPECT_EQ(DotsDetector::GetLineSize(config, image.get(), 1, 128, 0.5f, px, py, 0.0f, 8.0f, 1), 0.0f) << x;
+    }
+    // Tiny images and empty records find nothing.
+    DotImage tiny(3, 3, 30);
+    DotsDetector detector(tiny.get());
+    DotsDetectorConfig whole = WholeImage(tiny, 128);
+    EXPECT_TRUE(detector.FindDots(whole).empty());
+    float x = 1, y = 1, size = 2;
+    EXPECT_EQ(DotsDetector::GetDotQuality(config, nullptr, 1, 128, 0.5f, x, y, size), 0.0f);
+}
+
+}  // namespace
