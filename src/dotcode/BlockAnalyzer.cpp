@@ -76,16 +76,14 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     // Dark pixels under each candidate, over the block clipped to the image.
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
     const int cx1 = std::min(x1, image->width - 1), cy1 = std::min(y1, image->height - 1);
-    std::vector<long long> dark(candidates.size(), 0);
-    long long total = 0;
+    std::array<long long, 257> below{};  // below[t]: pixels darker than t
     for (int y = cy0; y <= cy1; ++y)
-        for (int x = cx0; x <= cx1; ++x) {
-            const int v = image->rows[y][x];
-            ++total;
-            for (size_t i = 0; i < candidates.size(); ++i)
-                if (v < candidates[i]) ++dark[i];
-        }
+        for (int x = cx0; x <= cx1; ++x) ++below[image->rows[y][x] + 1];
+    for (int t = 1; t <= 256; ++t) below[t] += below[t - 1];
+    const long long total = below[256];
     if (total == 0) return static_cast<int>(dots.size());
+    std::vector<long long> dark(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) dark[i] = below[std::clamp(candidates[i], 0, 256)];
 
     float best = 0.0f;
     int bestThreshold = t0;

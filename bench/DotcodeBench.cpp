@@ -1,0 +1,116 @@
+// The DotCode search's fixed costs per region and scale: the front object's working
+// record, dot detection over the blocks of a frame, the seed block's lattice test, and
+// the region spectrum of the direct-part-marking angle.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/VXImage.h"
+#include "dotcode/BlockAnalyzer.h"
+#include "dotcode/Dotcode.h"
+#include "dotcode/DotsDetector.h"
+#include "dotcode/VXDotsInfo.h"
+#include "dotcode/VXFFT.h"
+#include "support/Rasterizer.h"
+
+namespace {
+
+// A DotCode symbol of 47 x 32 modules at 5 px per module, 12 degrees, on a 640 x 480 frame.
+struct Frame {
+    GreyImage grey;
+    VXImage* image = nullptr;
+    Frame() {
+        RenderOptions o;
+        o.moduleSize = 5;
+        o.rotationDeg = 12;
+        o.dotDiameter = 0.8f;
+        o.canvasWidth = 640;
+        o.canvasHeight = 480;
+        o.blurSigma = 0.6f;
+        o.noiseSigma = 3;
+        grey = Render(LoadDumpFixture("dotcode-text"), o);
+        image = VXNewImageView(grey.pixels.data(), grey.width, grey.height);
+    }
+    ~Frame() { VXReleaseImage(image); }
+};
+
+std::vector<BlockAnalyzer> AnalyseBlocks(VXImage* image, int rays) {
+    DotsDetector detector(image);
+    DotsDetectorConfig config;
+    config.width = image->width;
+    config.height = image->height;
+    config.rayCount = rays;
+    std::vector<BlockAnalyzer> blocks;
+    for (int row = 0; row < image->height / 64; ++row)
+        for (int column = 0; column < image->width / 64; ++column) {
+            BlockAnalyzer b;
+            b.image = image;
+            b.x0 = column * 64;
+            b.y0 = row * 64;
+            b.x1 = b.x0 + 63;
+            b.y1 = b.y0 + 63;
+            config.thresholds.clear();
+            b.GetThresholds();
+            b.GetDotsWithAutomaticThreshold(detector, config);
+            blocks.push_back(b);
+        }
+    return blocks;
+}
+
+class NoSink : public VXResultSink {
+public:
+    void Accept(const BaseResult&) override {}
+    size_t Count() const override { return 0; }
+};
+
+void BM_DotcodeFrontObject(benchmark::State& state) {
+    NSVexilon::Config config;
+    VXRegion region;
+    NoSink sink;
+    for (auto _ : state) {
+        Dotcode dotcode(nullptr, nullptr, &region, &config, 1, &sink);
+        benchmark::DoNotOptimize(dotcode.container);
+    }
+}
+BENCHMARK(BM_DotcodeFrontObject);
+
+// Every 64 x 64 block of the frame (70 blocks), by ray count (Fast, Normal, Slow).
+void BM_DotDetectionAllBlocks(benchmark::State& state) {
+    Frame frame;
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyseBlocks(frame.image, static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_DotDetectionAllBlocks)->Arg(7)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The seed block's spectrum: 0 of the block's pixels, 1 of its dots drawn as discs.
+void BM_SeedBlockSpectrum(benchmark::State& state) {
+    VXFFTInitTables();
+    Frame frame;
+    std::vector<BlockAnalyzer> blocks = AnalyseBlocks(frame.image, 12);
+    BlockAnalyzer* seed = &blocks[0];
+    for (BlockAnalyzer& b : blocks)
+        if (b.dots.size() > seed->dots.size()) seed = &b;
+    const int pixels = state.range(0) == 0 ? 1 : 0;
+    for (auto _ : state) {
+        seed->GetAnglesFFT(pixels);
+        benchmark::DoNotOptimize(seed->dotsInfo);
+    }
+}
+BENCHMARK(BM_SeedBlockSpectrum)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The region angle of the direct-part-marking mode on a square of 32, 64 or 128 px.
+void BM_RegionDotsInfo(benchmark::State& state) {
+    Frame frame;
+    const float side = static_cast<float>(state.range(0) * 3);
+    VXRegion region;
+    const float xs[4] = {320 - side / 2, 320 + side / 2, 320 + side / 2, 320 - side / 2};
+    const float ys[4] = {240 - side / 2, 240 - side / 2, 240 + side / 2, 240 + side / 2};
+    for (int i = 0; i < 4; ++i) {
+        region.corners[i].x = xs[i];
+        region.corners[i].y = ys[i];
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(VXGetRegionDotsInfo(region, *frame.image));
+}
+BENCHMARK(BM_RegionDotsInfo)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
