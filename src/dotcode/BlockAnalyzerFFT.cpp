@@ -17,7 +17,6 @@ constexpr float kBlockCentreWeight = 0.1f;
 
 int BlockAnalyzer::GetAnglesFFT(int useBlockPixels) {
     dotsInfo = VXDotsInfo();
-    VXFFTInitTables();
     const int n = width;
     const VXFFTSetup* rowSetup = VXFFTRowSetup(n);
     const VXFFTSetup* colSetup = VXFFTColumnSetup(n);

@@ -40,6 +40,12 @@ bool BelongsToDot(float v, int kind, int t) {
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
 
+struct Run {
+    int start = -1;   // first column, -1 when the run began without a change of polarity
+    int length = 0;
+    int last = -1;    // last column seen of this polarity, -1 after the other one
+};
+
 // The square marking a tested spot; its value is the width the row scan jumps.
 void PaintMark(VXImage* mask, double left, double top, int side) {
     if (side <= 0) return;
@@ -89,52 +95,36 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
             if (static_cast<float>(y) < margin || static_cast<float>(y) >= static_cast<float>(h) - margin) continue;
             const uint8_t* row = image->rows[y];
             const uint8_t* marks = mask->rows[y];
-            bool prevDark = marks[x0] == 0 && row[x0] < t;
-            int darkStart = -1, lightStart = -1, darkLen = 0, lightLen = 0, lastDark = -1, lastLight = -1;
+            // The run in progress of each polarity, [0] light and [1] dark.
+            Run runs[2];
+            int prevKind = marks[x0] == 0 && row[x0] < t ? 1 : 0;
             for (int c = x0 + 1; c < x1; ++c) {
                 if (static_cast<float>(c) < margin || static_cast<float>(c) >= static_cast<float>(w) - margin)
                     continue;
                 if (marks[c] != 0) {
                     // Jump over a dot already tested; the run in progress is dropped.
                     c += marks[c];
-                    darkStart = lightStart = -1;
-                    darkLen = lightLen = 0;
-                    lastDark = lastLight = -1;
+                    runs[0] = runs[1] = Run();
                     continue;
                 }
-                if (row[c] < t) {
-                    if (!prevDark) {
-                        darkLen = 1;
-                        darkStart = c;
-                    } else {
-                        ++darkLen;
-                    }
-                    if (config.mode != 1 && lightStart >= 1 && lastLight >= 1 &&
-                        config.minDotSize <= static_cast<float>(lightLen) &&
-                        static_cast<float>(lightLen) <= config.maxDotSize)
-                        TestCandidate(config, 0, t, lightStart + lightLen / 2, y, lightLen, found);
-                    lightStart = -1;
-                    lightLen = 0;
-                    prevDark = true;
-                    lastDark = c;
-                    lastLight = -1;
+                const int kind = row[c] < t ? 1 : 0;
+                Run& current = runs[kind];
+                Run& ended = runs[1 - kind];
+                if (prevKind != kind) {
+                    current.length = 1;
+                    current.start = c;
                 } else {
-                    if (prevDark) {
-                        lightLen = 1;
-                        lightStart = c;
-                    } else {
-                        ++lightLen;
-                    }
-                    if (config.mode != 0 && darkStart >= 1 && lastDark >= 1 &&
-                        config.minDotSize <= static_cast<float>(darkLen) &&
-                        static_cast<float>(darkLen) <= config.maxDotSize)
-                        TestCandidate(config, 1, t, darkStart + darkLen / 2, y, darkLen, found);
-                    darkStart = -1;
-                    darkLen = 0;
-                    prevDark = false;
-                    lastLight = c;
-                    lastDark = -1;
+                    ++current.length;
                 }
+                // A run is a candidate only when it began and ended with a change of
+                // polarity, so the first run of a row never is.
+                if (config.mode != kind && ended.start >= 1 && ended.last >= 1 &&
+                    config.minDotSize <= static_cast<float>(ended.length) &&
+                    static_cast<float>(ended.length) <= config.maxDotSize)
+                    TestCandidate(config, 1 - kind, t, ended.start + ended.length / 2, y, ended.length, found);
+                ended = Run();
+                prevKind = kind;
+                current.last = c;
             }
         }
     }

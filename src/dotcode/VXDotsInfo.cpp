@@ -18,6 +18,12 @@ struct Peak {
     float value = 0.0f;
 };
 
+struct Measured {
+    float angle = 0.0f;
+    float strength = 0.0f;
+    float pitch = 0.0f;
+};
+
 }  // namespace
 
 VXDotsInfo VXFFTGetDotsInfo(const uint8_t* data, int width, int height, int cx, int cy, int n, float* amplitudes,
@@ -68,29 +74,25 @@ VXDotsInfo VXFFTGetDotsInfo(const uint8_t* data, int width, int height, int cx, 
         }
 
     const float hf = static_cast<float>(h);
-    const float a1 = std::atan2(hf - static_cast<float>(p1.row), hf - static_cast<float>(p1.column));
-    const float a2 = std::atan2(hf - static_cast<float>(p2.row), hf - static_cast<float>(p2.column));
-    const float s1 = p1.value / area * 100.0f;
-    const float s2 = p2.value / area * 100.0f;
-    const float d1 = VXDistanceBetweenTwoPoints(hf, hf, static_cast<float>(p1.column), static_cast<float>(p1.row));
-    const float d2 = VXDistanceBetweenTwoPoints(hf, hf, static_cast<float>(p2.column), static_cast<float>(p2.row));
     const float nf = static_cast<float>(n);
-    if (s1 > s2) {
-        info.angle1 = a1;
-        info.angle2 = a2;
-        info.strength1 = s1;
-        info.strength2 = s2;
-        info.pitch1 = nf / d1;
-        info.pitch2 = nf / d2;
-    } else {
-        info.angle1 = a2;
-        info.angle2 = a1;
-        info.strength1 = s2;
-        info.strength2 = s1;
-        info.pitch1 = nf / d2;
-        info.pitch2 = nf / d1;
-    }
-    info.angleDifference = VXMinAnglesDifferencePi(a1, a2);
+    auto measure = [&](const Peak& p) {
+        Measured m;
+        m.angle = std::atan2(hf - static_cast<float>(p.row), hf - static_cast<float>(p.column));
+        m.strength = p.value / area * 100.0f;
+        m.pitch = nf / VXDistanceBetweenTwoPoints(hf, hf, static_cast<float>(p.column), static_cast<float>(p.row));
+        return m;
+    };
+    const Measured m1 = measure(p1), m2 = measure(p2);
+    // On equal strengths the peak with ky <= 0 comes first.
+    const Measured& first = m1.strength > m2.strength ? m1 : m2;
+    const Measured& second = m1.strength > m2.strength ? m2 : m1;
+    info.angle1 = first.angle;
+    info.angle2 = second.angle;
+    info.strength1 = first.strength;
+    info.strength2 = second.strength;
+    info.pitch1 = first.pitch;
+    info.pitch2 = second.pitch;
+    info.angleDifference = VXMinAnglesDifferencePi(m1.angle, m2.angle);
     info.valid = 1;
     return info;
 }

@@ -61,13 +61,15 @@ void VXFFTInitTables() { std::call_once(tablesOnce, BuildFFTTables); }
 
 const VXFFTSetup* VXFFTRowSetup(int n) {
     const int i = TableIndex(n);
-    if (i < 0 || pffft_cfg_row[i].n != n) return nullptr;
+    if (i < 0) return nullptr;
+    VXFFTInitTables();
     return &pffft_cfg_row[i];
 }
 
 const VXFFTSetup* VXFFTColumnSetup(int n) {
     const int i = TableIndex(n);
-    if (i < 0 || pffft_cfg_col[i].n != n) return nullptr;
+    if (i < 0) return nullptr;
+    VXFFTInitTables();
     return &pffft_cfg_col[i];
 }
 

@@ -19,8 +19,8 @@ constexpr int kVXFFTMaxSize = 128;
 
 // Builds the process-wide setups once; later and concurrent calls return when they exist.
 void VXFFTInitTables();
-// The real row setup and the complex column setup of block size n; null for another
-// size or before VXFFTInitTables.
+// The real row setup and the complex column setup of block size n (built on first
+// use); null for another size.
 const VXFFTSetup* VXFFTRowSetup(int n);
 const VXFFTSetup* VXFFTColumnSetup(int n);
 
