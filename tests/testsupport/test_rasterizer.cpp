@@ -194,6 +194,26 @@ TEST(Rasterizer, AntiAliasedEdgesHoldIntermediateGreys) {
     for (uint8_t v : hard.pixels) ASSERT_TRUE(v == 0 || v == 255);
 }
 
+// A dot-printed module covers the disc's share of its cell and leaves the cell's
+// corners light.
+TEST(Rasterizer, DotModulesAreDiscsInTheirCells) {
+    ModuleMatrix one;  // two rows, so not a linear symbol
+    one.width = one.height = 2;
+    one.modules = {1, 0, 0, 0};
+    RenderOptions o;
+    o.moduleSize = 20;
+    o.quietZone = 1;
+    o.dotDiameter = 0.8f;
+    const GreyImage image = Render(one, o);
+    double ink = 0;
+    for (uint8_t v : image.pixels) ink += (255.0 - v) / 255.0;
+    const double disc = 3.14159265 * 8 * 8;  // radius 0.4 modules of 20 px
+    EXPECT_NEAR(ink, disc, 0.02 * disc);
+    const VXPoint corner = image.MapModule(0.05f, 0.05f), centre = image.MapModule(0.5f, 0.5f);
+    EXPECT_EQ(image.At(static_cast<int>(corner.x), static_cast<int>(corner.y)), 255);
+    EXPECT_EQ(image.At(static_cast<int>(centre.x), static_cast<int>(centre.y)), 0);
+}
+
 TEST(Rasterizer, EmptyMatrixRendersNothing) {
     EXPECT_EQ(Render(ModuleMatrix()).pixels.size(), 0u);
 }
