@@ -1,6 +1,8 @@
 // Dot-lattice analysis of an image block.
 #pragma once
 
+#include <cstdint>
+
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 
@@ -14,6 +16,13 @@ struct VXDotsInfo {
     float pitch2 = 0.0f;
     int valid = 0;  // 1 when a first peak was found
 };
+
+// Lattice analysis of the n x n block centred at (cx, cy) (n capped at 128), from its
+// spectrum (layout in VXFFT.h). A given spectrum is used, and changed, in place; without
+// one it is computed with VXFFTGetAmplitudes. centreWeight scales the spectrum's centre
+// row and column, where a block's edges and stripes put their energy.
+VXDotsInfo VXFFTGetDotsInfo(const uint8_t* data, int width, int height, int cx, int cy, int n, float* amplitudes,
+                            float centreWeight);
 
 // Analyses the square centred in the region's bounding box (a third of its shorter side,
 // up to the next power of two, at most 128) and writes -angle1 into the region's angle

@@ -1,5 +1,4 @@
-// Two-dimensional amplitude spectra of square image blocks and the lattice analysis
-// built on them.
+// Two-dimensional amplitude spectra of square image blocks.
 //
 // Spectrum layout (n x n floats, row-major, h = n / 2): element (r, c) holds the power
 // |X(ky, kx)|^2 of the block's unnormalised 2D DFT at kx = h - c and ky = h - r (mod n),
@@ -10,7 +9,6 @@
 
 #include <cstdint>
 
-#include "dotcode/VXDotsInfo.h"
 #include "dotcode/VXFFTAdapter.h"
 
 // The block sizes with process-wide setups: n = 32, 64, 96, 128 at index (n - 32) / 32.
@@ -35,10 +33,3 @@ void VXFFTGetAmplitudesPffft(const uint8_t* data, int width, int height, int x, 
                              const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup);
 // The same spectrum with setups made for the call, for any even n up to 128.
 void VXFFTGetAmplitudes(const uint8_t* data, int width, int height, int x, int y, int n, float* out);
-
-// Lattice analysis of the n x n block centred at (cx, cy) (n capped at 128). A given
-// spectrum is used, and changed, in place; without one it is computed with
-// VXFFTGetAmplitudes. centreWeight scales the spectrum's centre row and column, where a
-// block's edges and stripes put their energy.
-VXDotsInfo VXFFTGetDotsInfo(const uint8_t* data, int width, int height, int cx, int cy, int n, float* amplitudes,
-                            float centreWeight);
