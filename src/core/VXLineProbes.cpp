@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXWalkSpan.h"
 
@@ -11,27 +12,9 @@ namespace {
 
 constexpr int kMaxSamples = 160;
 
-// Grey value at a point of [1, W - 2] x [1, H - 2], interpolated from its four
-// neighbours, unrounded.
-float Bilinear(const VXImage* image, float x, float y) {
-    const int c0 = static_cast<int>(x);
-    const int r0 = static_cast<int>(y);
-    const float fx = x - c0;
-    const float fy = y - r0;
-    const uint8_t* row = image->rows[r0];
-    const uint8_t* next = image->rows[r0 + 1];
-    const float top = row[c0] + (row[c0 + 1] - row[c0]) * fx;
-    const float bottom = next[c0] + (next[c0 + 1] - next[c0]) * fx;
-    return top + (bottom - top) * fy;
-}
-
-bool InsideInset(const VXImage* image, float x, float y) {
-    return x >= 1.0f && x <= image->width - 2.0f && y >= 1.0f && y <= image->height - 2.0f;
-}
-
 // Dark when inside the inset image and below threshold; everything outside is light.
 bool IsDark(const VXImage* image, float x, float y, int threshold) {
-    return InsideInset(image, x, y) && static_cast<float>(threshold) > Bilinear(image, x, y);
+    return VXIsDarkAt(image, x, y, static_cast<float>(threshold));
 }
 
 // Nearest pixel, or -1 outside the image.
@@ -152,7 +135,7 @@ VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image,
         VXWalkSpanInRect(start, dx, dy, maxSteps, 1.0f, 1.0f, image->width - 2.0f, image->height - 2.0f);
     VXPoint p = VXWalkPosition(start, dx, dy, span.first);
     for (long long i = span.first; i <= span.last; ++i) {
-        if (InsideInset(image, p.x, p.y)) {
+        if (VXInsideInset(image, p.x, p.y)) {
             const int dark = IsDark(image, p.x, p.y, threshold) ? 1 : 0;
             if ((dark ^ invert) == 1) {
                 result.x = p.x;

@@ -1,6 +1,7 @@
 // Finder search, QR triplets and boundary growth shared by the matrix decoders.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -8,6 +9,17 @@
 #include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/VXFinder.h"
+
+// One line cast through a bullseye candidate: its two outer ring ends and the middle
+// of its central run.
+struct BullseyeLine {
+    VXPoint end1;         // outer end on the side of angle + pi
+    VXPoint end2;         // outer end on the side of angle
+    float centreX = 0.0f;
+    float centreY = 0.0f;
+    float length = 0.0f;  // distance between the ends times the step
+    int valid = 0;
+};
 
 class VXCommon2D {
 public:
@@ -25,4 +37,44 @@ public:
 
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                              float sizePercent, int threshold, int polarity);
+
+    // Finder search steps. Runs are integer run lengths; a window of `windowRuns` runs
+    // centred on `index` is tested for the asked kinds, using runs below `runCount`
+    // only. Returns the OR of the kinds that match and writes the module width.
+    static int CheckFinderPattern(int* runs, int index, float* unused, float* moduleSize, int windowRuns,
+                                  int runCount, int kinds);
+    // The same test along column x through row y; writes y minus the middle of the
+    // central run. `slope` moves the column per row and must keep it in the image.
+    static int ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds, float moduleSize, int maxY,
+                                       uint8_t threshold, float* centreOffset, int slope);
+    // Moves (x, y) to the middle of its same-colour run, alternately along the row and
+    // the column; 0 (and the centre unchanged) when a run reaches the search box edge.
+    static int FixFinderCenter(uint8_t** rows, int width, int height, float* x, float* y, int radius,
+                               uint8_t threshold, int iterations);
+    // Radial check of a QR finder; -1 when it fails, else 1 for a dark centre, 0 for a
+    // light one. Writes the mean outer diameter and, when asked, four outer corners.
+    static int QRCrossCheck(VXImage* image, float x, float y, int diameter, int directions,
+                            float* meanDiameter, VXQuad* corners, float threshold);
+    // Deviation of five radial runs from 1:1:3:1:1; lower is better.
+    static float QRGetStatesQuality(int* runs);
+    // Appends the finder unless one of the same kind lies within its radius; the list
+    // size after insertion, 0 when rejected.
+    static int AddNewFinder(VXFinder finder, int kind, int threshold, int minThreshold, int maxThreshold,
+                            std::vector<VXFinder>* finders);
+    // 1 when a finder of `kind` lies within `distance` of (x, y).
+    static int FinderExists(float x, float y, int kind, int distance, std::vector<VXFinder>* finders);
+
+    // Bullseye verification: casts lines through (x, y), counts `rings` runs across
+    // the centre on each and judges the outline round (shape 1) or square with four
+    // corners (shape 4); shape 0 when it is no bullseye.
+    static VXFinder CheckMaxicodeFinder(float x, float y, int rays, float radius, int rings, VXImage* image,
+                                        float threshold);
+    static BullseyeLine MaxicodeVeryfyFinderLine(float x, float y, float angle, float step, float halfSize,
+                                                 float* centreX, float* centreY, int mode, int rings,
+                                                 VXImage* image, float threshold);
+    // Balance of one line's ring counts; 1 when it passes.
+    static int MaxicodeCheckFinderBuffer(float* counts, int start, int rings);
+    // Moves a point to the middle of its same-colour area, six walks along (dx, dy)
+    // with the two components exchanged after each.
+    static VXPoint FindBetterCenter(VXImage* image, float x, float y, float dx, float dy, int threshold);
 };

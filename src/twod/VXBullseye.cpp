@@ -1,0 +1,315 @@
+// Bullseye verification: lines through a candidate centre count its concentric rings;
+// the outline of their outer ends tells round rings from a square with four corners.
+#include "twod/VXBullseye.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
+#include "core/VXPi.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+constexpr int kHalfRays = 96;                 // two per line, 48 lines
+constexpr int kMaxRings = 31;                 // room of the ring-count buffer
+constexpr int kMaxInvalidInARow = 7;
+constexpr int kMaxInvalidLines = 10;
+constexpr int kCornerScoreReach = 3;          // half-rays on each side a corner is compared with
+constexpr int kCornerWindow = 7;              // half-rays around the expected corner
+constexpr int kRefineLines = 61;              // corner refinement: -3 .. +3 half-ray steps by 0.1
+
+float HalfRayAngle(int k) { return static_cast<float>(kVXPi + k * kVXPi / 48.0); }
+
+int Wrap(int k, int n) { return ((k % n) + n) % n; }
+
+struct Outline {
+    std::array<VXPoint, kHalfRays> edges;
+    std::array<float, kHalfRays> radii{};
+    float lengthSum = 0.0f;
+    int validLines = 0;
+    int shape = 0;
+    int corners[4] = {0, 0, 0, 0};
+    bool complete = false;  // every line cast and every half-ray placed
+};
+
+// Casts the lines, fills missing half-rays and judges the outline.
+Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold) {
+    Outline o;
+    rays = std::min(rays, kHalfRays / 2);
+    if (image == nullptr || rays <= 0) return o;
+    const float halfSize = radius / 2.0f;
+    std::array<bool, kHalfRays> present{};
+    int invalidRun = 0, invalidTotal = 0;
+    for (int j = 0; j < rays; ++j) {
+        float cx = 0.0f, cy = 0.0f;
+        const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(
+            x, y, static_cast<float>(j * kVXPi / rays), 0.5f, halfSize, &cx, &cy, 0, rings, image, threshold);
+        const int back = j + kHalfRays / 2;
+        if (line.valid != 0) {
+            o.lengthSum += line.length;
+            ++o.validLines;
+            o.edges[j] = VXMakePoint(line.end1.x, line.end1.y);
+            o.edges[back] = VXMakePoint(line.end2.x, line.end2.y);
+            o.radii[j] = VXDistanceBetweenTwoPoints(x, y, line.end1.x, line.end1.y);
+            o.radii[back] = VXDistanceBetweenTwoPoints(x, y, line.end2.x, line.end2.y);
+            present[j] = present[back] = true;
+            invalidRun = 0;
+        } else {
+            o.edges[j] = o.edges[back] = VXMakePoint(-1.0f, -1.0f);
+            ++invalidTotal;
+            if (++invalidRun >= kMaxInvalidInARow || invalidTotal > kMaxInvalidLines) return o;
+        }
+    }
+
+    // A missing half-ray takes the mean radius of its present neighbours.
+    for (int k = 0; k < kHalfRays; ++k) {
+        if (present[k]) continue;
+        const int a = Wrap(k - 1, kHalfRays), b = Wrap(k + 1, kHalfRays);
+        float r = 0.0f;
+        if (present[a] && present[b])
+            r = (o.radii[a] + o.radii[b]) / 2.0f;
+        else if (present[a])
+            r = o.radii[a];
+        else if (present[b])
+            r = o.radii[b];
+        else
+            return o;
+        o.radii[k] = r;
+        const float angle = HalfRayAngle(k);
+        o.edges[k] = VXMakePoint(x + r * std::cos(angle), y + r * std::sin(angle));
+    }
+    o.complete = true;
+
+    // A corner stands out of the two half-rays three steps on either side.
+    std::array<float, kHalfRays> score{};
+    for (int k = 0; k < kHalfRays; ++k) {
+        const float s = o.radii[k] - (o.radii[Wrap(k - kCornerScoreReach, kHalfRays)] +
+                                      o.radii[Wrap(k + kCornerScoreReach, kHalfRays)]) /
+                                         2.0f;
+        score[k] = s < 1.0f ? 0.0f : s;
+    }
+    int k0 = 1;
+    for (int k = 2; k < kHalfRays; ++k)
+        if (score[k] > score[k0]) k0 = k;
+
+    float weakestCorner = 0.0f, strongestSide = 0.0f;
+    for (int J = 0; J < 4; ++J) {
+        const int centre = k0 + 24 * J;
+        int best = -1;
+        for (int k = centre - kCornerWindow; k <= centre + kCornerWindow; ++k) {
+            const int w = Wrap(k, kHalfRays);
+            if (score[w] > 0.0f && (best < 0 || score[w] > score[best])) best = w;
+        }
+        const float peak = best < 0 ? 0.0f : score[best];
+        o.corners[J] = best < 0 ? Wrap(centre, kHalfRays) : best;
+        weakestCorner = J == 0 ? peak : std::min(weakestCorner, peak);
+        for (int k = centre + 9; k <= centre + 15; ++k) strongestSide = std::max(strongestSide, score[Wrap(k, kHalfRays)]);
+    }
+    if (!(weakestCorner > strongestSide)) {
+        o.shape = 1;
+        return o;
+    }
+    for (int J = 0; J < 4; ++J) {
+        const int steps = Wrap(o.corners[(J + 1) % 4] - o.corners[J], kHalfRays);
+        if (steps < 16 || steps > 32) return o;  // shape 0: too skewed to be a square seen from the front
+    }
+    o.shape = 4;
+    return o;
+}
+
+// Moves a corner onto the middle of the angles at which the line through it is
+// longest; keeps the half-ray's edge point when no line there is valid.
+VXPoint RefineCorner(float x, float y, int corner, const VXPoint& edge, float halfSize, int rings, VXImage* image,
+                     float threshold) {
+    const double centre = corner * kVXPi / 48.0;
+    const double stepAngle = 0.1 * kVXPi / 48.0;
+    std::array<int, kRefineLines> lengths{};
+    std::array<bool, kRefineLines> valid{};
+    int vmax = 0;
+    bool any = false;
+    for (int i = 0; i < kRefineLines; ++i) {
+        const double a = centre - 3.0 * kVXPi / 48.0 + i * stepAngle;
+        float cx = 0.0f, cy = 0.0f;
+        const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(x, y, static_cast<float>(a), 0.25f, halfSize,
+                                                                       &cx, &cy, 0, rings, image, threshold);
+        if (line.valid == 0) continue;
+        valid[i] = true;
+        lengths[i] = static_cast<int>(line.length / 0.2f);  // in units of 0.2 pixel
+        vmax = any ? std::max(vmax, lengths[i]) : lengths[i];
+        any = true;
+    }
+    if (!any || vmax <= 0) return edge;
+    int first = -1, last = -1;
+    for (int i = 0; i < kRefineLines; ++i) {
+        if (!valid[i] || static_cast<float>(lengths[i]) * 1.01f < static_cast<float>(vmax)) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    const double middle = centre - 3.0 * kVXPi / 48.0 + (first + last) / 2.0 * stepAngle;
+    float cx = 0.0f, cy = 0.0f;
+    const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(x, y, static_cast<float>(middle), 0.1f, halfSize,
+                                                                   &cx, &cy, 0, rings, image, threshold);
+    return line.valid != 0 ? VXMakePoint(line.end1.x, line.end1.y) : edge;
+}
+
+}  // namespace
+
+int VXBullseyeShape(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold) {
+    return CastOutline(x, y, rays, radius, rings, image, threshold).shape;
+}
+
+VXFinder VXCommon2D::CheckMaxicodeFinder(float x, float y, int rays, float radius, int rings, VXImage* image,
+                                         float threshold) {
+    VXFinder f;
+    const Outline o = CastOutline(x, y, rays, radius, rings, image, threshold);
+    if (!o.complete) return f;
+    f.x = x;
+    f.y = y;
+    for (int k = 0; k < kHalfRays; ++k) {
+        f.rayEdges[k] = o.edges[k];
+        f.rayRadii[k] = o.radii[k];
+    }
+    f.shape = o.shape;
+    if (o.shape == 4) {
+        for (int J = 0; J < 4; ++J)
+            f.corners.corners[J] =
+                RefineCorner(x, y, o.corners[J], o.edges[o.corners[J]], radius / 2.0f, rings, image, threshold);
+    }
+    if (o.validLines > 0) {
+        f.radius = o.lengthSum / static_cast<float>(o.validLines);
+        f.moduleSize = f.radius / static_cast<float>(rings / 2);
+    }
+    return f;
+}
+
+BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle, float step, float halfSize,
+                                                  float* centreX, float* centreY, int, int rings, VXImage* image,
+                                                  float threshold) {
+    BullseyeLine line;
+    if (image == nullptr || rings < 3 || rings > kMaxRings || !(step > 0.0f) || !(halfSize > 0.0f)) return line;
+    const float budget = 2.5f * halfSize;
+    const float reach = rings == 7 ? budget / 2.0f : budget;
+    if (!(x - reach >= 0.0f && x + reach <= image->width - 1.0f && y - reach >= 0.0f &&
+          y + reach <= image->height - 1.0f))
+        return line;
+
+    const float vx = std::cos(angle) * step, vy = std::sin(angle) * step;
+    const int maxSteps = static_cast<int>(budget / step);
+    const int b = rings / 2;
+    std::array<float, kMaxRings> counts{};
+    counts[b] = 1.0f;
+    const bool centreDark = VXIsDarkAtCentred(image, x, y, threshold);
+
+    // One walk from the centre outwards; returns false when it runs out of budget.
+    // `dir` is -1 towards the lower indices, +1 towards the higher ones.
+    const auto walk = [&](int dir, VXPoint* centreEnd, VXPoint* outerEnd) {
+        bool colour = centreDark;
+        int run = b;
+        VXPoint previous = VXMakePoint(x, y);
+        *centreEnd = previous;
+        for (int s = 1; s <= maxSteps; ++s) {
+            const VXPoint p = VXMakePoint(x + dir * s * vx, y + dir * s * vy);
+            if (VXIsDarkAtCentred(image, p.x, p.y, threshold) != colour) {
+                if (run == (dir < 0 ? 0 : rings - 1)) {
+                    *outerEnd = previous;
+                    return true;
+                }
+                if (run == b) *centreEnd = previous;
+                run += dir;
+                colour = !colour;
+            }
+            counts[run] += 1.0f;
+            previous = p;
+        }
+        return false;
+    };
+
+    VXPoint firstEnd, secondEnd;
+    if (!walk(-1, &firstEnd, &line.end1)) return line;
+    if (!walk(+1, &secondEnd, &line.end2)) return line;
+
+    const float d = VXDistanceBetweenTwoPoints(line.end1, line.end2);
+    if (!(d > 0.0f)) return line;
+    float ratio = halfSize / (d / 2.0f);
+    if (ratio < 1.0f) ratio = 1.0f / ratio;
+    if (ratio > 2.0f) return line;
+
+    line.centreX = (firstEnd.x + secondEnd.x) / 2.0f;
+    line.centreY = (firstEnd.y + secondEnd.y) / 2.0f;
+    if (centreX != nullptr) *centreX = line.centreX;
+    if (centreY != nullptr) *centreY = line.centreY;
+    if (MaxicodeCheckFinderBuffer(counts.data(), 0, rings) == 0) return line;
+    line.length = d * step;
+    line.valid = 1;
+    return line;
+}
+
+int VXCommon2D::MaxicodeCheckFinderBuffer(float* counts, int start, int rings) {
+    if (counts == nullptr || rings < 3) return 0;
+    const int b = rings / 2;
+    const auto at = [&](int i) { return counts[Wrap(start + i, rings)]; };
+
+    float previous = 1.0f;
+    for (int i = 0; i <= rings - 2; ++i) {
+        if (at(i) == 0.0f || at(i + 1) == 0.0f) return 0;
+        if (i == b) continue;
+        const float divisor = i == b - 1 ? at(i - 1) : at(i);
+        if (divisor == 0.0f) return 0;
+        float ratio = at(i + 1) / divisor;
+        if (ratio < 1.0f) ratio = 1.0f / ratio;
+        const float change = ratio / previous;
+        if (change < 0.33f || change > 3.0f) return 0;
+        previous = ratio;
+    }
+
+    float sumCentre = 0.0f, sumOther = 0.0f;
+    for (int i = 0; i < rings; ++i) {
+        if (i == b) continue;
+        ((i - b) % 2 == 0 ? sumCentre : sumOther) += at(i);
+    }
+    const float meanCentre = sumCentre / static_cast<float>(b - 1 > 0 ? b - 1 : 1);
+    const float meanOther = sumOther / static_cast<float>(b + 1);
+    float balance = (meanCentre + meanOther) / 2.0f / at(b);
+    if (balance < 1.0f) balance = 1.0f / balance;
+    if (balance > 4.0f) return 0;
+
+    for (int i = 0; i < rings; ++i) {
+        if (i == b) continue;
+        const float mean = (i - b) % 2 == 0 ? meanCentre : meanOther;
+        if (!(mean > 0.0f)) return 0;
+        const float r = at(i) / mean;
+        if (r < 0.6f || r > 1.8f) return 0;
+    }
+    return 1;
+}
+
+VXPoint VXCommon2D::FindBetterCenter(VXImage* image, float x, float y, float dx, float dy, int threshold) {
+    VXPoint p = VXMakePoint(x, y);
+    if (image == nullptr || (dx == 0.0f && dy == 0.0f)) return p;
+    const float t = static_cast<float>(threshold);
+    const bool reference = VXIsDarkAtCentred(image, x, y, t);
+    // Strictly inside the image less its border; a walk never needs more steps than
+    // the image has pixels along its longer side divided by the step.
+    const auto inside = [&](const VXPoint& q) {
+        return q.x > 1.0f && q.x < image->width - 2.0f && q.y > 1.0f && q.y < image->height - 2.0f;
+    };
+    const float stepLength = std::sqrt(dx * dx + dy * dy);
+    const int limit = static_cast<int>(static_cast<float>(std::max(image->width, image->height)) / stepLength) + 2;
+    for (int round = 0; round < 6; ++round) {
+        VXPoint back = p, front = p;
+        for (int s = 0; s < limit && inside(back) && VXIsDarkAtCentred(image, back.x, back.y, t) == reference; ++s) {
+            back.x -= dx;
+            back.y -= dy;
+        }
+        for (int s = 0; s < limit && inside(front) && VXIsDarkAtCentred(image, front.x, front.y, t) == reference; ++s) {
+            front.x += dx;
+            front.y += dy;
+        }
+        p = VXMakePoint((back.x + front.x) / 2.0f, (back.y + front.y) / 2.0f);
+        std::swap(dx, dy);
+    }
+    return p;
+}

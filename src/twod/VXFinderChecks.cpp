@@ -1,0 +1,286 @@
+// The tests a finder candidate passes on its way into the list: run proportions on
+// a row and a column, the centre fix, the radial QR check, and the de-duplicating
+// insertion.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
+#include "core/VXPi.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+// QRCrossCheck keeps per-direction results for at most this many directions.
+constexpr int kMaxCrossDirections = 256;
+
+// A sum of two runs in modules, rounded to the nearest integer, halves upwards.
+int PairModules(int a, int b, float module) {
+    return static_cast<int>(std::floor(static_cast<float>(a + b) / module + 0.5f));
+}
+
+// 2h + 1 runs around `index`, every neighbouring pair two modules wide.
+bool BullseyeWindow(const int* runs, int index, int h, float* module) {
+    int sum = 0;
+    for (int i = index - h; i <= index + h; ++i) sum += runs[i];
+    *module = static_cast<float>(sum) / static_cast<float>(2 * h + 1);
+    for (int i = index - h; i < index + h; ++i)
+        if (PairModules(runs[i], runs[i + 1], *module) != 2) return false;
+    return true;
+}
+
+// 1:1:3:1:1 around `index`.
+bool QRWindow(const int* runs, int index, float* module) {
+    int sum = 0;
+    for (int i = index - 2; i <= index + 2; ++i) sum += runs[i];
+    *module = static_cast<float>(sum) / 7.0f;
+    if (PairModules(runs[index - 2], runs[index - 1], *module) != 2) return false;
+    if (PairModules(runs[index + 1], runs[index + 2], *module) != 2) return false;
+    for (int i : {index - 1, index}) {
+        const int inner = PairModules(runs[i], runs[i + 1], *module);
+        if (inner < 3 || inner > 5) return false;
+    }
+    return true;
+}
+
+struct RayWalk {
+    int steps = 0;
+    VXPoint end;
+};
+
+// Counts steps from p while the colour is (or is not) the centre colour; the walk
+// fails when it reaches `limit` steps.
+bool WalkColour(VXImage* image, VXPoint& p, float dx, float dy, float threshold, bool dark, int limit,
+                int* steps) {
+    int n = 0;
+    while (VXIsDarkAtCentred(image, p.x, p.y, threshold) == dark) {
+        if (n >= limit) return false;
+        ++n;
+        p.x += dx;
+        p.y += dy;
+    }
+    *steps += n;
+    return true;
+}
+
+}  // namespace
+
+int VXCommon2D::CheckFinderPattern(int* runs, int index, float*, float* moduleSize, int windowRuns, int runCount,
+                                   int kinds) {
+    if (runs == nullptr || index < 0) return 0;
+    int h = windowRuns / 2;
+    while (h > index || index + h >= runCount) {
+        if (windowRuns <= 5) return 0;
+        windowRuns -= 2;
+        h = windowRuns / 2;
+    }
+
+    int found = 0;
+    float module = 0.0f;
+    bool written = false;
+    if ((kinds & FINDER_AZTEC) != 0 && windowRuns >= 11) {
+        if (BullseyeWindow(runs, index, 5, &module)) found |= FINDER_AZTEC;
+        written = true;
+    }
+    if ((kinds & FINDER_AZTEC_COMPACT) != 0 && windowRuns >= 7) {
+        if (BullseyeWindow(runs, index, 3, &module)) found |= FINDER_AZTEC_COMPACT;
+        written = true;
+    }
+    if ((kinds & FINDER_QR) != 0 && windowRuns >= 5) {
+        float qrModule = 0.0f;
+        if (QRWindow(runs, index, &qrModule)) {
+            found |= FINDER_QR;
+            module = qrModule;
+            written = true;
+        }
+    }
+    if (written && moduleSize != nullptr) *moduleSize = module;
+    return found;
+}
+
+int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds, float moduleSize, int maxY,
+                                        uint8_t threshold, float* centreOffset, int slope) {
+    const int h = (kinds & FINDER_AZTEC) != 0 ? 5 : (kinds & FINDER_AZTEC_COMPACT) != 0 ? 3 : 2;
+    std::array<int, 11> counts{};
+    const auto dark = [&](int row) { return rows[row][x + slope * (row - y)] <= threshold; };
+    const bool centreDark = dark(y);
+
+    // Upwards: the central run and h runs beyond it.
+    int r1 = -1;
+    {
+        bool colour = centreDark;
+        int run = h;
+        for (int row = y; row >= 0; --row) {
+            if (dark(row) != colour) {
+                if (run == h) r1 = row;
+                if (--run < 0) break;
+                colour = !colour;
+            }
+            ++counts[run];
+        }
+    }
+    // Downwards.
+    int r2 = maxY + 1;
+    {
+        bool colour = centreDark;
+        int run = h;
+        for (int row = y; row <= maxY; ++row) {
+            if (dark(row) != colour) {
+                if (run == h) r2 = row;
+                if (++run > 2 * h) break;
+                colour = !colour;
+            }
+            ++counts[run];
+        }
+    }
+    --counts[h];  // the start row was counted by both walks
+
+    if (centreOffset != nullptr) *centreOffset = static_cast<float>(y) - static_cast<float>(r1 + r2) / 2.0f;
+    float columnModule = 0.0f;
+    const int found = CheckFinderPattern(counts.data(), h, nullptr, &columnModule, 2 * h + 1, 2 * h + 1, kinds);
+    if (found == 0 || columnModule <= 0.0f) return 0;
+    const float ratio = moduleSize / columnModule;
+    return ratio >= 0.5f && ratio <= 2.0f ? found : 0;
+}
+
+int VXCommon2D::FixFinderCenter(uint8_t** rows, int width, int height, float* x, float* y, int radius,
+                                uint8_t threshold, int iterations) {
+    if (rows == nullptr || width < 3 || height < 3 || !(*x >= 0.0f) || !(*y >= 0.0f)) return 0;
+    int cx = static_cast<int>(*x);
+    int cy = static_cast<int>(*y);
+    const int minX = std::max(1, cx - radius), maxX = std::min(width - 2, cx + radius);
+    const int minY = std::max(1, cy - radius), maxY = std::min(height - 2, cy + radius);
+    if (cx < minX || cx > maxX || cy < minY || cy > maxY) return 0;
+
+    const bool reference = rows[cy][cx] < threshold;
+    const auto same = [&](int px, int py) { return (rows[py][px] < threshold) == reference; };
+    float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
+    for (int it = 0; it < iterations; ++it) {
+        int first = cx, last = cx;
+        while (first > minX && same(first - 1, cy)) --first;
+        while (last < maxX && same(last + 1, cy)) ++last;
+        if (first == minX || last == maxX) return 0;
+        fx = static_cast<float>(first + last) / 2.0f + 0.5f;
+        cx = static_cast<int>(fx);
+
+        first = cy;
+        last = cy;
+        while (first > minY && same(cx, first - 1)) --first;
+        while (last < maxY && same(cx, last + 1)) ++last;
+        if (first == minY || last == maxY) return 0;
+        fy = static_cast<float>(first + last) / 2.0f + 0.5f;
+        cy = static_cast<int>(fy);
+    }
+    *x = fx;
+    *y = fy;
+    return 1;
+}
+
+float VXCommon2D::QRGetStatesQuality(int* runs) {
+    const float w = static_cast<float>(runs[1] + runs[3]);
+    const float d = static_cast<float>(runs[0] + runs[2] + runs[4]);
+    if (w <= 0.0f || d <= 0.0f) return 99999.0f;
+    const float hd = d / 5.0f;
+    const float hw = w / 2.0f;
+    if ((w + d) / 7.0f < std::fabs(hw - hd)) return 9999.0f;
+    const float e[5] = {std::fabs(hd - runs[0]) / hd, std::fabs(hw - runs[1]) / hw,
+                        std::fabs(3.0f * hd - runs[2]) / hd, std::fabs(hw - runs[3]) / hw,
+                        std::fabs(hd - runs[4]) / hd};
+    float score = 0.0f;
+    for (float v : e) score += (v + 1.0f) * (v + 1.0f) - 1.0f;
+    return score;
+}
+
+int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int directions, float* meanDiameter,
+                             VXQuad* corners, float threshold) {
+    if (image == nullptr || directions <= 0 || directions > kMaxCrossDirections) return -1;
+    const bool centreDark = VXIsDarkAtCentred(image, x, y, threshold);
+    const int maxSteps = 12 * std::max(diameter, 0);
+    const int allowedFailures = directions / 4;
+
+    std::array<float, kMaxCrossDirections> diameters{};
+    std::array<VXPoint, kMaxCrossDirections> forward{}, backward{};
+    int failures = 0, used = 0;
+    float sum = 0.0f, maxTotal = 0.0f, minTotal = 0.0f;
+
+    for (int k = directions - 1; k >= 0; --k) {
+        const double a = k * kVXPi / directions;
+        const float dx = static_cast<float>(-0.25 * std::cos(a));
+        const float dy = static_cast<float>(-0.25 * std::sin(a));
+        int runs[5] = {0, 0, 0, 0, 0};  // forward outer, forward light, centre, backward light, backward outer
+        int centre = 0;
+        bool ok = true;
+
+        VXPoint p = VXMakePoint(x, y);
+        ok = WalkColour(image, p, dx, dy, threshold, centreDark, maxSteps, &centre);
+        ok = ok && WalkColour(image, p, dx, dy, threshold, !centreDark, maxSteps, &runs[1]);
+        ok = ok && WalkColour(image, p, dx, dy, threshold, centreDark, maxSteps, &runs[0]);
+        const VXPoint front = p;
+
+        p = VXMakePoint(x - dx, y - dy);
+        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, maxSteps, &centre);
+        ok = ok && WalkColour(image, p, -dx, -dy, threshold, !centreDark, maxSteps, &runs[3]);
+        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, maxSteps, &runs[4]);
+        runs[2] = centre;
+
+        if (ok && QRGetStatesQuality(runs) <= 4.0f) {
+            const float total = static_cast<float>(runs[0] + runs[1] + runs[2] + runs[3] + runs[4]);
+            if (used == 0) {
+                maxTotal = minTotal = total;
+            } else {
+                maxTotal = std::max(maxTotal, total);
+                minTotal = std::min(minTotal, total);
+            }
+            if (minTotal > 0.0f && maxTotal / minTotal > 2.5f) ++failures;
+            sum += total;
+            ++used;
+            diameters[k] = total * 0.25f;
+            forward[k] = front;
+            backward[k] = p;
+        } else {
+            ++failures;
+        }
+        if (failures > allowedFailures) return -1;
+    }
+    if (used == 0) return -1;
+    if (meanDiameter != nullptr) *meanDiameter = sum * 0.25f / static_cast<float>(used);
+
+    if (corners != nullptr) {
+        int a = 0;
+        for (int k = 1; k < directions; ++k)
+            if (diameters[k] > diameters[a]) a = k;
+        const int quarter = directions / 4;
+        int b = -1;
+        for (int i = 0; i < 2 * quarter; ++i) {
+            const int k = (a + directions / 2 - quarter + i) % directions;
+            if (b < 0 || diameters[k] > diameters[b]) b = k;
+        }
+        if (b < 0) b = a;
+        const VXPoint picks[4] = {forward[a], forward[b], backward[a], backward[b]};
+        for (int c = 0; c < 4; ++c) corners->corners[c] = VXMakePoint(picks[c].x, picks[c].y);
+    }
+    return centreDark ? 1 : 0;
+}
+
+int VXCommon2D::FinderExists(float x, float y, int kind, int distance, std::vector<VXFinder>* finders) {
+    if (finders == nullptr) return 0;
+    for (const VXFinder& f : *finders)
+        if (f.kind == kind && VXDistanceBetweenTwoPoints(x, y, f.x, f.y) <= static_cast<float>(distance)) return 1;
+    return 0;
+}
+
+int VXCommon2D::AddNewFinder(VXFinder finder, int kind, int threshold, int minThreshold, int maxThreshold,
+                             std::vector<VXFinder>* finders) {
+    if (finders == nullptr) return 0;
+    for (const VXFinder& f : *finders)
+        if (f.kind == kind && VXDistanceBetweenTwoPoints(finder.x, finder.y, f.x, f.y) <= finder.radius) return 0;
+    finder.kind = kind;
+    finder.point = VXMakePoint(finder.x, finder.y);
+    finder.threshold = threshold;
+    finder.minThreshold = minThreshold;
+    finder.maxThreshold = maxThreshold;
+    finder.index = static_cast<int>(finders->size());
+    finders->push_back(finder);
+    return static_cast<int>(finders->size());
+}

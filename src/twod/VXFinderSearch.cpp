@@ -1,0 +1,235 @@
+// The finder search of one region: rows binarised at each threshold, run windows
+// matching a QR finder or a bullseye confirmed on the column, centred, verified in
+// two dimensions and recorded with the range of thresholds over which they hold.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "twod/VXBullseye.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+constexpr int kThresholdStep = 20;
+constexpr int kHighestSweptThreshold = 254;
+constexpr int kSearchWindowRuns = 11;
+constexpr int kBullseyeRays = 48;
+// A second full-range bullseye or a compact one closer than this to a known
+// full-range bullseye is the same symbol.
+constexpr int kFullRangeSpacing = 99;
+constexpr int kCompactSpacing = 77;
+
+// Threshold range over which a check keeps passing, in steps of 20 from t.
+struct ThresholdRange {
+    int working = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+template <typename Passes>
+ThresholdRange SweepThresholds(int t, Passes passes) {
+    int lo = t - kThresholdStep;
+    while (lo > 0 && passes(lo)) lo -= kThresholdStep;
+    int hi = t + kThresholdStep;
+    while (hi <= kHighestSweptThreshold && passes(hi)) hi += kThresholdStep;
+    return ThresholdRange{(lo + hi) / 2, lo + kThresholdStep, hi - kThresholdStep};
+}
+
+struct Candidate {
+    VXImage* image;
+    std::vector<VXFinder>* finders;
+    float x;       // centre after the column confirmation
+    float y;
+    float module;  // run module width
+    int threshold;
+};
+
+// Returns true when the candidate is finished: a QR finder was added, or the final
+// de-duplication found it already known.
+bool QRBranch(const Candidate& c) {
+    float x = c.x, y = c.y;
+    const int reach = static_cast<int>(7.0f * c.module);
+    if (VXCommon2D::FixFinderCenter(c.image->rows, c.image->width, c.image->height, &x, &y, reach,
+                                    static_cast<uint8_t>(c.threshold), 2) == 0)
+        return false;
+    if (VXCommon2D::FinderExists(x, y, FINDER_QR, reach, c.finders) != 0) return false;
+
+    float diameter = 0.0f;
+    VXQuad corners;
+    int colour = VXCommon2D::QRCrossCheck(c.image, x, y, reach, 32, &diameter, &corners,
+                                          static_cast<float>(c.threshold));
+    if (colour < 0) return false;
+
+    const ThresholdRange range = SweepThresholds(c.threshold, [&](int t) {
+        float d = 0.0f;
+        VXQuad q;
+        if (VXCommon2D::QRCrossCheck(c.image, x, y, reach, 32, &d, &q, static_cast<float>(t)) < 0) return false;
+        diameter = d;
+        corners = q;
+        return true;
+    });
+    int working = range.working;
+    float d = 0.0f;
+    VXQuad q;
+    const int final = VXCommon2D::QRCrossCheck(c.image, x, y, reach, 64, &d, &q, static_cast<float>(working));
+    if (final >= 0) {
+        colour = final;
+        diameter = d;
+        corners = q;
+    } else {
+        working = c.threshold;
+        colour = 1;
+    }
+
+    VXFinder f;
+    f.x = x;
+    f.y = y;
+    f.radius = diameter / 2.0f;
+    f.centreColour = colour;
+    f.shape = 1;
+    f.corners = corners;
+    f.moduleSize = diameter / 7.0f;
+    // Added, or known already: either way the candidate is done.
+    VXCommon2D::AddNewFinder(f, FINDER_QR, working, range.minimum, range.maximum, c.finders);
+    return true;
+}
+
+// The bullseye check at threshold t, its threshold sweep for the wanted shape, and
+// the record of the final check (at the working threshold, or at t when the shape
+// does not hold there).
+struct BullseyeRecord {
+    VXFinder finder;
+    ThresholdRange range;
+};
+
+BullseyeRecord SweepBullseye(const Candidate& c, float x, float y, float radius, int rings, int shape) {
+    const ThresholdRange swept = SweepThresholds(c.threshold, [&](int t) {
+        return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, static_cast<float>(t)) == shape;
+    });
+    BullseyeRecord r{VXCommon2D::CheckMaxicodeFinder(x, y, kBullseyeRays, radius, rings, c.image,
+                                                     static_cast<float>(swept.working)),
+                     swept};
+    if (r.finder.shape != shape) {
+        r.finder = VXCommon2D::CheckMaxicodeFinder(x, y, kBullseyeRays, radius, rings, c.image,
+                                                   static_cast<float>(c.threshold));
+        r.range.working = c.threshold;
+    }
+    return r;
+}
+
+void BullseyeBranch(const Candidate& c, int kinds) {
+    float x = c.x, y = c.y;
+    const float m = c.module;
+    const int reach = static_cast<int>(9.0f * m);
+    if (VXCommon2D::FixFinderCenter(c.image->rows, c.image->width, c.image->height, &x, &y, reach,
+                                    static_cast<uint8_t>(c.threshold), 2) == 0)
+        return;
+
+    const float t = static_cast<float>(c.threshold);
+    int shape = -1;  // of the last eleven-ring check at t, -1 before one ran
+    bool roundChecked = false;
+
+    if ((kinds & FINDER_AZTEC) != 0 && VXCommon2D::FinderExists(x, y, FINDER_MAXICODE, reach, c.finders) == 0) {
+        shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t);
+        roundChecked = true;
+        if (shape == 1) {
+            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 1);
+            VXCommon2D::AddNewFinder(r.finder, FINDER_MAXICODE, r.range.working, r.range.minimum, r.range.maximum,
+                                     c.finders);
+        }
+    }
+
+    bool fullRangeAdded = false;
+    if ((kinds & FINDER_AZTEC) != 0 &&
+        VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) == 0) {
+        if (shape < 0) shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t);
+        if (shape == 4) {
+            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 4);
+            shape = r.finder.shape;
+            fullRangeAdded = VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC, r.range.working, r.range.minimum,
+                                                      r.range.maximum, c.finders) != 0;
+        }
+    }
+
+    if ((kinds & FINDER_AZTEC_COMPACT) == 0 || fullRangeAdded) return;
+    if (VXCommon2D::FinderExists(x, y, FINDER_AZTEC_COMPACT, kCompactSpacing, c.finders) != 0 ||
+        VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) != 0)
+        return;
+    const int compactShape = roundChecked ? shape : VXBullseyeShape(x, y, kBullseyeRays, 7.0f * m, 7, c.image, t);
+    if (compactShape != 4) return;
+    const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4);
+    VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC_COMPACT, r.range.working, r.range.minimum, r.range.maximum,
+                             c.finders);
+}
+
+// Run lengths of row pixels [left, right): a pixel is light when above t.
+int RowRuns(const uint8_t* row, int left, int right, int t, std::vector<int>& runs, std::vector<int>& starts) {
+    int count = 0;
+    bool light = row[left] > t;
+    int start = left;
+    for (int x = left + 1; x <= right; ++x) {
+        const bool l = x < right && row[x] > t;
+        if (x == right || l != light) {
+            runs[count] = x - start;
+            starts[count] = start;
+            ++count;
+            start = x;
+            light = l;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
+                                                                  std::vector<int> thresholds, int kinds,
+                                                                  int rowStep) {
+    std::vector<VXFinder> finders;
+    if (image == nullptr || image->rows == nullptr || image->width < 1 || image->height < 1 || thresholds.empty())
+        return finders;
+    if (rowStep < 1) rowStep = 1;
+
+    float minXf = region.corners[0].x, maxXf = minXf, minYf = region.corners[0].y, maxYf = minYf;
+    for (const VXPoint& p : region.corners) {
+        minXf = std::min(minXf, p.x);
+        maxXf = std::max(maxXf, p.x);
+        minYf = std::min(minYf, p.y);
+        maxYf = std::max(maxYf, p.y);
+    }
+    // Corners far outside the image (or not numbers) clamp to its edges.
+    const auto clampTo = [](float v, int hi) {
+        if (!(v > 0.0f)) return 0;
+        return v >= static_cast<float>(hi) ? hi : static_cast<int>(v);
+    };
+    const int left = clampTo(minXf, image->width - 1), right = clampTo(maxXf, image->width - 1);
+    const int top = clampTo(minYf, image->height - 1), bottom = clampTo(maxYf, image->height - 1);
+    if (right - left < 5) return finders;
+
+    std::vector<int> runs(static_cast<size_t>(right - left) + 1), starts(runs.size());
+    for (int t : thresholds) {
+        if (t < 0 || t > 255) continue;
+        for (int y = top; y <= bottom; ++y) {
+            if (y % rowStep != 0) continue;
+            const int count = RowRuns(image->rows[y], left, right, t, runs, starts);
+            if (count < 6) continue;
+            const int last = count - 1;
+            for (int i = 0; i < count; ++i) {
+                float module = 0.0f;
+                const int found =
+                    CheckFinderPattern(runs.data(), i, nullptr, &module, kSearchWindowRuns, last, kinds);
+                if (found == 0) continue;
+                const int x = starts[i] + runs[i] / 2;
+                float offset = 0.0f;
+                const int confirmed = found & ConfirmFinderVertically(image->rows, x, y, found, module,
+                                                                      image->height - 1, static_cast<uint8_t>(t),
+                                                                      &offset, 0);
+                if (confirmed == 0) continue;
+                const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module, t};
+                if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
+                if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
+            }
+        }
+    }
+    return finders;
+}

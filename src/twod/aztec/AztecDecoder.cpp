@@ -1,0 +1,356 @@
+// Aztec data decoding: the module grid read layer by layer into codewords,
+// corrected, unstuffed and decoded through the Upper, Lower, Mixed, Punct, Digit
+// and Binary code sets.
+#include "twod/aztec/AztecDecoder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/ECICharacterSet.h"
+#include "core/GaloisField.h"
+#include "core/ReedSolomonDecoder.h"
+#include "core/StringUtils.h"
+#include "core/VXHash.h"
+#include "records/ResultText.h"
+
+namespace {
+
+struct CodeTables {
+    std::string upper[32];
+    std::string lower[32];
+    std::string mixed[32];
+    std::string punct[32];
+    std::string digit[16];
+};
+
+// The code sets of ISO/IEC 24778, Table 3.
+const CodeTables* BuildCodeTables() {
+    auto* t = new CodeTables();  // read by decoding threads until the process ends: never freed
+    t->upper[0] = t->lower[0] = t->mixed[0] = t->digit[0] = "CTRL_PS";
+    t->upper[1] = t->lower[1] = t->mixed[1] = t->digit[1] = " ";
+    for (int i = 0; i < 26; ++i) {
+        t->upper[2 + i] = std::string(1, static_cast<char>('A' + i));
+        t->lower[2 + i] = std::string(1, static_cast<char>('a' + i));
+    }
+    t->upper[28] = "CTRL_LL";
+    t->upper[29] = "CTRL_ML";
+    t->upper[30] = "CTRL_DL";
+    t->upper[31] = "CTRL_BS";
+    t->lower[28] = "CTRL_US";
+    t->lower[29] = "CTRL_ML";
+    t->lower[30] = "CTRL_DL";
+    t->lower[31] = "CTRL_BS";
+
+    for (int i = 0; i < 13; ++i) t->mixed[2 + i] = std::string(1, static_cast<char>(1 + i));    // ^A .. ^M
+    for (int i = 0; i < 5; ++i) t->mixed[15 + i] = std::string(1, static_cast<char>(27 + i));   // ESC .. US
+    const char* mixedSymbols = "@\\^_`|~";
+    for (int i = 0; i < 7; ++i) t->mixed[20 + i] = std::string(1, mixedSymbols[i]);
+    t->mixed[27] = std::string(1, static_cast<char>(127));
+    t->mixed[28] = "CTRL_LL";
+    t->mixed[29] = "CTRL_UL";
+    t->mixed[30] = "CTRL_PL";
+    t->mixed[31] = "CTRL_BS";
+
+    t->punct[0] = "";  // FLG(n)
+    t->punct[1] = "\r";
+    t->punct[2] = "\r\n";
+    t->punct[3] = ". ";
+    t->punct[4] = ", ";
+    t->punct[5] = ": ";
+    for (int i = 0; i < 15; ++i) t->punct[6 + i] = std::string(1, static_cast<char>('!' + i));  // ! .. /
+    for (int i = 0; i < 6; ++i) t->punct[21 + i] = std::string(1, static_cast<char>(':' + i));  // : .. ?
+    t->punct[27] = "[";
+    t->punct[28] = "]";
+    t->punct[29] = "{";
+    t->punct[30] = "}";
+    t->punct[31] = "CTRL_UL";
+
+    for (int i = 0; i < 10; ++i) t->digit[2 + i] = std::string(1, static_cast<char>('0' + i));
+    t->digit[12] = ",";
+    t->digit[13] = ".";
+    t->digit[14] = "CTRL_UL";
+    t->digit[15] = "CTRL_US";
+    return t;
+}
+
+const CodeTables& Tables() {
+    static const CodeTables* tables = BuildCodeTables();
+    return *tables;
+}
+
+// FLG(n) values that are not ECI designators.
+constexpr int kFlagFNC1 = 0;
+constexpr int kFlagInvalid = 7;
+constexpr uint8_t kGroupSeparator = 0x1D;
+
+bool IsModeChange(const std::string& entry) { return entry.size() == 7 && entry.compare(0, 5, "CTRL_") == 0; }
+
+}  // namespace
+
+const std::string* const AZTEC_UPPER_TABLE = Tables().upper;
+const std::string* const AZTEC_LOWER_TABLE = Tables().lower;
+const std::string* const AZTEC_MIXED_TABLE = Tables().mixed;
+const std::string* const AZTEC_PUNCT_TABLE = Tables().punct;
+const std::string* const AZTEC_DIGIT_TABLE = Tables().digit;
+
+AztecDecoder::~AztecDecoder() { CleanUp(); }
+
+void AztecDecoder::CleanUp() {
+    delete rawBits;
+    delete correctedBits;
+    delete alignmentMap;
+    rawBits = correctedBits = alignmentMap = nullptr;
+}
+
+AztecDecoder::Table AztecDecoder::GetTable(char letter) {
+    switch (letter) {
+        case 'L': return LOWER;
+        case 'M': return MIXED;
+        case 'D': return DIGIT;
+        case 'P': return PUNCT;
+        case 'B': return BINARY;
+        default: return UPPER;
+    }
+}
+
+const std::string& AztecDecoder::GetCharacter(Table table, int code) {
+    const CodeTables& t = Tables();
+    const int size = table == DIGIT ? 16 : 32;
+    if (code < 0 || code >= size) code = 0;
+    switch (table) {
+        case LOWER: return t.lower[code];
+        case MIXED: return t.mixed[code];
+        case DIGIT: return t.digit[code];
+        case PUNCT: return t.punct[code];
+        default: return t.upper[code];
+    }
+}
+
+int AztecDecoder::ReadCode(std::vector<int>& bits, int start, int length) {
+    int v = 0;
+    for (int i = start; i < start + length; ++i) {
+        v <<= 1;
+        if (i >= 0 && i < static_cast<int>(bits.size()) && bits[i] != 0) v |= 1;
+    }
+    return v;
+}
+
+int AztecDecoder::ReadByte(std::vector<int>& bits, int end, int start) {
+    const int left = end - start;
+    if (left < 8) return ReadCode(bits, start, left) << (8 - left);
+    return ReadCode(bits, start, 8);
+}
+
+void AztecDecoder::ExtractBits() {
+    const int layers = container->layers;
+    const bool compact = container->modeRingDistance == 5;
+    const int base = (compact ? 11 : 14) + 4 * layers;  // size without reference lines
+
+    alignmentMap = new std::vector<int>(static_cast<size_t>(base));
+    std::vector<int>& map = *alignmentMap;
+    if (compact) {
+        for (int i = 0; i < base; ++i) map[i] = i;
+    } else {
+        const int size = base + 1 + 2 * ((base / 2 - 1) / 15);
+        const int centre = size / 2, origin = base / 2;
+        for (int i = 0; i < origin; ++i) {
+            const int offset = i + i / 15;
+            map[origin - i - 1] = centre - offset - 1;
+            map[origin + i] = centre + offset + 1;
+        }
+    }
+
+    const int total = ((compact ? 88 : 112) + 16 * layers) * layers;
+    rawBits = new std::vector<int>(static_cast<size_t>(total));
+    std::vector<int>& bits = *rawBits;
+    const auto module = [&](int x, int y) { return container->grid[map[x]][map[y]] == 1 ? 1 : 0; };
+    int rowOffset = 0;
+    for (int i = 0; i < layers; ++i) {
+        const int rowSize = 4 * (layers - i) + (compact ? 9 : 12);
+        const int low = 2 * i, high = base - 1 - low;
+        for (int j = 0; j < rowSize; ++j)
+            for (int k = 0; k < 2; ++k) {
+                bits[rowOffset + 2 * j + k] = module(low + k, low + j);
+                bits[rowOffset + 2 * rowSize + 2 * j + k] = module(low + j, high - k);
+                bits[rowOffset + 4 * rowSize + 2 * j + k] = module(high - k, high - j);
+                bits[rowOffset + 6 * rowSize + 2 * j + k] = module(high - j, low + k);
+            }
+        rowOffset += 8 * rowSize;
+    }
+}
+
+int AztecDecoder::CorrectInput() {
+    const int layers = container->layers;
+    GaloisField* field;
+    int width;
+    if (layers <= 2) {
+        width = 6;
+        field = GaloisField::AZTEC_DATA_6;
+    } else if (layers <= 8) {
+        width = 8;
+        field = GaloisField::AZTEC_DATA_8;
+    } else if (layers <= 22) {
+        width = 10;
+        field = GaloisField::AZTEC_DATA_10;
+    } else {
+        width = 12;
+        field = GaloisField::AZTEC_DATA_12;
+    }
+
+    std::vector<int>& bits = *rawBits;
+    const int total = static_cast<int>(bits.size());
+    const int n = total / width;
+    const int data = container->dataCodewords;
+    if (n < data || data <= 0) return -1;
+    auto codewords = std::make_shared<std::vector<int>>(static_cast<size_t>(n));
+    const int start = total % width;
+    for (int i = 0; i < n; ++i) (*codewords)[i] = ReadCode(bits, start + i * width, width);
+
+    // A set that already failed at another threshold or scale fails again at once.
+    std::vector<uint8_t> bytes(static_cast<size_t>(4 * n));
+    for (int i = 0; i < n; ++i)
+        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(static_cast<uint32_t>((*codewords)[i]) >> (8 * b));
+    const uint64_t key = VXHash_8(bytes.data(), static_cast<int>(bytes.size()));
+    for (size_t i = 0; i < failedHashes.size(); ++i)
+        if (failedHashes[i] == key && failedCodewords[i] == *codewords) return -1;
+
+    const std::vector<int> received = *codewords;
+    ReedSolomonDecoder rs(field);
+    if (rs.Decode(codewords, n - data) != 1) {
+        failedHashes.push_back(key);
+        failedCodewords.push_back(received);
+        return -1;
+    }
+
+    const int allOnes = (1 << width) - 1;
+    correctedBits = new std::vector<int>();
+    correctedBits->reserve(static_cast<size_t>(data * width));
+    for (int i = 0; i < data; ++i) {
+        const int cw = (*codewords)[i];
+        if (cw == 0 || cw == allOnes) return -1;
+        if (cw == 1 || cw == allOnes - 1) {
+            // Stuffed codewords: width - 1 equal bits followed by the stuffed bit.
+            correctedBits->insert(correctedBits->end(), static_cast<size_t>(width - 1), cw == 1 ? 0 : 1);
+        } else {
+            for (int b = width - 1; b >= 0; --b) correctedBits->push_back((cw >> b) & 1);
+        }
+    }
+    return 1;
+}
+
+bool AztecDecoder::DecodeToBinary() {
+    BaseResult& result = container->result;
+    result.binaryData.clear();
+    segments.assign(1, Segment());
+    std::vector<int>& bits = *correctedBits;
+    const int end = static_cast<int>(bits.size());
+    const auto emit = [&](uint8_t b) {
+        result.binaryData.push_back(b);
+        segments.back().bytes.push_back(b);
+    };
+
+    Table current = UPPER, back = UPPER;
+    int at = 0;
+    while (at < end) {
+        if (current == BINARY) {
+            if (end - at < 5) break;
+            int length = ReadCode(bits, at, 5);
+            at += 5;
+            if (length == 0) {
+                if (end - at < 11) break;
+                length = ReadCode(bits, at, 11) + 31;
+                at += 11;
+            }
+            for (int i = 0; i < length; ++i) {
+                if (end - at < 8) {
+                    at = end;
+                    break;
+                }
+                emit(static_cast<uint8_t>(ReadCode(bits, at, 8)));
+                at += 8;
+            }
+            current = back;
+            continue;
+        }
+
+        const int size = current == DIGIT ? 4 : 5;
+        if (end - at < size) break;
+        const int code = ReadCode(bits, at, size);
+        at += size;
+        const std::string& entry = GetCharacter(current, code);
+        if (IsModeChange(entry)) {
+            const Table target = GetTable(entry[5]);
+            back = entry[6] == 'L' ? target : current;
+            current = target;
+            continue;
+        }
+        if (current == PUNCT && code == 0) {
+            // FLG(n): n = 0 is FNC1, 1 to 6 an ECI designator of n digits.
+            if (end - at < 3) break;
+            const int flag = ReadCode(bits, at, 3);
+            at += 3;
+            if (flag == kFlagInvalid) return false;
+            if (flag == kFlagFNC1) {
+                if (result.binaryData.empty() && result.isGS1 == 0) {
+                    result.isGS1 = 1;
+                    result.extra["gs1"] = "1";
+                } else {
+                    emit(kGroupSeparator);
+                }
+            } else {
+                if (end - at < 4 * flag) return false;
+                int eci = 0;
+                for (int i = 0; i < flag; ++i) {
+                    const int digit = ReadCode(bits, at, 4) - 2;
+                    at += 4;
+                    if (digit < 0 || digit > 9) return false;
+                    eci = eci * 10 + digit;
+                }
+                const ECICharacterSet* set = ECICharacterSet::ByValue(eci);
+                if (set == nullptr) return false;
+                if (!segments.back().bytes.empty()) segments.emplace_back();
+                segments.back().charset = set->Name();
+            }
+            current = back;
+            continue;
+        }
+        for (char c : entry) emit(static_cast<uint8_t>(c));
+        current = back;
+    }
+    return true;
+}
+
+void AztecDecoder::DecodeToString() {
+    BaseResult& result = container->result;
+    const std::string& configured =
+        container->config != nullptr ? container->config->encodingCharacterSet : std::string();
+    std::string text;
+    for (const Segment& s : segments) {
+        if (s.bytes.empty()) continue;
+        std::string charset = configured;
+        if (charset.empty()) charset = s.charset;
+        if (charset.empty())
+            charset = StringUtils::GuessEncoding(reinterpret_cast<const char*>(s.bytes.data()),
+                                                 static_cast<int>(s.bytes.size()), {});
+        text += VexilonResultText::binaryToTextual(s.bytes, charset);
+        result.characterSet = charset;
+    }
+    result.textualData = text;
+}
+
+int AztecDecoder::DecodeBitMatrix() {
+    CleanUp();
+    if (container == nullptr || container->layers <= 0) return 0;
+    BaseResult& result = container->result;
+    result = BaseResult();
+    ExtractBits();
+    if (CorrectInput() != 1) return 0;
+    if (!DecodeToBinary()) return 0;
+    DecodeToString();
+
+    const bool compact = container->modeRingDistance == 5;
+    result.barcodeType = result.decoderType = compact ? NSVexilon::AztecCompact : NSVexilon::Aztec;
+    result.barcodeTypeName = compact ? "Aztec Compact" : "Aztec";
+    for (int c = 0; c < 4; ++c) result.location[c] = container->location[c];
+    return 1;
+}
