@@ -10,8 +10,11 @@ constexpr int kThresholdStep = 20;
 
 int AztecSymbolSize(int layers, bool compact) {
     if (compact) return 11 + 4 * layers;
-    if (layers < 5) return 15 + 4 * layers;
-    return 17 + 4 * layers + 2 * ((layers - 4) / 8);
+    // The data area plus the central reference lines and a pair of lines every 16
+    // modules out from them; counting the pairs from the data area's half-width is
+    // what gives 27 layers their 131 modules.
+    const int base = 14 + 4 * layers;
+    return base + 1 + 2 * ((base / 2 - 1) / 15);
 }
 
 Aztec::Aztec(VXImage* image, VXFinder* finder, NSVexilon::Config* config)

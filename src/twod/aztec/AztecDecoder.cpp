@@ -82,6 +82,8 @@ const CodeTables& Tables() {
 constexpr int kFlagFNC1 = 0;
 constexpr int kFlagInvalid = 7;
 constexpr uint8_t kGroupSeparator = 0x1D;
+// Text of bytes in an unknown character set: printable ASCII, every other byte escaped.
+const char* const kUnknownCharset = "ASCII";
 
 bool IsModeChange(const std::string& entry) { return entry.size() == 7 && entry.compare(0, 5, "CTRL_") == 0; }
 
@@ -251,6 +253,8 @@ bool AztecDecoder::DecodeToBinary() {
 
     Table current = UPPER, back = UPPER;
     int at = 0;
+    int codes = 0;
+    bool appendHeader = false;
     while (at < end) {
         if (current == BINARY) {
             if (end - at < 5) break;
@@ -278,6 +282,9 @@ bool AztecDecoder::DecodeToBinary() {
         const int code = ReadCode(bits, at, size);
         at += size;
         const std::string& entry = GetCharacter(current, code);
+        // A symbol that opens with the needless M/L U/L pair carries a Structured
+        // Append header before its data.
+        if (++codes == 2 && current == MIXED && code == 29 && ReadCode(bits, 0, 5) == 29) appendHeader = true;
         if (IsModeChange(entry)) {
             const Table target = GetTable(entry[5]);
             back = entry[6] == 'L' ? target : current;
@@ -306,10 +313,11 @@ bool AztecDecoder::DecodeToBinary() {
                     if (digit < 0 || digit > 9) return false;
                     eci = eci * 10 + digit;
                 }
+                // Bytes under an ECI without a known character set (binary data,
+                // 899, among them) are kept as they are and shown escaped.
                 const ECICharacterSet* set = ECICharacterSet::ByValue(eci);
-                if (set == nullptr) return false;
                 if (!segments.back().bytes.empty()) segments.emplace_back();
-                segments.back().charset = set->Name();
+                segments.back().charset = set != nullptr ? set->Name() : kUnknownCharset;
             }
             current = back;
             continue;
@@ -317,7 +325,29 @@ bool AztecDecoder::DecodeToBinary() {
         for (char c : entry) emit(static_cast<uint8_t>(c));
         current = back;
     }
+    if (appendHeader) DropAppendHeader();
     return true;
+}
+
+void AztecDecoder::DropAppendHeader() {
+    // [space, message ID, space,] symbol position and symbol count as letters A to Z.
+    const std::vector<uint8_t>& bytes = container->result.binaryData;
+    size_t at = 0;
+    if (!bytes.empty() && bytes[0] == ' ') {
+        at = 1;
+        while (at < bytes.size() && bytes[at] != ' ') ++at;
+        if (at == bytes.size()) return;
+        ++at;
+    }
+    if (bytes.size() < at + 2) return;
+    for (size_t i = at; i < at + 2; ++i)
+        if (bytes[i] < 'A' || bytes[i] > 'Z') return;
+    const size_t header = at + 2;
+    if (segments.front().bytes.size() < header) return;
+    container->result.binaryData.erase(container->result.binaryData.begin(),
+                                       container->result.binaryData.begin() + static_cast<std::ptrdiff_t>(header));
+    segments.front().bytes.erase(segments.front().bytes.begin(),
+                                 segments.front().bytes.begin() + static_cast<std::ptrdiff_t>(header));
 }
 
 void AztecDecoder::DecodeToString() {

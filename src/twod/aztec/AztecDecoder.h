@@ -52,6 +52,9 @@ public:
     AztecContainer* container = nullptr;
 
 private:
+    // Removes a Structured Append header from the front of the payload.
+    void DropAppendHeader();
+
     // Bytes between character-set changes, converted to text one run at a time.
     struct Segment {
         std::string charset;  // empty: no ECI in force
