@@ -214,7 +214,11 @@ int AztecDecoder::CorrectInput() {
         for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(static_cast<uint32_t>((*codewords)[i]) >> (8 * b));
     const uint64_t key = VXHash_8(bytes.data(), static_cast<int>(bytes.size()));
     for (size_t i = 0; i < failedHashes.size(); ++i)
-        if (failedHashes[i] == key && failedCodewords[i] == *codewords) return -1;
+        if (failedHashes[i] == key && failedCodewords[i] == *codewords) {
+            failedHashes.push_back(key);
+            failedCodewords.push_back(*codewords);
+            return -1;
+        }
 
     const std::vector<int> received = *codewords;
     ReedSolomonDecoder rs(field);

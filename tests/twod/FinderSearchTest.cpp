@@ -1,0 +1,286 @@
+// The 2D finder search on rendered symbols: QR finders and Aztec bullseyes found where
+// the symbol has them, once each, with their module size and threshold range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/VXGeometry.h"
+#include "twod/FinderTestImages.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+const std::vector<int> kThresholds = {128, 198, 58, 163, 93};
+
+std::vector<VXFinder> Search(const ImageView& v, int kinds, std::vector<int> thresholds = kThresholds) {
+    return VXCommon2D::SearchForFinderPatternsInRegion(v.Whole(), v.get(), std::move(thresholds), kinds, 2);
+}
+
+std::vector<VXFinder> OfKind(const std::vector<VXFinder>& finders, int kind) {
+    std::vector<VXFinder> out;
+    for (const VXFinder& f : finders)
+        if (f.kind == kind) out.push_back(f);
+    return out;
+}
+
+// The largest distance from a truth corner to the nearest found corner.
+float CornerError(const VXQuad& found, const VXPoint truth[4]) {
+    float worst = 0.0f;
+    for (int t = 0; t < 4; ++t) {
+        float best = 1e9f;
+        for (const VXPoint& c : found.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, truth[t]));
+        worst = std::max(worst, best);
+    }
+    return worst;
+}
+
+struct Frame {
+    const char* label;
+    float rotation;
+    bool perspective;
+};
+
+RenderOptions Options(const ModuleMatrix& m, const Frame& f) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = f.rotation;
+    if (f.perspective) {
+        const float s = 3.0f * static_cast<float>(m.width);
+        o.useCorners = true;
+        o.corners[0] = Pt(40, 30);
+        o.corners[1] = Pt(40 + 1.1f * s, 45);
+        o.corners[2] = Pt(30 + s, 40 + 0.95f * s);
+        o.corners[3] = Pt(50, 20 + s);
+    }
+    return o;
+}
+
+TEST(FinderSearch, AztecBullseyesWithTheirCentreCornersAndModule) {
+    const struct {
+        const char* fixture;
+        int kind;
+        float reach;  // the counted rings end this many modules from the centre
+    } symbols[] = {{"aztec-compact-3", FINDER_AZTEC_COMPACT, 3.5f}, {"aztec-full-5", FINDER_AZTEC, 5.5f}};
+    for (const auto& s : symbols) {
+        const ModuleMatrix m = LoadDumpFixture(s.fixture);
+        for (const Frame& f : {Frame{"straight", 0, false}, Frame{"30 degrees", 30, false}, Frame{"perspective", 0, true}}) {
+            const GreyImage g = Render(m, Options(m, f));
+            const std::string where = std::string(s.fixture) + " " + f.label;
+            const std::vector<VXFinder> found = Search(ImageView(g), FINDER_AZTEC | FINDER_AZTEC_COMPACT);
+            ASSERT_EQ(found.size(), 1u) << where;
+            const VXFinder& b = found[0];
+            EXPECT_EQ(b.kind, s.kind) << where;
+            EXPECT_EQ(b.shape, 4) << where;
+            const float c = static_cast<float>(m.width / 2) + 0.5f;
+            EXPECT_LE(VXDistanceBetweenTwoPoints(Pt(b.x, b.y), g.MapModule(c, c)), 1.0f) << where;
+            const VXPoint truth[4] = {g.MapModule(c - s.reach, c - s.reach), g.MapModule(c + s.reach, c - s.reach),
+                                      g.MapModule(c + s.reach, c + s.reach), g.MapModule(c - s.reach, c + s.reach)};
+            EXPECT_LE(CornerError(b.corners, truth), 1.0f) << where;
+            // The mean outer radius over a square's outline is 1.1 to 1.4 times the
+            // distance of its sides, in module units.
+            const float module = VXDistanceBetweenTwoPoints(truth[0], truth[1]) / (2.0f * s.reach);
+            EXPECT_GE(b.moduleSize, 1.1f * module) << where;
+            EXPECT_LE(b.moduleSize, 1.4f * module) << where;
+            EXPECT_LE(b.minThreshold, b.threshold) << where;
+            EXPECT_LE(b.threshold, b.maxThreshold) << where;
+            EXPECT_EQ(b.point.x, b.x) << where;
+            EXPECT_EQ(b.index, 0) << where;
+        }
+    }
+}
+
+TEST(FinderSearch, QRFindersOncePerPatternWithCentreCornersAndModule) {
+    const ModuleMatrix m = LoadDumpFixture("qr-hello-world");
+    for (const bool invert : {false, true}) {
+        RenderOptions o;
+        o.moduleSize = 3.0f;
+        o.invert = invert;
+        const GreyImage g = Render(m, o);
+        const std::vector<VXFinder> found = OfKind(Search(ImageView(g), FINDER_QR), FINDER_QR);
+        ASSERT_EQ(found.size(), 3u) << "inverted " << invert;
+        const float w = static_cast<float>(m.width);
+        for (const VXPoint origin : {Pt(0, 0), Pt(w - 7, 0), Pt(0, w - 7)}) {
+            const VXPoint centre = g.MapModule(origin.x + 3.5f, origin.y + 3.5f);
+            const auto near = std::find_if(found.begin(), found.end(), [&](const VXFinder& f) {
+                return VXDistanceBetweenTwoPoints(Pt(f.x, f.y), centre) <= 1.0f;
+            });
+            ASSERT_NE(near, found.end()) << "inverted " << invert << " at " << origin.x << "," << origin.y;
+            // Diameters averaged over every direction across a square: 4 ln(1 + sqrt 2) / pi
+            // times its side.
+            const float square = 4.0f * std::log(1.0f + std::sqrt(2.0f)) / 3.14159265f;
+            EXPECT_NEAR(near->moduleSize, 3.0f * square, 0.1f);
+            EXPECT_NEAR(near->radius, 10.5f * square, 0.4f);
+            EXPECT_EQ(near->centreColour, invert ? 0 : 1);
+            const VXPoint truth[4] = {g.MapModule(origin.x, origin.y), g.MapModule(origin.x + 7, origin.y),
+                                      g.MapModule(origin.x + 7, origin.y + 7), g.MapModule(origin.x, origin.y + 7)};
+            EXPECT_LE(CornerError(near->corners, truth), 1.5f);
+        }
+    }
+}
+
+TEST(FinderSearch, TheKindsMaskDecidesWhatIsLookedFor) {
+    const ImageView qr(Render(LoadDumpFixture("qr-hello-world")));
+    const ImageView full(Render(LoadDumpFixture("aztec-full-5")));
+    EXPECT_TRUE(OfKind(Search(qr, FINDER_AZTEC | FINDER_AZTEC_COMPACT), FINDER_QR).empty());
+    const std::vector<VXFinder> bullseyes = Search(full, FINDER_QR);
+    EXPECT_TRUE(OfKind(bullseyes, FINDER_AZTEC).empty());
+    EXPECT_TRUE(OfKind(bullseyes, FINDER_AZTEC_COMPACT).empty());
+    // A full-range bullseye also matches the compact pattern, but is recorded once.
+    const std::vector<VXFinder> both = Search(full, FINDER_AZTEC | FINDER_AZTEC_COMPACT);
+    EXPECT_EQ(OfKind(both, FINDER_AZTEC).size(), 1u);
+    EXPECT_TRUE(OfKind(both, FINDER_AZTEC_COMPACT).empty());
+}
+
+TEST(FinderSearch, RoundBullseyeIsRecordedAsSuch) {
+    const ImageView v = RoundBullseye(120, 120, 60.0f, 60.0f, 3.0f, 6);
+    const std::vector<VXFinder> found = Search(v, FINDER_AZTEC | FINDER_AZTEC_COMPACT);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].kind, FINDER_MAXICODE);
+    EXPECT_EQ(found[0].shape, 1);
+    EXPECT_NEAR(found[0].x, 60.0f, 1.0f);
+    EXPECT_NEAR(found[0].y, 60.0f, 1.0f);
+}
+
+TEST(FinderSearch, NothingFromNarrowRegionsBlankImagesOrNoThresholds) {
+    const ImageView v(Render(LoadDumpFixture("aztec-full-5")));
+    EXPECT_TRUE(Search(v, 7, {}).empty());
+    // Spans of 4 pixels are not scanned; 5 are.
+    const float cx = static_cast<float>(v.width / 2);
+    VXRegion narrow = RegionBox(cx - 2, 0, cx + 2, static_cast<float>(v.height - 1), 1, 0.1f);
+    EXPECT_TRUE(VXCommon2D::SearchForFinderPatternsInRegion(narrow, v.get(), kThresholds, 7, 1).empty());
+    // A region far outside the image is clamped to its edges without reading outside.
+    VXRegion outside = RegionBox(-5000, -5000, -4000, -4000, 1, 0.1f);
+    EXPECT_TRUE(VXCommon2D::SearchForFinderPatternsInRegion(outside, v.get(), kThresholds, 7, 1).empty());
+    const ImageView blank(std::vector<uint8_t>(200 * 100, 200), 200, 100);
+    EXPECT_TRUE(Search(blank, 7).empty());
+}
+
+TEST(FinderSearch, ThresholdRangeEndsWhereTheSweepCannotGo) {
+    const ImageView v(Render(LoadDumpFixture("aztec-full-5")));
+    // From 250 no threshold above is tried (270 > 254); from 15 none below (-5).
+    const std::vector<VXFinder> high = OfKind(Search(v, FINDER_AZTEC, {250}), FINDER_AZTEC);
+    ASSERT_EQ(high.size(), 1u);
+    EXPECT_EQ(high[0].maxThreshold, 250);
+    EXPECT_EQ(high[0].minThreshold, 10);
+    const std::vector<VXFinder> low = OfKind(Search(v, FINDER_AZTEC, {15}), FINDER_AZTEC);
+    ASSERT_EQ(low.size(), 1u);
+    EXPECT_EQ(low[0].minThreshold, 15);
+    EXPECT_EQ(low[0].maxThreshold, 235);
+    EXPECT_EQ(low[0].threshold, (-5 + 255) / 2);
+}
+
+TEST(FinderSearch, RunWindows) {
+    const struct {
+        const char* label;
+        std::vector<int> runs;
+        int index;
+        int runCount;
+        int kinds;
+        int expected;
+        float module;
+    } rows[] = {
+        {"QR 1:1:3:1:1", {9, 3, 3, 9, 3, 3, 9}, 3, 7, 7, 4, 3.0f},
+        {"QR with a 2-module centre", {9, 3, 3, 6, 3, 3, 9}, 3, 7, 4, 4, 18.0f / 7.0f},
+        {"QR outer pair too wide", {9, 6, 3, 9, 3, 3, 9}, 3, 7, 4, 0, 0.0f},
+        {"eleven equal runs", {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, 6, 13, 7, 3, 3.0f},
+        // Both bullseye windows are evaluated; the module of the seven-run one is kept.
+        {"1 and 2 pixel runs of a 1.5 pixel module", {2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2}, 6, 13, 3, 3, 10.0f / 7.0f},
+        {"window shrinks to seven runs near the start", {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, 3, 13, 3, 2, 3.0f},
+        {"the run at runCount takes no part", {3, 3, 3, 3, 3, 3, 3}, 3, 6, 3, 0, 0.0f},
+        {"five runs from the start", {3, 3, 9, 3, 3, 9}, 1, 6, 7, 0, 0.0f},
+        {"one uneven ring", {3, 3, 3, 3, 3, 3, 3, 3, 9, 3, 3, 3, 3}, 6, 13, 1, 0, 0.0f},
+    };
+    for (const auto& row : rows) {
+        std::vector<int> runs = row.runs;
+        float module = 0.0f;
+        EXPECT_EQ(VXCommon2D::CheckFinderPattern(runs.data(), row.index, nullptr, &module, 11, row.runCount, row.kinds),
+                  row.expected)
+            << row.label;
+        if (row.expected != 0) EXPECT_NEAR(module, row.module, 1e-4f) << row.label;
+    }
+}
+
+TEST(FinderSearch, ColumnConfirmationAndCentreFix) {
+    // A 1:1:3:1:1 column pattern of 3-pixel modules: rows 10..30, centre rows 19..27.
+    const int w = 20, h = 50;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h, 230);
+    const auto darkRows = [&](int from, int to, int x0, int x1) {
+        for (int y = from; y <= to; ++y)
+            for (int x = x0; x <= x1; ++x) px[static_cast<size_t>(y) * w + x] = 20;
+    };
+    darkRows(10, 12, 0, w - 1);
+    darkRows(16, 24, 0, w - 1);
+    darkRows(28, 30, 0, w - 1);
+    ImageView v(px, w, h);
+    float offset = 0.0f;
+    EXPECT_EQ(VXCommon2D::ConfirmFinderVertically(v.get()->rows, 5, 18, FINDER_QR, 3.0f, h - 1, 128, &offset, 0),
+              FINDER_QR);
+    EXPECT_FLOAT_EQ(offset, 18.0f - 20.0f);
+    // Module widths a factor of more than 2 apart are no confirmation.
+    EXPECT_EQ(VXCommon2D::ConfirmFinderVertically(v.get()->rows, 5, 18, FINDER_QR, 7.0f, h - 1, 128, &offset, 0), 0);
+
+    // The centre run of a dark 9 x 9 square at columns 6..14, rows 16..24: the middle
+    // in pixel-centre coordinates is (10.5, 20.5).
+    std::vector<uint8_t> sq(static_cast<size_t>(40) * 40, 230);
+    for (int y = 16; y <= 24; ++y)
+        for (int x = 6; x <= 14; ++x) sq[static_cast<size_t>(y) * 40 + x] = 20;
+    ImageView s(sq, 40, 40);
+    float x = 8.0f, y = 22.0f;
+    ASSERT_EQ(VXCommon2D::FixFinderCenter(s.get()->rows, 40, 40, &x, &y, 10, 128, 2), 1);
+    EXPECT_FLOAT_EQ(x, 10.5f);
+    EXPECT_FLOAT_EQ(y, 20.5f);
+    // A run that reaches the search box edge fails and leaves the centre alone.
+    x = 8.3f;
+    y = 22.0f;
+    EXPECT_EQ(VXCommon2D::FixFinderCenter(s.get()->rows, 40, 40, &x, &y, 3, 128, 2), 0);
+    EXPECT_FLOAT_EQ(x, 8.3f);
+    // Without iterations the centre is only truncated.
+    ASSERT_EQ(VXCommon2D::FixFinderCenter(s.get()->rows, 40, 40, &x, &y, 10, 128, 0), 1);
+    EXPECT_FLOAT_EQ(x, 8.0f);
+}
+
+TEST(FinderSearch, RadialRunQuality) {
+    const struct {
+        std::vector<int> runs;
+        float expected;
+    } rows[] = {
+        {{4, 4, 12, 4, 4}, 0.0f},
+        {{4, 0, 12, 0, 4}, 99999.0f},
+        {{1, 12, 1, 12, 1}, 9999.0f},
+    };
+    for (const auto& row : rows) {
+        std::vector<int> runs = row.runs;
+        EXPECT_FLOAT_EQ(VXCommon2D::QRGetStatesQuality(runs.data()), row.expected);
+    }
+    std::vector<int> uneven = {5, 4, 12, 4, 3};
+    const float q = VXCommon2D::QRGetStatesQuality(uneven.data());
+    EXPECT_GT(q, 0.0f);
+    EXPECT_LT(q, 4.0f);
+}
+
+TEST(FinderSearch, InsertionKeepsOneFinderPerKindAndPlace) {
+    std::vector<VXFinder> list;
+    VXFinder f;
+    f.x = 50;
+    f.y = 50;
+    f.radius = 10;
+    EXPECT_EQ(VXCommon2D::AddNewFinder(f, FINDER_QR, 120, 100, 140, &list), 1);
+    f.x = 58;  // within the radius: the same finder
+    EXPECT_EQ(VXCommon2D::AddNewFinder(f, FINDER_QR, 120, 100, 140, &list), 0);
+    EXPECT_EQ(VXCommon2D::AddNewFinder(f, FINDER_AZTEC, 128, 8, 248, &list), 2);  // another kind
+    f.x = 61;
+    EXPECT_EQ(VXCommon2D::AddNewFinder(f, FINDER_QR, 120, 100, 140, &list), 3);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].kind, FINDER_AZTEC);
+    EXPECT_EQ(list[1].index, 1);
+    EXPECT_EQ(list[1].minThreshold, 8);
+    EXPECT_EQ(list[2].point.x, 61.0f);
+    EXPECT_EQ(VXCommon2D::FinderExists(50, 60, FINDER_QR, 10, &list), 1);
+    EXPECT_EQ(VXCommon2D::FinderExists(50, 61, FINDER_QR, 10, &list), 0);
+    EXPECT_EQ(VXCommon2D::FinderExists(50, 50, FINDER_MAXICODE, 100, &list), 0);
+}
+
+}  // namespace
