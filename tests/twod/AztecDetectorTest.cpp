@@ -1,0 +1,117 @@
+// The Aztec detector on rendered symbols: symbol sizes, orientation and mirroring,
+// the thresholds it tries, and the reference-grid probes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/VXGeometry.h"
+#include "twod/FinderTestImages.h"
+#include "twod/VXCommon2D.h"
+#include "twod/aztec/Aztec.h"
+
+namespace {
+
+TEST(AztecDetector, SymbolSizes) {
+    const struct {
+        int layers;
+        bool compact;
+        int size;
+    } rows[] = {{1, true, 15},   {4, true, 27},   {1, false, 19},  {4, false, 31},  {5, false, 37},
+                {12, false, 67}, {26, false, 125}, {27, false, 131}, {28, false, 135}, {32, false, 151}};
+    for (const auto& row : rows)
+        EXPECT_EQ(AztecSymbolSize(row.layers, row.compact), row.size) << row.layers << (row.compact ? " compact" : "");
+}
+
+VXFinder FindBullseye(const ImageView& v, int kind) {
+    for (const VXFinder& f : VXCommon2D::SearchForFinderPatternsInRegion(v.Whole(), v.get(), {128, 198, 58}, 3, 2))
+        if (f.kind == kind) return f;
+    ADD_FAILURE() << "no bullseye of kind " << kind;
+    return VXFinder();
+}
+
+TEST(AztecDetector, OrientationAndMirroringReorderTheFinderCorners) {
+    const ModuleMatrix m = LoadDumpFixture("aztec-compact-2");
+    for (const auto& [rotation, mirror] : {std::pair{0.0f, false}, std::pair{90.0f, false}, std::pair{180.0f, true}}) {
+        RenderOptions o;
+        o.moduleSize = 3.0f;
+        o.rotationDeg = rotation;
+        o.mirror = mirror;
+        const GreyImage g = Render(m, o);
+        const ImageView v(g);
+        VXFinder f = FindBullseye(v, FINDER_AZTEC_COMPACT);
+        NSVexilon::Config config;
+        Aztec aztec(v.get(), &f, &config);
+        ASSERT_EQ(aztec.Decode(), 1) << rotation;
+        // Corner 0 is now the symbol's top-left, whatever the view.
+        const VXPoint topLeft = g.MapModule(9.5f - 3.5f, 9.5f - 3.5f);
+        EXPECT_LE(VXDistanceBetweenTwoPoints(f.corners.corners[0], topLeft), 1.0f) << rotation;
+        EXPECT_EQ(VXIsClockwise(f.corners.corners), !mirror) << rotation;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_LE(VXDistanceBetweenTwoPoints(aztec.container->result.location[c], g.corners[c]), 3.0f)
+                << rotation << " corner " << c;
+    }
+}
+
+TEST(AztecDetector, ThresholdsTriedStayInTheFindersRange) {
+    // Dark modules at 90 and light ones at 160: thresholds of 80 and below see no
+    // symbol, 100 reads it.
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.dark = 90.0f;
+    o.light = 160.0f;
+    const ImageView v(Render(LoadDumpFixture("aztec-hello"), o));
+    VXFinder f = FindBullseye(v, FINDER_AZTEC_COMPACT);
+    NSVexilon::Config config;
+    for (const auto& [maximum, decodes] : {std::pair{100, 1}, std::pair{80, 0}}) {
+        VXFinder tried = f;
+        tried.threshold = tried.minThreshold = 60;
+        tried.maxThreshold = maximum;
+        Aztec aztec(v.get(), &tried, &config);
+        EXPECT_EQ(aztec.Decode(), decodes) << maximum;
+        EXPECT_EQ(aztec.decoded, decodes) << maximum;
+        if (decodes != 0) EXPECT_EQ(aztec.container->threshold, 100);
+    }
+}
+
+TEST(AztecDetector, ReferenceGridProbes) {
+    RenderOptions o;
+    o.moduleSize = 4.0f;
+    const GreyImage g = Render(LoadDumpFixture("aztec-full-5"), o);
+    const ImageView v(g);
+    VXFinder f = FindBullseye(v, FINDER_AZTEC);
+    NSVexilon::Config config;
+    Aztec aztec(v.get(), &f, &config);
+    AztecDetector& d = aztec.detector;
+    aztec.container->threshold = 128;
+    const float c = 18.5f;  // the centre module of 37
+    const auto at = [&](float x, float y) { return g.MapModule(c + x, c + y); };
+
+    // The reference line x = 16 alternates module by module from the cross to the corner.
+    float quality = 0.0f;
+    const int changes = d.TransitionsCountBetweenPoints(at(16, 0), at(16, -16), 1.0f, -16, &quality);
+    EXPECT_GE(changes, 15);
+    EXPECT_LE(changes, 16);
+    EXPECT_GT(quality, 0.5f);
+    // Expecting 16 changes along a line of data modules stops at an irregular run.
+    EXPECT_EQ(d.TransitionsCountBetweenPoints(at(-17, -17), at(17, -17), 1.0f, 34, &quality), 0);
+    EXPECT_EQ(quality, 0.0f);
+
+    // A corner predicted two pixels off is moved back onto the grid corner.
+    const VXPoint truth = at(16, -16);
+    const VXPoint refined = d.CorrectCorner(at(16, 0), Pt(truth.x + 1.5f, truth.y - 1.2f), at(0, -16), 16);
+    EXPECT_LE(VXDistanceBetweenTwoPoints(refined, truth), 1.0f);
+}
+
+TEST(AztecDetector, TransitionSpacingQuality) {
+    std::vector<VXPoint> even = {Pt(0, 0), Pt(4, 0), Pt(8, 0), Pt(12, 0), Pt(16, 0)};
+    std::vector<VXPoint> uneven = {Pt(0, 0), Pt(4, 0), Pt(12, 0), Pt(14, 0), Pt(16, 0)};
+    AztecDetector d;
+    EXPECT_FLOAT_EQ(d.EstimatePointsQuality(even.data(), 5, -8), 5.0f / 4.0f);
+    EXPECT_LT(d.EstimatePointsQuality(uneven.data(), 5, -8), 1.0f);
+    // Fewer points than expected divide the quality by the shortfall plus one.
+    EXPECT_FLOAT_EQ(d.EstimatePointsQuality(even.data(), 5, 8), 5.0f / 4.0f / 4.0f);
+    EXPECT_EQ(d.EstimatePointsQuality(even.data(), 0, 8), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Bullseye verification: ring balance of one line, round against square outlines,
+// lines too close to the border, and the centring walk.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/VXGeometry.h"
+#include "twod/FinderTestImages.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+TEST(Bullseye, RingBalanceOfOneLine) {
+    const struct {
+        const char* label;
+        std::vector<float> counts;
+        int expected;
+    } rows[] = {
+        {"even eleven", {6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, 1},
+        {"even seven", {6, 6, 6, 6, 6, 6, 6}, 1},
+        {"thin light rings", {8, 4, 8, 5, 7, 6, 7, 4, 8, 4, 8}, 1},
+        {"a ring of no samples", {6, 6, 6, 0, 6, 6, 6}, 0},
+        {"centre five times the rings", {6, 6, 6, 30, 6, 6, 6}, 0},
+        {"centre three times the rings", {6, 6, 6, 18, 6, 6, 6}, 1},
+        {"one ring 1.75 times its colour's mean", {6, 6, 6, 6, 6, 6, 6, 14, 6, 6, 6}, 1},
+        {"one ring 1.9 times its colour's mean", {6, 6, 6, 6, 6, 6, 6, 16, 6, 6, 6}, 0},
+        {"a jump in neighbouring ratios", {6, 6, 2, 6, 6, 6, 6}, 0},
+    };
+    for (const auto& row : rows) {
+        std::vector<float> counts = row.counts;
+        EXPECT_EQ(VXCommon2D::MaxicodeCheckFinderBuffer(counts.data(), 0, static_cast<int>(counts.size())),
+                  row.expected)
+            << row.label;
+    }
+}
+
+TEST(Bullseye, RoundAndSquareOutlines) {
+    const ImageView round = RoundBullseye(120, 120, 60.0f, 60.0f, 3.0f, 6);
+    EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(60.0f, 60.0f, 48, 27.0f, 11, round.get(), 128).shape, 1);
+
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    const ModuleMatrix m = LoadDumpFixture("aztec-full-1");
+    const GreyImage g = Render(m, o);
+    const ImageView square(g);
+    const VXPoint centre = g.MapModule(9.5f, 9.5f);
+    const VXFinder f = VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 27.0f, 11, square.get(), 128);
+    ASSERT_EQ(f.shape, 4);
+    // Corners at the outer edge of the eleventh ring, 5.5 modules from the centre.
+    const VXPoint truth[4] = {g.MapModule(4, 4), g.MapModule(15, 4), g.MapModule(15, 15), g.MapModule(4, 15)};
+    for (const VXPoint& t : truth) {
+        float best = 1e9f;
+        for (const VXPoint& c : f.corners.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, t));
+        EXPECT_LE(best, 0.8f);
+    }
+    // Each half-ray's edge lies at its recorded radius from the centre.
+    for (int k = 0; k < 96; k += 7)
+        EXPECT_NEAR(VXDistanceBetweenTwoPoints(f.rayEdges[k], centre), f.rayRadii[k], 1e-3f) << k;
+
+    // The same square through seven rings also has four corners, 3.5 modules out.
+    EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 21.0f, 7, square.get(), 128).shape, 4);
+}
+
+TEST(Bullseye, LinesNeedRoomAroundTheCentre) {
+    // Half of 2.5 times half the expected radius of 7 modules: 4.375 modules of room.
+    const ImageView v = RoundBullseye(120, 120, 60.0f, 60.0f, 3.0f, 4);
+    float cx = 0.0f, cy = 0.0f;
+    const BullseyeLine ok = VXCommon2D::MaxicodeVeryfyFinderLine(60.0f, 60.0f, 0.3f, 0.5f, 10.5f, &cx, &cy, 0, 7,
+                                                                 v.get(), 128);
+    EXPECT_EQ(ok.valid, 1);
+    EXPECT_NEAR(cx, 60.0f, 0.5f);
+    EXPECT_NEAR(ok.length, 10.5f, 0.5f);  // 3.5 modules each way, times the step of 0.5
+    const ImageView edge = RoundBullseye(120, 120, 12.0f, 60.0f, 3.0f, 4);
+    EXPECT_EQ(VXCommon2D::MaxicodeVeryfyFinderLine(12.0f, 60.0f, 0.3f, 0.5f, 10.5f, &cx, &cy, 0, 7, edge.get(), 128)
+                  .valid,
+              0);
+    const ImageView room = RoundBullseye(120, 120, 14.0f, 60.0f, 3.0f, 4);
+    EXPECT_EQ(VXCommon2D::MaxicodeVeryfyFinderLine(14.0f, 60.0f, 0.3f, 0.5f, 10.5f, &cx, &cy, 0, 7, room.get(), 128)
+                  .valid,
+              1);
+}
+
+TEST(Bullseye, CentringWalksToTheMiddleOfItsArea) {
+    std::vector<uint8_t> px(static_cast<size_t>(60) * 60, 230);
+    for (int y = 20; y < 32; ++y)
+        for (int x = 10; x < 40; ++x) px[static_cast<size_t>(y) * 60 + x] = 20;
+    const ImageView v(px, 60, 60);
+    // The dark block covers [10, 40) x [20, 32): its middle is (25, 26).
+    const VXPoint p = VXCommon2D::FindBetterCenter(v.get(), 14.0f, 22.0f, 0.25f, 0.0f, 128);
+    EXPECT_NEAR(p.x, 25.0f, 0.3f);
+    EXPECT_NEAR(p.y, 26.0f, 0.3f);
+}
+
+}  // namespace
