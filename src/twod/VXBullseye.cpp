@@ -20,6 +20,7 @@ constexpr int kMaxInvalidLines = 10;
 constexpr int kCornerScoreReach = 3;          // half-rays on each side a corner is compared with
 constexpr int kCornerWindow = 7;              // half-rays around the expected corner
 constexpr int kRefineLines = 61;              // corner refinement: -3 .. +3 half-ray steps by 0.1
+constexpr float kMaxWalkSteps = 1.0e6f;       // longer walks are refused: no symbol needs them
 
 float HalfRayAngle(int k) { return static_cast<float>(kVXPi + k * kVXPi / 48.0); }
 
@@ -197,6 +198,7 @@ BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle,
         return line;
 
     const float vx = std::cos(angle) * step, vy = std::sin(angle) * step;
+    if (!(budget / step <= kMaxWalkSteps)) return line;
     const int maxSteps = static_cast<int>(budget / step);
     const int b = rings / 2;
     std::array<float, kMaxRings> counts{};
@@ -297,7 +299,9 @@ VXPoint VXCommon2D::FindBetterCenter(VXImage* image, float x, float y, float dx,
         return q.x > 1.0f && q.x < image->width - 2.0f && q.y > 1.0f && q.y < image->height - 2.0f;
     };
     const float stepLength = std::sqrt(dx * dx + dy * dy);
-    const int limit = static_cast<int>(static_cast<float>(std::max(image->width, image->height)) / stepLength) + 2;
+    const float walk = static_cast<float>(std::max(image->width, image->height)) / stepLength;
+    if (!(walk <= kMaxWalkSteps)) return p;
+    const int limit = static_cast<int>(walk) + 2;
     for (int round = 0; round < 6; ++round) {
         VXPoint back = p, front = p;
         for (int s = 0; s < limit && inside(back) && VXIsDarkAtCentred(image, back.x, back.y, t) == reference; ++s) {

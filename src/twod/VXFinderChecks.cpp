@@ -14,6 +14,7 @@ namespace {
 
 // QRCrossCheck keeps per-direction results for at most this many directions.
 constexpr int kMaxCrossDirections = 256;
+constexpr int kMaxCrossDiameter = 1 << 16;
 
 // A sum of two runs in modules, rounded to the nearest integer, halves upwards.
 int PairModules(int a, int b, float module) {
@@ -196,7 +197,8 @@ int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int
                              VXQuad* corners, float threshold) {
     if (image == nullptr || directions <= 0 || directions > kMaxCrossDirections) return -1;
     const bool centreDark = VXIsDarkAtCentred(image, x, y, threshold);
-    const int maxSteps = 12 * std::max(diameter, 0);
+    // Three diameters in quarter-pixel steps; diameters beyond any image are cut.
+    const int maxSteps = 12 * std::clamp(diameter, 0, kMaxCrossDiameter);
     const int allowedFailures = directions / 4;
 
     std::array<float, kMaxCrossDirections> diameters{};

@@ -374,7 +374,11 @@ void AztecDecoder::DecodeToString() {
 
 int AztecDecoder::DecodeBitMatrix() {
     CleanUp();
-    if (container == nullptr || container->layers <= 0) return 0;
+    if (container == nullptr) return 0;
+    // The mode message names 1 to 4 compact or 1 to 32 full-range layers; the grid
+    // holds no more.
+    const int maxLayers = container->modeRingDistance == 5 ? 4 : 32;
+    if (container->layers < 1 || container->layers > maxLayers) return 0;
     BaseResult& result = container->result;
     result = BaseResult();
     ExtractBits();

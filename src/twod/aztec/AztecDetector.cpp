@@ -21,6 +21,8 @@ constexpr int kCompactModeDistance = 5;
 constexpr int kFullRangeModeDistance = 7;
 // Reference grid lines run every 16 modules from the centre.
 constexpr int kReferenceGridSpacing = 16;
+// Longer walks along a segment are refused: no symbol needs them.
+constexpr float kMaxWalkSteps = 1.0e6f;
 
 VXPoint Map(const TransformationMatrix& m, float x, float y) {
     float xy[2] = {x, y};
@@ -359,6 +361,7 @@ int AztecDetector::TransitionsCountBetweenPoints(VXPoint p1, VXPoint p2, float s
     const int wanted = std::abs(expected);
     const float module = length / static_cast<float>(wanted);
     const float ux = (p2.x - p1.x) / length, uy = (p2.y - p1.y) / length;
+    if (!(length / step <= kMaxWalkSteps)) return 0;
     const int steps = static_cast<int>(length / step);
 
     std::vector<VXPoint> changes;
