@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,6 +246,32 @@ TEST(AztecDecoder, CodeSets) {
         if (!row.ok) continue;
         EXPECT_EQ(a.container->result.binaryData, row.bytes) << row.label;
         EXPECT_EQ(a.container->result.isGS1, row.isGS1) << row.label;
+    }
+}
+
+TEST(AztecDecoder, ArbitraryGridsAndBitStreamsEndSafely) {
+    std::mt19937 rng(7);
+    for (int layers = 1; layers <= 32; ++layers) {
+        for (const bool compact : {true, false}) {
+            if (compact && layers > 4) continue;
+            Attempt a;
+            a.container->modeRingDistance = compact ? 5 : 7;
+            a.container->layers = layers;
+            a.container->dataCodewords = 1 + static_cast<int>(rng() % 40);
+            for (auto& column : a.container->grid)
+                for (uint8_t& cell : column) cell = static_cast<uint8_t>(rng() % 3 == 0 ? 255 : rng() & 1);
+            EXPECT_EQ(a.decoder.DecodeBitMatrix(), 0) << layers;
+        }
+    }
+    // Corrected bit streams of any content and length decode to something or fail,
+    // and never read past their end.
+    for (int round = 0; round < 300; ++round) {
+        Attempt a;
+        std::vector<int> bits(rng() % 1200);
+        for (int& b : bits) b = static_cast<int>(rng() & 1);
+        a.decoder.correctedBits = new std::vector<int>(bits);
+        // At most two bytes (a Punct pair) per five bits.
+        if (a.decoder.DecodeToBinary()) EXPECT_LE(a.container->result.binaryData.size() * 5, bits.size() * 2);
     }
 }
 
