@@ -32,7 +32,8 @@ struct Frame {
     std::vector<uint8_t> pixels;
 };
 
-std::vector<Frame> CameraFrames() {
+// The frames, or none with the benchmark marked as skipped.
+std::vector<Frame> CameraFrames(benchmark::State& state) {
     const char* env = std::getenv("VEXILON_CORPUS");
     const std::string root = env != nullptr ? env : "../shared/corpus";
     std::vector<Frame> frames;
@@ -50,20 +51,21 @@ std::vector<Frame> CameraFrames() {
             frames.push_back(Frame{path, w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h)});
             stbi_image_free(data);
         }
+    if (frames.empty()) state.SkipWithError("corpus camera images not found: set VEXILON_CORPUS");
     return frames;
+}
+
+void EnableAztec(NSVexilon::Config& config) {
+    config.Enable(NSVexilon::Aztec);
+    config.Enable(NSVexilon::AztecCompact);
 }
 
 // One 1280 x 720 camera frame per iteration, cycling through the nine Aztec and
 // Aztec Compact ones, with only the two Aztec symbologies enabled.
 void BM_AztecCameraFrames(benchmark::State& state) {
-    const std::vector<Frame> frames = CameraFrames();
-    if (frames.empty()) {
-        state.SkipWithError("corpus camera images not found: set VEXILON_CORPUS");
-        return;
-    }
+    const std::vector<Frame> frames = CameraFrames(state);
     NSVexilon::Config config;
-    config.Enable(NSVexilon::Aztec);
-    config.Enable(NSVexilon::AztecCompact);
+    EnableAztec(config);
     std::vector<uint8_t> pixels;
     size_t next = 0;
     for (auto _ : state) {
@@ -81,14 +83,9 @@ BENCHMARK(BM_AztecCameraFrames)->Unit(benchmark::kMillisecond);
 // finder search and an Aztec decoder per bullseye on every candidate region at
 // scales 1, 2 and 4, as the region dispatch calls them.
 void BM_AztecCameraFinderAndDecoder(benchmark::State& state) {
-    const std::vector<Frame> frames = CameraFrames();
-    if (frames.empty()) {
-        state.SkipWithError("corpus camera images not found: set VEXILON_CORPUS");
-        return;
-    }
+    const std::vector<Frame> frames = CameraFrames(state);
     NSVexilon::Config config;
-    config.Enable(NSVexilon::Aztec);
-    config.Enable(NSVexilon::AztecCompact);
+    EnableAztec(config);
     // The padded working images the engine makes, kept alive with their results.
     std::vector<std::vector<uint8_t>> pixels;
     std::vector<VXImagePtr> working;
