@@ -8,15 +8,6 @@ constexpr int kThresholdStep = 20;
 
 }  // namespace
 
-int AztecSymbolSize(int layers, bool compact) {
-    if (compact) return 11 + 4 * layers;
-    // The data area plus the central reference lines and a pair of lines every 16
-    // modules out from them; counting the pairs from the data area's half-width is
-    // what gives 27 layers their 131 modules.
-    const int base = 14 + 4 * layers;
-    return base + 1 + 2 * ((base / 2 - 1) / 15);
-}
-
 Aztec::Aztec(VXImage* image, VXFinder* finder, NSVexilon::Config* config)
     : container(new AztecContainer()), detector(container, this), decoder(container) {
     container->image = image;

@@ -153,7 +153,7 @@ void AztecDecoder::ExtractBits() {
     if (compact) {
         for (int i = 0; i < base; ++i) map[i] = i;
     } else {
-        const int size = base + 1 + 2 * ((base / 2 - 1) / 15);
+        const int size = AztecSymbolSize(layers, false);
         const int centre = size / 2, origin = base / 2;
         for (int i = 0; i < origin; ++i) {
             const int offset = i + i / 15;

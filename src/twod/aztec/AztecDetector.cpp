@@ -59,6 +59,15 @@ float AxisNudge(const int samples[9]) {
 
 }  // namespace
 
+int AztecSymbolSize(int layers, bool compact) {
+    if (compact) return 11 + 4 * layers;
+    // The data area plus the central reference lines and a pair of lines every 16
+    // modules out from them; counting the pairs from the data area's half-width is
+    // what gives 27 layers their 131 modules.
+    const int base = 14 + 4 * layers;
+    return base + 1 + 2 * ((base / 2 - 1) / 15);
+}
+
 int AztecDetector::SymbolSize() const {
     return AztecSymbolSize(container->layers, container->modeRingDistance == kCompactModeDistance);
 }
