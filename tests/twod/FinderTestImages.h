@@ -9,7 +9,7 @@
 
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
 
