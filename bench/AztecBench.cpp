@@ -18,6 +18,7 @@
 #include "engine/FrameInput.h"
 #include "engine/Vexilon.h"
 #include "imaging/VXImageProcessing.h"
+#include "records/PreprocessingOptions.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
 #include "twod/VXCommon2D.h"
@@ -94,7 +95,8 @@ void BM_AztecCameraFinderAndDecoder(benchmark::State& state) {
         pixels.push_back(f.pixels);
         VXImagePtr view = VXMakeFrameView(pixels.back().data(), f.width, f.height, config);
         working.push_back(VXMakeWorkingImage(view.get()));
-        processed.emplace_back(VXImageProcessing::ProcessImage(working.back().get(), 0, &config));
+        processed.emplace_back(
+            VXImageProcessing::ProcessImage(working.back().get(), 0, VXPreprocessingOptionsFor(&config)));
     }
     size_t next = 0;
     for (auto _ : state) {
