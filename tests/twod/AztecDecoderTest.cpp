@@ -15,6 +15,7 @@
 #include "twod/aztec/AztecDecoder.h"
 
 namespace {
+namespace aztec_decoder {
 
 // A container and its decoder, as one Aztec attempt holds them.
 struct Attempt {
@@ -300,4 +301,5 @@ TEST(AztecDecoder, TablesAndReaders) {
     EXPECT_EQ(AztecDecoder::ReadByte(bits, 11, 8), 0xA0);  // three bits left, shifted up
 }
 
+}  // namespace aztec_decoder
 }  // namespace

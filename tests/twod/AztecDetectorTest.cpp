@@ -11,6 +11,7 @@
 #include "twod/aztec/Aztec.h"
 
 namespace {
+namespace aztec_detector {
 
 TEST(AztecDetector, SymbolSizes) {
     const struct {
@@ -114,4 +115,5 @@ TEST(AztecDetector, TransitionSpacingQuality) {
     EXPECT_EQ(d.EstimatePointsQuality(even.data(), 0, 8), 0.0f);
 }
 
+}  // namespace aztec_detector
 }  // namespace

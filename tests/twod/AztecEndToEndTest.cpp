@@ -14,6 +14,7 @@
 #include "twod/FinderTestImages.h"
 
 namespace {
+namespace aztec_end_to_end {
 
 std::vector<BaseResult> Decode(const std::vector<uint8_t>& image, int width, int height, bool everyDecoder = false) {
     NSVexilon::Config config;
@@ -195,4 +196,5 @@ TEST(AztecEndToEnd, DamagedSymbolsReadRightOrNotAtAll) {
     }
 }
 
+}  // namespace aztec_end_to_end
 }  // namespace

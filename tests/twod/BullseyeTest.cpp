@@ -9,6 +9,7 @@
 #include "twod/VXCommon2D.h"
 
 namespace {
+namespace bullseye {
 
 TEST(Bullseye, RingBalanceOfOneLine) {
     const struct {
@@ -91,4 +92,5 @@ TEST(Bullseye, CentringWalksToTheMiddleOfItsArea) {
     EXPECT_NEAR(p.y, 26.0f, 0.3f);
 }
 
+}  // namespace bullseye
 }  // namespace

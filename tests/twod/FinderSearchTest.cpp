@@ -12,6 +12,7 @@
 #include "twod/VXCommon2D.h"
 
 namespace {
+namespace finder_search {
 
 const std::vector<int> kThresholds = {128, 198, 58, 163, 93};
 
@@ -283,4 +284,5 @@ TEST(FinderSearch, InsertionKeepsOneFinderPerKindAndPlace) {
     EXPECT_EQ(VXCommon2D::FinderExists(50, 50, FINDER_MAXICODE, 100, &list), 0);
 }
 
+}  // namespace finder_search
 }  // namespace
