@@ -1,35 +1,32 @@
-// A PDF417 candidate found by column pre-location: its column edge lines in order.
+// A PDF417 candidate found by column pre-location: the column edge lines of one
+// polarity in order across the symbol, and the two boundary lines along their ends.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "core/VXMagnitudeLine.h"
 #include "core/VXTypes.h"
 
-struct VXMagnitudeLinePixel {
-    float x = 0.0f;
-    float y = 0.0f;
-    float reserved0 = 0.0f;
-    float reserved1 = 0.0f;
-    float magnitude = 0.0f;
-    int polarity = 0;
-};
-
-struct VXMagnitudeLine {
-    std::vector<VXMagnitudeLinePixel> pixels;
-    VXPoint start;
-    VXPoint end;
-    float direction = 0.0f;
-    float length = 0.0f;
-    float magnitudeSum = 0.0f;
-    float intercept = 0.0f;
-    float slope = 0.0f;
-    int polarity = 0;
+// The two lines fitted through the ends of the column edge lines.
+struct VXLinesBoundary {
+    VXLine startBoundary;  // through the `start` points
+    VXLine endBoundary;    // through the `end` points
+    int32_t valid = 0;     // 1 when both were found; the lines are undefined otherwise
 };
 
 struct VXPDFPreLocation {
-    std::vector<VXMagnitudeLine> lines;
-    int startPatternLine = -1;
-    int stopPatternLine = -1;
-    int leftIndicatorLine = -1;
-    int rightIndicatorLine = -1;
+    std::vector<VXMagnitudeLine> lines;  // column edges in order; the outer two at each end are extrapolated
+    VXLine startBoundary;
+    VXLine endBoundary;
+    int32_t boundaryValid = 0;
+    int32_t valid = 0;  // 1 once the record has been made
+    // Indices into `lines` of the first edge of each column the detector identifies;
+    // -1 until it has found that column.
+    int32_t startPatternLine = -1;
+    int32_t stopPatternLine = -1;
+    int32_t leftIndicatorLine = -1;
+    int32_t rightIndicatorLine = -1;
+    int32_t unusedIndex0 = -1;
+    int32_t unusedIndex1 = -1;
 };

@@ -1,0 +1,155 @@
+// Cleaning a set of traced column edges: collinear pieces of one edge are joined,
+// near-copies dropped, and only the lines of the dominant length keep a score.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "core/VXGeometry.h"
+#include "pdf417/VXPDFLines.h"
+
+namespace {
+
+constexpr int kLengthBins = 10;
+constexpr int kMaxBinCount = 15;         // a crowded bin counts no more than this
+constexpr float kMaxLengthRatio = 2.5f;  // longer or shorter than the dominant length by more: dropped
+
+void Remeasure(VXMagnitudeLine& line) {
+    line.length = VXDistanceBetweenTwoPoints(line.start, line.end);
+    line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
+}
+
+// One pass of joining at scale D: i absorbs j when both lie on one line.
+void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
+    const double angleTolerance = 0.02 * D;
+    const double proximityTolerance = 2.0 * D;
+    const float minExtension = 10.0f * D;
+    for (VXMagnitudeLine& i : work) {
+        for (VXMagnitudeLine& j : work) {
+            if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
+            const float a = VXMinAnglesDifferencePi(i.angle, j.angle);
+            const float p = VXLinesProximity(i.start, i.end, j.start, j.end);
+            if (!(a < angleTolerance && p < proximityTolerance)) continue;
+            const float s = VXLineSegmentsDistance(i.start, i.end, j.start, j.end);
+            if (!(s < i.length && s < j.length)) continue;
+
+            const float d1 = VXDistanceBetweenTwoPoints(i.start, j.end);
+            const float d2 = VXDistanceBetweenTwoPoints(j.start, i.end);
+            const float d3 = VXDistanceBetweenTwoPoints(i.start, i.end);
+            const float d4 = VXDistanceBetweenTwoPoints(j.start, j.end);
+            // An extension is joined only when it is long and the two are strictly
+            // collinear, whatever the pass tolerates for containment.
+            const bool collinear = static_cast<double>(a) < 0.02 && p < 3.0f;
+            if (d1 >= d2 && d1 >= d3 && d1 >= d4) {  // j continues i past its end
+                if (VXDistanceBetweenTwoPoints(i.end, j.end) > minExtension && collinear) {
+                    i.end = j.end;
+                    i.weight = (i.weight + j.weight) * 0.25f;
+                    j.weight = 0.0f;
+                }
+            } else if (d2 >= d3 && d2 >= d4) {  // j continues i before its start
+                if (VXDistanceBetweenTwoPoints(i.start, j.start) > minExtension && collinear) {
+                    i.start = j.start;
+                    i.weight = (i.weight + j.weight) * 0.25f;
+                    j.weight = 0.0f;
+                }
+            } else if (d3 >= d4) {  // i contains j
+                i.weight += j.weight;
+                j.weight = 0.0f;
+            } else {  // j contains i
+                i.start = j.start;
+                i.end = j.end;
+                i.weight = j.weight;
+                j.weight = 0.0f;
+            }
+            Remeasure(i);
+        }
+    }
+}
+
+std::vector<VXMagnitudeLine> Weighted(const std::vector<VXMagnitudeLine>& lines) {
+    std::vector<VXMagnitudeLine> out;
+    for (const VXMagnitudeLine& line : lines)
+        if (line.weight > 0.0f) out.push_back(line);
+    return out;
+}
+
+}  // namespace
+
+std::vector<VXMagnitudeLine> VXMergeSimilarLines(std::vector<VXMagnitudeLine>& lines, int polarity) {
+    std::vector<VXMagnitudeLine> work;
+    for (const VXMagnitudeLine& line : lines) {
+        if (!(line.weight > 0.0f) || (polarity != -1 && line.polarity != polarity)) continue;
+        work.push_back(line);
+        work.back().weight = line.length;
+    }
+    MergePass(work, 1);
+    MergePass(work, 2);
+    return Weighted(work);
+}
+
+std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine>& lines, int) {
+    for (VXMagnitudeLine& i : lines) {
+        for (VXMagnitudeLine& j : lines) {
+            if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
+            if (!(static_cast<double>(VXMinAnglesDifferencePi(i.angle, j.angle)) < 0.1)) continue;
+            if (!(VXLinesProximity(i.start, i.end, j.start, j.end) < 5.0f)) continue;
+            if (!(VXLineSegmentsDistance(i.start, i.end, j.start, j.end) <= 0.0f)) continue;
+            if (j.weight <= i.weight)
+                j.weight = 0.0f;
+            else
+                i.weight = 0.0f;
+        }
+    }
+    return Weighted(lines);
+}
+
+int VXGroupLines(std::vector<VXMagnitudeLine>& lines, float) {
+    float maxLength = 0.0f;
+    for (VXMagnitudeLine& line : lines) {
+        if (std::isfinite(line.length)) maxLength = std::max(maxLength, line.length);
+        line.score = line.weight > 0.0f && std::isfinite(line.length) ? line.length : 0.0f;
+    }
+
+    // A histogram of lengths in ten bins up to the longest line; the column edges of
+    // one symbol share a length, so their bin holds the most squared length.
+    double sumsq[kLengthBins] = {};
+    int count[kLengthBins] = {};
+    const float scale = maxLength > 0.0f ? 9.0f / maxLength : 0.0f;
+    for (const VXMagnitudeLine& line : lines) {
+        if (!std::isfinite(line.length)) continue;
+        const float v = line.length * scale;
+        const int bin = std::min(std::max(static_cast<int>(static_cast<double>(v) + 0.5), 0), kLengthBins - 1);
+        sumsq[bin] += v * v;
+        count[bin] += 1;
+    }
+    int best = -1;
+    double bestEnergy = 0.0;
+    for (int b = 0; b < kLengthBins; ++b) {
+        const int c = std::min(count[b], kMaxBinCount);
+        const double e = (c >= 2 ? sumsq[b] : 0.0) * std::sqrt(static_cast<double>(c));
+        if (e > bestEnergy) {
+            bestEnergy = e;
+            best = b;
+        }
+    }
+
+    // Without a dominant bin the reference length is not positive and every line goes.
+    const float reference = scale > 0.0f ? static_cast<float>(best) / scale : -1.0f;
+    for (VXMagnitudeLine& line : lines)
+        if (VXPositiveDeviation(reference, line.length) > kMaxLengthRatio) line.score = 0.0f;
+
+    // Parallel lines side by side strengthen each other.
+    for (VXMagnitudeLine& i : lines) {
+        for (const VXMagnitudeLine& j : lines) {
+            if (&i == &j || i.score == 0.0f || j.score == 0.0f) continue;
+            const double d = VXMinAnglesDifferencePi(i.angle, j.angle);
+            i.score *= static_cast<float>(1.0 + 0.1 * std::max(0.7 - d, 0.0));
+            i.score *= VXLineSegmentsDifference(i.start, i.end, j.start, j.end) > 0.5f * i.length ? 1.0f : 1.2f;
+        }
+    }
+
+    double sum = 0.0;
+    for (const VXMagnitudeLine& line : lines) sum += line.score;
+    // The growth above can overflow float: the sum is clamped to the int range.
+    if (!(sum < static_cast<double>(INT_MAX))) return INT_MAX;
+    return static_cast<int>(sum);
+}

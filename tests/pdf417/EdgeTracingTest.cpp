@@ -1,0 +1,189 @@
+// Tracing column edges on small synthetic gradient images: one vertical step edge
+// whose rows, gaps and position each test sets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "imaging/ImageHelpers.h"
+#include "pdf417/VXPDFLines.h"
+#include "support/Regions.h"
+
+namespace {
+
+constexpr float kHalfPi = 1.5707963f;
+
+struct EdgeSpec {
+    int width = 60;
+    int height = 200;
+    int x = 30;               // first column of the light side
+    int top = 20, bottom = 180;  // rows [top, bottom) carry the edge
+    int gapTop = 0, gapRows = 0;  // rows without gradient
+    int flipTop = 0, flipRows = 0;  // rows where dark and light swap sides
+    bool lightLeft = false;
+};
+
+struct EdgeImages {
+    ImagePtr gray, angles, magnitudes;
+};
+
+bool InRows(int y, int top, int rows) { return y >= top && y < top + rows; }
+
+// The gradient images a step edge gives: two columns of strong vertical-edge pixels.
+EdgeImages MakeEdge(const EdgeSpec& e) {
+    EdgeImages images;
+    images.gray = MakeImage(e.width, e.height, [&](int x, int y) {
+        const bool light = (x >= e.x) != (e.lightLeft != InRows(y, e.flipTop, e.flipRows));
+        return light ? 200 : 60;
+    });
+    auto onEdge = [&](int x, int y) {
+        return (x == e.x - 1 || x == e.x) && y >= e.top && y < e.bottom && !InRows(y, e.gapTop, e.gapRows);
+    };
+    images.angles = MakeImage(e.width, e.height, [&](int x, int y) { return onEdge(x, y) ? 18 : 0; });
+    images.magnitudes = MakeImage(e.width, e.height, [&](int x, int y) { return onEdge(x, y) ? 100 : 0; });
+    return images;
+}
+
+std::vector<VXMagnitudeLine> Trace(const EdgeSpec& e, int strips = 3, float angle = kHalfPi) {
+    EdgeImages images = MakeEdge(e);
+    VXRegion region = RegionBox(0, 0, static_cast<float>(e.width), static_cast<float>(e.height), 1, 0.5f, angle);
+    return VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, angle, strips);
+}
+
+TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
+    for (bool lightLeft : {false, true}) {
+        EdgeSpec e;
+        e.lightLeft = lightLeft;
+        // The strip crosses the edge's two columns: the second seed lies on the line
+        // the first one traced and is not traced again.
+        const std::vector<VXMagnitudeLine> lines = Trace(e, 1);
+        ASSERT_EQ(lines.size(), 1u) << lightLeft;
+        const VXMagnitudeLine& line = lines[0];
+        // The strip runs left to right: a light-to-dark step along it is polarity 1.
+        EXPECT_EQ(line.polarity, lightLeft ? 1 : 0);
+        EXPECT_NEAR(line.start.x, 29.5f, 1.0f);
+        EXPECT_NEAR(line.end.x, 29.5f, 1.0f);
+        EXPECT_LT(line.start.y, 24.0f);
+        EXPECT_GT(line.end.y, 176.0f);
+        EXPECT_NEAR(line.angle, std::atan2(line.end.y - line.start.y, line.end.x - line.start.x), 1e-6f);
+        EXPECT_NEAR(line.angle, kHalfPi, 0.02f);
+        EXPECT_FLOAT_EQ(line.weight, line.length);
+        EXPECT_TRUE(line.pixels.empty());
+        EXPECT_EQ(line.score, 0.0f);
+        EXPECT_EQ(line.startPosition, 0.0f);
+    }
+    // More strips seed the edge again where the first line has drifted more than a
+    // pixel away from it: near-copies, all on the edge.
+    const std::vector<VXMagnitudeLine> lines = Trace(EdgeSpec(), 3);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(lines.size(), 3u);
+    for (const VXMagnitudeLine& line : lines) {
+        EXPECT_NEAR(line.start.x, 29.5f, 1.5f);
+        EXPECT_NEAR(line.end.x, 29.5f, 1.5f);
+    }
+}
+
+TEST(FindNormalLines, LinesPointWithinAQuarterTurnOfTheRegionDirection) {
+    // A direction of -pi/2 bins the other way round the circle: the same edge is
+    // traced, oriented upwards.
+    const std::vector<VXMagnitudeLine> down = Trace(EdgeSpec(), 1, kHalfPi);
+    const std::vector<VXMagnitudeLine> up = Trace(EdgeSpec(), 1, -kHalfPi);
+    ASSERT_EQ(down.size(), 1u);
+    ASSERT_EQ(up.size(), 1u);
+    EXPECT_LT(down[0].start.y, down[0].end.y);
+    EXPECT_GT(up[0].start.y, up[0].end.y);
+    EXPECT_NEAR(up[0].angle, -kHalfPi, 0.02f);
+}
+
+TEST(FindNormalLines, TracesShorterThanTwentyPixelsGiveNoLine) {
+    struct Row {
+        int rows;
+        size_t lines;
+    };
+    for (const Row& r : {Row{16, 0}, Row{20, 0}, Row{30, 1}}) {
+        EdgeSpec e;
+        e.top = 100 - r.rows / 2;
+        e.bottom = e.top + r.rows;
+        EXPECT_EQ(Trace(e).size(), r.lines) << r.rows << " rows";
+    }
+}
+
+TEST(FindNormalLines, OneMissingStepIsBridgedTwoEndTheTrace) {
+    struct Row {
+        int gapRows, flipRows;
+        bool crosses;  // the line reaches above the gap at rows 60..
+    };
+    // Candidates whose grey step changes sides score nothing once the trace has a
+    // polarity: such a step counts as a missing one.
+    for (const Row& r : {Row{2, 0, true}, Row{6, 0, false}, Row{0, 2, true}, Row{0, 6, false}}) {
+        EdgeSpec e;
+        e.gapTop = e.flipTop = 60;
+        e.gapRows = r.gapRows;
+        e.flipRows = r.flipRows;
+        const std::vector<VXMagnitudeLine> lines = Trace(e, 1);
+        ASSERT_EQ(lines.size(), 1u) << r.gapRows << " " << r.flipRows;
+        EXPECT_EQ(lines[0].start.y < 40.0f, r.crosses) << r.gapRows << " " << r.flipRows << ": " << lines[0].start.y;
+        EXPECT_GT(lines[0].end.y, 176.0f);
+    }
+}
+
+TEST(FindNormalLines, SeedsAndTracesKeepThreePixelsFromTheBorder) {
+    struct Row {
+        int x;
+        bool traced;
+    };
+    // Edge pixels lie in columns x - 1 and x; seeds need 3 <= column <= width - 3.
+    for (const Row& r : {Row{2, false}, Row{4, true}, Row{57, true}, Row{59, false}}) {
+        EdgeSpec e;
+        e.x = r.x;
+        EXPECT_EQ(!Trace(e, 1).empty(), r.traced) << "x " << r.x;
+    }
+    EdgeSpec full;
+    full.top = 0;
+    full.bottom = full.height;
+    const std::vector<VXMagnitudeLine> lines = Trace(full, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GE(lines[0].start.y, 3.0f);
+    EXPECT_LT(lines[0].end.y, full.height - 3.0f);
+}
+
+TEST(FindNormalLines, ATraceCollectsAtMostTwoThousandPixels) {
+    struct Row {
+        int rows;
+        float minLength, maxLength;
+    };
+    // Two pixels per step: 2000 steps cover 4000 pixels of a longer edge.
+    for (const Row& r : {Row{3000, 2990.0f, 3000.0f}, Row{4400, 3990.0f, 4040.0f}}) {
+        EdgeSpec e;
+        e.width = 16;
+        e.x = 8;
+        e.height = r.rows + 20;
+        e.top = 10;
+        e.bottom = 10 + r.rows;
+        const std::vector<VXMagnitudeLine> lines = Trace(e, 1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_GT(lines[0].length, r.minLength) << r.rows;
+        EXPECT_LT(lines[0].length, r.maxLength) << r.rows;
+    }
+}
+
+TEST(FindNormalLines, UnusableInputGivesNoLine) {
+    EdgeImages images = MakeEdge(EdgeSpec());
+    VXRegion region = RegionBox(0, 0, 60, 200, 1, 0.5f, kHalfPi);
+    ImagePtr small = Uniform(30, 200, 0);
+    ImagePtr noDirection = Uniform(60, 200, 255);  // bytes past the last bin
+    ImagePtr strong = Uniform(60, 200, 255);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(VXFindNormalLines(images.gray.get(), small.get(), images.magnitudes.get(), region, kHalfPi, 3).empty());
+    EXPECT_TRUE(VXFindNormalLines(images.gray.get(), noDirection.get(), strong.get(), region, kHalfPi, 3).empty());
+    EXPECT_TRUE(VXFindNormalLines(nullptr, images.angles.get(), images.magnitudes.get(), region, kHalfPi, 3).empty());
+    EXPECT_TRUE(
+        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, nan, 3).empty());
+    EXPECT_TRUE(
+        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, kHalfPi, 0).empty());
+    VXRegion farAway = RegionBox(1e30f, 1e30f, 2e30f, 2e30f, 1, 0.5f, kHalfPi);
+    EXPECT_TRUE(
+        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), farAway, kHalfPi, 3).empty());
+}
+
+}  // namespace
