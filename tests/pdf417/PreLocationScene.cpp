@@ -35,7 +35,7 @@ VXPoint PreLocationScene::ToModules(VXPoint p) const {
 
 std::unique_ptr<PreLocationScene> MakePreLocationScene(const std::string& fixture, RenderOptions options) {
     auto scene = std::make_unique<PreLocationScene>();
-    options.rowHeight = 3.0f;
+    options.rowHeight = 3.0f;  // PDF417 rows are three modules high
     scene->rendered = Render(LoadDumpFixture(fixture), options);
     const GreyImage& r = scene->rendered;
     // The roads round the frame up to multiples of 128 and add three spare rows.

@@ -1,0 +1,149 @@
+// Pre-location on rendered PDF417 symbols, through preprocessing and the localiser's
+// region: one candidate's edges lie on the codeword column boundaries, in order, one
+// column apart, and its boundary lines run along the top and bottom of the symbol.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "PreLocationScene.h"
+#include "core/VXGeometry.h"
+#include "pdf417/VXGetPDFColumns.h"
+
+namespace {
+
+constexpr float kColumnModules = 17.0f;  // every codeword column is 17 modules wide
+
+struct SymbolRow {
+    const char* fixture;
+    int dataColumns;
+    float rotationDeg;
+    bool invert;
+    float moduleSize;
+    int strips;
+};
+
+std::string Describe(const SymbolRow& r) {
+    return std::string(r.fixture) + " at " + std::to_string(static_cast<int>(r.rotationDeg)) + " deg" +
+           (r.invert ? ", light on dark" : "") + ", " + std::to_string(r.moduleSize).substr(0, 3) + " px/module, " +
+           std::to_string(r.strips) + " strips";
+}
+
+// Module column of a line's middle.
+float ModuleColumn(const PreLocationScene& scene, const VXMagnitudeLine& line) {
+    return scene.ToModules(VXMiddlePoint(line.start, line.end)).x;
+}
+
+// The longest run of consecutive lines that each lie on a column boundary (within
+// two modules) and step one column further each, the same way.
+int LongestColumnRun(const PreLocationScene& scene, const VXPDFPreLocation& p) {
+    int best = 0, run = 0, lastColumn = 0, direction = 0;
+    for (const VXMagnitudeLine& line : p.lines) {
+        const float x = ModuleColumn(scene, line) / kColumnModules;
+        const int column = static_cast<int>(std::lround(x));
+        if (!(std::fabs(x - column) * kColumnModules < 2.0f)) {
+            run = 0;
+            continue;
+        }
+        const int step = column - lastColumn;
+        if (run > 0 && std::abs(step) == 1 && (run == 1 || step == direction)) {
+            direction = step;
+            ++run;
+        } else {
+            run = 1;
+        }
+        lastColumn = column;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+class PreLocationOnSymbol : public testing::TestWithParam<SymbolRow> {};
+
+TEST_P(PreLocationOnSymbol, OneCandidateFollowsTheColumnBoundaries) {
+    const SymbolRow& r = GetParam();
+    RenderOptions options;
+    options.moduleSize = r.moduleSize;
+    options.rotationDeg = r.rotationDeg;
+    options.invert = r.invert;
+    options.blurSigma = 0.6f;
+    std::unique_ptr<PreLocationScene> scene = MakePreLocationScene(r.fixture, options);
+    ASSERT_TRUE(scene->found) << Describe(r) << ": no region covers the symbol";
+
+    VXRegion region = scene->region;
+    const std::vector<VXPDFPreLocation> found =
+        VXGetPDFColumns(scene->Gray(), scene->Angles(), scene->Magnitudes(), region, region.angle, r.strips);
+    ASSERT_FALSE(found.empty()) << Describe(r);
+    ASSERT_LE(found.size(), 2u);
+
+    const VXPDFPreLocation* best = nullptr;
+    int bestRun = 0;
+    for (const VXPDFPreLocation& p : found) {
+        EXPECT_GE(p.lines.size(), 6u);
+        EXPECT_EQ(p.boundaryValid, 1);
+        for (const VXMagnitudeLine& line : p.lines) EXPECT_TRUE(line.pixels.empty());
+        const int run = LongestColumnRun(*scene, p);
+        if (run > bestRun) {
+            bestRun = run;
+            best = &p;
+        }
+    }
+    // Start pattern, left indicator, data columns, right indicator and stop pattern
+    // each begin on a boundary.
+    ASSERT_GE(bestRun, r.dataColumns + 4) << Describe(r);
+
+    // Both boundary lines end on the outermost edges the ordering kept; the two lines
+    // beyond them at each end are extrapolated.
+    const size_t n = best->lines.size();
+    const VXMagnitudeLine& first = best->lines[2];
+    const VXMagnitudeLine& last = best->lines[n - 3];
+    for (const VXLine* b : {&best->startBoundary, &best->endBoundary}) {
+        const float onFirst = std::min(VXPointDistanceFromLine(b->start, first.start, first.end),
+                                       VXPointDistanceFromLine(b->start, last.start, last.end));
+        const float onLast = std::min(VXPointDistanceFromLine(b->end, first.start, first.end),
+                                      VXPointDistanceFromLine(b->end, last.start, last.end));
+        EXPECT_LT(onFirst, 0.5f) << Describe(r);
+        EXPECT_LT(onLast, 0.5f) << Describe(r);
+    }
+    // One runs along the first row, the other along the last.
+    const float rows = static_cast<float>(LoadDumpFixture(r.fixture).height);
+    const float a = scene->ToModules(VXMiddlePoint(best->startBoundary.start, best->startBoundary.end)).y;
+    const float b = scene->ToModules(VXMiddlePoint(best->endBoundary.start, best->endBoundary.end)).y;
+    EXPECT_NEAR(std::min(a, b), 0.0f, 1.0f) << Describe(r);
+    EXPECT_NEAR(std::max(a, b), rows, 1.0f) << Describe(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rendered, PreLocationOnSymbol,
+    testing::Values(SymbolRow{"pdf417-hello", 2, 0, false, 3, 2}, SymbolRow{"pdf417-hello", 2, 180, false, 2, 3},
+                    SymbolRow{"pdf417-cols3", 3, 0, false, 2, 3}, SymbolRow{"pdf417-cols3", 3, 180, false, 3, 3},
+                    SymbolRow{"pdf417-cols3", 3, 10, false, 2, 2}, SymbolRow{"pdf417-cols3", 3, -10, true, 3, 3},
+                    SymbolRow{"pdf417-cols6", 6, 0, true, 2, 1}, SymbolRow{"pdf417-cols6", 6, 180, false, 2, 3},
+                    SymbolRow{"pdf417-cols6", 6, -10, false, 2, 3}, SymbolRow{"pdf417-cols6", 6, 10, true, 3, 2},
+                    SymbolRow{"pdf417-cols6", 6, 90, false, 3, 3}, SymbolRow{"pdf417-cols10", 10, 0, false, 2, 1},
+                    SymbolRow{"pdf417-cols10", 10, 180, true, 3, 3}, SymbolRow{"pdf417-cols10", 10, 10, true, 3, 3},
+                    SymbolRow{"pdf417-cols10", 10, -10, false, 3, 2}),
+    [](const testing::TestParamInfo<SymbolRow>& info) {
+        const SymbolRow& r = info.param;
+        std::string name = std::string(r.fixture) + "_" + (r.rotationDeg < 0 ? "minus" : "") +
+                           std::to_string(static_cast<int>(std::fabs(r.rotationDeg))) + "deg" +
+                           (r.invert ? "_inverted" : "") + "_" + std::to_string(static_cast<int>(r.moduleSize)) +
+                           "px_" + std::to_string(r.strips) + "strips";
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST(PreLocationOnSymbol, OtherSymbolsShowNoColumnStructure) {
+    // A QR symbol's edges are too short to trace at two pixels per module.
+    RenderOptions options;
+    options.moduleSize = 2.0f;
+    options.blurSigma = 0.6f;
+    std::unique_ptr<PreLocationScene> scene = MakePreLocationScene("qr-hello-world", options);
+    ASSERT_TRUE(scene->found);
+    VXRegion region = scene->region;
+    EXPECT_TRUE(
+        VXGetPDFColumns(scene->Gray(), scene->Angles(), scene->Magnitudes(), region, region.angle, 3).empty());
+}
+
+}  // namespace
