@@ -27,8 +27,9 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
         for (VXMagnitudeLine& j : work) {
             if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
             const float a = VXMinAnglesDifferencePi(i.angle, j.angle);
+            if (!(a < angleTolerance)) continue;
             const float p = VXLinesProximity(i.start, i.end, j.start, j.end);
-            if (!(a < angleTolerance && p < proximityTolerance)) continue;
+            if (!(p < proximityTolerance)) continue;
             const float s = VXLineSegmentsDistance(i.start, i.end, j.start, j.end);
             if (!(s < i.length && s < j.length)) continue;
 

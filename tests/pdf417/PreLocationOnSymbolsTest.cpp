@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "PreLocationScene.h"
+#include "support/PreLocationScene.h"
 #include "core/VXGeometry.h"
 #include "pdf417/VXGetPDFColumns.h"
 

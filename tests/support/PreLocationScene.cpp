@@ -1,4 +1,4 @@
-#include "PreLocationScene.h"
+#include "support/PreLocationScene.h"
 
 #include "core/VXGeometry.h"
 #include "engine/Config.h"
