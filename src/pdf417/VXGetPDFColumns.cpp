@@ -7,9 +7,9 @@
 #include <cmath>
 #include <utility>
 
-#include "core/VXCurveFit.h"
 #include "core/VXGeometry.h"
 #include "pdf417/VXPDFLines.h"
+#include "pdf417/VXPositionCurve.h"
 
 namespace {
 
@@ -39,28 +39,12 @@ bool EndsInRange(const std::vector<VXMagnitudeLine>& lines, const VXImage* gray)
     return true;
 }
 
-// Distance from R along the direction of the grid, fitted over the grid indices.
-struct GridCurve {
-    VXLine fit;
-    bool exponential = false;
-    float At(int k) const {
-        const float x = static_cast<float>(k);
-        if (exponential) return fit.c0 + fit.c1 * std::exp(fit.c2 * x);
-        return fit.c0 * x * x + fit.c1 * x + fit.c2;
-    }
-};
-
-GridCurve FitGrid(std::vector<VXPoint>& points) {
-    if (points.size() < 3) {
-        // Two points fix no curve: a third continues them evenly.
-        points.push_back(
-            VXMakePoint(2.0f * points[1].x - points[0].x, 2.0f * points[1].y - points[0].y));
-    }
-    GridCurve curve;
-    curve.fit = VXExponentialLineFromPointsArray(&points);
-    curve.exponential = !(0.001 > static_cast<double>(curve.fit.c2));
-    if (!curve.exponential) curve.fit = VXQuadraticLineFromPointsArray(&points);
-    return curve;
+// Distance from the reference edge along the grid, fitted over the grid indices. Two
+// points fix no curve: a third continues them evenly.
+VXPositionCurve FitGrid(std::vector<VXPoint>& points) {
+    if (points.size() < 3)
+        points.push_back(VXMakePoint(2.0f * points[1].x - points[0].x, 2.0f * points[1].y - points[0].y));
+    return VXPositionCurve::Fit(points);
 }
 
 }  // namespace
@@ -161,7 +145,7 @@ bool VXRecalculateLines(VXPDFPreLocation& preLocation, int count) {
             for (int k : known)
                 points.push_back(VXMakePoint(static_cast<float>(k),
                                              VXDistanceBetweenTwoPoints(r, startSide ? grid[k].start : grid[k].end)));
-            const GridCurve curve = FitGrid(points);
+            const VXPositionCurve curve = FitGrid(points);
             const VXPoint towards = startSide ? old[endRef].start : old[endRef].end;
             const float a = std::atan2(towards.y - r.y, towards.x - r.x);
             const float ca = std::cos(a), sa = std::sin(a);

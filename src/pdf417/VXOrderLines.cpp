@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/VXCurveFit.h"
 #include "core/VXGeometry.h"
 #include "pdf417/VXPDFLines.h"
+#include "pdf417/VXPositionCurve.h"
 
 namespace {
 
@@ -32,26 +32,6 @@ VXPoint Along(VXPoint origin, float distance, VXPoint direction) {
 VXPoint Direction(const VXLine& line) {
     const float a = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
     return VXMakePoint(std::cos(a), std::sin(a));
-}
-
-// A position curve over sequence indices: exponential when the spacing grows,
-// quadratic otherwise.
-struct PositionCurve {
-    VXLine fit;
-    bool exponential = false;
-    float At(int k) const {
-        const float x = static_cast<float>(k);
-        if (exponential) return fit.c0 + fit.c1 * std::exp(fit.c2 * x);
-        return fit.c0 * x * x + fit.c1 * x + fit.c2;
-    }
-};
-
-PositionCurve FitPositions(std::vector<VXPoint>& points) {
-    PositionCurve curve;
-    curve.fit = VXExponentialLineFromPointsArray(&points);
-    curve.exponential = !(0.001 > static_cast<double>(curve.fit.c2));
-    if (!curve.exponential) curve.fit = VXQuadraticLineFromPointsArray(&points);
-    return curve;
 }
 
 struct Run {
@@ -183,7 +163,7 @@ void VXOrderLinesMicro(std::vector<VXMagnitudeLine>& lines, VXLinesBoundary& bou
     // Lines far from the smooth position curves leave the run one at a time, the
     // worst first, while enough of the lines found remain.
     std::vector<int>& entries = best.entries;
-    PositionCurve fitA, fitB;
+    VXPositionCurve fitA, fitB;
     float largestResidual = 0.0f;
     if (entries.size() >= 3) {
         const long real = std::count_if(entries.begin(), entries.end(), [](int e) { return e != -1; });
@@ -195,8 +175,8 @@ void VXOrderLinesMicro(std::vector<VXMagnitudeLine>& lines, VXLinesBoundary& bou
                 startPoints.push_back(VXMakePoint(static_cast<float>(k), lines[entries[k]].startPosition));
                 endPoints.push_back(VXMakePoint(static_cast<float>(k), lines[entries[k]].endPosition));
             }
-            fitA = FitPositions(startPoints);
-            fitB = FitPositions(endPoints);
+            fitA = VXPositionCurve::Fit(startPoints);
+            fitB = VXPositionCurve::Fit(endPoints);
             long counted = 0;
             size_t worst = 0;
             largestResidual = -1.0f;
