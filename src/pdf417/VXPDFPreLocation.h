@@ -16,7 +16,9 @@ struct VXLinesBoundary {
 };
 
 struct VXPDFPreLocation {
-    std::vector<VXMagnitudeLine> lines;  // column edges in order; the outer two at each end are extrapolated
+    // Column edges in order across the symbol; when the ordering found a regular run,
+    // the outer two at each end are extrapolated.
+    std::vector<VXMagnitudeLine> lines;
     VXLine startBoundary;
     VXLine endBoundary;
     int32_t boundaryValid = 0;
