@@ -49,7 +49,9 @@ TEST(MergeSimilarLines, KeepsOnePolarityAndRestartsWeightsFromLengths) {
         ASSERT_EQ(out.size(), r.lines) << r.polarity;
         for (const VXMagnitudeLine& line : out) {
             EXPECT_FLOAT_EQ(line.weight, line.length);
-            if (r.polarity != -1) EXPECT_EQ(line.polarity, r.polarity);
+            if (r.polarity != -1) {
+                EXPECT_EQ(line.polarity, r.polarity);
+            }
         }
     }
     EXPECT_FLOAT_EQ(in[0].weight, 7.0f);  // the caller's lines are not touched
@@ -86,8 +88,11 @@ TEST(GroupLines, OnlyLinesOfTheDominantLengthKeepAScore) {
     for (size_t k = 0; k < lines.size(); ++k) {
         total += lines[k].score;
         // Parallel neighbours strengthen the column edges beyond their length.
-        if (k < 5) EXPECT_GT(lines[k].score, lines[k].length) << k;
-        else EXPECT_EQ(lines[k].score, 0.0f) << k;
+        if (k < 5) {
+            EXPECT_GT(lines[k].score, lines[k].length) << k;
+        } else {
+            EXPECT_EQ(lines[k].score, 0.0f) << k;
+        }
     }
     EXPECT_EQ(sum, static_cast<int>(total));
 }

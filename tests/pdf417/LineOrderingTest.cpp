@@ -46,7 +46,9 @@ TEST(OrderLinesMicro, EvenColumnsWithOneMissingGetAMadeUpEdgeAndTwoMoreAtEachEnd
         EXPECT_NEAR(lines[k].start.y, 10.0f, 0.3f) << k;
         const bool madeUp = k < 2 || k == 5 || k > 9;
         EXPECT_EQ(lines[k].weight, madeUp ? 0.5f : 1.0f) << k;
-        if (k >= 2 && k <= 9) EXPECT_NEAR(lines[k].startPosition, 17.0f * (static_cast<float>(k) - 2.0f), 0.3f) << k;
+        if (k >= 2 && k <= 9) {
+            EXPECT_NEAR(lines[k].startPosition, 17.0f * (static_cast<float>(k) - 2.0f), 0.3f) << k;
+        }
     }
     // The band now ends at the first and the last edge of the run.
     EXPECT_NEAR(band.startBoundary.start.x, 20.0f, 1e-3f);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "support/PreLocationScene.h"
@@ -22,11 +23,19 @@ struct SymbolRow {
     bool invert;
     float moduleSize;
     int strips;
+    float keystone = 0.0f;  // the right side shorter by this share of the height at each end
 };
+
+std::string FormatSize(float moduleSize) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(moduleSize));
+    return text;
+}
 
 std::string Describe(const SymbolRow& r) {
     return std::string(r.fixture) + " at " + std::to_string(static_cast<int>(r.rotationDeg)) + " deg" +
-           (r.invert ? ", light on dark" : "") + ", " + std::to_string(r.moduleSize).substr(0, 3) + " px/module, " +
+           (r.keystone > 0.0f ? ", in perspective" : "") +
+           (r.invert ? ", light on dark" : "") + ", " + FormatSize(r.moduleSize) + " px/module, " +
            std::to_string(r.strips) + " strips";
 }
 
@@ -68,6 +77,17 @@ TEST_P(PreLocationOnSymbol, OneCandidateFollowsTheColumnBoundaries) {
     options.rotationDeg = r.rotationDeg;
     options.invert = r.invert;
     options.blurSigma = 0.6f;
+    if (r.keystone > 0.0f) {
+        const ModuleMatrix matrix = LoadDumpFixture(r.fixture);
+        const float w = static_cast<float>(matrix.width) * r.moduleSize;
+        const float h = static_cast<float>(matrix.height) * 3.0f * r.moduleSize;
+        const float k = r.keystone * h;
+        options.useCorners = true;
+        options.corners[0] = VXMakePoint(40, 40);
+        options.corners[1] = VXMakePoint(40 + w, 40 + k);
+        options.corners[2] = VXMakePoint(40 + w, 40 + h - k);
+        options.corners[3] = VXMakePoint(40, 40 + h);
+    }
     std::unique_ptr<PreLocationScene> scene = MakePreLocationScene(r.fixture, options);
     ASSERT_TRUE(scene->found) << Describe(r) << ": no region covers the symbol";
 
@@ -123,14 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SymbolRow{"pdf417-cols6", 6, -10, false, 2, 3}, SymbolRow{"pdf417-cols6", 6, 10, true, 3, 2},
                     SymbolRow{"pdf417-cols6", 6, 90, false, 3, 3}, SymbolRow{"pdf417-cols10", 10, 0, false, 2, 1},
                     SymbolRow{"pdf417-cols10", 10, 180, true, 3, 3}, SymbolRow{"pdf417-cols10", 10, 10, true, 3, 3},
-                    SymbolRow{"pdf417-cols10", 10, -10, false, 3, 2}),
+                    SymbolRow{"pdf417-cols10", 10, -10, false, 3, 2},
+                    SymbolRow{"pdf417-cols6", 6, 0, false, 2.5f, 3, 0.1f},
+                    SymbolRow{"pdf417-cols10", 10, 0, false, 2.5f, 3, 0.1f}),
     [](const testing::TestParamInfo<SymbolRow>& info) {
         const SymbolRow& r = info.param;
         std::string name = std::string(r.fixture) + "_" + (r.rotationDeg < 0 ? "minus" : "") +
                            std::to_string(static_cast<int>(std::fabs(r.rotationDeg))) + "deg" +
-                           (r.invert ? "_inverted" : "") + "_" + std::to_string(static_cast<int>(r.moduleSize)) +
-                           "px_" + std::to_string(r.strips) + "strips";
+                           (r.invert ? "_inverted" : "") + (r.keystone > 0.0f ? "_perspective" : "") + "_" +
+                           FormatSize(r.moduleSize) + "px_" + std::to_string(r.strips) + "strips";
         std::replace(name.begin(), name.end(), '-', '_');
+        std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });
 
