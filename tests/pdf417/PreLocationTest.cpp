@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "LineFixtures.h"
 #include "imaging/ImageHelpers.h"
 #include "pdf417/VXGetPDFColumns.h"
+#include "pdf417/VXPDFLines.h"
 #include "support/Regions.h"
 
 namespace {
@@ -172,6 +175,56 @@ TEST(RecalculateLines, LeavesTheCandidateAloneWhenItCannotRebuild) {
         ASSERT_EQ(p.lines.size(), before.lines.size()) << r.name;
         for (size_t k = 0; k < p.lines.size(); ++k) EXPECT_EQ(p.lines[k].start.x, before.lines[k].start.x) << r.name;
         EXPECT_EQ(p.leftIndicatorLine, before.leftIndicatorLine) << r.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines as a noisy or broken trace could leave them: random, collapsed, huge, and
+// not numbers. Every stage must finish and keep its records in bounds.
+TEST(PolarityPass, HostileLinesFinishWithoutHarm) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    uint32_t state = 12345;
+    auto next = [&state](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    ImagePtr gray = Uniform(200, 200, 128);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<VXMagnitudeLine> lines;
+        const int count = static_cast<int>(next(0, 60));
+        for (int k = 0; k < count; ++k) {
+            const float x = next(-50, 250), y = next(-50, 250);
+            VXMagnitudeLine line = EdgeLine(x, y, x + next(-20, 20), y + next(40, 160), k % 2);
+            switch (static_cast<int>(next(0, 8))) {
+                case 0: line.end = line.start; break;
+                case 1: line.start.x = nan; break;
+                case 2: line.end.y = inf; break;
+                case 3: line.length = nan; break;
+                case 4: line.start.x = 3e38f; break;
+                default: break;
+            }
+            lines.push_back(line);
+        }
+        VXRegion region = RegionBox(0, 0, 200, 200, 1, 0.9f, next(0, 3.14f));
+        std::vector<VXPDFPreLocation> out;
+        VXGetPrelocationFromLineForWB(out, lines, 0, gray.get(), region);
+        VXGetPrelocationFromLineForWB(out, lines, 1, gray.get(), region);
+        ASSERT_LE(out.size(), 2u);
+        for (VXPDFPreLocation& p : out) {
+            p.leftIndicatorLine = static_cast<int>(next(-1, static_cast<float>(p.lines.size())));
+            const size_t before = p.lines.size();
+            if (VXRecalculateLines(p, static_cast<int>(next(2, 12))))
+                EXPECT_LE(p.lines.size(), 14u);
+            else
+                EXPECT_EQ(p.lines.size(), before);
+        }
+        VXLinesBoundary band = HorizontalBand(0, 200, 10, 110);
+        float quality = 0.0f;
+        VXOrderLinesMicro(lines, band, &quality);
     }
 }
 
