@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "engine/Config.h"
 #include "imaging/VXImageProcessing.h"
 #include "pdf417/VXGetPDFColumns.h"
 #include "pdf417/VXPDFLines.h"
@@ -40,9 +39,8 @@ BENCHMARK(BM_PreLocationSymbol)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicros
 void BM_PreLocationWholeFrame(benchmark::State& state) {
     SymbolFrame frame = MakeFiveSymbolFrame();
     VXImage* view = VXNewImageView(frame.pixels.data(), frame.width, frame.height);
-    NSVexilon::Config config;
-    config.Enable(NSVexilon::PDF417);
-    std::unique_ptr<VXImageProcessingResult> processed(VXImageProcessing::ProcessImage(view, 0, &config));
+    std::unique_ptr<VXImageProcessingResult> processed(
+        VXImageProcessing::ProcessImage(view, 0, VXPreprocessingOptions()));
     VXReleaseImage(view);
     VXImagesSet* set = processed->set;
     VXRegion region = RegionBox(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height), 1, 0.9f,
@@ -65,9 +63,8 @@ void BM_PreLocationStripes(benchmark::State& state) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = (x / 3) % 2 ? 40 : 210;
     VXImage* view = VXNewImageView(pixels.data(), width, height);
-    NSVexilon::Config config;
-    config.Enable(NSVexilon::PDF417);
-    std::unique_ptr<VXImageProcessingResult> processed(VXImageProcessing::ProcessImage(view, 0, &config));
+    std::unique_ptr<VXImageProcessingResult> processed(
+        VXImageProcessing::ProcessImage(view, 0, VXPreprocessingOptions()));
     VXReleaseImage(view);
     VXImagesSet* set = processed->set;
     VXRegion region = RegionBox(0, 0, width, height, 1, 0.9f, 1.5707963f);

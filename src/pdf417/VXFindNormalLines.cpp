@@ -10,6 +10,7 @@
 
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
+#include "core/VXPi.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -29,7 +30,6 @@ constexpr float kSeedExtensionPercent = 10.0f;
 constexpr size_t kMaxLines = 1000;
 // Scan segments longer than this cannot come from a real region.
 constexpr float kMaxSegmentLength = 1.0e6f;
-constexpr double kPi = 3.141592653589793;
 
 struct DirectionTable {
     VXPoint step[kBins];    // two pixels along the edge of direction k
@@ -39,7 +39,7 @@ struct DirectionTable {
 DirectionTable MakeDirectionTable() {
     DirectionTable t;
     for (int k = 0; k < kBins; ++k) {
-        const double theta = 5.0 * k * kPi / 180.0;
+        const double theta = 5.0 * k * kVXPi / 180.0;
         const float c = static_cast<float>(std::cos(theta));
         const float s = static_cast<float>(std::sin(theta));
         t.step[k] = VXMakePoint(kStepLength * c, kStepLength * s);
@@ -198,13 +198,13 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
     if (angles->width != gray->width || angles->height != gray->height || magnitudes->width != gray->width ||
         magnitudes->height != gray->height)
         return lines;
-    const double binOfAngle = static_cast<double>(regionAngle * 180.0f) / kPi / 5.0;
+    const double binOfAngle = static_cast<double>(regionAngle * 180.0f) / kVXPi / 5.0;
     if (!(std::fabs(binOfAngle) < 1.0e6)) return lines;
 
     const DirectionTable table = MakeDirectionTable();
     const int t = static_cast<int>(binOfAngle);
     const int regionBin = kBins - 1 - t % kBins;
-    const double reference = regionBin * 5.0 * kPi / 180.0;
+    const double reference = regionBin * 5.0 * kVXPi / 180.0;
 
     EdgeTracer tracer(gray, angles, magnitudes, lines);
     const VXPoint* p = region.corners;
@@ -255,7 +255,7 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
             if (!(VXDistanceBetweenTwoPoints(pixels.front().point, pixels.back().point) > kMinTraceSpan)) continue;
             VXMagnitudeLine line = VXLineFromPointsArray(&pixels);
             if (std::isnan(line.angle)) continue;
-            if (static_cast<double>(VXMinAnglesDifference2Pi(line.angle, static_cast<float>(reference))) > kPi / 2.0) {
+            if (static_cast<double>(VXMinAnglesDifference2Pi(line.angle, static_cast<float>(reference))) > kVXPi / 2.0) {
                 std::swap(line.start, line.end);
                 line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
             }

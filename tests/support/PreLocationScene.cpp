@@ -1,7 +1,6 @@
 #include "support/PreLocationScene.h"
 
 #include "core/VXGeometry.h"
-#include "engine/Config.h"
 #include "imaging/VXImageProcessing.h"
 
 namespace {
@@ -47,9 +46,7 @@ std::unique_ptr<PreLocationScene> MakePreLocationScene(const std::string& fixtur
         for (int x = 0; x < r.width; ++x) scene->pixels[static_cast<size_t>(y) * width + x] = r.At(x, y);
 
     VXImage* frame = VXNewImageView(scene->pixels.data(), width, height);
-    NSVexilon::Config config;
-    config.Enable(NSVexilon::PDF417);
-    scene->processed.reset(VXImageProcessing::ProcessImage(frame, 0, &config));
+    scene->processed.reset(VXImageProcessing::ProcessImage(frame, 0, VXPreprocessingOptions()));
     VXReleaseImage(frame);
 
     float best = 0.0f;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/VXImagesSet.h"
-#include "imaging/VXRegion.h"
+#include "core/VXRegion.h"
 #include "support/Rasterizer.h"
 
 struct PreLocationScene {
