@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/VXPi.h"
 #include "imaging/VXImageProcessing.h"
 #include "pdf417/VXGetPDFColumns.h"
 #include "pdf417/VXPDFLines.h"
@@ -44,7 +45,7 @@ void BM_PreLocationWholeFrame(benchmark::State& state) {
     VXReleaseImage(view);
     VXImagesSet* set = processed->set;
     VXRegion region = RegionBox(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height), 1, 0.9f,
-                                1.5707963f);
+                                kVXPiF / 2);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             VXGetPDFColumns(set->fixed[0], set->angles[0], set->magnitudes[0], region, region.angle, 3).data());
@@ -67,7 +68,7 @@ void BM_PreLocationStripes(benchmark::State& state) {
         VXImageProcessing::ProcessImage(view, 0, VXPreprocessingOptions()));
     VXReleaseImage(view);
     VXImagesSet* set = processed->set;
-    VXRegion region = RegionBox(0, 0, width, height, 1, 0.9f, 1.5707963f);
+    VXRegion region = RegionBox(0, 0, width, height, 1, 0.9f, kVXPiF / 2);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             VXGetPDFColumns(set->fixed[0], set->angles[0], set->magnitudes[0], region, region.angle, 3).data());

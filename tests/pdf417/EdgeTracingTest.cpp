@@ -5,13 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "core/VXPi.h"
 #include "imaging/ImageHelpers.h"
 #include "pdf417/VXPDFLines.h"
 #include "support/Regions.h"
 
 namespace {
-
-constexpr float kHalfPi = 1.5707963f;
 
 struct EdgeSpec {
     int width = 60;
@@ -44,7 +43,7 @@ EdgeImages MakeEdge(const EdgeSpec& e) {
     return images;
 }
 
-std::vector<VXMagnitudeLine> Trace(const EdgeSpec& e, int strips = 3, float angle = kHalfPi) {
+std::vector<VXMagnitudeLine> Trace(const EdgeSpec& e, int strips = 3, float angle = kVXPiF / 2) {
     EdgeImages images = MakeEdge(e);
     VXRegion region = RegionBox(0, 0, static_cast<float>(e.width), static_cast<float>(e.height), 1, 0.5f, angle);
     return VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, angle, strips);
@@ -66,7 +65,7 @@ TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
         EXPECT_LT(line.start.y, 24.0f);
         EXPECT_GT(line.end.y, 176.0f);
         EXPECT_NEAR(line.angle, std::atan2(line.end.y - line.start.y, line.end.x - line.start.x), 1e-6f);
-        EXPECT_NEAR(line.angle, kHalfPi, 0.02f);
+        EXPECT_NEAR(line.angle, kVXPiF / 2, 0.02f);
         EXPECT_FLOAT_EQ(line.weight, line.length);
         EXPECT_TRUE(line.pixels.empty());
         EXPECT_EQ(line.score, 0.0f);
@@ -86,13 +85,13 @@ TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
 TEST(FindNormalLines, LinesPointWithinAQuarterTurnOfTheRegionDirection) {
     // A direction of -pi/2 bins the other way round the circle: the same edge is
     // traced, oriented upwards.
-    const std::vector<VXMagnitudeLine> down = Trace(EdgeSpec(), 1, kHalfPi);
-    const std::vector<VXMagnitudeLine> up = Trace(EdgeSpec(), 1, -kHalfPi);
+    const std::vector<VXMagnitudeLine> down = Trace(EdgeSpec(), 1, kVXPiF / 2);
+    const std::vector<VXMagnitudeLine> up = Trace(EdgeSpec(), 1, -kVXPiF / 2);
     ASSERT_EQ(down.size(), 1u);
     ASSERT_EQ(up.size(), 1u);
     EXPECT_LT(down[0].start.y, down[0].end.y);
     EXPECT_GT(up[0].start.y, up[0].end.y);
-    EXPECT_NEAR(up[0].angle, -kHalfPi, 0.02f);
+    EXPECT_NEAR(up[0].angle, -kVXPiF / 2, 0.02f);
 }
 
 TEST(FindNormalLines, TracesShorterThanTwentyPixelsGiveNoLine) {
@@ -169,21 +168,22 @@ TEST(FindNormalLines, ATraceCollectsAtMostTwoThousandPixels) {
 
 TEST(FindNormalLines, UnusableInputGivesNoLine) {
     EdgeImages images = MakeEdge(EdgeSpec());
-    VXRegion region = RegionBox(0, 0, 60, 200, 1, 0.5f, kHalfPi);
+    const float down = kVXPiF / 2;
+    VXRegion region = RegionBox(0, 0, 60, 200, 1, 0.5f, down);
     ImagePtr small = Uniform(30, 200, 0);
     ImagePtr noDirection = Uniform(60, 200, 255);  // bytes past the last bin
     ImagePtr strong = Uniform(60, 200, 255);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE(VXFindNormalLines(images.gray.get(), small.get(), images.magnitudes.get(), region, kHalfPi, 3).empty());
-    EXPECT_TRUE(VXFindNormalLines(images.gray.get(), noDirection.get(), strong.get(), region, kHalfPi, 3).empty());
-    EXPECT_TRUE(VXFindNormalLines(nullptr, images.angles.get(), images.magnitudes.get(), region, kHalfPi, 3).empty());
-    EXPECT_TRUE(
-        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, nan, 3).empty());
-    EXPECT_TRUE(
-        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, kHalfPi, 0).empty());
-    VXRegion farAway = RegionBox(1e30f, 1e30f, 2e30f, 2e30f, 1, 0.5f, kHalfPi);
-    EXPECT_TRUE(
-        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), farAway, kHalfPi, 3).empty());
+    VXImage* gray = images.gray.get();
+    VXImage* angles = images.angles.get();
+    VXImage* magnitudes = images.magnitudes.get();
+    EXPECT_TRUE(VXFindNormalLines(gray, small.get(), magnitudes, region, down, 3).empty());
+    EXPECT_TRUE(VXFindNormalLines(gray, noDirection.get(), strong.get(), region, down, 3).empty());
+    EXPECT_TRUE(VXFindNormalLines(nullptr, angles, magnitudes, region, down, 3).empty());
+    EXPECT_TRUE(VXFindNormalLines(gray, angles, magnitudes, region, nan, 3).empty());
+    EXPECT_TRUE(VXFindNormalLines(gray, angles, magnitudes, region, down, 0).empty());
+    VXRegion farAway = RegionBox(1e30f, 1e30f, 2e30f, 2e30f, 1, 0.5f, down);
+    EXPECT_TRUE(VXFindNormalLines(gray, angles, magnitudes, farAway, down, 3).empty());
 }
 
 }  // namespace

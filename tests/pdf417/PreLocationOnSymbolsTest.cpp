@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/PreLocationScene.h"
+#include "support/TestNames.h"
 #include "core/VXGeometry.h"
 #include "pdf417/VXGetPDFColumns.h"
 
@@ -148,13 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SymbolRow{"pdf417-cols10", 10, 0, false, 2.5f, 3, 0.1f}),
     [](const testing::TestParamInfo<SymbolRow>& info) {
         const SymbolRow& r = info.param;
-        std::string name = std::string(r.fixture) + "_" + (r.rotationDeg < 0 ? "minus" : "") +
-                           std::to_string(static_cast<int>(std::fabs(r.rotationDeg))) + "deg" +
-                           (r.invert ? "_inverted" : "") + (r.keystone > 0.0f ? "_perspective" : "") + "_" +
-                           FormatSize(r.moduleSize) + "px_" + std::to_string(r.strips) + "strips";
-        std::replace(name.begin(), name.end(), '-', '_');
-        std::replace(name.begin(), name.end(), '.', '_');
-        return name;
+        return RowName(r.fixture, " ", r.rotationDeg, "deg", r.invert ? " inverted" : "",
+                       r.keystone > 0.0f ? " perspective" : "", " ", r.moduleSize, "px ", r.strips, "strips");
     });
 
 TEST(PreLocationOnSymbol, OtherSymbolsShowNoColumnStructure) {

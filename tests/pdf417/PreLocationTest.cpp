@@ -7,14 +7,13 @@
 #include <limits>
 
 #include "LineFixtures.h"
+#include "core/VXPi.h"
 #include "imaging/ImageHelpers.h"
 #include "pdf417/VXGetPDFColumns.h"
 #include "pdf417/VXPDFLines.h"
 #include "support/Regions.h"
 
 namespace {
-
-constexpr float kHalfPi = 1.5707963f;
 
 std::vector<VXMagnitudeLine> Edges(float first, int count, int polarity) {
     std::vector<float> xs;
@@ -36,7 +35,7 @@ TEST(PolarityPass, EachPolarityGivesItsOwnRecordPolarityZeroReversed) {
     std::vector<VXMagnitudeLine> lines = Edges(20, 8, 1);
     for (const VXMagnitudeLine& line : Edges(26, 8, 0)) lines.push_back(line);
     ImagePtr gray = Uniform(300, 150, 128);
-    VXRegion region = RegionBox(0, 0, 300, 150, 1, 0.9f, kHalfPi);
+    VXRegion region = RegionBox(0, 0, 300, 150, 1, 0.9f, kVXPiF / 2);
 
     std::vector<VXPDFPreLocation> out;
     EXPECT_TRUE(VXGetPrelocationFromLineForWB(out, lines, 0, gray.get(), region));
@@ -71,9 +70,9 @@ TEST(PolarityPass, NoRecordWithoutABandOrWithEdgesFarOutsideTheImage) {
     };
     const Row rows[] = {
         {"edges across the region's direction", 0.0f, 300, false},
-        {"edges 0.25 rad off it", kHalfPi - 0.25f, 300, false},
-        {"edges beyond the image by more than its side", kHalfPi, 60, false},
-        {"edges along it", kHalfPi, 300, true},
+        {"edges 0.25 rad off it", kVXPiF / 2 - 0.25f, 300, false},
+        {"edges beyond the image by more than its side", kVXPiF / 2, 60, false},
+        {"edges along it", kVXPiF / 2, 300, true},
     };
     for (const Row& r : rows) {
         std::vector<VXMagnitudeLine> lines = Edges(20, 8, 1);
@@ -86,16 +85,16 @@ TEST(PolarityPass, NoRecordWithoutABandOrWithEdgesFarOutsideTheImage) {
 }
 
 TEST(GetPDFColumns, RegionsWithoutColumnEdgesGiveNothing) {
-    VXRegion region = RegionBox(10, 10, 190, 90, 1, 0.9f, kHalfPi);
+    VXRegion region = RegionBox(10, 10, 190, 90, 1, 0.9f, kVXPiF / 2);
     ImagePtr gray = Uniform(200, 100, 128);
     ImagePtr angles = Uniform(200, 100, 18);
     ImagePtr flat = Uniform(200, 100, 0);
     // Strong gradients everywhere, in directions that change from pixel to pixel.
     ImagePtr noisyAngles = MakeImage(200, 100, [](int x, int y) { return (x * 7 + y * 13) % 36; });
     ImagePtr strong = Uniform(200, 100, 90);
-    EXPECT_TRUE(VXGetPDFColumns(gray.get(), angles.get(), flat.get(), region, kHalfPi, 3).empty());
-    EXPECT_TRUE(VXGetPDFColumns(gray.get(), noisyAngles.get(), strong.get(), region, kHalfPi, 3).empty());
-    EXPECT_TRUE(VXGetPDFColumns(nullptr, nullptr, nullptr, region, kHalfPi, 3).empty());
+    EXPECT_TRUE(VXGetPDFColumns(gray.get(), angles.get(), flat.get(), region, kVXPiF / 2, 3).empty());
+    EXPECT_TRUE(VXGetPDFColumns(gray.get(), noisyAngles.get(), strong.get(), region, kVXPiF / 2, 3).empty());
+    EXPECT_TRUE(VXGetPDFColumns(nullptr, nullptr, nullptr, region, kVXPiF / 2, 3).empty());
 }
 
 // A candidate as the detector hands it back: twelve regular edges x = 10 + 17k
