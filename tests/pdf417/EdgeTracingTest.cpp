@@ -12,7 +12,7 @@
 
 namespace {
 
-struct EdgeSpec {
+struct EdgeCase {
     int width = 60;
     int height = 200;
     int x = 30;               // first column of the light side
@@ -29,7 +29,7 @@ struct EdgeImages {
 bool InRows(int y, int top, int rows) { return y >= top && y < top + rows; }
 
 // The gradient images a step edge gives: two columns of strong vertical-edge pixels.
-EdgeImages MakeEdge(const EdgeSpec& e) {
+EdgeImages MakeEdge(const EdgeCase& e) {
     EdgeImages images;
     images.gray = MakeImage(e.width, e.height, [&](int x, int y) {
         const bool light = (x >= e.x) != (e.lightLeft != InRows(y, e.flipTop, e.flipRows));
@@ -43,7 +43,7 @@ EdgeImages MakeEdge(const EdgeSpec& e) {
     return images;
 }
 
-std::vector<VXMagnitudeLine> Trace(const EdgeSpec& e, int strips = 3, float angle = kVXPiF / 2) {
+std::vector<VXMagnitudeLine> Trace(const EdgeCase& e, int strips = 3, float angle = kVXPiF / 2) {
     EdgeImages images = MakeEdge(e);
     VXRegion region = RegionBox(0, 0, static_cast<float>(e.width), static_cast<float>(e.height), 1, 0.5f, angle);
     return VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, angle, strips);
@@ -51,7 +51,7 @@ std::vector<VXMagnitudeLine> Trace(const EdgeSpec& e, int strips = 3, float angl
 
 TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
     for (bool lightLeft : {false, true}) {
-        EdgeSpec e;
+        EdgeCase e;
         e.lightLeft = lightLeft;
         // The strip crosses the edge's two columns: the second seed lies on the line
         // the first one traced and is not traced again.
@@ -73,7 +73,7 @@ TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
     }
     // More strips seed the edge again where the first line has drifted more than a
     // pixel away from it: near-copies, all on the edge.
-    const std::vector<VXMagnitudeLine> lines = Trace(EdgeSpec(), 3);
+    const std::vector<VXMagnitudeLine> lines = Trace(EdgeCase(), 3);
     ASSERT_FALSE(lines.empty());
     EXPECT_LE(lines.size(), 3u);
     for (const VXMagnitudeLine& line : lines) {
@@ -85,8 +85,8 @@ TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
 TEST(FindNormalLines, LinesPointWithinAQuarterTurnOfTheRegionDirection) {
     // A direction of -pi/2 bins the other way round the circle: the same edge is
     // traced, oriented upwards.
-    const std::vector<VXMagnitudeLine> down = Trace(EdgeSpec(), 1, kVXPiF / 2);
-    const std::vector<VXMagnitudeLine> up = Trace(EdgeSpec(), 1, -kVXPiF / 2);
+    const std::vector<VXMagnitudeLine> down = Trace(EdgeCase(), 1, kVXPiF / 2);
+    const std::vector<VXMagnitudeLine> up = Trace(EdgeCase(), 1, -kVXPiF / 2);
     ASSERT_EQ(down.size(), 1u);
     ASSERT_EQ(up.size(), 1u);
     EXPECT_LT(down[0].start.y, down[0].end.y);
@@ -100,7 +100,7 @@ TEST(FindNormalLines, TracesShorterThanTwentyPixelsGiveNoLine) {
         size_t lines;
     };
     for (const Row& r : {Row{16, 0}, Row{20, 0}, Row{30, 1}}) {
-        EdgeSpec e;
+        EdgeCase e;
         e.top = 100 - r.rows / 2;
         e.bottom = e.top + r.rows;
         EXPECT_EQ(Trace(e).size(), r.lines) << r.rows << " rows";
@@ -115,7 +115,7 @@ TEST(FindNormalLines, OneMissingStepIsBridgedTwoEndTheTrace) {
     // Candidates whose grey step changes sides score nothing once the trace has a
     // polarity: such a step counts as a missing one.
     for (const Row& r : {Row{2, 0, true}, Row{6, 0, false}, Row{0, 2, true}, Row{0, 6, false}}) {
-        EdgeSpec e;
+        EdgeCase e;
         e.gapTop = e.flipTop = 60;
         e.gapRows = r.gapRows;
         e.flipRows = r.flipRows;
@@ -133,11 +133,11 @@ TEST(FindNormalLines, SeedsAndTracesKeepThreePixelsFromTheBorder) {
     };
     // Edge pixels lie in columns x - 1 and x; seeds need 3 <= column <= width - 3.
     for (const Row& r : {Row{2, false}, Row{4, true}, Row{57, true}, Row{59, false}}) {
-        EdgeSpec e;
+        EdgeCase e;
         e.x = r.x;
         EXPECT_EQ(!Trace(e, 1).empty(), r.traced) << "x " << r.x;
     }
-    EdgeSpec full;
+    EdgeCase full;
     full.top = 0;
     full.bottom = full.height;
     const std::vector<VXMagnitudeLine> lines = Trace(full, 1);
@@ -153,7 +153,7 @@ TEST(FindNormalLines, ATraceCollectsAtMostTwoThousandPixels) {
     };
     // Two pixels per step: 2000 steps cover 4000 pixels of a longer edge.
     for (const Row& r : {Row{3000, 2990.0f, 3000.0f}, Row{4400, 3990.0f, 4040.0f}}) {
-        EdgeSpec e;
+        EdgeCase e;
         e.width = 16;
         e.x = 8;
         e.height = r.rows + 20;
@@ -167,7 +167,7 @@ TEST(FindNormalLines, ATraceCollectsAtMostTwoThousandPixels) {
 }
 
 TEST(FindNormalLines, UnusableInputGivesNoLine) {
-    EdgeImages images = MakeEdge(EdgeSpec());
+    EdgeImages images = MakeEdge(EdgeCase());
     const float down = kVXPiF / 2;
     VXRegion region = RegionBox(0, 0, 60, 200, 1, 0.5f, down);
     ImagePtr small = Uniform(30, 200, 0);
