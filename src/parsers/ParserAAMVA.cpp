@@ -17,7 +17,9 @@ ParserAAMVA::ParserAAMVA(std::string payload) : payload_(std::move(payload)) {}
 int ParserAAMVA::Parse(BaseResult& result) {
     try {
         ParserAAMVA parser(std::string(result.binaryData.begin(), result.binaryData.end()));
-        if (parser.ParseData() < 0) return -1;
+        // A structure that ended on its warning limit writes no output (0): stored, the empty
+        // texts would hold both keys for good, so it is a failure like any other.
+        if (parser.ParseData() <= 0) return -1;
         // Values a caller or an earlier parser stored stay.
         result.extra.emplace("formattedJSON", std::move(parser.json_));
         result.extra.emplace("formattedText", std::move(parser.text_));

@@ -44,7 +44,8 @@ using OptionalRecords = std::array<std::optional<OptionalAAMVAElements>, kDocume
 class ParserAAMVA {
 public:
     // 100 when the payload was read as an AAMVA document and both outputs were stored in the
-    // result's extras (keys already present keep their values), -1 otherwise.
+    // result's extras (keys already present keep their values), -1 otherwise (also when the
+    // fields broke the warning limit), leaving the result as it was.
     static int Parse(BaseResult& result);
 
     // The file type guessed from the start of the payload: 0, 1 or 2; -1 for 24 characters or

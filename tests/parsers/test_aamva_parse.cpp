@@ -257,7 +257,8 @@ TEST(AAMVAParse, PayloadsThatAreNotTaken) {
     EXPECT_EQ(ParseWithStructures(twelveEntries).structures[0].errorText, "Max number of subfiles exceeded");
 }
 
-TEST(AAMVAParse, TooManyWarningsEmptiesTheOutputs) {
+// Stored, empty outputs would hold both keys for good: the entry fails instead.
+TEST(AAMVAParse, TooManyWarningsStoreNothing) {
     // Fifty empty elements: one warning each.
     const char* ids[] = {"DCA", "DCB", "DCD", "DBA", "DCS", "DAC", "DAD", "DBD", "DBB", "DBC", "DAY", "DAU", "DAG",
                          "DAI", "DAJ", "DAK", "DAQ", "DCF", "DCG", "DDE", "DDF", "DDG", "DAH", "DAZ", "DCI", "DCJ",
@@ -266,10 +267,13 @@ TEST(AAMVAParse, TooManyWarningsEmptiesTheOutputs) {
     std::string body;
     for (const char* id : ids) body += std::string(id) + "\n";
     body.back() = '\r';
-    BaseResult r = ResultOf(Assemble(Header2016("636014", "09", 1), {{"DL", body}}));
-    EXPECT_EQ(ParserAAMVA::Parse(r), 100);
-    EXPECT_EQ(r.extra.at("formattedText"), "");
-    EXPECT_EQ(r.extra.at("formattedJSON"), "");
+    const std::string payload = Assemble(Header2016("636014", "09", 1), {{"DL", body}});
+    BaseResult r = ResultOf(payload);
+    EXPECT_EQ(ParserAAMVA::Parse(r), -1);
+    EXPECT_TRUE(r.extra.empty());
+    const Outcome o = ParseWithStructures(payload);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.structures[static_cast<size_t>(o.accepted)].errorCode, -9);
 }
 
 TEST(AAMVAParse, ZeroByteInsideASubfile) {
