@@ -77,11 +77,8 @@ private:
     jbyte* bytes_ = nullptr;
 };
 
-}  // namespace
-
-extern "C" {
-
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+// Keeps the VM, the result classes and installs the Java character-set service.
+jint LoadBridge(JavaVM* vm) {
     savedVM.store(vm);
     void* raw = nullptr;
     JNIEnv* env = nullptr;
@@ -102,6 +99,18 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         return JNI_ERR;
     VXInstallJavaCharsetService();
     return JNI_VERSION_1_6;
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    try {
+        return LoadBridge(vm);
+    } catch (...) {
+        return JNI_ERR;
+    }
 }
 
 JNIEXPORT jobject JNICALL Java_com_vexilon_Vexilon_Initialize(JNIEnv* env, jclass) {

@@ -12,6 +12,14 @@ public final class Vexilon {
 
     private Vexilon() {}
 
+    // Every enumeration lists its constants in the order of their native numbers, so a
+    // constant's number (its field "value", which the native side reads) is its ordinal.
+    // valueOf(int) gives the constant of a native number, or null for a number the
+    // enumeration does not hold.
+    private static <E> E byNumber(E[] constants, int value) {
+        return value >= 0 && value < constants.length ? constants[value] : null;
+    }
+
     /** Creates a configuration with every decoder enabled and every other setting at its default. */
     public static native Config Initialize();
 
@@ -56,222 +64,93 @@ public final class Vexilon {
 
     /** The symbologies, numbered as the native library numbers them. */
     public enum DecoderType {
-        Aztec(0),
-        AztecCompact(1),
-        QR(2),
-        QRMicro(3),
-        Code128(4),
-        Code93(5),
-        Code39(6),
-        Codabar(7),
-        Code11(8),
-        Msi(9),
-        UpcA(10),
-        UpcE(11),
-        UpcE1(12),
-        Ean13(13),
-        Ean8(14),
-        PDF417(15),
-        PDF417Micro(16),
-        Datamatrix(17),
-        Code25(18),
-        Interleaved25(19),
-        ITF14(20),
-        IATA25(21),
-        Matrix25(22),
-        Datalogic25(23),
-        COOP25(24),
-        Code32(25),
-        Telepen(26),
-        Dotcode(27);
+        Aztec, AztecCompact, QR, QRMicro, Code128, Code93, Code39, Codabar, Code11, Msi, UpcA, UpcE, UpcE1,
+        Ean13, Ean8, PDF417, PDF417Micro, Datamatrix, Code25, Interleaved25, ITF14, IATA25, Matrix25,
+        Datalogic25, COOP25, Code32, Telepen, Dotcode;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        DecoderType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static DecoderType valueOf(int value) {
-            for (DecoderType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** The symbology of a result. */
     public enum BarcodeType {
-        Aztec(0),
-        AztecCompact(1),
-        QR(2),
-        QRMicro(3),
-        Code128(4),
-        Code93(5),
-        Code39(6),
-        Codabar(7),
-        Code11(8),
-        Msi(9),
-        UpcA(10),
-        UpcE(11),
-        UpcE1(12),
-        Ean13(13),
-        Ean8(14),
-        PDF417(15),
-        PDF417Micro(16),
-        Datamatrix(17),
-        Code25(18),
-        Interleaved25(19),
-        ITF14(20),
-        IATA25(21),
-        Matrix25(22),
-        Datalogic25(23),
-        COOP25(24),
-        Code32(25),
-        Telepen(26),
-        Dotcode(27);
+        Aztec, AztecCompact, QR, QRMicro, Code128, Code93, Code39, Codabar, Code11, Msi, UpcA, UpcE, UpcE1,
+        Ean13, Ean8, PDF417, PDF417Micro, Datamatrix, Code25, Interleaved25, ITF14, IATA25, Matrix25,
+        Datalogic25, COOP25, Code32, Telepen, Dotcode;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        BarcodeType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static BarcodeType valueOf(int value) {
-            for (BarcodeType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** How much effort a decode spends. */
     public enum DecodingSpeed {
-        Fast(0),
-        Normal(1),
-        Slow(2);
+        Fast, Normal, Slow;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        DecodingSpeed(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static DecodingSpeed valueOf(int value) {
-            for (DecodingSpeed c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** Which payload formats are written out as text and JSON. */
     public enum FormattingType {
-        NoFormatting(0),
-        GS1ThenAAMVA(1),
-        GS1Only(2),
-        AAMVAOnly(3);
+        NoFormatting, GS1ThenAAMVA, GS1Only, AAMVAOnly;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        FormattingType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static FormattingType valueOf(int value) {
-            for (FormattingType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** Check digit of the 2 of 5 symbologies. */
     public enum StandardChecksumType {
-        None(0),
-        Mod10(1);
+        None, Mod10;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        StandardChecksumType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static StandardChecksumType valueOf(int value) {
-            for (StandardChecksumType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** Check character of Code 39. */
     public enum Code39ChecksumType {
-        None(0),
-        Mod43(1);
+        None, Mod43;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        Code39ChecksumType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static Code39ChecksumType valueOf(int value) {
-            for (Code39ChecksumType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** Check characters of Code 11. */
     public enum Code11ChecksumType {
-        None(0),
-        OneDigit(1),
-        TwoDigits(2);
+        None, OneDigit, TwoDigits;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        Code11ChecksumType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static Code11ChecksumType valueOf(int value) {
-            for (Code11ChecksumType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 
     /** Check digits of MSI. */
     public enum MsiChecksumType {
-        None(0),
-        Mod10(1),
-        Mod11(2),
-        Mod10Mod10(3),
-        Mod11Mod10(4),
-        Mod11Weight7(5),
-        Mod11Weight7Mod10(6);
+        None, Mod10, Mod11, Mod10Mod10, Mod11Mod10, Mod11Weight7, Mod11Weight7Mod10;
 
-        /** The native number of this constant. */
-        public final int value;
+        public final int value = ordinal();
 
-        MsiChecksumType(int value) {
-            this.value = value;
-        }
-
-        /** The constant of a native number, or null for a number this enumeration does not hold. */
         public static MsiChecksumType valueOf(int value) {
-            for (MsiChecksumType c : values())
-                if (c.value == value) return c;
-            return null;
+            return byNumber(values(), value);
         }
     }
 

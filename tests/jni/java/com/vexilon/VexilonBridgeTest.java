@@ -107,6 +107,7 @@ public final class VexilonBridgeTest {
             checkEquals(row[1], s.typeName, row[0] + " typeName");
             checkEquals(Vexilon.DecoderType.valueOf(row[0]), s.decoderType, row[0] + " decoderType");
             checkEquals(s.getClass().getSimpleName(), row[0] + "Config", row[0] + " class");
+            checkEquals(s.decoderType.value, Vexilon.BarcodeType.valueOf(row[0]).value, row[0] + " result number");
         }
         checkEquals(4, c.Codabar.minimumLength, "Codabar minimum length");
         checkEquals(5, c.Msi.minimumLength, "MSI minimum length");
