@@ -262,6 +262,21 @@ public final class VexilonBridgeTest {
         check(log.length == 1 && log[0].matches("4\\|decoding time: \\|[0-9]+"),
               "one decoding-time line, got " + Arrays.toString(log));
 
+        // The formatting type set in Java reaches the native side; the formatted payload
+        // arrives among the extras.
+        check(results != null && results.length == 1 && results[0].extra.length == 1, "unformatted: the gs1 extra only");
+        c.formattingType = Vexilon.FormattingType.GS1Only;
+        Vexilon.Result[] formatted = Vexilon.DecodeImage(c, image);
+        check(formatted != null && formatted.length == 1, "one formatted result");
+        if (formatted != null && formatted.length == 1) {
+            checkEquals("(01) 09501101530003 (10) AB1 (21) XY9 ", extra(formatted[0], "formattedText"), "formatted text");
+            String json = extra(formatted[0], "formattedJSON");
+            check(json != null && json.startsWith("{\"Standard\":\"GS1\",\"Success\":\"YES\""), "formatted JSON " + json);
+            checkEquals("formattedJSON", formatted[0].extra[0].key, "extras in key order");
+        }
+        c.formattingType = Vexilon.FormattingType.NoFormatting;
+        HostSupport.takeLog();
+
         // Latin-1 text through the installed character-set service.
         Vexilon.Result[] latin = Vexilon.DecodeImage(c, readPgm(imageDir + "/aztec-latin1.pgm"));
         check(latin != null && latin.length == 1 && "Größe, déjà vu, señor".equals(latin[0].textualData),
