@@ -9,6 +9,7 @@
 #include "AndroidHost.h"
 #include "core/CharsetService.h"
 #include "engine/Admission.h"
+#include "jni/JniStrings.h"
 #include "jni/JniSupport.h"
 #include "jni/ResultConversion.h"
 #include "records/Config.h"
@@ -135,6 +136,13 @@ JNIEXPORT jobjectArray JNICALL Java_com_vexilon_HostSupport_sampleResults(JNIEnv
         results.push_back(Sample(17, "Data Matrix", odd, {0x00, 0xFF}, {{"formattedJSON", odd}}));
     }
     return NativeResultToJava(env, results);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vexilon_HostSupport_isModifiedUtf8(JNIEnv* env, jclass, jbyteArray bytes) {
+    const jsize n = env->GetArrayLength(bytes);
+    std::string text(static_cast<size_t>(n), '\0');
+    env->GetByteArrayRegion(bytes, 0, n, reinterpret_cast<jbyte*>(&text[0]));
+    return VXIsModifiedUtf8(text) ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

@@ -18,6 +18,9 @@ final class HostSupport {
     /** The engine's conversion of payload bytes in a character set to UTF-8 bytes. */
     static native byte[] convert(byte[] bytes, String charset, boolean onNativeThread);
 
+    /** Whether the bridge hands these bytes to the JNI string constructor as they are. */
+    static native boolean isModifiedUtf8(byte[] bytes);
+
     /** Fixed native results converted by the bridge (none for count 0). */
     static native Vexilon.Result[] sampleResults(int count);
 }

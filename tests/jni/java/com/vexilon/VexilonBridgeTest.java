@@ -42,6 +42,8 @@ public final class VexilonBridgeTest {
         decodesARenderedImage();
         decodeRefusesWhatItCannotRead();
         convertsEveryResultField();
+        onlyModifiedUtf8GoesToTheJniConstructor();
+        concurrentCallsShareAConfiguration();
         optionsVersionAndBusyState();
         characterSetServiceUsesTheJavaPlatform();
         bitmapConversion();
@@ -337,6 +339,63 @@ public final class VexilonBridgeTest {
         checkEquals(odd, r[2].textualData, "four-byte character, NUL and a stray byte in the text");
         checkEquals(odd, extra(r[2], "formattedJSON"), "the same in an extra");
         check(Arrays.equals(new byte[] {0, (byte) 0xFF}, r[2].binaryData), "bytes kept as they are");
+    }
+
+    private static byte[] bytes(int... values) {
+        byte[] out = new byte[values.length];
+        for (int i = 0; i < values.length; ++i) out[i] = (byte) values[i];
+        return out;
+    }
+
+    private static void onlyModifiedUtf8GoesToTheJniConstructor() {
+        Object[][] cases = { // bytes, accepted, what
+            {bytes('a', 'b', 'c'), true, "ASCII"},
+            {bytes(), true, "empty"},
+            {bytes(0xC0, 0x80), true, "NUL in two bytes"},
+            {bytes(0xC3, 0xA9), true, "two bytes"},
+            {bytes(0xE2, 0x82, 0xAC), true, "three bytes"},
+            {bytes(0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80), true, "surrogate pair in six bytes"},
+            {bytes('a', 0x00), false, "raw NUL"},
+            {bytes(0xF0, 0x9F, 0x98, 0x80), false, "four bytes"},
+            {bytes(0x80), false, "stray continuation"},
+            {bytes('a', 0xC3), false, "cut two-byte sequence"},
+            {bytes(0xE2, 0x82), false, "cut three-byte sequence"},
+            {bytes(0xC3, 0x41), false, "lead without continuation"},
+            {bytes(0xC1, 0xBF), false, "overlong two bytes"},
+            {bytes(0xE0, 0x80, 0x80), false, "overlong three bytes"},
+            {bytes(0xFF), false, "byte no sequence starts with"},
+        };
+        for (Object[] row : cases)
+            checkEquals(row[1], HostSupport.isModifiedUtf8((byte[]) row[0]), "modified UTF-8: " + row[2]);
+    }
+
+    /**
+     * Java threads decoding with one configuration while another edits it: each request
+     * maps and copies the configuration under the bridge's lock, so no decode reads a
+     * half-written setting.
+     */
+    private static void concurrentCallsShareAConfiguration() throws InterruptedException {
+        Vexilon.Config c = Vexilon.Initialize();
+        Vexilon.VXImage image = new Vexilon.VXImage(new byte[48 * 48], 48, 48);
+        final int[] nulls = {0};
+        Thread[] threads = new Thread[4];
+        for (int t = 0; t < threads.length; ++t) {
+            final int id = t;
+            threads[t] = new Thread(() -> {
+                for (int i = 0; i < 25; ++i) {
+                    if (id == 0) {
+                        c.encodingCharacterSet = (i % 2 == 0) ? "" : "a character set name longer than any short-string buffer " + i;
+                        Vexilon.SetCustomOption(c, "option " + i, i);
+                    } else if (Vexilon.DecodeImage(c, image) == null) {
+                        synchronized (nulls) { ++nulls[0]; }
+                    }
+                }
+            });
+            threads[t].start();
+        }
+        for (Thread t : threads) t.join();
+        checkEquals(0, nulls[0], "concurrent decodes all answered");
+        HostSupport.takeLog();
     }
 
     // ---------------------------------------------------------------- options
