@@ -1,5 +1,61 @@
 #include "dotcode/Dotcode.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "core/VXArrayUtils.h"
+#include "core/VXGeometry.h"
+#include "core/VXPi.h"
+#include "dotcode/BlockAnalyzer.h"
+
+namespace {
+
+constexpr int kBlockSize = 64;
+// A seed block needs this many dots to be worth a lattice test.
+constexpr size_t kMinSeedDots = 5;
+// Reads of one lattice: as found, then with one side grown by two cells, in case the
+// trimming took an edge line of the symbol for noise.
+constexpr int kReads = 5;
+
+// The two spectrum peaks of a dot lattice: roughly orthogonal, of comparable strength
+// and period.
+bool IsLattice(const VXDotsInfo& info) {
+    if (info.valid == 0) return false;
+    if (static_cast<double>(VXMinAnglesDifferencePi(kVXPiF / 2.0f, info.angleDifference)) >= 0.8) return false;
+    if (static_cast<double>(info.strength1) <= 0.001 || static_cast<double>(info.strength2) <= 0.001) return false;
+    if (VXPositiveDeviation(info.strength1, info.strength2) >= 2.0f) return false;
+    return static_cast<double>(VXPositiveDeviation(info.pitch1, info.pitch2)) < 1.3;
+}
+
+// The first block index whose square holds `limit`, to the nearest block.
+int FirstBlock(int limit) { return limit > 31 ? (limit + kBlockSize / 2) / kBlockSize : 0; }
+
+// The box of the dots inside the bounds, for a symbol whose outline could not be
+// mapped from its corner cells.
+VXQuad DotsBox(const DotcodeContainer& c, const VXRectInt& b) {
+    VXQuad q;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (int y = b.minY; y <= b.maxY; ++y)
+        for (int x = b.minX; x <= b.maxX; ++x) {
+            if (c.State(x, y) != kVXLatticeDot) continue;
+            const VXDot& d = c.Dot(x, y);
+            x0 = any ? std::min(x0, d.x) : d.x;
+            x1 = any ? std::max(x1, d.x) : d.x;
+            y0 = any ? std::min(y0, d.y) : d.y;
+            y1 = any ? std::max(y1, d.y) : d.y;
+            any = true;
+        }
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i].x = xs[i];
+        q.corners[i].y = ys[i];
+    }
+    return q;
+}
+
+}  // namespace
+
 Dotcode::Dotcode(VXImage* image, VXImagesSet* imagesSet, VXRegion* region_, NSVexilon::Config* config, int scale_,
                  VXResultSink* sink_)
     : container(new DotcodeContainer(image, imagesSet, region_, config, scale_)),
@@ -10,5 +66,148 @@ Dotcode::Dotcode(VXImage* image, VXImagesSet* imagesSet, VXRegion* region_, NSVe
 
 Dotcode::~Dotcode() { delete container; }
 
-// The lattice search and the codeword reading are not built yet: nothing decodes.
-void Dotcode::Decode() {}
+void Dotcode::Decode() {
+    DotcodeContainer& c = *container;
+    VXImage* image = c.image;
+    if (image == nullptr || region == nullptr) return;
+    const int columns = image->width / kBlockSize, rows = image->height / kBlockSize;
+    if (columns < 1 || rows < 1) return;
+
+    // Blocks from the region's centre outward, thinning out with distance.
+    const int firstColumn = std::min(FirstBlock(region->minX), columns - 1);
+    const int lastColumn = std::min((region->maxX + kBlockSize / 2) / kBlockSize, columns - 1);
+    const int firstRow = std::min(FirstBlock(region->minY), rows - 1);
+    const int lastRow = std::min((region->maxY + kBlockSize / 2) / kBlockSize, rows - 1);
+    if (lastColumn < firstColumn || lastRow < firstRow) return;
+    const std::vector<VXPointInt> order =
+        VXSpiralIteration2DArray(columns, rows, firstColumn, firstRow, lastColumn, lastRow, c.spiralGrowEvery);
+
+    DotsDetector detector(image);
+    DotsDetectorConfig config;
+    config.x = 0;
+    config.y = 0;
+    config.width = image->width;
+    config.height = image->height;
+    config.rowStep = 2;
+    config.minDotSize = 2.0f;
+    config.maxDotSize = 16.0f;
+    config.minQuality = 0.7f;
+    config.markScale = 1.0f;
+    config.qualityStep = 0.5f;
+    config.stepCount = 3;
+    config.maxGap = 1;  // read only by the lattice search, which sets its own
+    config.lowThreshold = 10;
+    config.highThreshold = 250;
+    config.rayCount = c.dotSpeedValue;
+    config.mode = -1;
+
+    std::vector<std::unique_ptr<BlockAnalyzer>> blocks(static_cast<size_t>(columns) * rows);
+    auto blockAt = [&](int column, int row) -> std::unique_ptr<BlockAnalyzer>& {
+        return blocks[static_cast<size_t>(row) * columns + column];
+    };
+    for (const VXPointInt& cell : order) {
+        if (cell.x < 0 || cell.x >= columns || cell.y < 0 || cell.y >= rows) continue;
+        config.thresholds.clear();
+        std::unique_ptr<BlockAnalyzer>& b = blockAt(cell.x, cell.y);
+        b.reset(new BlockAnalyzer());
+        b->image = image;
+        b->x0 = cell.x * kBlockSize;
+        b->y0 = cell.y * kBlockSize;
+        b->width = kBlockSize;
+        b->height = kBlockSize;
+        b->x1 = b->x0 + kBlockSize - 1;
+        b->y1 = b->y0 + kBlockSize - 1;
+        b->column = cell.x;
+        b->row = cell.y;
+        b->GetThresholds();
+        b->GetDotsWithAutomaticThreshold(detector, config);
+    }
+
+    int blockBudget = c.blockBudget;
+    int gridSearchBudget = c.gridSearchBudget;
+    const size_t maxResults = c.config != nullptr ? static_cast<size_t>(std::max(c.config->maximumResultsCount, 0)) : 1;
+    while (blockBudget > 0 && gridSearchBudget > 0) {
+        // The seed: most dots, weighted by the area of the block's first dot.
+        BlockAnalyzer* seed = nullptr;
+        float bestScore = 0.0f;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                BlockAnalyzer* b = blockAt(column, row).get();
+                if (b == nullptr || b->processed != 0 || b->dots.size() < kMinSeedDots) continue;
+                const double size = b->dots[0].size;
+                const float score = static_cast<float>(static_cast<double>(b->dots.size()) * size * size);
+                if (seed == nullptr || score > bestScore) {
+                    seed = b;
+                    bestScore = score;
+                }
+            }
+        if (seed == nullptr) break;
+
+        // The lattice test: the block's own spectrum, else that of its dots drawn alone.
+        seed->processed = 1;
+        seed->GetAnglesFFT(1);
+        if (IsLattice(seed->dotsInfo)) {
+            blockBudget -= 1;
+        } else {
+            seed->GetAnglesFFT(0);
+            blockBudget -= 2;
+            if (!IsLattice(seed->dotsInfo)) continue;
+        }
+
+        const bool grown = SearchGrid(seed->dots, seed->dotsInfo);
+        gridSearchBudget -= 1;
+        if (!grown) continue;
+        VXQuad quad;
+        const VXRectInt found = GetDataGridBoundary(1, &quad);
+        if (found.spanX <= 0) continue;
+
+        for (int read = 0; read < kReads; ++read) {
+            VXRectInt bounds = found;
+            switch (read) {
+                case 1: bounds.maxX += 2; bounds.spanX += 2; break;
+                case 2: bounds.minX -= 2; bounds.spanX += 2; break;
+                case 3: bounds.maxY += 2; bounds.spanY += 2; break;
+                case 4: bounds.minY -= 2; bounds.spanY += 2; break;
+                default: break;
+            }
+            const std::vector<int> codewords = decoder.GetCodewordsFromBoundary(bounds);
+            if (codewords.empty()) continue;
+            const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
+            if (bytes.empty()) {
+                // Corrected but empty: the search may look further only while the caller
+                // still wants results.
+                if (sink != nullptr && sink->Count() >= maxResults) break;
+                blockBudget += 2;
+                gridSearchBudget += 1;
+                continue;
+            }
+
+            const VXQuad location = quad.valid != 0 ? quad : DotsBox(c, found);
+            BaseResult result;
+            result.barcodeType = NSVexilon::Dotcode;
+            result.decoderType = NSVexilon::Dotcode;
+            result.barcodeTypeName = "Dotcode";
+            for (int i = 0; i < 4; ++i) {
+                result.location[i].x = location.corners[i].x;
+                result.location[i].y = location.corners[i].y;
+            }
+            result.binaryData = bytes;
+            result.textualData.assign(bytes.begin(), bytes.end());
+            result.isGS1 = c.gs1Flag;
+            if (c.gs1Flag != 0) result.extra["gs1"] = "1";
+            results.push_back(result);
+            if (sink != nullptr) sink->Accept(result);
+
+            // Blocks under the symbol's corners are no seeds any more.
+            for (const VXPointInt& cell : order) {
+                if (cell.x < 0 || cell.x >= columns || cell.y < 0 || cell.y >= rows) continue;
+                BlockAnalyzer* b = blockAt(cell.x, cell.y).get();
+                if (b == nullptr) continue;
+                const float bx = static_cast<float>(cell.x * kBlockSize), by = static_cast<float>(cell.y * kBlockSize);
+                for (const VXPoint& p : location.corners)
+                    if (p.x >= bx && p.x <= bx + kBlockSize && p.y >= by && p.y <= by + kBlockSize) b->processed = 1;
+            }
+            break;
+        }
+    }
+}

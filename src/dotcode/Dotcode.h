@@ -7,12 +7,26 @@
 
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
+#include "core/VXTypes.h"
 #include "dotcode/DotcodeContainer.h"
 #include "dotcode/DotcodeDecoder.h"
+#include "dotcode/DotsDetector.h"
+#include "dotcode/VXDot.h"
+#include "dotcode/VXDotsInfo.h"
 #include "imaging/VXImagesSet.h"
 #include "records/BaseResult.h"
 #include "records/Config.h"
 #include "records/ResultSink.h"
+
+// Counts of one row or column of lattice cells.
+struct DotcodeLineStats {
+    int total = 0;    // ones + zeros + missing
+    int unused = 0;
+    int ones = 0;     // cells holding a dot
+    int zeros = 0;    // cells visited and found empty
+    int missing = 0;  // never visited, on the line's checkerboard parity
+    int nonDots = 0;  // zeros + missing
+};
 
 class Dotcode {
 public:
@@ -25,6 +39,29 @@ public:
     // Every decoded symbol goes to `results` and to the sink (which accepts it into the
     // caller's list at this object's scale).
     void Decode();
+
+    // Grows a lattice from the first of the seed block's dots along the directions and
+    // pitches of its spectrum into the container's lattice arrays. True when the lattice
+    // has the density and size of a DotCode symbol.
+    bool SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info);
+    // Walks `steps` lattice steps each way along step A and step B (and, when straight,
+    // along A - B and A + B) from `origin` in `cell`, marks the cells it probes and
+    // continues from every dot it finds while depth < maxDepth. Returns the cells marked.
+    int SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot origin, VXPointInt cell, VXPoint stepA,
+                      VXPoint stepB, int steps, int depth, int straight, int maxDepth);
+    // Mean steps between neighbouring dots of the bounds (cells), written into every
+    // visited cell's record; empty (and nothing written) with fewer than two of either.
+    std::vector<VXPoint> GetAverageDeltas(VXRect bounds);
+    static bool AreDeltasValid(VXPoint stepA, VXPoint stepB);
+    static float DeltasAngleDifference(VXPoint u, VXPoint v);
+    // Chebyshev distance to the nearest dot within n cells; 9999 when there is none.
+    int GetClosestGoodDotDistance(VXPointInt cell, int n) const;
+
+    // The symbol's data grid in lattice cells (spanX and spanY 0 when there is none);
+    // with quad, also its outline in image pixels (valid 0 when two corners coincide or
+    // a corner has no visited cell).
+    VXRectInt GetDataGridBoundary(int trim, VXQuad* quad);
+    DotcodeLineStats DotcodeAnalyzeLine(int x0, int y0, int x1, int y1) const;
 
     DotcodeContainer* container;  // owned
     DotcodeDecoder decoder;

@@ -27,3 +27,8 @@ DotcodeContainer::DotcodeContainer(VXImage* image_, VXImagesSet* imagesSet_, VXR
     spiralGrowEvery = b.spiralGrowEvery;
     dotSpeedValue = b.dotRays;
 }
+
+const VXDot& DotcodeContainer::Dot(int x, int y) const {
+    static const VXDot blank;
+    return InLattice(x, y) ? latticeDots[y][x] : blank;
+}

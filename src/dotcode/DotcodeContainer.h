@@ -35,9 +35,27 @@ struct DotcodeContainer {
     int scale = 1;
     NSVexilon::Config* config = nullptr;  // not owned
 
-    // [row][column] of lattice cells, reset by every lattice search.
+    // [row][column] of lattice cells, reset by every lattice search. Read and written
+    // through the checked accessors below: bounds grown by the codeword reading and the
+    // probes at the lattice's rim may name cells outside it.
     uint8_t latticeState[kVXLatticeSize][kVXLatticeSize];
     VXDot latticeDots[kVXLatticeSize][kVXLatticeSize];
+
+    static bool InLattice(int x, int y) {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(kVXLatticeSize) &&
+               static_cast<unsigned>(y) < static_cast<unsigned>(kVXLatticeSize);
+    }
+    // Cells outside the lattice read as never visited, so they hold no dot.
+    uint8_t State(int x, int y) const { return InLattice(x, y) ? latticeState[y][x] : kVXLatticeUnvisited; }
+    // A write outside the lattice is dropped.
+    void SetState(int x, int y, uint8_t state) {
+        if (InLattice(x, y)) latticeState[y][x] = state;
+    }
+    // Outside the lattice: a blank record.
+    const VXDot& Dot(int x, int y) const;
+    void SetDot(int x, int y, const VXDot& dot) {
+        if (InLattice(x, y)) latticeDots[y][x] = dot;
+    }
 
     int gs1Flag = 0;  // set by the codeword decoding for a GS1 message
 };

@@ -1,0 +1,406 @@
+// The lattice search: from a seed dot and the two lattice steps of its block's spectrum,
+// walk from dot to dot, confirm each predicted dot in the image, refine the local steps
+// as the walk goes, and record every visited cell as a dot or as empty.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
+#include "dotcode/Dotcode.h"
+
+namespace {
+
+constexpr int kSeedCell = kVXLatticeSize / 2;
+// Origins stay this far from the lattice's rim, so that the walks along step A and
+// step B (at most 4 steps) stay inside it.
+constexpr int kOriginMin = 5;
+constexpr int kOriginMax = kVXLatticeSize - 7;
+// A walk turning further than this from its step is not on the lattice any more.
+constexpr float kMaxStepTurn = 0.2f;
+constexpr int kMaxPending = 32;
+
+VXPoint Point(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+VXPoint Add(VXPoint a, VXPoint b, float s) { return Point(a.x + s * b.x, a.y + s * b.y); }
+
+void StartBounds(VXRectInt& bounds) {
+    bounds = VXRectInt();
+    VXPointInt seed{kSeedCell, kSeedCell};
+    bounds.minX = bounds.maxX = bounds.minY = bounds.maxY = kSeedCell;
+    VXExpandRectInt(bounds, seed);
+}
+
+struct Density {
+    int ones = 0;
+    int zeros = 0;
+    int visited() const { return ones + zeros; }
+};
+
+// Dots and empty cells of the bounds without their last row and column.
+Density CountDensity(const DotcodeContainer& c, const VXRectInt& b) {
+    Density d;
+    for (int y = b.minY; y < b.maxY; ++y)
+        for (int x = b.minX; x < b.maxX; ++x) {
+            const uint8_t s = c.State(x, y);
+            if (s == kVXLatticeDot)
+                ++d.ones;
+            else if (s == kVXLatticeEmpty)
+                ++d.zeros;
+        }
+    return d;
+}
+
+struct Pending {
+    VXPointInt cell;
+    VXDot record;
+    VXPoint stepA;
+    VXPoint stepB;
+};
+
+}  // namespace
+
+bool Dotcode::AreDeltasValid(VXPoint stepA, VXPoint stepB) {
+    const VXPoint zero;
+    const float a = VXDistanceBetweenTwoPoints(zero, stepA);
+    const float b = VXDistanceBetweenTwoPoints(zero, stepB);
+    return a >= 2.0f && b >= 2.0f && VXPositiveDeviation(b, a) <= 1.3f;
+}
+
+float Dotcode::DeltasAngleDifference(VXPoint u, VXPoint v) {
+    return VXMinAnglesDifferencePi(std::atan2(u.y, u.x), std::atan2(v.y, v.x));
+}
+
+int Dotcode::GetClosestGoodDotDistance(VXPointInt cell, int n) const {
+    int best = 9999;
+    for (int dy = -n; dy <= n; ++dy)
+        for (int dx = -n; dx <= n; ++dx)
+            if (container->State(cell.x + dx, cell.y + dy) == kVXLatticeDot) {
+                const int d = std::max(std::abs(dx), std::abs(dy));
+                if (d < best) best = d;
+            }
+    return best;
+}
+
+std::vector<VXPoint> Dotcode::GetAverageDeltas(VXRect bounds) {
+    DotcodeContainer& c = *container;
+    const int x0 = static_cast<int>(bounds.origin.x), y0 = static_cast<int>(bounds.origin.y);
+    const int x1 = x0 + static_cast<int>(bounds.width) - 1, y1 = y0 + static_cast<int>(bounds.height) - 1;
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    int nA = 0, nB = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            if (c.State(x, y) != kVXLatticeDot) continue;
+            const VXDot& d = c.Dot(x, y);
+            if (c.State(x + 1, y + 1) == kVXLatticeDot) {
+                const VXDot& e = c.Dot(x + 1, y + 1);
+                ax += e.x - d.x;
+                ay += e.y - d.y;
+                ++nA;
+            }
+            if (c.State(x - 1, y + 1) == kVXLatticeDot) {
+                const VXDot& e = c.Dot(x - 1, y + 1);
+                bx += e.x - d.x;
+                by += e.y - d.y;
+                ++nB;
+            }
+        }
+    if (nA < 2 || nB < 2) return {};
+    const VXPoint meanA = Point(static_cast<float>(ax / nA), static_cast<float>(ay / nA));
+    const VXPoint meanB = Point(static_cast<float>(bx / nB), static_cast<float>(by / nB));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (c.State(x, y) != kVXLatticeUnvisited && DotcodeContainer::InLattice(x, y)) {
+                c.latticeDots[y][x].stepA = meanA;
+                c.latticeDots[y][x].stepB = meanB;
+            }
+    return {meanA, meanB};
+}
+
+int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot origin, VXPointInt cell,
+                           VXPoint stepA, VXPoint stepB, int steps, int depth, int straight, int maxDepth) {
+    DotcodeContainer& c = *container;
+    if (cell.x < kOriginMin || cell.x > kOriginMax || cell.y < kOriginMin || cell.y > kOriginMax) return 0;
+    if (!AreDeltasValid(stepA, stepB)) return 0;
+
+    // The prediction may be a little off near the origin; further out the steps have
+    // been refined and the measurement must be where the lattice says.
+    const float r = std::sqrt(stepA.x * stepA.x + stepB.x * stepB.x);
+    auto radiusAt = [r](int k) { return k == 1 ? 0.15f * r : (k == 2 ? 0.05f * r : 0.0f); };
+
+    // The origin's threshold first, then the range's ends where t +- 12 would pass
+    // them, then t +- 12 inside the range.
+    const int t = origin.threshold;
+    int thresholds[3];
+    int count = 0;
+    thresholds[count++] = t;
+    if (t + 12 >= config.highThreshold) thresholds[count++] = config.highThreshold;
+    if (t - 12 <= config.lowThreshold && count < 3) thresholds[count++] = config.lowThreshold;
+    if (t + 12 < config.highThreshold && count < 3) thresholds[count++] = t + 12;
+    if (t - 12 > config.lowThreshold && count < 3) thresholds[count++] = t - 12;
+
+    Pending pending[kMaxPending];
+    int pendingCount = 0;
+    int marked = 0;
+
+    auto mark = [&](int x, int y, uint8_t state, const VXDot& record) {
+        c.SetState(x, y, state);
+        c.SetDot(x, y, record);
+        VXPointInt p{x, y};
+        VXExpandRectInt(bounds, p);
+        ++marked;
+    };
+    auto record = [&](float x, float y, VXPoint a, VXPoint b, float quality, int threshold) {
+        VXDot d;
+        d.x = x;
+        d.y = y;
+        d.stepA = a;
+        d.stepB = b;
+        d.kind = origin.kind;
+        d.size = origin.size;
+        d.quality = quality;
+        d.threshold = threshold;
+        return d;
+    };
+    auto push = [&](int x, int y, const VXDot& d, VXPoint a, VXPoint b) {
+        if (pendingCount < kMaxPending) pending[pendingCount++] = {{x, y}, d, a, b};
+    };
+    // A cell may be probed while it lies in the lattice and was never visited.
+    auto open = [&](int x, int y) {
+        return DotcodeContainer::InLattice(x, y) && c.State(x, y) == kVXLatticeUnvisited;
+    };
+    auto measure = [&](VXPoint at, float radius, float& mx, float& my, int& threshold) {
+        mx = at.x;
+        my = at.y;
+        threshold = t;
+        float size = origin.size;
+        return DotsDetector::GetDotQualityT(config, c.image, origin.kind, thresholds, count, threshold,
+                                            config.qualityStep, mx, my, size, radius);
+    };
+
+    const VXPoint start = Point(origin.x, origin.y);
+    for (int s = 1; s >= -1 && steps > 0; s -= 2) {
+        int lastA = 1, lastB = 1;
+        VXPoint pA = start, pB = start, pC = start, pD = start;
+        for (int k = 1; k <= steps; ++k) {
+            const VXPoint aMinusB = Add(stepA, stepB, -1.0f), aPlusB = Add(stepA, stepB, 1.0f);
+            pA = Add(pA, stepA, static_cast<float>(s));
+            pB = Add(pB, stepB, static_cast<float>(s));
+            pC = Add(pC, aMinusB, static_cast<float>(s));
+            pD = Add(pD, aPlusB, static_cast<float>(s));
+            const float radius = radiusAt(k);
+            const float perStep = static_cast<float>(s) / static_cast<float>(k);
+
+            // Along step A.
+            {
+                const int x = cell.x + k * s, y = cell.y + k * s;
+                if (k - lastA <= config.maxGap && open(x, y)) {
+                    float mx, my;
+                    int threshold;
+                    const float q = measure(pA, radius, mx, my, threshold);
+                    if (q > config.minQuality) {
+                        const VXPoint m = Point((mx - start.x) * perStep, (my - start.y) * perStep);
+                        if (DeltasAngleDifference(stepA, m) > kMaxStepTurn) return marked;
+                        const VXPoint newA = Point((stepA.x + m.x) / 2, (stepA.y + m.y) / 2);
+                        if (!AreDeltasValid(newA, stepB)) return marked;
+                        const VXDot d = record(mx, my, newA, stepB, q, threshold);
+                        mark(x, y, kVXLatticeDot, d);
+                        push(x, y, d, newA, stepB);
+                        lastA = k;
+                        stepA = newA;
+                    } else if (k - lastA <= 0) {
+                        mark(x, y, kVXLatticeEmpty, record(pA.x, pA.y, stepA, stepB, 0.0f, t));
+                    }
+                }
+            }
+            // Along step B.
+            {
+                const int x = cell.x - k * s, y = cell.y + k * s;
+                if (k - lastB <= config.maxGap && open(x, y)) {
+                    float mx, my;
+                    int threshold;
+                    const float q = measure(pB, radius, mx, my, threshold);
+                    if (q > config.minQuality) {
+                        const VXPoint m = Point((mx - start.x) * perStep, (my - start.y) * perStep);
+                        if (DeltasAngleDifference(stepB, m) > kMaxStepTurn) return marked;
+                        const VXPoint newB = Point((stepB.x + m.x) / 2, (stepB.y + m.y) / 2);
+                        if (!AreDeltasValid(stepA, newB)) return marked;
+                        const VXDot d = record(mx, my, stepA, newB, q, threshold);
+                        mark(x, y, kVXLatticeDot, d);
+                        push(x, y, d, stepA, newB);
+                        lastB = k;
+                        stepB = newB;
+                    } else if (k - lastB <= 0) {
+                        mark(x, y, kVXLatticeEmpty, record(pB.x, pB.y, stepA, stepB, 0.0f, t));
+                    }
+                }
+            }
+            if (straight != 0) {
+                // Along the rows and columns of the checkerboard.
+                const struct {
+                    int x, y;
+                    VXPoint at;
+                } probes[2] = {{cell.x + 2 * k * s, cell.y, pC}, {cell.x, cell.y + 2 * k * s, pD}};
+                for (const auto& p : probes) {
+                    if (!open(p.x, p.y)) continue;
+                    float mx, my;
+                    int threshold;
+                    const float q = measure(p.at, radius, mx, my, threshold);
+                    if (q > config.minQuality) {
+                        const VXDot d = record(mx, my, stepA, stepB, q, threshold);
+                        mark(p.x, p.y, kVXLatticeDot, d);
+                        push(p.x, p.y, d, stepA, stepB);
+                    } else {
+                        mark(p.x, p.y, kVXLatticeEmpty, record(p.at.x, p.at.y, stepA, stepB, 0.0f, t));
+                    }
+                }
+            }
+        }
+    }
+    if (depth < maxDepth)
+        for (int i = 0; i < pendingCount; ++i)
+            marked += SearchSegment(bounds, config, pending[i].record, pending[i].cell, pending[i].stepA,
+                                    pending[i].stepB, config.stepCount, depth + 1, straight, maxDepth);
+    return marked;
+}
+
+bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info) {
+    if (dots.empty() || container->image == nullptr) return false;
+    DotcodeContainer& c = *container;
+    const VXDot& seed = dots[0];
+    const VXPoint stepA = Point(-std::sin(info.angle1) * info.pitch1, std::cos(info.angle1) * info.pitch1);
+    const VXPoint stepB = Point(-std::sin(info.angle2) * info.pitch2, std::cos(info.angle2) * info.pitch2);
+
+    DotsDetectorConfig config;
+    config.x = 0;
+    config.y = 0;
+    config.width = c.image->width;
+    config.height = c.image->height;
+    config.rowStep = 1;
+    config.minDotSize = 2.0f;
+    config.maxDotSize = 16.0f;
+    config.minQuality = 0.6f;
+    config.markScale = 0.0f;
+    config.qualityStep = 0.5f;
+    config.stepCount = 4;
+    config.maxGap = 1;
+    config.lowThreshold = seed.threshold - 12;
+    config.highThreshold = seed.threshold + 12;
+    config.thresholds = {seed.threshold};
+    config.rayCount = c.dotSpeedValue;
+    config.mode = -1;
+
+    std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
+    VXDot origin = seed;
+    origin.stepA = stepA;
+    origin.stepB = stepB;
+    c.SetState(kSeedCell, kSeedCell, kVXLatticeDot);
+    c.SetDot(kSeedCell, kSeedCell, origin);
+    VXRectInt bounds;
+    StartBounds(bounds);
+    const VXPointInt seedCell{kSeedCell, kSeedCell};
+
+    // A short first walk around the seed: DotCode prints at most about half of its cells,
+    // so a neighbourhood that is nearly all dots is some other pattern.
+    SearchSegment(bounds, config, origin, seedCell, stepA, stepB, 1, 0, 0, 1);
+    Density d = CountDensity(c, bounds);
+    if (d.visited() >= 11 && static_cast<float>(d.ones) / static_cast<float>(d.visited()) > 0.75f) return false;
+
+    // The second walk starts again from the seed with the steps averaged over the first.
+    GetAverageDeltas(VXRectWithRectInt(bounds));
+    std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
+    StartBounds(bounds);
+    const VXDot& seedRecord = c.latticeDots[kSeedCell][kSeedCell];
+    SearchSegment(bounds, config, origin, seedCell, seedRecord.stepA, seedRecord.stepB, config.stepCount, 0, 0, 8);
+    d = CountDensity(c, bounds);
+    if (d.visited() < 10) return false;
+    if (d.visited() >= 15 && static_cast<double>(d.ones) / d.visited() > 0.7) return false;
+
+    // Refinement: walks of growing length from every dot, then along rows and columns,
+    // then from empty cells next to a dot, until a round marks nothing new.
+    for (int l = 1; l < config.stepCount; ++l) {
+        int marked = 0;
+        do {
+            marked = 0;
+            for (int pass = 0; pass < 3; ++pass) {
+                GetAverageDeltas(VXRectWithRectInt(bounds));
+                const VXRectInt scan = bounds;
+                for (int y = scan.minY; y <= scan.maxY; ++y)
+                    for (int x = scan.minX; x <= scan.maxX; ++x) {
+                        const uint8_t s = c.State(x, y);
+                        const VXPointInt here{x, y};
+                        if (pass < 2 && s == kVXLatticeDot) {
+                            const VXDot rec = c.Dot(x, y);
+                            marked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
+                                                    pass == 0 ? 8 : 0);
+                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty &&
+                                   GetClosestGoodDotDistance(here, 2) == 1) {
+                            const VXDot rec = c.Dot(x, y);
+                            marked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
+                        }
+                    }
+            }
+        } while (marked > 0);
+    }
+
+    d = CountDensity(c, bounds);
+    if (d.visited() < 55) return false;
+
+    const VXRectInt grid = GetDataGridBoundary(1, nullptr);
+    if (grid.spanX < 6) return true;
+
+    // Gap filling: an empty cell of the data grid is measured again where its best
+    // diagonal neighbour (one, then two cells away) predicts it, at a lower quality.
+    for (int e = 1; e <= 2; ++e) {
+        config.minQuality = 0.6f;
+        for (;;) {
+            int found = 0;
+            for (int y = grid.minY; y <= grid.maxY; ++y)
+                for (int x = grid.minX; x <= grid.maxX; ++x) {
+                    if (c.State(x, y) != kVXLatticeEmpty) continue;
+                    const int offsets[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+                    int best = -1;
+                    float bestQuality = 0.0f;
+                    for (int i = 0; i < 4; ++i) {
+                        const int nx = x + offsets[i][0], ny = y + offsets[i][1];
+                        if (c.State(nx, ny) != kVXLatticeDot) continue;
+                        if (best < 0 || c.Dot(nx, ny).quality > bestQuality) {
+                            best = i;
+                            bestQuality = c.Dot(nx, ny).quality;
+                        }
+                    }
+                    if (best < 0) continue;
+                    const int dx = offsets[best][0], dy = offsets[best][1];
+                    const VXDot n = c.Dot(x + dx, y + dy);
+                    const VXPoint step = dx == dy ? n.stepA : n.stepB;
+                    VXPoint at = dx == dy ? Add(Point(n.x, n.y), n.stepA, static_cast<float>(-dx))
+                                          : Add(Point(n.x, n.y), n.stepB, static_cast<float>(dx));
+                    const float radius = 0.1f * std::sqrt(step.x * step.x + step.y * step.y);
+                    int list[3] = {n.threshold, n.threshold + 12, n.threshold - 12};
+                    int threshold = n.threshold;
+                    float size = n.size;
+                    const float q = DotsDetector::GetDotQualityT(config, c.image, n.kind, list, 3, threshold, 0.5f,
+                                                                 at.x, at.y, size, radius);
+                    if (q > config.minQuality) {
+                        VXDot rec = n;
+                        rec.x = at.x;
+                        rec.y = at.y;
+                        rec.quality = q;
+                        rec.threshold = threshold;
+                        c.SetState(x, y, kVXLatticeDot);
+                        c.SetDot(x, y, rec);
+                        ++found;
+                    }
+                }
+            config.minQuality = static_cast<float>(static_cast<double>(config.minQuality) - 0.1);
+            if (config.minQuality < 0.5f || found == 0) break;
+        }
+    }
+    return true;
+}
