@@ -1,0 +1,96 @@
+// DotCode symbols drawn as dots, read through the library's entry point.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Vexilon.h"
+#include "support/Rasterizer.h"
+
+namespace {
+namespace dotcode_end_to_end {
+
+struct Drawing {
+    const char* label;
+    float module;      // pixels per cell
+    float dot;         // dot diameter, in cells
+    float rotation;
+    bool invert;
+    float blur;
+};
+
+RenderOptions Options(const Drawing& d) {
+    RenderOptions o;
+    o.moduleSize = d.module;
+    o.dotDiameter = d.dot;
+    o.rotationDeg = d.rotation;
+    o.invert = d.invert;
+    o.blurSigma = d.blur;
+    o.quietZone = 6;
+    return o;
+}
+
+std::vector<BaseResult> Decode(const GreyImage& g, bool everyDecoder) {
+    NSVexilon::Config config;
+    if (everyDecoder) {
+        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+    } else {
+        config.Enable(NSVexilon::Dotcode);
+    }
+    std::vector<uint8_t> pixels = g.pixels;
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+}
+
+void ExpectRead(const char* fixture, const std::string& text, int gs1, const Drawing& d, bool everyDecoder = false) {
+    const GreyImage g = Render(LoadDumpFixture(fixture), Options(d));
+    const std::vector<BaseResult> results = Decode(g, everyDecoder);
+    const std::string where = std::string(fixture) + " " + d.label;
+    ASSERT_EQ(results.size(), 1u) << where;
+    const BaseResult& r = results[0];
+    EXPECT_EQ(r.barcodeType, 27) << where;
+    EXPECT_EQ(r.barcodeTypeName, "Dotcode") << where;
+    EXPECT_EQ(r.textualData, text) << where;
+    EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), text) << where;
+    EXPECT_EQ(r.isGS1, gs1) << where;
+    EXPECT_EQ(r.extra.count("gs1"), gs1 != 0 ? 1u : 0u) << where;
+    // The location surrounds the symbol: its centre lies within two cells of the
+    // symbol's centre.
+    float cx = 0, cy = 0, sx = 0, sy = 0;
+    for (int i = 0; i < 4; ++i) {
+        cx += r.location[i].x / 4;
+        cy += r.location[i].y / 4;
+        sx += g.corners[i].x / 4;
+        sy += g.corners[i].y / 4;
+    }
+    EXPECT_NEAR(cx, sx, 2 * d.module) << where;
+    EXPECT_NEAR(cy, sy, 2 * d.module) << where;
+}
+
+const Drawing kPlain{"5 px, 4 px dots", 5, 0.8f, 0, false, 0};
+
+TEST(DotcodeEndToEnd, EverySymbol) {
+    ExpectRead("dotcode-vexilon", "Vexilon", 0, kPlain);
+    ExpectRead("dotcode-text", "DotCode reads dots on a checkerboard lattice, 0123456789", 0, kPlain);
+    ExpectRead("dotcode-sets", "Tab\there, CR LF\r\nlower UPPER 0123456789 \x01\x1f~", 0, kPlain);
+    ExpectRead("dotcode-mask0", "Vexilon DotCode", 0, kPlain);
+    ExpectRead("dotcode-mask1", "1234567", 0, kPlain);
+    ExpectRead("dotcode-gs1", "01095011015300031725123110ABC123", 1, kPlain);
+    ExpectRead("dotcode-gs1-fields", "010950110153000310AB-12\x1d" "21XY9", 1, kPlain);
+}
+
+TEST(DotcodeEndToEnd, Drawings) {
+    for (const Drawing& d : {Drawing{"4 px, 3 px dots", 4, 0.75f, 0, false, 0},
+                             Drawing{"6 px, 5 px dots", 6, 0.83f, 0, false, 0},
+                             Drawing{"7.5 px, 6 px dots", 7.5f, 0.8f, 0, false, 0},
+                             Drawing{"90", 5, 0.8f, 90, false, 0}, Drawing{"180", 5, 0.8f, 180, false, 0},
+                             Drawing{"+10", 5, 0.8f, 10, false, 0}, Drawing{"inverted", 5, 0.8f, 0, true, 0},
+                             Drawing{"blur", 5, 0.8f, 0, false, 0.8f}})
+        ExpectRead("dotcode-text", "DotCode reads dots on a checkerboard lattice, 0123456789", 0, d);
+}
+
+TEST(DotcodeEndToEnd, WithEveryDecoderEnabled) {
+    ExpectRead("dotcode-gs1", "01095011015300031725123110ABC123", 1, kPlain, true);
+}
+
+}  // namespace dotcode_end_to_end
+}  // namespace
