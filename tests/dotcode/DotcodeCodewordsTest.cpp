@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,92 @@ TEST(DotcodeLatticeDecode, EveryFixtureInEveryOrientation) {
             EXPECT_EQ(d.lattice().gs1Flag, s.gs1) << s.fixture << " turn " << static_cast<int>(turn);
         }
     }
+}
+
+// Damage drawn straight into the lattice: dots lost in a band of columns are
+// unreadable patterns the correction restores; losing half the symbol leaves nothing
+// to read, never a wrong message.
+TEST(DotcodeLatticeDecode, LostDotsAreCorrectedOrTheReadFails) {
+    const Symbol& s = kSymbols[3];  // dotcode-long: three interleaved blocks
+    const ModuleMatrix m = LoadDumpFixture(s.fixture);
+    struct Band {
+        int from, to;  // columns cleared, from the left edge
+        bool read;
+    };
+    for (const Band band : {Band{10, 11, true}, Band{30, 32, true}, Band{0, m.width / 2, false}}) {
+        ModuleMatrix damaged = m;
+        for (int r = 0; r < m.height; ++r)
+            for (int c = band.from; c <= band.to; ++c) damaged.modules[static_cast<size_t>(r) * m.width + c] = 0;
+        Decoder d;
+        PlaceInLattice(d.lattice(), damaged);
+        const std::string text = d.Read();
+        if (band.read)
+            EXPECT_EQ(text, s.text) << band.from << ".." << band.to;
+        else
+            EXPECT_TRUE(text == "<no grid>" || text == "<no codewords>") << text;
+    }
+}
+
+struct Message {
+    std::vector<int> codewords;
+    std::string bytes;
+    int gs1;
+};
+
+TEST(DotcodeCodewordDecoding, CodeSetsShiftsAndTheGs1Decision) {
+    const Message messages[] = {
+        {{12, 34}, "1234", 1},
+        {{101, 33, 34}, "AB", 0},
+        {{102, 65, 12}, "a12", 0},
+        {{104, 65, 66, 67, 1}, "abc01", 0},
+        // A shift inside Code Set A reads the next codewords in B, then returns to A.
+        {{101, 97, 65, 66, 33, 65, 95}, "abA\x01\x1f", 0},
+        {{101, 105, 12, 34, 56, 78, 33}, "12345678A", 1},
+        {{106, 33, 102, 33, 106, 12}, "AA12", 0},
+        // "17" then three codewords of date, then the "10" of the next field.
+        {{100, 24, 12, 31, 65}, "172412311065", 1},
+        {{100, 24, 12, 31}, "1724123110", 1},
+        {{100, 24}, "1724", 1},
+        // FNC1: before the first or second byte it marks the message as not GS1.
+        {{107, 12, 34}, "1234", 0},
+        {{1, 107, 2}, "01\x1d" "02", 1},
+        {{106, 33, 107, 34}, "AB", 0},
+        {{106, 96}, "\r\n", 0},
+        // HT, FS, GS, RS of Code Set B.
+        {{106, 97, 98, 99, 100}, "\t\x1c\x1d\x1e", 0},
+        {{5}, "05", 1},
+        {{106}, "", 0},
+        {{}, "", 0},
+        {{106, 16, 33}, "0A", 1},
+        // Byte, extended-channel and structured-append codewords are not read: no
+        // message rather than a garbled one.
+        {{106, 33, 108}, "", 0},
+        {{12, 112, 34}, "", 0},
+    };
+    for (const Message& m : messages) {
+        Decoder d;
+        d.lattice().gs1Flag = 7;
+        const std::vector<uint8_t> bytes = d.dotcode->decoder.DecodeCodewords(m.codewords);
+        const std::string where = ::testing::PrintToString(m.codewords);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), m.bytes) << where;
+        EXPECT_EQ(d.lattice().gs1Flag, m.gs1) << where;
+    }
+}
+
+TEST(DotcodeCodewordDecoding, PatternsAreFiveOfNineDotsAndDistinct) {
+    std::set<int> seen;
+    for (int v = 0; v < kDotcodeCodewordCount; ++v) {
+        const int pattern = DOTCODE_CODEWORD_PATTERNS[v];
+        EXPECT_EQ(__builtin_popcount(static_cast<unsigned>(pattern)), 5) << v;
+        EXPECT_LT(pattern, 512) << v;
+        EXPECT_EQ(DotcodeDecoder::GetCodewordIndex(pattern), v);
+        seen.insert(pattern);
+    }
+    EXPECT_EQ(seen.size(), 113u);
+    EXPECT_EQ(DotcodeDecoder::GetCodewordIndex(341), 0);
+    EXPECT_EQ(DotcodeDecoder::GetCodewordIndex(460), 112);
+    for (const int unused : {31, 62, 124, 248, 271, 391, 451, 472, 481, 482, 484, 488, 496, 0, 511, 15})
+        EXPECT_EQ(DotcodeDecoder::GetCodewordIndex(unused), -1) << unused;
 }
 
 }  // namespace dotcode_codewords
