@@ -185,6 +185,32 @@ int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot 
     };
 
     const VXPoint start = Point(origin.x, origin.y);
+    // One probe k steps from the start along step A (alongA) or step B; false ends the
+    // segment.
+    auto probeAlong = [&](int x, int y, VXPoint at, int k, int s, float radius, bool alongA, VXPoint& a,
+                          VXPoint& b, int& last) {
+        if (k - last > config.maxGap || !open(x, y)) return true;
+        float mx, my;
+        int threshold;
+        const float q = measure(at, radius, mx, my, threshold);
+        if (q > config.minQuality) {
+            VXPoint& step = alongA ? a : b;
+            const float perStep = static_cast<float>(s) / static_cast<float>(k);
+            const VXPoint m = Point((mx - start.x) * perStep, (my - start.y) * perStep);
+            if (DeltasAngleDifference(step, m) > kMaxStepTurn) return false;
+            const VXPoint refined = Point((step.x + m.x) / 2, (step.y + m.y) / 2);
+            const VXPoint newA = alongA ? refined : a, newB = alongA ? b : refined;
+            if (!AreDeltasValid(newA, newB)) return false;
+            const VXDot d = record(mx, my, newA, newB, q, threshold);
+            mark(x, y, kVXLatticeDot, d);
+            push(x, y, d, newA, newB);
+            last = k;
+            step = refined;
+        } else if (k - last <= 0) {
+            mark(x, y, kVXLatticeEmpty, record(at.x, at.y, a, b, 0.0f, t));
+        }
+        return true;
+    };
     for (int s = 1; s >= -1 && steps > 0; s -= 2) {
         int lastA = 1, lastB = 1;
         VXPoint pA = start, pB = start, pC = start, pD = start;
@@ -195,52 +221,13 @@ int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot 
             pC = Add(pC, aMinusB, static_cast<float>(s));
             pD = Add(pD, aPlusB, static_cast<float>(s));
             const float radius = radiusAt(k);
-            const float perStep = static_cast<float>(s) / static_cast<float>(k);
 
-            // Along step A.
-            {
-                const int x = cell.x + k * s, y = cell.y + k * s;
-                if (k - lastA <= config.maxGap && open(x, y)) {
-                    float mx, my;
-                    int threshold;
-                    const float q = measure(pA, radius, mx, my, threshold);
-                    if (q > config.minQuality) {
-                        const VXPoint m = Point((mx - start.x) * perStep, (my - start.y) * perStep);
-                        if (DeltasAngleDifference(stepA, m) > kMaxStepTurn) return marked;
-                        const VXPoint newA = Point((stepA.x + m.x) / 2, (stepA.y + m.y) / 2);
-                        if (!AreDeltasValid(newA, stepB)) return marked;
-                        const VXDot d = record(mx, my, newA, stepB, q, threshold);
-                        mark(x, y, kVXLatticeDot, d);
-                        push(x, y, d, newA, stepB);
-                        lastA = k;
-                        stepA = newA;
-                    } else if (k - lastA <= 0) {
-                        mark(x, y, kVXLatticeEmpty, record(pA.x, pA.y, stepA, stepB, 0.0f, t));
-                    }
-                }
-            }
-            // Along step B.
-            {
-                const int x = cell.x - k * s, y = cell.y + k * s;
-                if (k - lastB <= config.maxGap && open(x, y)) {
-                    float mx, my;
-                    int threshold;
-                    const float q = measure(pB, radius, mx, my, threshold);
-                    if (q > config.minQuality) {
-                        const VXPoint m = Point((mx - start.x) * perStep, (my - start.y) * perStep);
-                        if (DeltasAngleDifference(stepB, m) > kMaxStepTurn) return marked;
-                        const VXPoint newB = Point((stepB.x + m.x) / 2, (stepB.y + m.y) / 2);
-                        if (!AreDeltasValid(stepA, newB)) return marked;
-                        const VXDot d = record(mx, my, stepA, newB, q, threshold);
-                        mark(x, y, kVXLatticeDot, d);
-                        push(x, y, d, stepA, newB);
-                        lastB = k;
-                        stepB = newB;
-                    } else if (k - lastB <= 0) {
-                        mark(x, y, kVXLatticeEmpty, record(pB.x, pB.y, stepA, stepB, 0.0f, t));
-                    }
-                }
-            }
+            // Along step A, then along step B: a dot found there refines that step (the
+            // mean of the old one and the measured one) as long as it neither turns too
+            // far nor leaves the pair of steps invalid.
+            if (!probeAlong(cell.x + k * s, cell.y + k * s, pA, k, s, radius, true, stepA, stepB, lastA) ||
+                !probeAlong(cell.x - k * s, cell.y + k * s, pB, k, s, radius, false, stepA, stepB, lastB))
+                return marked;
             if (straight != 0) {
                 // Along the rows and columns of the checkerboard.
                 const struct {
