@@ -1,4 +1,4 @@
-// Code 39, Code 32, Codabar and Code 93 decoded from the read-rate corpus's camera
+// Code 39, Code 32, Codabar, Code 93 and DotCode decoded from the read-rate corpus's camera
 // variant (1280 x 720 frames: perspective, 2 px modules, tilt, shading, blur, JPEG),
 // through the decode entry point with only that symbology enabled: the time per image
 // and how many of them were read. The corpus lies beside the project (shared/corpus)
@@ -24,8 +24,16 @@ struct Frame {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
-    std::string expected;
+    std::string expected;  // the payload text, or its bytes where the manifest gives hex
 };
+
+// The manifest's "hex:..." payloads as bytes; other payloads stay as they are.
+std::string ExpectedPayload(const std::string& cell) {
+    if (cell.compare(0, 4, "hex:") != 0) return cell;
+    std::string bytes;
+    for (size_t i = 4; i + 1 < cell.size(); i += 2) bytes += static_cast<char>(std::stoi(cell.substr(i, 2), nullptr, 16));
+    return bytes;
+}
 
 std::string CorpusFolder() {
     if (const char* env = std::getenv("VEXILON_CORPUS")) return env;
@@ -53,7 +61,7 @@ std::vector<Frame> CameraFrames(const std::string& symbology) {
         if (pixels == nullptr) continue;
         f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
         stbi_image_free(pixels);
-        f.expected = cells[2];
+        f.expected = ExpectedPayload(cells[2]);
         frames.push_back(std::move(f));
     }
     return frames;
@@ -74,7 +82,8 @@ void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexil
             const std::vector<BaseResult> results =
                 Vexilon::DecodeImageMemory(&config, pixels.data(), f.width, f.height);
             for (const BaseResult& r : results)
-                if (r.textualData == f.expected) {
+                if (r.textualData == f.expected ||
+                    std::string(r.binaryData.begin(), r.binaryData.end()) == f.expected) {
                     ++read;
                     break;
                 }
@@ -96,5 +105,7 @@ BENCHMARK(BM_Code39Camera)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code32Camera)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodabarCamera)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Code93Camera)->Unit(benchmark::kMillisecond);
+void BM_DotcodeCamera(benchmark::State& s) { DecodeCamera(s, "Dotcode", NSVexilon::Dotcode); }
+BENCHMARK(BM_DotcodeCamera)->Unit(benchmark::kMillisecond);
 
 }  // namespace
