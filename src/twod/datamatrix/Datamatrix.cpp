@@ -2,7 +2,7 @@
 
 Datamatrix::Datamatrix(VXImage* image, VXImagesSet* imagesSet, VXRegion* region, NSVexilon::Config* config,
                        int scale)
-    : container(new DatamatrixContainer()) {
+    : container(new DatamatrixContainer()), decoder(container), region(region) {
     container->image = image;
     container->imagesSet = imagesSet;
     container->region = region;
@@ -12,7 +12,7 @@ Datamatrix::Datamatrix(VXImage* image, VXImagesSet* imagesSet, VXRegion* region,
 
 Datamatrix::~Datamatrix() { delete container; }
 
-// The Data Matrix driver is not built yet: nothing decodes.
+// The Data Matrix detector and driver are not built yet: nothing decodes.
 int Datamatrix::Decode(int attempt) {
     (void)attempt;
     resultCount = 0;

@@ -4,17 +4,9 @@
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 #include "imaging/VXImagesSet.h"
-#include "records/BaseResult.h"
 #include "records/Config.h"
-
-struct DatamatrixContainer {
-    VXImage* image = nullptr;
-    VXImagesSet* imagesSet = nullptr;
-    VXRegion* region = nullptr;
-    NSVexilon::Config* config = nullptr;
-    int scale = 1;
-    BaseResult result;
-};
+#include "twod/datamatrix/DatamatrixContainer.h"
+#include "twod/datamatrix/DatamatrixDecoder.h"
 
 class Datamatrix {
 public:
@@ -28,5 +20,7 @@ public:
     int Decode(int attempt);
 
     DatamatrixContainer* container;
+    DatamatrixDecoder decoder;
+    VXRegion* region;
     int resultCount = 0;
 };

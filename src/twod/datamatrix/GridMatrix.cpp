@@ -1,0 +1,437 @@
+#include "twod/datamatrix/GridMatrix.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/VXGeometry.h"
+#include "twod/datamatrix/DMVersion.h"
+
+namespace {
+
+// Larger than any symbol side with room for a miscount; a grid beyond it is refused
+// rather than allocated.
+constexpr int kMaxModules = 256;
+
+constexpr float kLight = 255.0f;
+constexpr float kDark = 0.0f;
+
+// Offsets tried for a region's solid column and row, in modules: -1.2 to 1.1.
+constexpr int kOffsetSteps = 24;
+constexpr float kOffsetFirst = -1.2f;
+constexpr float kOffsetStep = 0.1f;
+// A solid border counts as found when more than this share of its modules is dark.
+constexpr float kSolidShare = 0.5f;
+
+bool SaneSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxModules && height <= kMaxModules; }
+
+// Grey value at (x, y) interpolated from its four pixels; 0 outside the image less
+// its one-pixel border.
+float Bilinear(const VXImage* image, float x, float y) {
+    if (!(x >= 1.0f && y >= 1.0f && x <= image->width - 2.0f && y <= image->height - 2.0f)) return 0.0f;
+    const int c0 = static_cast<int>(x);
+    const int r0 = static_cast<int>(y);
+    const float fx = x - static_cast<float>(c0);
+    const float fy = y - static_cast<float>(r0);
+    const uint8_t* row = image->data + static_cast<size_t>(r0) * static_cast<size_t>(image->width);
+    const uint8_t* next = row + image->width;
+    const float top = row[c0] + (row[c0 + 1] - row[c0]) * fx;
+    const float bottom = next[c0] + (next[c0 + 1] - next[c0]) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// Dark in the symbol's colours: below the threshold for dark modules on a light
+// ground, not below it for light modules on a dark ground.
+bool IsModuleDark(float value, int threshold, int polarity) {
+    const bool below = static_cast<float>(threshold) > value;
+    return polarity == 0 ? below : !below;
+}
+
+VXPoint At(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+TransformationMatrix QuadToImage(const VXPoint (&from)[4], const VXPoint (&to)[4]) {
+    return quadrilateralToQuadrilateral(from[0].x, from[0].y, from[1].x, from[1].y, from[2].x, from[2].y, from[3].x,
+                                        from[3].y, to[0].x, to[0].y, to[1].x, to[1].y, to[2].x, to[2].y, to[3].x,
+                                        to[3].y);
+}
+
+// Corrections of one clock track: how far, in module pitches, each measured crossing
+// lies from where the transform puts the module; `towards` decides the sign.
+std::vector<float> TrackCorrections(const std::vector<VXPoint>& measured, const std::vector<VXPoint>& reference,
+                                    VXPoint corner, bool negativeWhenMeasuredNearer) {
+    const size_t n = reference.size();
+    std::vector<float> d(n, 0.0f);
+    if (measured.size() != n || n < 2) return d;
+    for (size_t i = 0; i < n; ++i) {
+        const VXPoint& ref = reference[i];
+        const float pitch = VXDistanceBetweenTwoPoints(ref, reference[i == 0 ? 1 : i - 1]);
+        if (!(pitch > 0.0f)) continue;
+        float value = VXDistanceBetweenTwoPoints(measured[i], ref) / pitch;
+        const float measuredToCorner = VXDistanceBetweenTwoPoints(measured[i], corner);
+        const float referenceToCorner = VXDistanceBetweenTwoPoints(ref, corner);
+        const bool negative =
+            negativeWhenMeasuredNearer ? measuredToCorner < referenceToCorner : referenceToCorner < measuredToCorner;
+        d[i] = negative ? -value : value;
+    }
+    return d;
+}
+
+struct RegionOffset {
+    float ox = 0.0f;
+    float oy = 0.0f;
+};
+
+}  // namespace
+
+GridMatrix::GridMatrix(int width, int height, std::vector<float> values)
+    : values(std::move(values)), width(width), height(height), sampledWidth(width), sampledHeight(height) {
+    if (!SaneSize(width, height) || this->values.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        this->values.clear();
+        this->width = this->height = sampledWidth = sampledHeight = 0;
+    }
+}
+
+GridMatrix::GridMatrix(int width, int height, VXImage* image, TransformationMatrix* transform) {
+    if (!SaneSize(width, height) || image == nullptr || transform == nullptr) return;
+    this->width = sampledWidth = width;
+    this->height = sampledHeight = height;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<VXPoint> centres(n);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            centres[static_cast<size_t>(r) * width + c] = At(static_cast<float>(c), static_cast<float>(r));
+    transformPointsVX(centres.data(), static_cast<int>(n), *transform);
+    values.resize(n);
+    for (size_t i = 0; i < n; ++i) values[i] = Bilinear(image, centres[i].x, centres[i].y);
+}
+
+GridMatrix::GridMatrix(int width, int height, VXImage* image, TransformationMatrix* transform,
+                       std::vector<VXPoint>& topEdge, std::vector<VXPoint>& rightEdge, Boundary2DResult boundary,
+                       float topOffset, float rightOffset, int threshold) {
+    if (!SaneSize(width, height) || image == nullptr || transform == nullptr) return;
+    this->width = sampledWidth = width;
+    this->height = sampledHeight = height;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    values.assign(n, kDark);
+
+    // Where the transform puts the clock tracks' modules, against where they were seen.
+    std::vector<VXPoint> top(static_cast<size_t>(width));
+    std::vector<VXPoint> right(static_cast<size_t>(height));
+    for (int c = 0; c < width; ++c) top[static_cast<size_t>(c)] = At(static_cast<float>(c), topOffset);
+    for (int r = 0; r < height; ++r)
+        right[static_cast<size_t>(r)] = At(static_cast<float>(width - 1) + rightOffset, static_cast<float>(r));
+    transformPointsVX(top.data(), width, *transform);
+    transformPointsVX(right.data(), height, *transform);
+    const std::vector<float> dx = TrackCorrections(topEdge, top, boundary.quad.corners[0], true);
+    const std::vector<float> dy = TrackCorrections(rightEdge, right, boundary.quad.corners[2], false);
+
+    std::vector<VXPoint> centres(n);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            centres[static_cast<size_t>(r) * width + c] =
+                At(static_cast<float>(c) + dx[static_cast<size_t>(c)], static_cast<float>(r) + dy[static_cast<size_t>(r)]);
+    transformPointsVX(centres.data(), static_cast<int>(n), *transform);
+
+    int polarity = boundary.polarity;
+    if (polarity == -1) {
+        // The solid L and the right clock track, read as dark modules on light.
+        int dark = 0;
+        int looked = 0;
+        auto below = [&](int c, int r) {
+            const VXPoint& p = centres[static_cast<size_t>(r) * width + c];
+            return static_cast<float>(threshold) > Bilinear(image, p.x, p.y);
+        };
+        for (int r = 0; r < height; ++r, ++looked) dark += below(0, r) ? 1 : 0;
+        for (int c = 1; c < width; ++c, ++looked) dark += below(c, height - 1) ? 1 : 0;
+        for (int r = 1; r < height; ++r, ++looked) dark += below(width - 1, r) == (r % 2 == 1) ? 1 : 0;
+        polarity = static_cast<float>(dark) / static_cast<float>(looked) < 0.5f ? 1 : 0;
+    }
+    SampleRegions(image, centres, dx, dy, polarity, threshold);
+}
+
+void GridMatrix::SampleRegions(VXImage* image, const std::vector<VXPoint>& centres, const std::vector<float>& dx,
+                               const std::vector<float>& dy, int polarity, int threshold) {
+    DMVersionExtras layout;
+    const DMVersion* size = VersionForDimensions(width, height, 1, &layout);
+    if (size == nullptr) return;
+    int R = size->regionRows;
+    int C = size->regionColumns;
+    if (layout.swapped != 0) std::swap(R, C);
+    const size_t across = layout.regionStarts.size();
+    const size_t down = layout.regionEnds.size();
+    std::vector<RegionOffset> offsets(across * down);
+    auto offsetAt = [&](size_t row, size_t col) {
+        return row < down && col < across ? offsets[row * across + col] : RegionOffset();
+    };
+    auto centre = [&](int c, int r) { return centres[static_cast<size_t>(r) * width + c]; };
+
+    std::vector<VXPoint> points;
+    for (size_t j = 0; j < down; ++j) {
+        for (size_t i = across; i-- > 0;) {
+            const int x0 = layout.regionStarts[i];
+            const int y0 = layout.regionEnds[j];
+            const int x1 = x0 + C + 1;
+            const int y1 = y0 - R - 1;
+            if (x0 < 0 || y1 < 0 || x1 >= width || y0 >= height) continue;
+            // Region above, above right and right, measured before this one.
+            const RegionOffset A = j > 0 ? offsetAt(j - 1, i) : RegionOffset();
+            const RegionOffset D = j > 0 ? offsetAt(j - 1, i + 1) : RegionOffset();
+            const RegionOffset B = offsetAt(j, i + 1);
+            const VXPoint image4[4] = {centre(x0, y1), centre(x1, y1), centre(x1, y0), centre(x0, y0)};
+            const float fx0 = static_cast<float>(x0), fx1 = static_cast<float>(x1);
+            const float fy0 = static_cast<float>(y0), fy1 = static_cast<float>(y1);
+
+            // Slides the fourth corner along one solid border and returns the offset
+            // that puts the most of that border on dark modules (0 when no offset
+            // finds it).
+            auto search = [&](bool column, float ox) {
+                float best = -1.0f;
+                float firstBest = 0.0f;
+                float lastBest = 0.0f;
+                const int count = column ? R + 2 : C + 2;
+                for (int k = 0; k < kOffsetSteps; ++k) {
+                    const float s = kOffsetFirst + kOffsetStep * static_cast<float>(k);
+                    const VXPoint module4[4] = {At(fx0 + A.ox, fy1 + A.oy), At(fx1 + D.ox, fy1 + D.oy),
+                                                At(fx1 + B.ox, fy0 + B.oy),
+                                                column ? At(fx0 + s, fy0) : At(fx0 + ox, fy0 + s)};
+                    const TransformationMatrix local = QuadToImage(module4, image4);
+                    points.resize(static_cast<size_t>(count));
+                    for (int m = 0; m < count; ++m)
+                        points[static_cast<size_t>(m)] = column ? At(fx0, static_cast<float>(y1 + m))
+                                                                : At(static_cast<float>(x0 + m), fy0);
+                    transformPointsVX(points.data(), count, local);
+                    int dark = 0;
+                    for (const VXPoint& p : points) dark += IsModuleDark(Bilinear(image, p.x, p.y), threshold, polarity);
+                    const float score = static_cast<float>(dark) / static_cast<float>(count);
+                    if (score > best) {
+                        best = score;
+                        firstBest = lastBest = s;
+                    } else if (score == best) {
+                        lastBest = s;
+                    }
+                }
+                return best > kSolidShare ? (firstBest + lastBest) / 2.0f : 0.0f;
+            };
+            RegionOffset own;
+            own.ox = search(true, 0.0f);
+            own.oy = search(false, own.ox);
+            offsets[j * across + i] = own;
+
+            const float dx0 = dx[static_cast<size_t>(x0)], dx1 = dx[static_cast<size_t>(x1)];
+            const float dy0 = dy[static_cast<size_t>(y0)], dy1 = dy[static_cast<size_t>(y1)];
+            const VXPoint module4[4] = {At(fx0 + dx0 + A.ox, fy1 + dy1 + A.oy), At(fx1 + dx1 + D.ox, fy1 + dy1 + D.oy),
+                                        At(fx1 + dx1 + B.ox, fy0 + dy0 + B.oy), At(fx0 + dx0 + own.ox, fy0 + dy0 + own.oy)};
+            const TransformationMatrix final = QuadToImage(module4, image4);
+            const int w = x1 - x0 + 1;
+            const int h = y0 - y1 + 1;
+            points.resize(static_cast<size_t>(w) * h);
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c)
+                    points[static_cast<size_t>(r) * w + c] =
+                        At(static_cast<float>(x0 + c) + dx[static_cast<size_t>(x0 + c)],
+                           static_cast<float>(y1 + r) + dy[static_cast<size_t>(y1 + r)]);
+            transformPointsVX(points.data(), w * h, final);
+            for (int r = 0; r < h; ++r) {
+                for (int c = 0; c < w; ++c) {
+                    const VXPoint& p = points[static_cast<size_t>(r) * w + c];
+                    values[static_cast<size_t>(y1 + r) * width + (x0 + c)] =
+                        Bilinear(image, p.x, p.y) > static_cast<float>(threshold) ? kLight : kDark;
+                }
+            }
+        }
+    }
+}
+
+float GridMatrix::SampledAt(int column, int row) const {
+    if (column < 0 || row < 0 || column >= sampledWidth || row >= sampledHeight) return kDark;
+    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(sampledWidth) + static_cast<size_t>(column);
+    return i < values.size() ? values[i] : kDark;
+}
+
+std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int blockWidth,
+                                              int blockHeight, int rotation, int xOffset, int yOffset) {
+    const DMVersion* size = VersionForDimensions(width, height, 1, nullptr);
+    if (size == nullptr) return {};
+    const int columns = size->symbolColumns;
+    const int rows = size->symbolRows;
+    auto bitOf = [&](float value) -> uint8_t { return ((threshold > value) != (polarity != 0)) ? 1 : 0; };
+
+    // A counted block is laid into a grid of the matched size; the rest stays 0.
+    std::vector<uint8_t> placed;
+    const bool block = blockWidth > 0;
+    if (block) {
+        if (blockHeight <= 0 || blockWidth > kMaxModules || blockHeight > kMaxModules) return {};
+        placed.assign(static_cast<size_t>(columns) * rows, 0);
+        for (int j = 0; j < blockHeight; ++j) {
+            for (int i = 0; i < blockWidth; ++i) {
+                int g = i, h = j;
+                switch (rotation) {
+                    case 1: g = j; h = blockWidth - 1 - i; break;
+                    case 2: g = blockWidth - 1 - i; h = blockHeight - 1 - j; break;
+                    case 3: g = blockHeight - 1 - j; h = i; break;
+                    default: break;
+                }
+                const int x = xOffset + g;
+                const int y = yOffset + h;
+                if (x < 0 || y < 0 || x >= columns || y >= rows) continue;
+                const size_t from = static_cast<size_t>(j) * blockWidth + i;
+                placed[static_cast<size_t>(y) * columns + x] = bitOf(from < values.size() ? values[from] : kDark);
+            }
+        }
+    }
+    // A mirrored reading runs along the grid's columns: its row stride is the size's
+    // row count.
+    const int stride = mirrored == 1 ? rows : columns;
+    auto module = [&](int x, int y) -> uint8_t {
+        if (!block) return bitOf(SampledAt(x, y));
+        const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
+        return i < placed.size() ? placed[i] : 0;
+    };
+
+    const int rr = size->regionRows;
+    const int rc = size->regionColumns;
+    const int mapRows = rows - rows % rr;
+    const int mapColumns = columns - columns % rc;
+    std::vector<uint8_t> mapping(static_cast<size_t>(mapRows) * mapColumns);
+    for (int r = 0; r < mapRows; ++r) {
+        for (int c = 0; c < mapColumns; ++c) {
+            uint8_t bit;
+            if (mirrored == 1) {
+                const int r2 = mapRows - 1 - r;
+                const int c2 = mapColumns - 1 - c;
+                bit = module(r2 + 1 + 2 * (r2 / rr), c2 + 1 + 2 * (c2 / rc));
+            } else {
+                bit = module(c + 1 + 2 * (c / rc), r + 1 + 2 * (r / rr));
+            }
+            mapping[static_cast<size_t>(r) * mapColumns + c] = bit;
+        }
+    }
+    width = columns;
+    height = rows;
+
+    const int count = size->TotalCodewords();
+    std::vector<uint8_t> codewords(static_cast<size_t>(count), 0);
+    VisitMatrix(mapRows, mapColumns, [&](const std::array<BitPos, 8>& bits, int index) {
+        if (index < 0 || index >= count) return;
+        int v = 0;
+        for (const BitPos& b : bits) v = (v << 1) | mapping[static_cast<size_t>(b.row) * mapColumns + b.column];
+        codewords[static_cast<size_t>(index)] = static_cast<uint8_t>(v);
+    });
+    return codewords;
+}
+
+namespace {
+
+// The ECC 200 placement over one mapping matrix.
+class Placement {
+public:
+    Placement(int rows, int columns, const GridMatrix::Visitor& visitor)
+        : rows_(rows), columns_(columns), visitor_(visitor),
+          visited_(static_cast<size_t>(rows) * static_cast<size_t>(columns), 0) {}
+
+    std::vector<uint8_t> Run() {
+        int row = 4;
+        int col = 0;
+        do {
+            if (row == rows_ && col == 0) Corner({{{rows_ - 1, 0}, {rows_ - 1, 1}, {rows_ - 1, 2}, {0, columns_ - 2},
+                                                   {0, columns_ - 1}, {1, columns_ - 1}, {2, columns_ - 1},
+                                                   {3, columns_ - 1}}});
+            if (row == rows_ - 2 && col == 0 && columns_ % 4 != 0)
+                Corner({{{rows_ - 3, 0}, {rows_ - 2, 0}, {rows_ - 1, 0}, {0, columns_ - 4}, {0, columns_ - 3},
+                         {0, columns_ - 2}, {0, columns_ - 1}, {1, columns_ - 1}}});
+            if (row == rows_ - 2 && col == 0 && columns_ % 8 == 4)
+                Corner({{{rows_ - 3, 0}, {rows_ - 2, 0}, {rows_ - 1, 0}, {0, columns_ - 2}, {0, columns_ - 1},
+                         {1, columns_ - 1}, {2, columns_ - 1}, {3, columns_ - 1}}});
+            if (row == rows_ + 4 && col == 2 && columns_ % 8 == 0)
+                Corner({{{rows_ - 1, 0}, {rows_ - 1, columns_ - 1}, {0, columns_ - 3}, {0, columns_ - 2},
+                         {0, columns_ - 1}, {1, columns_ - 3}, {1, columns_ - 2}, {1, columns_ - 1}}});
+            // Up and to the right, then down and to the left.
+            do {
+                if (row < rows_ && col >= 0 && !Visited(row, col)) Utah(row, col);
+                row -= 2;
+                col += 2;
+            } while (row >= 0 && col < columns_);
+            row += 1;
+            col += 3;
+            do {
+                if (row >= 0 && col < columns_ && !Visited(row, col)) Utah(row, col);
+                row += 2;
+                col -= 2;
+            } while (row < rows_ && col >= 0);
+            row += 3;
+            col += 1;
+        } while (row < rows_ || col < columns_);
+        return std::move(visited_);
+    }
+
+private:
+    bool Visited(int row, int col) const {
+        if (row < 0 || col < 0 || row >= rows_ || col >= columns_) return true;
+        return visited_[static_cast<size_t>(row) * columns_ + col] != 0;
+    }
+
+    // Positions left of or above the matrix wrap to the other side, shifted as the
+    // placement prescribes; what is still outside folds back into range.
+    BitPos Wrap(int row, int col) {
+        if (row < 0) {
+            row += rows_;
+            col += 4 - ((rows_ + 4) % 8);
+        }
+        if (col < 0) {
+            col += columns_;
+            row += 4 - ((columns_ + 4) % 8);
+        }
+        row = ((row % rows_) + rows_) % rows_;
+        col = ((col % columns_) + columns_) % columns_;
+        visited_[static_cast<size_t>(row) * columns_ + col] = 1;
+        BitPos p;
+        p.row = row;
+        p.column = col;
+        return p;
+    }
+
+    void Emit(const std::array<BitPos, 8>& bits) { visitor_(bits, index_++); }
+
+    void Utah(int row, int col) {
+        static constexpr int kShape[8][2] = {{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}};
+        std::array<BitPos, 8> bits;
+        for (int k = 0; k < 8; ++k) bits[static_cast<size_t>(k)] = Wrap(row + kShape[k][0], col + kShape[k][1]);
+        Emit(bits);
+    }
+
+    void Corner(const std::array<std::array<int, 2>, 8>& cells) {
+        std::array<BitPos, 8> bits;
+        for (size_t k = 0; k < 8; ++k) bits[k] = Wrap(cells[k][0], cells[k][1]);
+        Emit(bits);
+    }
+
+    int rows_;
+    int columns_;
+    const GridMatrix::Visitor& visitor_;
+    std::vector<uint8_t> visited_;
+    int index_ = 0;
+};
+
+}  // namespace
+
+std::vector<uint8_t> GridMatrix::VisitMatrix(int numRows, int numColumns, const Visitor& visitor) {
+    if (!SaneSize(numRows, numColumns)) return {};
+    return Placement(numRows, numColumns, visitor).Run();
+}
+
+int GridMatrix::GetKnownColorForPosition(int x, int y, int columns, int rows) {
+    const DMVersion* size = VersionForDimensions(columns, rows, 0, nullptr);
+    if (size == nullptr || size->symbolColumns != columns || x < 0 || y < 0 || x >= columns || y >= rows) return -1;
+    const int blockColumns = size->regionColumns + 2;
+    const int blockRows = size->regionRows + 2;
+    const int light = static_cast<int>(kLight);
+    if (x % blockColumns == 0) return 0;
+    if (x % blockColumns == blockColumns - 1) return y % 2 == 1 ? 0 : light;
+    if (y % blockRows == blockRows - 1) return 0;
+    if (y % blockRows == 0) return x % 2 == 0 ? 0 : light;
+    return -1;
+}

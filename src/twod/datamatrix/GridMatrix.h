@@ -1,0 +1,70 @@
+// The Data Matrix module sampler: a grey value per module of a located symbol, the
+// removal of the alignment patterns and the ECC 200 placement that turns the module
+// grid into the symbol's codeword stream.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/TransformationMatrix.h"
+#include "core/VXImage.h"
+#include "core/VXTypes.h"
+#include "twod/Boundary2DResult.h"
+
+// One module of the placement: a row and a column of the mapping matrix.
+struct BitPos {
+    int row = 0;
+    int column = 0;
+};
+
+class GridMatrix {
+public:
+    // Each module (c, r) sampled where `transform` maps the point (c, r).
+    GridMatrix(int width, int height, VXImage* image, TransformationMatrix* transform);
+    // Sampled column by column and row by row where the measured clock tracks put the
+    // modules, then data region by data region against the region's own solid
+    // borders; every value is then 0 or 255. `topEdge` holds `width` crossings of
+    // the top clock track from left to right, `rightEdge` `height` crossings of the
+    // right one from top to bottom.
+    GridMatrix(int width, int height, VXImage* image, TransformationMatrix* transform, std::vector<VXPoint>& topEdge,
+               std::vector<VXPoint>& rightEdge, Boundary2DResult boundary, float topOffset, float rightOffset,
+               int threshold);
+    // A grid already sampled: `values` row-major, `width` per row.
+    GridMatrix(int width, int height, std::vector<float> values);
+
+    // The codeword stream as stored in the symbol (data and check words interleaved);
+    // empty when the grid's size is no table size. A module is 1 when
+    // (threshold > value) XOR (polarity != 0). With `mirrored` 1 the grid is read as
+    // the symbol transposed and turned half a turn. A `blockWidth` above 0 reads a
+    // counted block of blockWidth x blockHeight values into a grid of the set
+    // `width` x `height`, turned by `rotation` quarter turns and placed at the
+    // offsets. Sets `width` and `height` to the matched size.
+    std::vector<uint8_t> GetCodewords(float threshold, int polarity, int mirrored, int blockWidth, int blockHeight,
+                                      int rotation, int xOffset, int yOffset);
+
+    using Visitor = std::function<void(const std::array<BitPos, 8>&, int)>;
+    // Walks the ECC 200 placement over a numRows x numColumns mapping matrix and calls
+    // the visitor with the eight modules of each codeword (most significant first)
+    // and its index; returns the map of visited modules (1 visited).
+    static std::vector<uint8_t> VisitMatrix(int numRows, int numColumns, const Visitor& visitor);
+
+    // The fixed colour of module (x, y) of a symbol of that size: 0 dark, 255 light,
+    // -1 for a data module.
+    static int GetKnownColorForPosition(int x, int y, int columns, int rows);
+
+    std::vector<float> values;  // one grey value per module, row-major
+    int width = 0;
+    int height = 0;
+
+private:
+    // What was sampled; a size matched within one module may be larger, and reads
+    // beyond the sampled grid give 0.
+    float SampledAt(int column, int row) const;
+    void SampleRegions(VXImage* image, const std::vector<VXPoint>& centres, const std::vector<float>& dx,
+                       const std::vector<float>& dy, int polarity, int threshold);
+
+    int sampledWidth = 0;
+    int sampledHeight = 0;
+};
