@@ -1,0 +1,319 @@
+// The Data Matrix module grid: placement and de-interleaving of every size zint
+// draws, mirrored, inverted and counted readings, the fixed modules, and the two
+// samplers on rendered images.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/TransformationMatrix.h"
+#include "core/VXImage.h"
+#include "support/Rasterizer.h"
+#include "support/TestNames.h"
+#include "twod/DMGrid.h"
+
+namespace {
+namespace dm_grid_matrix_test {
+
+std::string SizeFixture(const DMVersion& v) {
+    return "dm-" + std::to_string(v.symbolRows) + "x" + std::to_string(v.symbolColumns);
+}
+
+// The sizes zint draws: all but the four last rows of the table.
+std::vector<int> DrawnSizes() {
+    std::vector<int> rows;
+    for (int i = 0; i < 48; ++i) rows.push_back(i);
+    return rows;
+}
+
+class EverySize : public ::testing::TestWithParam<int> {};
+
+TEST_P(EverySize, PlacementAndBlocksGiveZeroSyndromesAndTheDigits) {
+    const DMVersion& v = DM_VERSION_TABLE[static_cast<size_t>(GetParam())];
+    const ModuleMatrix m = LoadDumpFixture(SizeFixture(v));
+    ASSERT_EQ(m.width, v.symbolColumns);
+    ASSERT_EQ(m.height, v.symbolRows);
+    const DMReading r = DMRead(DMGridFromMatrix(m));
+    ASSERT_EQ(r.codewords.size(), static_cast<size_t>(v.TotalCodewords()));
+    ASSERT_EQ(r.blocks.size(), static_cast<size_t>(v.BlockCount()));
+    for (const DMDataBlock& b : r.blocks) EXPECT_TRUE(DMSyndromesZero(b));
+    // Filled with digit pairs, one data codeword each.
+    EXPECT_EQ(r.decoded, DatamatrixDecoder::kDecoded);
+    EXPECT_EQ(r.text, DMDigits(2 * v.DataCodewords()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EverySize, ::testing::ValuesIn(DrawnSizes()),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             const DMVersion& v = DM_VERSION_TABLE[static_cast<size_t>(info.param)];
+                             return RowName(v.symbolRows, "x", v.symbolColumns);
+                         });
+
+struct ReadingRow {
+    const char* fixture;
+    const char* text;
+};
+
+void PrintTo(const ReadingRow& r, std::ostream* os) { *os << r.fixture; }
+
+class MirroredReading : public ::testing::TestWithParam<ReadingRow> {};
+
+TEST_P(MirroredReading, ReadsOnlyWhenToldSo) {
+    const ModuleMatrix m = LoadDumpFixture(GetParam().fixture);
+    const DMReading mirrored = DMRead(DMGridFromMatrix(m, true), 0, 1);
+    EXPECT_EQ(mirrored.decoded, DatamatrixDecoder::kDecoded);
+    EXPECT_EQ(mirrored.text, GetParam().text);
+    const DMReading plain = DMRead(DMGridFromMatrix(m, true), 0, 0);
+    EXPECT_TRUE(plain.data.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MirroredReading,
+                         ::testing::Values(ReadingRow{"dm-ascii", "Vexilon 2D, ok?"},
+                                           ReadingRow{"dm-8x18", "0123456789"},
+                                           ReadingRow{"dm-8x32", "01234567890123456789"}),
+                         NameRowsByPrint());
+
+TEST(GridMatrixReading, InvertedSymbolNeedsPolarityOne) {
+    const ModuleMatrix m = LoadDumpFixture("dm-ascii");
+    EXPECT_EQ(DMRead(DMGridFromMatrix(m, false, true), 1).text, "Vexilon 2D, ok?");
+    EXPECT_TRUE(DMRead(DMGridFromMatrix(m, false, true), 0).data.empty());
+    // Any nonzero polarity reads light modules.
+    EXPECT_EQ(DMRead(DMGridFromMatrix(m, false, true), -1).text, "Vexilon 2D, ok?");
+}
+
+TEST(GridMatrixReading, SizeMatchedOneModuleLargerReadsZerosBeyondTheGrid) {
+    // An 11 x 11 grid is read as 10 x 10; a 9 x 9 one as 10 x 10 with its last row
+    // and column missing: no read leaves the sampled values.
+    const ModuleMatrix m = LoadDumpFixture("dm-10x10");
+    GridMatrix full = DMGridFromMatrix(m);
+    std::vector<float> cut;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) cut.push_back(full.values[static_cast<size_t>(y) * 10 + x]);
+    GridMatrix small(9, 9, cut);
+    const std::vector<uint8_t> codewords = small.GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(codewords.size(), 8u);
+    EXPECT_EQ(small.width, 10);
+    EXPECT_EQ(small.height, 10);
+    GridMatrix none(30, 30, std::vector<float>(900, 0.0f));
+    EXPECT_TRUE(none.GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0).empty());
+}
+
+// A counted block turned by `rotation` quarter turns the other way, as the grid
+// analysis may hand it over.
+std::vector<float> TurnedBlock(const GridMatrix& g, int x0, int y0, int w, int h, int rotation, int& bw, int& bh) {
+    bw = rotation % 2 == 0 ? w : h;
+    bh = rotation % 2 == 0 ? h : w;
+    std::vector<float> block(static_cast<size_t>(bw) * bh);
+    for (int j = 0; j < bh; ++j) {
+        for (int i = 0; i < bw; ++i) {
+            int g0 = i, h0 = j;
+            switch (rotation) {
+                case 1: g0 = j; h0 = bw - 1 - i; break;
+                case 2: g0 = bw - 1 - i; h0 = bh - 1 - j; break;
+                case 3: g0 = bh - 1 - j; h0 = i; break;
+                default: break;
+            }
+            block[static_cast<size_t>(j) * bw + i] = g.values[static_cast<size_t>(y0 + h0) * g.width + x0 + g0];
+        }
+    }
+    return block;
+}
+
+TEST(GridMatrixReading, CountedBlockAtEveryRotationAndItsOffset) {
+    const ModuleMatrix m = LoadDumpFixture("dm-ascii");
+    GridMatrix upright = DMGridFromMatrix(m);
+    const std::vector<uint8_t> expected = DMGridFromMatrix(m).GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_FALSE(expected.empty());
+    // The solid column was not counted: the block starts one module in.
+    const int w = m.width - 1;
+    const int h = m.height;
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        int bw = 0, bh = 0;
+        // As the driver holds it: the block sampled, the grid then set to the size.
+        GridMatrix block(bw, bh, TurnedBlock(upright, 1, 0, w, h, rotation, bw, bh));
+        block.width = m.width;
+        block.height = m.height;
+        GridMatrix shifted = block;
+        EXPECT_EQ(block.GetCodewords(kDMThreshold, 0, 0, bw, bh, rotation, 1, 0), expected);
+        EXPECT_NE(shifted.GetCodewords(kDMThreshold, 0, 0, bw, bh, rotation, 0, 0), expected);
+    }
+}
+
+TEST(GridMatrixPlacement, VisitsEveryCodewordOnce) {
+    // 8 x 8 places 8 codewords on all 64 modules; 10 x 10 leaves the 2 x 2 corner.
+    struct Row {
+        int rows, columns, codewords, unvisited;
+    };
+    for (const Row& r : {Row{8, 8, 8, 0}, Row{10, 10, 12, 4}, Row{6, 16, 12, 0}, Row{132, 132, 2178, 0}}) {
+        SCOPED_TRACE(r.rows);
+        std::vector<int> uses(static_cast<size_t>(r.rows) * r.columns, 0);
+        int count = 0;
+        const std::vector<uint8_t> visited =
+            GridMatrix::VisitMatrix(r.rows, r.columns, [&](const std::array<BitPos, 8>& bits, int index) {
+                EXPECT_EQ(index, count);
+                ++count;
+                for (const BitPos& b : bits) ++uses[static_cast<size_t>(b.row) * r.columns + b.column];
+            });
+        EXPECT_EQ(count, r.codewords);
+        int unvisited = 0;
+        for (size_t i = 0; i < uses.size(); ++i) {
+            EXPECT_LE(uses[i], 1);
+            unvisited += uses[i] == 0;
+            EXPECT_EQ(visited[i] != 0, uses[i] != 0);
+        }
+        EXPECT_EQ(unvisited, r.unvisited);
+    }
+    EXPECT_TRUE(GridMatrix::VisitMatrix(0, 10, [](const std::array<BitPos, 8>&, int) {}).empty());
+}
+
+TEST(GridMatrixKnownColours, MatchTheDrawnFinderAndClockModules) {
+    for (const char* name : {"dm-10x10", "dm-64x64", "dm-12x26", "dm-26x64"}) {
+        SCOPED_TRACE(name);
+        const ModuleMatrix m = LoadDumpFixture(name);
+        int fixed = 0;
+        for (int y = 0; y < m.height; ++y) {
+            for (int x = 0; x < m.width; ++x) {
+                const int known = GridMatrix::GetKnownColorForPosition(x, y, m.width, m.height);
+                if (known < 0) continue;
+                ++fixed;
+                ASSERT_EQ(known == 0, m.At(x, y)) << x << "," << y;
+            }
+        }
+        // At least the whole border.
+        EXPECT_GE(fixed, 2 * (m.width + m.height) - 4);
+    }
+    EXPECT_EQ(GridMatrix::GetKnownColorForPosition(9, 0, 10, 10), 255);
+    EXPECT_EQ(GridMatrix::GetKnownColorForPosition(5, 5, 10, 10), -1);
+    EXPECT_EQ(GridMatrix::GetKnownColorForPosition(0, 0, 11, 11), -1);
+}
+
+// --- The samplers on rendered images ---
+
+struct Rendered {
+    GreyImage grey;
+    VXImage* image = nullptr;
+    ~Rendered() { VXReleaseImage(image); }
+};
+
+void Render(Rendered& r, const ModuleMatrix& m, const RenderOptions& o) {
+    r.grey = ::Render(m, o);
+    r.image = VXNewImageView(r.grey.pixels.data(), r.grey.width, r.grey.height);
+}
+
+// The rasteriser's pixel (x, y) has its centre at (x + 0.5, y + 0.5); the sampler
+// reads pixel (x, y) at (x, y).
+VXPoint PixelOf(VXPoint p) {
+    p.x -= 0.5f;
+    p.y -= 0.5f;
+    return p;
+}
+
+// Module centre (c, r) onto the image through the given corners of the symbol.
+TransformationMatrix ModulesToCorners(const ModuleMatrix& m, const VXPoint (&c)[4]) {
+    const float w = static_cast<float>(m.width) - 0.5f;
+    const float h = static_cast<float>(m.height) - 0.5f;
+    return quadrilateralToQuadrilateral(-0.5f, -0.5f, w, -0.5f, w, h, -0.5f, h, c[0].x, c[0].y, c[1].x, c[1].y,
+                                        c[2].x, c[2].y, c[3].x, c[3].y);
+}
+
+TEST(GridMatrixSampler, PlainSamplerReadsARotatedSymbol) {
+    const ModuleMatrix m = LoadDumpFixture("dm-text");
+    RenderOptions o;
+    o.moduleSize = 4.0f;
+    o.rotationDeg = 17.0f;
+    o.blurSigma = 0.8f;
+    Rendered r;
+    Render(r, m, o);
+    const VXPoint corners[4] = {PixelOf(r.grey.corners[0]), PixelOf(r.grey.corners[1]), PixelOf(r.grey.corners[2]),
+                                PixelOf(r.grey.corners[3])};
+    TransformationMatrix t = ModulesToCorners(m, corners);
+    GridMatrix grid(m.width, m.height, r.image, &t);
+    EXPECT_EQ(DMRead(grid).text, "the quick brown fox jumps over the lazy dog");
+}
+
+TEST(GridMatrixSampler, PlainSamplerGivesZeroOutsideTheImage) {
+    const ModuleMatrix m = LoadDumpFixture("dm-10x10");
+    Rendered r;
+    RenderOptions o;
+    o.quietZone = 0.0f;
+    Render(r, m, o);
+    TransformationMatrix shift = quadrilateralToQuadrilateral(0, 0, 1, 0, 1, 1, 0, 1, -50, -50, -49, -50, -49, -49,
+                                                              -50, -49);
+    GridMatrix grid(m.width, m.height, r.image, &shift);
+    for (float v : grid.values) EXPECT_EQ(v, 0.0f);
+}
+
+// A symbol printed with uneven module pitch (some columns and rows twice as wide)
+// read through the transform of its outer corners: the measured clock tracks put
+// every column and row back where it was printed.
+TEST(GridMatrixSampler, EdgeCorrectedSamplerFollowsTheClockTracks) {
+    const ModuleMatrix m = LoadDumpFixture("dm-64x64");
+    auto repeats = [](int n, int every) {
+        std::vector<int> starts(1, 0);
+        for (int i = 0; i < n; ++i) starts.push_back(starts.back() + (i < n / 2 && i % every == 1 ? 2 : 1));
+        return starts;
+    };
+    const std::vector<int> xs = repeats(m.width, 3);
+    const std::vector<int> ys = repeats(m.height, 4);
+    ModuleMatrix stretched;
+    stretched.width = xs.back();
+    stretched.height = ys.back();
+    stretched.modules.resize(static_cast<size_t>(stretched.width) * stretched.height);
+    for (int r = 0; r < m.height; ++r)
+        for (int y = ys[static_cast<size_t>(r)]; y < ys[static_cast<size_t>(r) + 1]; ++y)
+            for (int c = 0; c < m.width; ++c)
+                for (int x = xs[static_cast<size_t>(c)]; x < xs[static_cast<size_t>(c) + 1]; ++x)
+                    stretched.modules[static_cast<size_t>(y) * stretched.width + x] = m.At(c, r) ? 1 : 0;
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = 8.0f;
+    Rendered r;
+    Render(r, stretched, o);
+    const VXPoint corners[4] = {PixelOf(r.grey.corners[0]), PixelOf(r.grey.corners[1]), PixelOf(r.grey.corners[2]),
+                                PixelOf(r.grey.corners[3])};
+    TransformationMatrix t = ModulesToCorners(m, corners);
+    GridMatrix plain(m.width, m.height, r.image, &t);
+    EXPECT_TRUE(DMRead(plain).data.empty());
+
+    auto centre = [](const std::vector<int>& starts, int i) {
+        return 0.5f * static_cast<float>(starts[static_cast<size_t>(i)] + starts[static_cast<size_t>(i) + 1]);
+    };
+    std::vector<VXPoint> top, right;
+    for (int x = 0; x < m.width; ++x) top.push_back(PixelOf(r.grey.MapModule(centre(xs, x), centre(ys, 0))));
+    for (int y = 0; y < m.height; ++y)
+        right.push_back(PixelOf(r.grey.MapModule(centre(xs, m.width - 1), centre(ys, y))));
+    Boundary2DResult boundary;
+    for (int k = 0; k < 4; ++k) boundary.quad.corners[k] = corners[k];
+    for (int polarity : {0, -1}) {
+        SCOPED_TRACE(polarity);
+        boundary.polarity = polarity;
+        GridMatrix corrected(m.width, m.height, r.image, &t, top, right, boundary, 0.0f, 0.0f, 128);
+        for (float v : corrected.values) ASSERT_TRUE(v == 0.0f || v == 255.0f);
+        EXPECT_EQ(DMRead(corrected).text, DMDigits(2 * 280));
+    }
+}
+
+TEST(GridMatrixSampler, EdgeCorrectedSamplerOnAnExactTransformKeepsEveryModule) {
+    const ModuleMatrix m = LoadDumpFixture("dm-16x48");
+    RenderOptions o;
+    o.moduleSize = 5.0f;
+    Rendered r;
+    Render(r, m, o);
+    const VXPoint corners[4] = {PixelOf(r.grey.corners[0]), PixelOf(r.grey.corners[1]), PixelOf(r.grey.corners[2]),
+                                PixelOf(r.grey.corners[3])};
+    TransformationMatrix t = ModulesToCorners(m, corners);
+    std::vector<VXPoint> top, right;
+    for (int x = 0; x < m.width; ++x) top.push_back(PixelOf(r.grey.MapModule(x + 0.5f, 0.5f)));
+    for (int y = 0; y < m.height; ++y) right.push_back(PixelOf(r.grey.MapModule(m.width - 0.5f, y + 0.5f)));
+    Boundary2DResult boundary;
+    for (int k = 0; k < 4; ++k) boundary.quad.corners[k] = corners[k];
+    boundary.polarity = 0;
+    GridMatrix corrected(m.width, m.height, r.image, &t, top, right, boundary, 0.0f, 0.0f, 128);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            ASSERT_EQ(corrected.values[static_cast<size_t>(y) * m.width + x] == 0.0f, m.At(x, y)) << x << "," << y;
+}
+
+}  // namespace dm_grid_matrix_test
+}  // namespace
