@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TransformationMatrix.h"
@@ -98,24 +99,26 @@ TEST(GridMatrixReading, SizeMatchedOneModuleLargerReadsZerosBeyondTheGrid) {
     EXPECT_TRUE(none.GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0).empty());
 }
 
-// A counted block turned by `rotation` quarter turns the other way, as the grid
-// analysis may hand it over.
-std::vector<float> TurnedBlock(const GridMatrix& g, int x0, int y0, int w, int h, int rotation, int& bw, int& bh) {
-    bw = rotation % 2 == 0 ? w : h;
-    bh = rotation % 2 == 0 ? h : w;
-    std::vector<float> block(static_cast<size_t>(bw) * bh);
-    for (int j = 0; j < bh; ++j) {
-        for (int i = 0; i < bw; ++i) {
-            int g0 = i, h0 = j;
-            switch (rotation) {
-                case 1: g0 = j; h0 = bw - 1 - i; break;
-                case 2: g0 = bw - 1 - i; h0 = bh - 1 - j; break;
-                case 3: g0 = bh - 1 - j; h0 = i; break;
-                default: break;
-            }
-            block[static_cast<size_t>(j) * bw + i] = g.values[static_cast<size_t>(y0 + h0) * g.width + x0 + g0];
-        }
-    }
+// A w x h block of values turned a quarter: value (i, j) of the result is value
+// (j, h - 1 - i) of the block, which becomes h wide and w tall.
+std::vector<float> Turn(const std::vector<float>& block, int& w, int& h) {
+    std::vector<float> turned(block.size());
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < h; ++i)
+            turned[static_cast<size_t>(j) * h + i] = block[static_cast<size_t>(h - 1 - i) * w + j];
+    std::swap(w, h);
+    return turned;
+}
+
+// The grid's columns x0 .. x0 + w - 1, turned `rotation` quarters, as the grid
+// analysis may hand a counted block over.
+std::vector<float> TurnedBlock(const GridMatrix& g, int x0, int w, int rotation, int& bw, int& bh) {
+    bw = w;
+    bh = g.height;
+    std::vector<float> block;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = x0; x < x0 + w; ++x) block.push_back(g.values[static_cast<size_t>(y) * g.width + x]);
+    for (int k = 0; k < rotation; ++k) block = Turn(block, bw, bh);
     return block;
 }
 
@@ -126,12 +129,12 @@ TEST(GridMatrixReading, CountedBlockAtEveryRotationAndItsOffset) {
     ASSERT_FALSE(expected.empty());
     // The solid column was not counted: the block starts one module in.
     const int w = m.width - 1;
-    const int h = m.height;
     for (int rotation = 0; rotation < 4; ++rotation) {
         SCOPED_TRACE(rotation);
         int bw = 0, bh = 0;
         // As the driver holds it: the block sampled, the grid then set to the size.
-        GridMatrix block(bw, bh, TurnedBlock(upright, 1, 0, w, h, rotation, bw, bh));
+        std::vector<float> values = TurnedBlock(upright, 1, w, rotation, bw, bh);
+        GridMatrix block(bw, bh, values);
         block.width = m.width;
         block.height = m.height;
         GridMatrix shifted = block;
@@ -190,23 +193,25 @@ TEST(GridMatrixKnownColours, MatchTheDrawnFinderAndClockModules) {
 
 // --- The samplers on rendered images ---
 
-struct Rendered {
-    GreyImage grey;
-    VXImage* image = nullptr;
-    ~Rendered() { VXReleaseImage(image); }
-};
-
-void Render(Rendered& r, const ModuleMatrix& m, const RenderOptions& o) {
-    r.grey = ::Render(m, o);
-    r.image = VXNewImageView(r.grey.pixels.data(), r.grey.width, r.grey.height);
-}
-
 // The rasteriser's pixel (x, y) has its centre at (x + 0.5, y + 0.5); the sampler
 // reads pixel (x, y) at (x, y).
 VXPoint PixelOf(VXPoint p) {
     p.x -= 0.5f;
     p.y -= 0.5f;
     return p;
+}
+
+struct Rendered {
+    GreyImage grey;
+    VXImage* image = nullptr;
+    VXPoint corners[4];  // the symbol's, in the sampler's pixel coordinates
+    ~Rendered() { VXReleaseImage(image); }
+};
+
+void Render(Rendered& r, const ModuleMatrix& m, const RenderOptions& o) {
+    r.grey = ::Render(m, o);
+    r.image = VXNewImageView(r.grey.pixels.data(), r.grey.width, r.grey.height);
+    for (int k = 0; k < 4; ++k) r.corners[k] = PixelOf(r.grey.corners[k]);
 }
 
 // Module centre (c, r) onto the image through the given corners of the symbol.
@@ -225,8 +230,7 @@ TEST(GridMatrixSampler, PlainSamplerReadsARotatedSymbol) {
     o.blurSigma = 0.8f;
     Rendered r;
     Render(r, m, o);
-    const VXPoint corners[4] = {PixelOf(r.grey.corners[0]), PixelOf(r.grey.corners[1]), PixelOf(r.grey.corners[2]),
-                                PixelOf(r.grey.corners[3])};
+    const VXPoint (&corners)[4] = r.corners;
     TransformationMatrix t = ModulesToCorners(m, corners);
     GridMatrix grid(m.width, m.height, r.image, &t);
     EXPECT_EQ(DMRead(grid).text, "the quick brown fox jumps over the lazy dog");
@@ -270,8 +274,7 @@ TEST(GridMatrixSampler, EdgeCorrectedSamplerFollowsTheClockTracks) {
     o.rotationDeg = 8.0f;
     Rendered r;
     Render(r, stretched, o);
-    const VXPoint corners[4] = {PixelOf(r.grey.corners[0]), PixelOf(r.grey.corners[1]), PixelOf(r.grey.corners[2]),
-                                PixelOf(r.grey.corners[3])};
+    const VXPoint (&corners)[4] = r.corners;
     TransformationMatrix t = ModulesToCorners(m, corners);
     GridMatrix plain(m.width, m.height, r.image, &t);
     EXPECT_TRUE(DMRead(plain).data.empty());
@@ -300,8 +303,7 @@ TEST(GridMatrixSampler, EdgeCorrectedSamplerOnAnExactTransformKeepsEveryModule) 
     o.moduleSize = 5.0f;
     Rendered r;
     Render(r, m, o);
-    const VXPoint corners[4] = {PixelOf(r.grey.corners[0]), PixelOf(r.grey.corners[1]), PixelOf(r.grey.corners[2]),
-                                PixelOf(r.grey.corners[3])};
+    const VXPoint (&corners)[4] = r.corners;
     TransformationMatrix t = ModulesToCorners(m, corners);
     std::vector<VXPoint> top, right;
     for (int x = 0; x < m.width; ++x) top.push_back(PixelOf(r.grey.MapModule(x + 0.5f, 0.5f)));

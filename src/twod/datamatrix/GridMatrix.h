@@ -58,6 +58,13 @@ public:
     int width = 0;
     int height = 0;
 
+    // Larger than any symbol side with room for a miscount; a grid beyond it is
+    // refused rather than allocated.
+    static constexpr int kMaxModules = 256;
+    static bool SaneSize(int width, int height) {
+        return width > 0 && height > 0 && width <= kMaxModules && height <= kMaxModules;
+    }
+
 private:
     // What was sampled; a size matched within one module may be larger, and reads
     // beyond the sampled grid give 0.
