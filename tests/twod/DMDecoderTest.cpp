@@ -35,7 +35,9 @@ TEST_P(DecodesZintSymbol, ToItsInput) {
     EXPECT_EQ(r.text, row.text);
     EXPECT_EQ(r.isGS1, row.isGS1);
     EXPECT_EQ(r.characterSet, row.characterSet);
-    if (row.latch != 0) EXPECT_NE(std::find(r.data.begin(), r.data.end(), row.latch), r.data.end());
+    if (row.latch != 0) {
+        EXPECT_NE(std::find(r.data.begin(), r.data.end(), row.latch), r.data.end());
+    }
 }
 
 const std::string kMacroTrailer = "\x1E\x04";

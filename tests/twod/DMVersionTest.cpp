@@ -1,6 +1,7 @@
 // The Data Matrix size table and the nearest-size lookup.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,27 +31,25 @@ TEST(DMVersionTable, EveryRowHoldsItsRegionsAndCodewords) {
     }
 }
 
+// Rows known from elsewhere than the zint symbols the table was derived from: the
+// smallest square, the largest with its two block groups, the first extension
+// rectangle, and the four further rectangles no symbol of zint's shows.
 TEST(DMVersionTable, KnownRows) {
-    const DMVersion& smallest = DM_VERSION_TABLE[0];
-    EXPECT_EQ(smallest.symbolRows, 10);
-    EXPECT_EQ(smallest.group1DataCodewords, 3);
-    EXPECT_EQ(smallest.ecCodewords, 5);
-    const DMVersion& largest = DM_VERSION_TABLE[23];
-    EXPECT_EQ(largest.symbolColumns, 144);
-    EXPECT_EQ(largest.regionRows, 22);
-    EXPECT_EQ(largest.ecCodewords, 62);
-    EXPECT_EQ(largest.group1Blocks, 8);
-    EXPECT_EQ(largest.group1DataCodewords, 156);
-    EXPECT_EQ(largest.group2Blocks, 2);
-    EXPECT_EQ(largest.group2DataCodewords, 155);
-    EXPECT_EQ(largest.TotalCodewords(), 2178);
-    const DMVersion& extension = DM_VERSION_TABLE[30];  // first extension rectangle
-    EXPECT_EQ(extension.symbolRows, 8);
-    EXPECT_EQ(extension.symbolColumns, 48);
-    const DMVersion& last = DM_VERSION_TABLE[51];
-    EXPECT_EQ(last.symbolRows, 26);
-    EXPECT_EQ(last.symbolColumns, 32);
-    EXPECT_EQ(last.group1DataCodewords, 52);
+    const std::vector<std::array<int, 10>> known = {
+        {1, 10, 10, 8, 8, 5, 1, 3, 0, 0},      {24, 144, 144, 22, 22, 62, 8, 156, 2, 155},
+        {31, 8, 48, 6, 22, 15, 1, 18, 0, 0},   {49, 12, 48, 10, 22, 23, 1, 32, 0, 0},
+        {50, 24, 32, 22, 14, 28, 1, 49, 0, 0}, {51, 24, 36, 22, 16, 33, 1, 55, 0, 0},
+        {52, 26, 32, 24, 14, 32, 1, 52, 0, 0},
+    };
+    for (const std::array<int, 10>& k : known) {
+        SCOPED_TRACE(k[0]);
+        const DMVersion& v = DM_VERSION_TABLE[static_cast<size_t>(k[0] - 1)];
+        const std::array<int, 10> row = {v.versionNumber, v.symbolRows,   v.symbolColumns, v.regionRows,
+                                         v.regionColumns, v.ecCodewords,  v.group1Blocks,  v.group1DataCodewords,
+                                         v.group2Blocks,  v.group2DataCodewords};
+        EXPECT_EQ(row, k);
+    }
+    EXPECT_EQ(DM_VERSION_TABLE[23].TotalCodewords(), 2178);
 }
 
 struct LookupRow {
