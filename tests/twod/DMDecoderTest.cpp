@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamRow{"c40 unlatch", {230, 91, 11, 254, 66}, "AIMA", 0, false},
         StreamRow{"c40 last codeword is ascii", {230, 91, 11, 67}, "AIMB", 0, false},
         StreamRow{"c40 shift 2 fnc1 first", {230, 10, 135}, "A", 1, false},
+        StreamRow{"c40 fnc1 after macro", {236, 230, 10, 135}, "[)>\x1E" "05\x1D" "A\x1E\x04", 1, false},
+        StreamRow{"c40 fnc1 after a letter", {66, 230, 10, 135}, "A\x1D" "A", 0, false},
         StreamRow{"c40 shift 2 upper shift", {230, 10, 255}, "\xC1", 0, false},
         StreamRow{"c40 shift 1", {230, 0, 44}, "\x01 ", 0, false},
         StreamRow{"c40 shift 3", {230, 12, 172}, "a ", 0, false},

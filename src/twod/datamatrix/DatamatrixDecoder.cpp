@@ -196,9 +196,13 @@ int DatamatrixDecoder::DecodeTextPart(Bits& bits, State& state) { return DecodeT
 int DatamatrixDecoder::DecodeTriplets(Bits& bits, State& state, bool text) {
     int shift = 0;
     bool upper = false;
+    // FNC1 is in first position when the latch was the message's first codeword and
+    // nothing has been written since.
+    bool first = bits.ByteOffset() - 1 == state.messageStart;
     auto append = [&](int value) {
         state.text += static_cast<char>(upper ? value + 128 : value);
         upper = false;
+        first = false;
     };
     // A single codeword left after whole pairs is ASCII.
     while (bits.AvailableBits() > 8) {
@@ -230,10 +234,11 @@ int DatamatrixDecoder::DecodeTriplets(Bits& bits, State& state, bool text) {
                     if (v <= 26) {
                         append(static_cast<unsigned char>(kShift2[v]));
                     } else if (v == kShift2FNC1) {
-                        if (state.text.empty())
+                        if (first)
                             state.isGS1 = 1;
                         else
                             state.text += kGS;
+                        first = false;
                     } else if (v == kShift2UpperShift) {
                         upper = true;
                     } else {
