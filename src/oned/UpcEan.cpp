@@ -1,0 +1,385 @@
+// The UPC/EAN matchers: one width-pattern matcher for every guard and digit, and the
+// start, stop and character tests built on it.
+#include "oned/UpcEan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/VXGeometry.h"
+#include "core/VXPi.h"
+#include "oned/OnedChecked.h"
+#include "oned/UpcEanTables.h"
+
+using namespace upc_ean;
+
+namespace {
+
+// Largest width and pair-sum differences, in modules, of a close match.
+constexpr float kWidthSlack = 0.4f;
+constexpr float kPairSlack = 0.3f;
+constexpr float kCloseWeight = 0.33f;
+constexpr float kLooseWeight = 0.5f;
+constexpr float kNoMatch = 10000.0f;
+constexpr float kMaxGuardError = 1.0f;
+constexpr float kMaxDigitError = 0.2f;
+// Digits after a start keep the module width of the symbol before them within this.
+constexpr float kMaxModuleDeviation = 1.3f;
+constexpr int kAddOnLevels[] = {8, 11, 15};  // after UPC-E, EAN-8, EAN-13/UPC-A
+
+// Run k's width over w, or 0 when either is missing: no ratio test passes on it.
+float Ratio(const ScanLine* line, int k, float w) {
+    return VXHasElement(line, k) && w > 0.0f ? VXElementWidth(line, k) / w : 0.0f;
+}
+
+// Run a over run b, 0 when either is missing.
+float RunRatio(const ScanLine* line, int a, int b) { return Ratio(line, a, VXElementWidth(line, b)); }
+
+bool AddOnLevel(int level) {
+    for (int l : kAddOnLevels)
+        if (l == level) return true;
+    return false;
+}
+
+}  // namespace
+
+UpcEan::UpcEan(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_) : OnedBase(image_, config_, region_) {
+    InitOnedParams();
+}
+
+UpcEan::~UpcEan() = default;
+
+void UpcEan::InitOnedParams() {
+    elementsPerCharacter = 4;
+    startElements = 3;
+    stopElements = 3;
+    charactersAfterStart = 3;
+    minStartElements = 3;
+    minStopElements = 3;
+    minCharacterElements = 4;
+    minDataCharacters = 8;
+    quietZoneRatio = 2;
+    hasAddOn = 1;
+    addOnGapFactor = 1;
+    useShouldCancel = 1;
+}
+
+float UpcEan::GetSymbolError(const float* widths, const float* pairSums, const int* patternWidths,
+                             const int* patternPairSums, int count) {
+    if (count <= 0) return kNoMatch;
+    float w = 0.0f, p = 0.0f;
+    bool widthsClose = true, pairsClose = true;
+    for (int k = 0; k < count; ++k) {
+        const float d = std::fabs(static_cast<float>(patternWidths[k]) - widths[k]);
+        w += d;
+        widthsClose = widthsClose && d <= kWidthSlack;
+    }
+    for (int k = 0; k + 1 < count; ++k) {
+        const float d = std::fabs(static_cast<float>(patternPairSums[k]) - pairSums[k]);
+        p += d;
+        pairsClose = pairsClose && d <= kPairSlack;
+    }
+    float e = kNoMatch;
+    if (widthsClose && pairsClose)
+        e = (2.0f * w + p) * kCloseWeight;
+    else if (widthsClose || pairsClose)
+        e = (2.0f * w + p) * kLooseWeight;
+    return e / static_cast<float>(2 * count - 1);
+}
+
+UpcEanSymbolMatch UpcEan::CheckSymbol(UpcEanSymbolType type, const float* widths, int modules, int elements,
+                                      int step, float expectedModule, float maxDeviation, int count, int index) {
+    UpcEanSymbolMatch m;
+    if (widths == nullptr || (step != 1 && step != -1) || type < NormalGuard || type > Digit) return m;
+    const Pattern& shape = type == Digit ? kDigits[0][0] : kGuards[static_cast<size_t>(type)];
+    if (elements != shape.elements || modules != shape.modules) return m;
+    if (index < 0 || index >= count || (step > 0 ? index + elements >= count : index < elements)) return m;
+
+    float w[kMaxElements] = {};
+    float sum = 0.0f;
+    for (int k = 0; k < elements; ++k) {
+        w[k] = widths[k * step];
+        if (!(w[k] > 0.0f)) return m;
+        sum += w[k];
+    }
+    const float u = sum / static_cast<float>(modules);
+    if (expectedModule > 0.0f && VXPositiveDeviation(u, expectedModule) > maxDeviation) return m;
+    float pairs[kMaxElements - 1] = {};
+    for (int k = 0; k + 1 < elements; ++k) pairs[k] = (w[k] + w[k + 1]) / u;
+    for (int k = 0; k < elements; ++k) w[k] /= u;
+
+    if (type != Digit) {
+        const float e = GetSymbolError(w, pairs, shape.widths, shape.pairSums, elements);
+        if (e > kMaxGuardError) return m;
+        m.code = kUpcEanGuardBase + type;
+        m.parity = 0;
+        m.error = e;
+    } else {
+        // Set A rows first, then set B: ties go to the lower digit and to set A.
+        int best = -1;
+        float bestError = 0.0f;
+        for (int parity = 0; parity < 2; ++parity) {
+            for (int d = 0; d < kDigitRows; ++d) {
+                const Pattern& row = kDigits[static_cast<size_t>(parity)][static_cast<size_t>(d)];
+                const float e = GetSymbolError(w, pairs, row.widths, row.pairSums, elements);
+                if (best < 0 || e < bestError) {
+                    best = d + 10 * parity;
+                    bestError = e;
+                }
+            }
+        }
+        if (bestError > kMaxDigitError) return m;
+        m.code = best;
+        m.parity = best / 10;
+        m.error = bestError;
+    }
+    m.type = type;
+    m.found = 1;
+    m.moduleWidth = u;
+    m.elements = elements;
+    return m;
+}
+
+namespace {
+
+// The matcher on run i of a line, reading in direction d.
+UpcEanSymbolMatch Match(const ScanLine* line, UpcEanSymbolType type, int i, int d, float expectedModule = 0.0f,
+                        float maxDeviation = 0.0f) {
+    if (!VXHasElement(line, i)) return UpcEanSymbolMatch();
+    const Pattern& shape = type == Digit ? kDigits[0][0] : kGuards[static_cast<size_t>(type)];
+    return UpcEan::CheckSymbol(type, line->elements.widths + i, shape.modules, shape.elements, d, expectedModule,
+                               maxDeviation, line->elements.count, i);
+}
+
+// Visits i = from, from + d, ... up to last (included) in direction d; one index when
+// the bounds coincide, none when last lies behind from. Indices outside the line fail
+// every test, so the walk is clipped to the line's runs.
+template <class Visit>
+void Walk(int from, int last, int d, int count, Visit visit) {
+    if (d > 0) {
+        from = std::max(from, -1);
+        last = std::min(last, count);
+        for (int i = from; i <= last; ++i)
+            if (visit(i)) return;
+    } else {
+        from = std::min(from, count);
+        last = std::max(last, -1);
+        for (int i = from; i >= last; --i)
+            if (visit(i)) return;
+    }
+}
+
+}  // namespace
+
+VXOnedCharResult UpcEan::GuardResult(const ScanLine* line, int i, int d, int type,
+                                     const UpcEanSymbolMatch& guard) const {
+    VXOnedCharResult r;
+    r.value = guard.code;
+    r.values = {guard.code};
+    r.type = type;
+    r.direction = d;
+    r.threshold = line->elements.threshold;
+    r.threshold2 = line->elements.threshold;
+    r.score = guard.error;
+    r.qualities = {MakeThresholdQuality(r.threshold, guard.error, 1)};
+    r.elements = 3;
+    r.level = 0;
+    r.colour = VXElementColour(line, i);
+    r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
+    r.endEdge = VXElementEdge(line, d > 0 ? i + 3 : i - 2);
+    r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+    r.barsAngle = line->angle + (d < 0 ? kVXPiF : 0.0f);
+    return r;
+}
+
+// Starts: a quiet zone of twice the first bar before a normal guard and three digits
+// at the guard's module width after it.
+VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direction, int, float, float,
+                                    int addToCache) {
+    VXOnedCharResult last;
+    if (line == nullptr || (direction != 1 && direction != -1)) return last;
+    const int d = direction;
+    const int count = line->elements.count;
+    if (count <= minStartElements) return last;
+    const int room = minStartElements + minCharacterElements;
+
+    auto visit = [&](int i) -> bool {
+        if (RunRatio(line, i - d, i) < static_cast<float>(quietZoneRatio)) return false;
+        const UpcEanSymbolMatch guard = Match(line, NormalGuard, i, d);
+        if (!guard.found) return false;
+        if (d > 0 ? count - (i + room) <= 0 : i - room <= 0) return false;
+        UpcEanSymbolMatch previous = guard;
+        int first = -1;
+        for (int k = 0; k < charactersAfterStart; ++k) {
+            const UpcEanSymbolMatch digit =
+                Match(line, Digit, i + (startElements + elementsPerCharacter * k) * d, d, previous.moduleWidth,
+                      kMaxModuleDeviation);
+            if (!digit.found) return false;
+            if (k == 0) first = digit.code;
+            previous = digit;
+        }
+        VXOnedCharResult r = GuardResult(line, i, d, VXCharStart, guard);
+        r.valueAfterStart = first;
+        r.leadingRatio = Ratio(line, i - d, guard.moduleWidth);
+        last = r;
+        if (!addToCache) return true;
+        AddResultToCache(r);
+        return false;
+    };
+    if (d > 0) {
+        const int end = std::min(to, count - 3);
+        Walk(from, from == end ? from : end - 1, d, count, visit);
+    } else {
+        const int end = std::max(from, 2);
+        Walk(to, to == end ? to : end + 1, d, count, visit);
+    }
+    return last;
+}
+
+// Stops: a normal guard followed by a quiet zone of twice its last bar.
+VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int direction, int, float, float,
+                                   int addToCache, int level, int) {
+    VXOnedCharResult last;
+    if (line == nullptr || (direction != 1 && direction != -1)) return last;
+    const int d = direction;
+    const int count = line->elements.count;
+    if (count <= minStopElements) return last;
+
+    auto visit = [&](int i) -> bool {
+        if (RunRatio(line, i + 3 * d, i + 2 * d) < static_cast<float>(quietZoneRatio)) return false;
+        const UpcEanSymbolMatch guard = Match(line, NormalGuard, i, d);
+        if (!guard.found) return false;
+        VXOnedCharResult r = GuardResult(line, i, d, VXCharStop, guard);
+        r.valueAfterStart = -1;
+        r.level = level;
+        r.trailingRatio = Ratio(line, i + 3 * d, guard.moduleWidth);
+        last = r;
+        if (!addToCache) return true;
+        AddResultToCache(r);
+        return false;
+    };
+    if (d > 0) {
+        const int end = std::min(to, count - 3);
+        Walk(from, from == end ? from : end - 1, d, count, visit);
+    } else {
+        const int end = std::max(from, 2);
+        Walk(to, to == end ? to : end + 1, d, count, visit);
+    }
+    return last;
+}
+
+VXOnedCharResult UpcEan::MatchResult(const ScanLine* line, int i, int d, int level, int type,
+                                     const UpcEanSymbolMatch& first) const {
+    const int n = first.elements;
+    const float u = first.moduleWidth;
+    VXOnedCharResult r;
+    r.value = first.code;
+    r.values = {first.code};
+    r.type = type;
+    r.direction = d;
+    r.threshold = line->elements.threshold;
+    r.threshold2 = line->elements.threshold;
+    r.barsAngle = line->angle;
+    r.score = first.error;
+    r.qualities = {MakeThresholdQuality(r.threshold, first.error, 1)};
+    r.elements = n;
+    r.colour = VXElementColour(line, i);
+    r.level = level;
+    r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
+    r.endEdge = VXElementEdge(line, d > 0 ? i + n : i + 1 - n);
+    r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+    r.quietZone = Ratio(line, i + n * d, u) > static_cast<float>(quietZoneRatio) ? 1 : 0;
+    r.leadingRatio = Ratio(line, i, u);
+    r.trailingRatio = Ratio(line, i + n * d, u);
+    return r;
+}
+
+VXOnedCharResult UpcEan::CheckCharacter(ScanLine* line, int from, int to, int direction, int colour, float, float,
+                                        int addToCache, int level, int expectedType, int, VXCharacterBlock*) {
+    VXOnedCharResult last;
+    if (line == nullptr || (direction != 1 && direction != -1)) return last;
+    const int d = direction;
+    const int count = line->elements.count;
+    const float qz = static_cast<float>(quietZoneRatio);
+
+    // The guards that end a part of the chain, each where the layouts put it.
+    auto specialGuard = [&](int i) {
+        if (level != 7) return UpcEanSymbolMatch();
+        const UpcEanSymbolMatch g = Match(line, SpecialGuard, i, d);
+        return g.found && RunRatio(line, i + 6 * d, i + 5 * d) >= qz ? g : UpcEanSymbolMatch();
+    };
+    auto centreGuard = [&](int i) {
+        return level == 5 || level == 7 ? Match(line, CentreGuard, i, d) : UpcEanSymbolMatch();
+    };
+    auto endGuard = [&](int i) {
+        if (level != 10 && level != 14) return UpcEanSymbolMatch();
+        const UpcEanSymbolMatch g = Match(line, NormalGuard, i, d);
+        return g.found && RunRatio(line, i + 3 * d, i + 2 * d) >= qz ? g : UpcEanSymbolMatch();
+    };
+
+    // Fills, caches and keeps one match; true when the walk should end.
+    auto report = [&](int i, int type, const UpcEanSymbolMatch& first) {
+        last = MatchResult(line, i, d, level, type, first);
+        if (!addToCache) return true;
+        AddResultToCache(last);
+        return false;
+    };
+
+    auto visit = [&](int i) -> bool {
+        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
+        switch (expectedType) {
+            case VXCharData: {
+                const UpcEanSymbolMatch digit = Match(line, Digit, i, d);
+                return digit.found && report(i, VXCharData, digit);
+            }
+            case VXCharAddOnDelimiter: {
+                const UpcEanSymbolMatch delimiter = Match(line, AddOnDelimiter, i, d);
+                if (!delimiter.found || !Match(line, Digit, i + 2 * d, d).found) return false;
+                return report(i, VXCharAddOnDelimiter, delimiter);
+            }
+            case VXCharAddOnStart: {
+                if (!AddOnLevel(level)) return false;
+                const UpcEanSymbolMatch guard = Match(line, AddOnGuard, i, d);
+                if (!guard.found || RunRatio(line, i - d, i) < qz / 2.0f) return false;
+                if (!Match(line, Digit, i + 3 * d, d).found) return false;
+                return report(i, VXCharAddOnStart, guard);
+            }
+            case VXCharUpcEEnd: {
+                const UpcEanSymbolMatch g = specialGuard(i);
+                return g.found && report(i, VXCharUpcEEnd, g);
+            }
+            case VXCharCentreGuard: {
+                const UpcEanSymbolMatch g = centreGuard(i);
+                return g.found && report(i, VXCharCentreGuard, g);
+            }
+            case VXCharStop: {
+                const UpcEanSymbolMatch g = endGuard(i);
+                return g.found && report(i, VXCharStop, g);
+            }
+            case VXCharUpcEanAny: {
+                // Every pattern that fits the position; a digit ends the search here.
+                const UpcEanSymbolMatch special = specialGuard(i);
+                if (special.found && report(i, VXCharUpcEEnd, special)) return true;
+                const UpcEanSymbolMatch centre = centreGuard(i);
+                if (centre.found && report(i, VXCharCentreGuard, centre)) return true;
+                const UpcEanSymbolMatch end = endGuard(i);
+                if (end.found && report(i, VXCharStop, end)) return true;
+                if (special.found) return false;
+                const UpcEanSymbolMatch digit = Match(line, Digit, i, d);
+                if (!digit.found) return false;
+                if (report(i, VXCharData, digit)) return true;
+                report(i, VXCharData, digit);
+                return true;
+            }
+            default:
+                return false;
+        }
+    };
+    // From `from` towards `to`, `to` itself excluded unless the two coincide.
+    if (from == to)
+        Walk(from, from, d, count, visit);
+    else if ((to - from) * d > 0)
+        Walk(from, to - d, d, count, visit);
+    return last;
+}
+
+int UpcEan::IsStopExpectedAtPosition(int position) { return position == 7 || position == 10 || position == 14 ? 1 : 0; }
