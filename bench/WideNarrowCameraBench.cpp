@@ -1,10 +1,11 @@
-// Code 39, Code 32, Codabar, Code 93 and DotCode decoded from the read-rate corpus's camera
+// The linear symbologies and DotCode decoded from the read-rate corpus's camera
 // variant (1280 x 720 frames: perspective, 2 px modules, tilt, shading, blur, JPEG),
 // through the decode entry point with only that symbology enabled: the time per image
 // and how many of them were read. The corpus lies beside the project (shared/corpus)
 // or where VEXILON_CORPUS points; without it the benchmark is skipped.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,7 +25,9 @@ struct Frame {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
-    std::string expected;  // the payload text, or its bytes where the manifest gives hex
+    // The payload text, or its bytes where the manifest gives hex, and its other
+    // readings.
+    std::vector<std::string> accepted;
 };
 
 // The manifest's "hex:..." payloads as bytes; other payloads stay as they are.
@@ -61,7 +64,14 @@ std::vector<Frame> CameraFrames(const std::string& symbology) {
         if (pixels == nullptr) continue;
         f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
         stbi_image_free(pixels);
-        f.expected = ExpectedPayload(cells[2]);
+        f.accepted.push_back(ExpectedPayload(cells[2]));
+        // Other readings (UPC-E expanded, a check digit kept) are listed ' | ' apart.
+        if (cells.size() > 4 && cells[4] != "-")
+            for (size_t at = 0; at != std::string::npos;) {
+                const size_t bar = cells[4].find(" | ", at);
+                f.accepted.push_back(ExpectedPayload(cells[4].substr(at, bar == std::string::npos ? bar : bar - at)));
+                at = bar == std::string::npos ? bar : bar + 3;
+            }
         frames.push_back(std::move(f));
     }
     return frames;
@@ -82,8 +92,9 @@ void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexil
             const std::vector<BaseResult> results =
                 Vexilon::DecodeImageMemory(&config, pixels.data(), f.width, f.height);
             for (const BaseResult& r : results)
-                if (r.textualData == f.expected ||
-                    std::string(r.binaryData.begin(), r.binaryData.end()) == f.expected) {
+                if (std::find(f.accepted.begin(), f.accepted.end(), r.textualData) != f.accepted.end() ||
+                    std::find(f.accepted.begin(), f.accepted.end(),
+                              std::string(r.binaryData.begin(), r.binaryData.end())) != f.accepted.end()) {
                     ++read;
                     break;
                 }
@@ -97,15 +108,28 @@ void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexil
         benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Code39Camera(benchmark::State& s) { DecodeCamera(s, "Code39", NSVexilon::Code39); }
-void BM_Code32Camera(benchmark::State& s) { DecodeCamera(s, "Code32", NSVexilon::Code32); }
-void BM_CodabarCamera(benchmark::State& s) { DecodeCamera(s, "Codabar", NSVexilon::Codabar); }
-void BM_Code93Camera(benchmark::State& s) { DecodeCamera(s, "Code93", NSVexilon::Code93); }
-BENCHMARK(BM_Code39Camera)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Code32Camera)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodabarCamera)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Code93Camera)->Unit(benchmark::kMillisecond);
-void BM_DotcodeCamera(benchmark::State& s) { DecodeCamera(s, "Dotcode", NSVexilon::Dotcode); }
-BENCHMARK(BM_DotcodeCamera)->Unit(benchmark::kMillisecond);
+#define VX_CAMERA_BENCH(NAME)                                                                     \
+    void BM_##NAME##Camera(benchmark::State& s) { DecodeCamera(s, #NAME, NSVexilon::NAME); } \
+    BENCHMARK(BM_##NAME##Camera)->Unit(benchmark::kMillisecond);
+
+VX_CAMERA_BENCH(Code39)
+VX_CAMERA_BENCH(Code32)
+VX_CAMERA_BENCH(Codabar)
+VX_CAMERA_BENCH(Code93)
+VX_CAMERA_BENCH(Code11)
+VX_CAMERA_BENCH(Msi)
+VX_CAMERA_BENCH(Code25)
+VX_CAMERA_BENCH(IATA25)
+VX_CAMERA_BENCH(Matrix25)
+VX_CAMERA_BENCH(Datalogic25)
+VX_CAMERA_BENCH(Interleaved25)
+VX_CAMERA_BENCH(ITF14)
+VX_CAMERA_BENCH(Telepen)
+VX_CAMERA_BENCH(UpcA)
+VX_CAMERA_BENCH(UpcE)
+VX_CAMERA_BENCH(UpcE1)
+VX_CAMERA_BENCH(Ean13)
+VX_CAMERA_BENCH(Ean8)
+VX_CAMERA_BENCH(Dotcode)
 
 }  // namespace
