@@ -168,7 +168,29 @@ void Walk(int from, int last, int d, int count, Visit visit) {
     }
 }
 
+// The positions a start or stop guard's first bar may take: forwards from <= i <
+// min(to, count - 3), backwards to >= i > max(from, 2); one index when the bounds meet.
+template <class Visit>
+void WalkGuardPositions(int from, int to, int d, int count, Visit visit) {
+    if (d > 0) {
+        const int end = std::min(to, count - 3);
+        Walk(from, from == end ? from : end - 1, d, count, visit);
+    } else {
+        const int end = std::max(from, 2);
+        Walk(to, to == end ? to : end + 1, d, count, visit);
+    }
+}
+
 }  // namespace
+
+// A guard found: without addToCache the search ends with it; with it the guard goes to
+// the cache and the search goes on, the last one found being returned.
+bool UpcEan::Keep(VXOnedCharResult r, int addToCache, VXOnedCharResult* last) {
+    *last = r;
+    if (!addToCache) return true;
+    AddResultToCache(r);
+    return false;
+}
 
 VXOnedCharResult UpcEan::GuardResult(const ScanLine* line, int i, int d, int type,
                                      const UpcEanSymbolMatch& guard) const {
@@ -220,18 +242,9 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
         VXOnedCharResult r = GuardResult(line, i, d, VXCharStart, guard);
         r.valueAfterStart = first;
         r.leadingRatio = Ratio(line, i - d, guard.moduleWidth);
-        last = r;
-        if (!addToCache) return true;
-        AddResultToCache(r);
-        return false;
+        return Keep(r, addToCache, &last);
     };
-    if (d > 0) {
-        const int end = std::min(to, count - 3);
-        Walk(from, from == end ? from : end - 1, d, count, visit);
-    } else {
-        const int end = std::max(from, 2);
-        Walk(to, to == end ? to : end + 1, d, count, visit);
-    }
+    WalkGuardPositions(from, to, d, count, visit);
     return last;
 }
 
@@ -252,18 +265,9 @@ VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int directi
         r.valueAfterStart = -1;
         r.level = level;
         r.trailingRatio = Ratio(line, i + 3 * d, guard.moduleWidth);
-        last = r;
-        if (!addToCache) return true;
-        AddResultToCache(r);
-        return false;
+        return Keep(r, addToCache, &last);
     };
-    if (d > 0) {
-        const int end = std::min(to, count - 3);
-        Walk(from, from == end ? from : end - 1, d, count, visit);
-    } else {
-        const int end = std::max(from, 2);
-        Walk(to, to == end ? to : end + 1, d, count, visit);
-    }
+    WalkGuardPositions(from, to, d, count, visit);
     return last;
 }
 

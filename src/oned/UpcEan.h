@@ -76,6 +76,8 @@ private:
                                  const UpcEanSymbolMatch& first) const;
     VXOnedCharResult GuardResult(const ScanLine* line, int i, int direction, int type,
                                  const UpcEanSymbolMatch& guard) const;
+    // Records a guard found; true when the search ends with it.
+    bool Keep(VXOnedCharResult r, int addToCache, VXOnedCharResult* last);
     // Larger of the leading and trailing run ratios of the chain's block at position k;
     // -1 when the chain has no such block.
     float QuietZoneMeasure(const VXOnedDetectorResult& result, int k) const;
