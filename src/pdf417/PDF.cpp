@@ -3,7 +3,7 @@
 #include <utility>
 
 PDF::PDF(VXImage* image, std::vector<VXPDFPreLocation> preLocations, NSVexilon::Config* config)
-    : container(new PDFContainer()) {
+    : container(new PDFContainer()), detector(container) {
     container->image = image;
     container->config = config;
     container->preLocations = std::move(preLocations);

@@ -4,19 +4,14 @@
 #include <vector>
 
 #include "core/VXImage.h"
+#include "pdf417/PDFContainer.h"
+#include "pdf417/PDFDetector.h"
 #include "pdf417/VXPDFPreLocation.h"
-#include "records/BaseResult.h"
 #include "records/Config.h"
-
-struct PDFContainer {
-    VXImage* image = nullptr;
-    NSVexilon::Config* config = nullptr;
-    std::vector<VXPDFPreLocation> preLocations;
-    BaseResult result;
-};
 
 class PDF {
 public:
+    // The pre-locations must be in the pixel coordinates of `image`.
     PDF(VXImage* image, std::vector<VXPDFPreLocation> preLocations, NSVexilon::Config* config);
     ~PDF();
     PDF(const PDF&) = delete;
@@ -25,6 +20,7 @@ public:
     // Sets `found` when a symbol was read into container->result; the argument is not read.
     int Decode(bool);
 
-    PDFContainer* container;
+    PDFContainer* container;  // owned
+    PDFDetector detector;     // works on `container`
     int found = 0;
 };
