@@ -15,26 +15,21 @@ constexpr char kGroupSeparator = '\x1D';
 constexpr char kMacro05Header[] = "[)>\x1E" "05\x1D";
 constexpr char kMacro06Header[] = "[)>\x1E" "06\x1D";
 
-// A run of payload bytes and the character set an ECI designator gave them.
-struct CharsetSegment {
-    size_t offset;
-    std::string charset;
-};
-
 // Payload text: the configuration's character set when it names one; otherwise each
 // run of bytes in the set its ECI designator selected (the default before the first).
-std::string PayloadText(const std::string& bytes, const std::vector<CharsetSegment>& segments,
+std::string PayloadText(const std::string& bytes, const std::vector<PDFCharsetMark>& marks,
                         const std::string& configured) {
     auto convert = [&bytes](size_t from, size_t to, const std::string& charset) {
         if (to <= from) return std::string();
         return VexilonResultText::bytesToTextual(reinterpret_cast<const uint8_t*>(bytes.data()) + from,
                                                  static_cast<int>(to - from), charset);
     };
-    if (!configured.empty() || segments.empty()) return convert(0, bytes.size(), configured);
-    std::string text = convert(0, segments.front().offset, configured);
-    for (size_t k = 0; k < segments.size(); ++k) {
-        const size_t end = k + 1 < segments.size() ? segments[k + 1].offset : bytes.size();
-        text += convert(segments[k].offset, end, segments[k].charset);
+    if (!configured.empty() || marks.empty()) return convert(0, bytes.size(), configured);
+    std::string text = convert(0, marks.front().offset, configured);
+    for (size_t k = 0; k < marks.size(); ++k) {
+        const size_t end = k + 1 < marks.size() ? marks[k + 1].offset : bytes.size();
+        const ECICharacterSet* set = ECICharacterSet::ByValue(marks[k].eci);
+        text += convert(marks[k].offset, end, set != nullptr ? set->Name() : configured);
     }
     return text;
 }
@@ -55,13 +50,21 @@ bool PDFBitStream::IsTextTerminator(int v) {
            v == BEGIN_MACRO_PDF417_CONTROL_BLOCK;
 }
 
-bool PDFBitStream::IsByteTerminator(int v) { return v == TEXT_COMPACTION_MODE_LATCH || IsTextTerminator(v); }
+bool PDFBitStream::IsECIDesignator(int v) {
+    return v == ECI_USER_DEFINED || v == ECI_GENERAL_PURPOSE || v == ECI_CHARSET;
+}
+
+// Byte and numeric runs also end at an ECI designator, which an encoder puts between
+// whole groups: taken into a group, it and its number would corrupt the data.
+bool PDFBitStream::IsByteTerminator(int v) {
+    return v == TEXT_COMPACTION_MODE_LATCH || IsTextTerminator(v) || IsECIDesignator(v);
+}
 
 // 902 inside numeric data only closes the current group.
 bool PDFBitStream::IsNumericTerminator(int v) {
     return v == TEXT_COMPACTION_MODE_LATCH || v == BYTE_COMPACTION_MODE_LATCH || v == MACRO_PDF417_TERMINATOR ||
            v == BEGIN_MACRO_PDF417_OPTIONAL_FIELD || v == BYTE_COMPACTION_MODE_LATCH_6 ||
-           v == BEGIN_MACRO_PDF417_CONTROL_BLOCK;
+           v == BEGIN_MACRO_PDF417_CONTROL_BLOCK || IsECIDesignator(v);
 }
 
 int PDFBitStream::Decode(PDFContainer& container) {
@@ -72,7 +75,7 @@ int PDFBitStream::Decode(PDFContainer& container) {
     if (n > size) return -1;
 
     std::string bytes;
-    std::vector<CharsetSegment> segments;
+    std::vector<PDFCharsetMark> marks;
     PDFMetaResult meta;
     // A descriptor below 3 leaves at most one data codeword: nothing is decoded.
     for (int p = 1; n >= 3 && p < n;) {
@@ -80,7 +83,7 @@ int PDFBitStream::Decode(PDFContainer& container) {
         int q;
         switch (v) {
             case TEXT_COMPACTION_MODE_LATCH:
-                q = MakeTextCompact(cw, p + 1, bytes);
+                q = MakeTextCompact(cw, p + 1, bytes, &marks);
                 break;
             case BYTE_COMPACTION_MODE_LATCH:
             case BYTE_COMPACTION_MODE_LATCH_6:
@@ -91,7 +94,7 @@ int PDFBitStream::Decode(PDFContainer& container) {
                 break;
             case ALPHA_SUB_MODE_LATCH_GS:
             case MIXED_SUB_MODE_LATCH_GS:
-                q = MakeTextCompact(cw, p + 1, bytes);
+                q = MakeTextCompact(cw, p + 1, bytes, &marks);
                 bytes += kGroupSeparator;
                 break;
             case NUMERIC_MODE_LATCH_GS:
@@ -105,10 +108,9 @@ int PDFBitStream::Decode(PDFContainer& container) {
                 break;
             case MACRO_STRING_06:
                 bytes += kMacro06Header;
-                q = MakeTextCompact(cw, p + 1, bytes);
+                q = MakeTextCompact(cw, p + 1, bytes, &marks);
                 bytes += kGroupSeparator;
                 break;
-            case MODE_SHIFT_TO_BYTE_COMPACTION_MODE:
             case 918:
             case 920:
                 q = p + 1;
@@ -125,9 +127,9 @@ int PDFBitStream::Decode(PDFContainer& container) {
             case ECI_CHARSET: {
                 // The designator's number must be a data codeword and a known set.
                 if (p + 1 >= n) return -1;
-                const ECICharacterSet* set = ECICharacterSet::ByValue(cw[static_cast<size_t>(p + 1)].value);
-                if (set == nullptr) return -1;
-                segments.push_back({bytes.size(), set->Name()});
+                const int eci = cw[static_cast<size_t>(p + 1)].value;
+                if (ECICharacterSet::ByValue(eci) == nullptr) return -1;
+                marks.push_back({bytes.size(), eci});
                 q = p + 2;
                 break;
             }
@@ -135,7 +137,9 @@ int PDFBitStream::Decode(PDFContainer& container) {
                 q = DecodeMacroBlock(cw, p + 1, meta);
                 break;
             default:
-                q = MakeTextCompact(cw, p, bytes);  // text is the mode a symbol starts in
+                // Text is the mode a symbol starts in and returns to; a byte shift (913)
+                // belongs to the text run it shifts out of, so it starts one too.
+                q = MakeTextCompact(cw, p, bytes, &marks);
                 break;
         }
         if (q < 0 || q >= size) return -1;
@@ -145,7 +149,7 @@ int PDFBitStream::Decode(PDFContainer& container) {
 
     const std::string configured = container.config != nullptr ? container.config->encodingCharacterSet : "";
     container.result.binaryData.assign(bytes.begin(), bytes.end());
-    container.result.textualData = PayloadText(bytes, segments, configured);
+    container.result.textualData = PayloadText(bytes, marks, configured);
     return 1;
 }
 
@@ -157,6 +161,7 @@ int PDFBitStream::DecodeMacroBlock(const std::vector<VXPDFCodeword>& codewords, 
         meta.segmentIndex = digits;
     meta.fileId.clear();
     const int r = MakeTextCompact(codewords, position + NUMBER_OF_SEQUENCE_CODEWORDS, meta.fileId);
+    if (r < 0) return -1;
     if (r >= n) return n;
     const int v = codewords[static_cast<size_t>(r)].value;
     if (v == MACRO_PDF417_TERMINATOR) return r + 1;

@@ -2,6 +2,7 @@
 // the text, byte and numeric compaction modes, skipping a Macro PDF417 control block.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 struct PDFMetaResult {
     std::string segmentIndex;  // decimal digits, empty when the index does not convert
     std::string fileId;        // bytes of the file ID's text run
+};
+
+// An ECI designator met in the data: the character set `eci` governs the payload
+// bytes from `offset` on.
+struct PDFCharsetMark {
+    size_t offset;
+    int eci;
 };
 
 // Codeword 0 holds the symbol length descriptor n: the data codewords are 1 .. n - 1.
@@ -59,8 +67,11 @@ public:
     static int Decode(PDFContainer& container);
 
     // Each returns the position where the main loop continues (the codeword that
-    // ended the run, or the end of the data), or -1 for a failed control block.
-    static int MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes);
+    // ended the run, or the end of the data), or -1 when the symbol fails (a control
+    // block that does not validate, an unknown ECI). An ECI designator ends a byte or
+    // numeric run; inside a text run it keeps the sub-mode and is reported in `marks`.
+    static int MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes,
+                               std::vector<PDFCharsetMark>* marks = nullptr);
     // mode 901 or 924; any other mode returns position unchanged.
     static int MakeBytesCompact(int mode, const std::vector<VXPDFCodeword>& codewords, int position,
                                 std::string& bytes);
@@ -68,9 +79,10 @@ public:
     static int DecodeMacroBlock(const std::vector<VXPDFCodeword>& codewords, int position, PDFMetaResult& meta);
 
     // Runs the sub-mode machine over text values (0..29, 900 for a latch back to
-    // ALPHA, 913 for a shifted byte taken from `shifted` at the same index).
+    // ALPHA, 913 for a shifted byte and 927 for an ECI designator, each with its byte
+    // or ECI number in `shifted` at the same index).
     static void DecodeCompactText(const std::vector<int>& values, const std::vector<int>& shifted, int count,
-                                  std::string& bytes, int startMode);
+                                  std::string& bytes, int startMode, std::vector<PDFCharsetMark>* marks = nullptr);
 
     // The base-900 group `digits[0 .. count - 1]` (count <= 16) in decimal without the
     // group's leading 1: 1 and the digits appended, or -1 when the value does not
@@ -85,4 +97,5 @@ public:
     static bool IsTextTerminator(int value);
     static bool IsByteTerminator(int value);
     static bool IsNumericTerminator(int value);
+    static bool IsECIDesignator(int value);
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/ECICharacterSet.h"
 #include "pdf417/PDFBitStream.h"
 
 namespace {
@@ -48,7 +49,8 @@ void AppendGroupBytes(uint64_t group, std::string& bytes) {
 
 }  // namespace
 
-int PDFBitStream::MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes) {
+int PDFBitStream::MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes,
+                                  std::vector<PDFCharsetMark>* marks) {
     if (position < 0) return -1;
     const int n = DataEnd(codewords);
     int startMode = ALPHA;
@@ -80,18 +82,26 @@ int PDFBitStream::MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, i
             } else {
                 a += 1;
             }
+        } else if (v == ECI_CHARSET) {
+            // A character set changes inside the text: the sub-mode goes on after it.
+            if (a + 1 >= n || ECICharacterSet::ByValue(Value(codewords, a + 1)) == nullptr) return -1;
+            values.push_back(v);
+            shifted.push_back(Value(codewords, a + 1));
+            a += 2;
+        } else if (v == ECI_USER_DEFINED || v == ECI_GENERAL_PURPOSE) {
+            a += v == ECI_USER_DEFINED ? 2 : 3;  // their numbers are no text
         } else if (IsTextTerminator(v)) {
             break;
         } else {
             a += 1;
         }
     }
-    DecodeCompactText(values, shifted, static_cast<int>(values.size()), bytes, startMode);
+    DecodeCompactText(values, shifted, static_cast<int>(values.size()), bytes, startMode, marks);
     return a;
 }
 
 void PDFBitStream::DecodeCompactText(const std::vector<int>& values, const std::vector<int>& shifted, int count,
-                                     std::string& bytes, int startMode) {
+                                     std::string& bytes, int startMode, std::vector<PDFCharsetMark>* marks) {
     int mode = startMode >= ALPHA && startMode <= PUNCT_SHIFT ? startMode : ALPHA;
     int prior = mode;
     const int total = std::min({count, static_cast<int>(values.size()), static_cast<int>(shifted.size())});
@@ -100,6 +110,13 @@ void PDFBitStream::DecodeCompactText(const std::vector<int>& values, const std::
         const char shiftedByte = static_cast<char>(shifted[static_cast<size_t>(i)] & 0xFF);
         if (v == TEXT_COMPACTION_MODE_LATCH) {
             mode = ALPHA;
+            continue;
+        }
+        if (v == ECI_CHARSET) {
+            // The text before a designator is padded to whole codewords with PS: a
+            // shift still pending there applies to nothing.
+            if (marks != nullptr) marks->push_back({bytes.size(), shifted[static_cast<size_t>(i)]});
+            if (mode == ALPHA_SHIFT || mode == PUNCT_SHIFT) mode = prior;
             continue;
         }
         switch (mode) {
