@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "PDF417TestSymbols.h"
 #include "pdf417/PDFBitStream.h"
 #include "records/Config.h"
+#include "support/PDF417Symbols.h"
 
 namespace {
 namespace pdf417_bitstream_test {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "PDF417TestSymbols.h"
 #include "core/VXImage.h"
 #include "pdf417/PDFDetector.h"
 #include "pdf417/PDFMicroVersions.h"
 #include "records/Config.h"
+#include "support/PDF417Symbols.h"
 #include "support/Rasterizer.h"
 #include "support/TestNames.h"
 
@@ -20,87 +20,7 @@ namespace pdf417_get_codewords_test {
 
 using pdf417test::SymbolRows;
 
-// A rendered symbol, the image record over its pixels, and the pre-location and row
-// positions laid along its column edges (x in modules) and through its row centres.
-class Scene {
-public:
-    Scene(const std::string& dump, RenderOptions options) : matrix_(LoadDumpFixture(dump)) {
-        options.rowHeight = 3.0f;
-        grey_ = Render(matrix_, options);
-        image_.reset(VXNewImageView(grey_.pixels.data(), grey_.width, grey_.height));
-        container.image = image_.get();
-        container.config = &config;
-        container.rows = matrix_.height;
-        container.inverted = options.invert ? 1 : 0;
-        container.indicatorsRead = 1;
-    }
-
-    // Column edge lines at the given module positions, top to bottom.
-    void SetLines(const std::vector<float>& edges) {
-        preLocation.lines.clear();
-        for (float x : edges) {
-            VXMagnitudeLine line;
-            line.start = grey_.MapModule(x, 0.0f);
-            line.end = grey_.MapModule(x, static_cast<float>(matrix_.height));
-            preLocation.lines.push_back(line);
-        }
-    }
-
-    // Row positions: the left indicator column spans [l0, l1], the right one [r0, r1],
-    // and row r is seen at height rowOf(r) (in rows).
-    template <typename RowOf>
-    void SetRows(float l0, float l1, float r0, float r1, RowOf rowOf) {
-        container.leftRowPositions.assign(static_cast<size_t>(matrix_.height), VXPDFRowPosition());
-        container.rightRowPositions.assign(static_cast<size_t>(matrix_.height), VXPDFRowPosition());
-        for (int r = 0; r < matrix_.height; ++r) {
-            const float y = rowOf(r);
-            VXPDFRowPosition& left = container.leftRowPositions[static_cast<size_t>(r)];
-            VXPDFRowPosition& right = container.rightRowPositions[static_cast<size_t>(r)];
-            left.leftPoint = grey_.MapModule(l0, y);
-            left.rightPoint = grey_.MapModule(l1, y);
-            right.leftPoint = grey_.MapModule(r0, y);
-            right.rightPoint = grey_.MapModule(r1, y);
-            for (VXPDFRowPosition* p : {&left, &right}) {
-                p->rowIndex = r;
-                p->threshold = p->thresholdCopy = 128;
-                p->symbolCount = 3;
-            }
-        }
-    }
-
-    // A PDF417 symbol as the detector leaves it: start pattern, indicators and stop
-    // pattern found, every row seen at its centre.
-    void LayOutPDF417() {
-        const int columns = (matrix_.width - 69) / pdf417test::kCodewordModules;
-        container.columns = columns;
-        std::vector<float> edges;
-        for (int k = 0; k <= columns + 3; ++k) edges.push_back(17.0f * static_cast<float>(k));
-        edges.push_back(17.0f * static_cast<float>(columns) + 69.0f);
-        SetLines(edges);
-        preLocation.startPatternLine = 0;
-        preLocation.leftIndicatorLine = 1;
-        preLocation.rightIndicatorLine = columns + 2;
-        preLocation.stopPatternLine = columns + 3;
-        const float dataEnd = 34.0f + 17.0f * static_cast<float>(columns);
-        SetRows(17.0f, 34.0f, dataEnd, dataEnd + 17.0f, [](int r) { return static_cast<float>(r) + 0.5f; });
-    }
-
-    VXPoint At(float column, float row) const { return grey_.MapModule(column, row); }
-    const ModuleMatrix& matrix() const { return matrix_; }
-
-    NSVexilon::Config config;
-    PDFContainer container;
-    VXPDFPreLocation preLocation;
-    PDFDetector detector{&container};
-
-private:
-    struct Release {
-        void operator()(VXImage* image) const { VXReleaseImage(image); }
-    };
-    ModuleMatrix matrix_;
-    GreyImage grey_;
-    std::unique_ptr<VXImage, Release> image_;
-};
+using pdf417test::Scene;
 
 float Distance(VXPoint a, VXPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
@@ -252,7 +172,7 @@ TEST(PDFGetCodewordsTest, ACodewordReadInTheNextRowsClusterMovesDownAndOneTwoClu
         // (cluster 3), which go to row 1 at a lower score; row 0 keeps nothing.
         Scene scene("pdf417-hello", options);
         scene.LayOutPDF417();
-        const float dataEnd = 34.0f + 17.0f * static_cast<float>(scene.container.columns);
+        const float dataEnd = scene.DataEnd();
         scene.SetRows(17.0f, 34.0f, dataEnd, dataEnd + 17.0f, [](int r) { return static_cast<float>(r) + 1.5f; });
         const SymbolRows expected = pdf417test::ReadSymbolRows(scene.matrix());
         ASSERT_EQ(scene.detector.GetCodewords(scene.preLocation, 0, -1), 1);
@@ -273,7 +193,7 @@ TEST(PDFGetCodewordsTest, ACodewordReadInTheNextRowsClusterMovesDownAndOneTwoClu
         // Seen two rows too low: row 0 reads row 2's codewords (cluster 6) and keeps them.
         Scene scene("pdf417-hello", options);
         scene.LayOutPDF417();
-        const float dataEnd = 34.0f + 17.0f * static_cast<float>(scene.container.columns);
+        const float dataEnd = scene.DataEnd();
         scene.SetRows(17.0f, 34.0f, dataEnd, dataEnd + 17.0f, [](int r) { return static_cast<float>(r) + 2.5f; });
         const SymbolRows expected = pdf417test::ReadSymbolRows(scene.matrix());
         ASSERT_EQ(scene.detector.GetCodewords(scene.preLocation, 0, -1), 1);
@@ -325,8 +245,7 @@ TEST(PDFGetCodewordsTest, RowPositionsWithoutExtentStopTheReading) {
     options.moduleSize = 2.0f;
     Scene scene("pdf417-hello", options);
     scene.LayOutPDF417();
-    const float dataEnd = 34.0f + 17.0f * static_cast<float>(scene.container.columns);
-    scene.SetRows(17.0f, 34.0f, dataEnd, dataEnd + 17.0f, [](int) { return 4.5f; });
+    scene.SetRows(17.0f, 34.0f, scene.DataEnd(), scene.DataEnd() + 17.0f, [](int) { return 4.5f; });
     EXPECT_EQ(scene.detector.GetCodewords(scene.preLocation, 0, -1), 0);
 }
 

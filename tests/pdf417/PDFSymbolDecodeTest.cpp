@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "PDF417TestSymbols.h"
 #include "core/ErrorsCorrectionVXM.h"
 #include "records/Config.h"
+#include "support/PDF417Symbols.h"
 #include "support/TestNames.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "PDF417TestSymbols.h"
+#include "support/PDF417Symbols.h"
 
 #include "core/ErrorsCorrectionVXM.h"
 #include "pdf417/PDFBitStream.h"
@@ -7,14 +7,6 @@
 namespace pdf417test {
 
 namespace {
-
-constexpr int kPrime = 929;
-
-int PowMod(int base, int exponent) {
-    int r = 1;
-    for (int i = 0; i < exponent; ++i) r = r * base % kPrime;
-    return r;
-}
 
 }  // namespace
 
@@ -69,28 +61,6 @@ std::vector<VXPDFCodeword> Codewords(const std::vector<int>& values) {
     return out;
 }
 
-std::vector<int> WithCheckCodewords(const std::vector<int>& data, int checkCount) {
-    std::vector<int> g{1};  // product of (x - 3^j), highest power first
-    for (int j = 1; j <= checkCount; ++j) {
-        const int root = PowMod(3, j);
-        std::vector<int> next(g.size() + 1, 0);
-        for (size_t i = 0; i < g.size(); ++i) {
-            next[i] = (next[i] + g[i]) % kPrime;
-            next[i + 1] = (next[i + 1] + (kPrime - root) * g[i]) % kPrime;
-        }
-        g = next;
-    }
-    std::vector<int> work(data);
-    work.resize(data.size() + static_cast<size_t>(checkCount), 0);
-    for (size_t i = 0; i < data.size(); ++i) {
-        const int lead = work[i];
-        for (size_t j = 1; j < g.size(); ++j) work[i + j] = (work[i + j] + (kPrime - lead) * g[j]) % kPrime;
-    }
-    std::vector<int> block(data);
-    for (size_t i = data.size(); i < work.size(); ++i) block.push_back((kPrime - work[i]) % kPrime);
-    return block;
-}
-
 int CorrectAndDecode(const std::vector<VXPDFCodeword>& matrix, int checkCount, PDFContainer& container) {
     std::vector<int> values = Values(matrix);
     ErrorsCorrectionVXM corrector(pdfErrorCorrectionConfig);
@@ -102,6 +72,66 @@ int CorrectAndDecode(const std::vector<VXPDFCodeword>& matrix, int checkCount, P
 
 std::string PayloadBytes(const PDFContainer& container) {
     return std::string(container.result.binaryData.begin(), container.result.binaryData.end());
+}
+
+Scene::Scene(const std::string& dump, RenderOptions options) : matrix_(LoadDumpFixture(dump)) {
+    options.rowHeight = 3.0f;
+    grey_ = Render(matrix_, options);
+    image_.reset(VXNewImageView(grey_.pixels.data(), grey_.width, grey_.height));
+    container.image = image_.get();
+    container.config = &config;
+    container.rows = matrix_.height;
+    container.inverted = options.invert ? 1 : 0;
+    container.indicatorsRead = 1;
+}
+
+void Scene::SetLines(const std::vector<float>& edges) {
+    preLocation.lines.clear();
+    for (float x : edges) {
+        VXMagnitudeLine line;
+        line.start = grey_.MapModule(x, 0.0f);
+        line.end = grey_.MapModule(x, static_cast<float>(matrix_.height));
+        preLocation.lines.push_back(line);
+    }
+}
+
+void Scene::ClearRows() {
+    container.leftRowPositions.clear();
+    container.rightRowPositions.clear();
+}
+
+void Scene::AddRow(float l0, float l1, float r0, float r1, int row, float y) {
+    VXPDFRowPosition left;
+    VXPDFRowPosition right;
+    left.leftPoint = grey_.MapModule(l0, y);
+    left.rightPoint = grey_.MapModule(l1, y);
+    right.leftPoint = grey_.MapModule(r0, y);
+    right.rightPoint = grey_.MapModule(r1, y);
+    for (VXPDFRowPosition* p : {&left, &right}) {
+        p->rowIndex = row;
+        p->threshold = p->thresholdCopy = 128;
+        p->symbolCount = 3;
+    }
+    container.leftRowPositions.push_back(left);
+    container.rightRowPositions.push_back(right);
+}
+
+float Scene::DataEnd() const {
+    return 34.0f + static_cast<float>(kCodewordModules * container.columns);
+}
+
+void Scene::LayOutPDF417() {
+    const int columns = (matrix_.width - 69) / kCodewordModules;
+    container.columns = columns;
+    std::vector<float> edges;
+    for (int k = 0; k <= columns + 3; ++k) edges.push_back(static_cast<float>(kCodewordModules * k));
+    edges.push_back(static_cast<float>(kCodewordModules * columns + 69));
+    SetLines(edges);
+    preLocation.startPatternLine = 0;
+    preLocation.leftIndicatorLine = 1;
+    preLocation.rightIndicatorLine = columns + 2;
+    preLocation.stopPatternLine = columns + 3;
+    SetRows(17.0f, 34.0f, DataEnd(), DataEnd() + 17.0f, [](int r) { return static_cast<float>(r) + 0.5f; });
 }
 
 }  // namespace pdf417test
