@@ -35,7 +35,8 @@ const std::vector<mpz_class>& Exp900() {
     }();
     return *table;
 }
-const bool kExp900Ready = !Exp900().empty();
+// Built while the library loads, before any decode asks for it.
+[[maybe_unused]] const bool kExp900Ready = !Exp900().empty();
 
 int Value(const std::vector<VXPDFCodeword>& codewords, int position) {
     return codewords[static_cast<size_t>(position)].value;

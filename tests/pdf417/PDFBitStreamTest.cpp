@@ -31,6 +31,8 @@ struct StreamRow {
     std::string bytes;
 };
 
+void PrintTo(const StreamRow& row, std::ostream* os) { *os << row.name; }
+
 class PDFBitStreamRowsTest : public ::testing::TestWithParam<StreamRow> {};
 
 TEST_P(PDFBitStreamRowsTest, DecodesToTheBytes) {

@@ -139,6 +139,8 @@ struct RejectRow {
     float error;  // the error summed up to the distance that failed
 };
 
+void PrintTo(const RejectRow& row, std::ostream* os) { *os << row.name; }
+
 class PDFCheckSymbolRejectTest : public ::testing::TestWithParam<RejectRow> {};
 
 TEST_P(PDFCheckSymbolRejectTest, ReportsNotFound) {

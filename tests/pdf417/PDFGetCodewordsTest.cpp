@@ -164,46 +164,48 @@ INSTANTIATE_TEST_SUITE_P(Rendered, PDFGetCodewordsMicroTest,
                          ::testing::Values(MicroRow{"micropdf417-c4-r4", 4, 4}, MicroRow{"micropdf417-c3-r12", 3, 12}),
                          NameRowsByPrint());
 
-TEST(PDFGetCodewordsTest, ACodewordReadInTheNextRowsClusterMovesDownAndOneTwoClustersOnStays) {
+// pdf417-hello read with every row seen `rowsTooLow` rows below where it is: the
+// matrix it gives and the codewords the symbol really has.
+std::vector<VXPDFCodeword> ReadRowsTooLow(float rowsTooLow, SymbolRows& expected) {
     RenderOptions options;
     options.moduleSize = 3.0f;
-    {
-        // Every row seen one row too low: row 0 (cluster 0) reads row 1's codewords
-        // (cluster 3), which go to row 1 at a lower score; row 0 keeps nothing.
-        Scene scene("pdf417-hello", options);
-        scene.LayOutPDF417();
-        const float dataEnd = scene.DataEnd();
-        scene.SetRows(17.0f, 34.0f, dataEnd, dataEnd + 17.0f, [](int r) { return static_cast<float>(r) + 1.5f; });
-        const SymbolRows expected = pdf417test::ReadSymbolRows(scene.matrix());
-        ASSERT_EQ(scene.detector.GetCodewords(scene.preLocation, 0, -1), 1);
-        const int columns = scene.container.columns;
-        for (int c = 0; c < columns; ++c) {
-            const VXPDFCodeword& row0 = scene.container.codewords[static_cast<size_t>(c)];
-            const VXPDFCodeword& row1 = scene.container.codewords[static_cast<size_t>(columns + c)];
-            EXPECT_EQ(row0.value, -1);
-            EXPECT_EQ(row0.score, 0.0f);
-            EXPECT_EQ(row1.value, expected.data[static_cast<size_t>(columns + c)].value);
-            EXPECT_EQ(row1.cluster, 3);
-            // Both the cost and the move take 1.0 off.
-            EXPECT_GE(row1.score, 7.0f);
-            EXPECT_LE(row1.score, 8.0f);
-        }
+    Scene scene("pdf417-hello", options);
+    scene.LayOutPDF417();
+    scene.SetRows(17.0f, 34.0f, scene.DataEnd(), scene.DataEnd() + 17.0f,
+                  [rowsTooLow](int r) { return static_cast<float>(r) + 0.5f + rowsTooLow; });
+    expected = pdf417test::ReadSymbolRows(scene.matrix());
+    EXPECT_EQ(scene.detector.GetCodewords(scene.preLocation, 0, -1), 1);
+    return scene.container.codewords;
+}
+
+TEST(PDFGetCodewordsTest, ACodewordReadInTheNextRowsClusterMovesDown) {
+    // Row 0 (cluster 0) reads row 1's codewords (cluster 3): they go to row 1, where
+    // the cost and the move take 1.0 each off the score; row 0 keeps nothing.
+    SymbolRows expected;
+    const std::vector<VXPDFCodeword> read = ReadRowsTooLow(1.0f, expected);
+    ASSERT_EQ(read.size(), expected.data.size());
+    const size_t columns = static_cast<size_t>(expected.columns);
+    for (size_t c = 0; c < columns; ++c) {
+        EXPECT_EQ(read[c].value, -1);
+        EXPECT_EQ(read[c].score, 0.0f);
+        EXPECT_EQ(read[columns + c].value, expected.data[columns + c].value);
+        EXPECT_EQ(read[columns + c].cluster, 3);
+        EXPECT_GE(read[columns + c].score, 7.0f);
+        EXPECT_LE(read[columns + c].score, 8.0f);
     }
-    {
-        // Seen two rows too low: row 0 reads row 2's codewords (cluster 6) and keeps them.
-        Scene scene("pdf417-hello", options);
-        scene.LayOutPDF417();
-        const float dataEnd = scene.DataEnd();
-        scene.SetRows(17.0f, 34.0f, dataEnd, dataEnd + 17.0f, [](int r) { return static_cast<float>(r) + 2.5f; });
-        const SymbolRows expected = pdf417test::ReadSymbolRows(scene.matrix());
-        ASSERT_EQ(scene.detector.GetCodewords(scene.preLocation, 0, -1), 1);
-        for (int c = 0; c < scene.container.columns; ++c) {
-            const VXPDFCodeword& row0 = scene.container.codewords[static_cast<size_t>(c)];
-            EXPECT_EQ(row0.value, expected.data[static_cast<size_t>(2 * scene.container.columns + c)].value);
-            EXPECT_EQ(row0.cluster, 6);
-            EXPECT_GE(row0.score, 7.0f);
-            EXPECT_LE(row0.score, 9.0f);
-        }
+}
+
+TEST(PDFGetCodewordsTest, ACodewordReadTwoClustersOnStaysInItsRow) {
+    // Row 0 (cluster 0) reads row 2's codewords (cluster 6) and keeps them.
+    SymbolRows expected;
+    const std::vector<VXPDFCodeword> read = ReadRowsTooLow(2.0f, expected);
+    ASSERT_EQ(read.size(), expected.data.size());
+    const size_t columns = static_cast<size_t>(expected.columns);
+    for (size_t c = 0; c < columns; ++c) {
+        EXPECT_EQ(read[c].value, expected.data[2 * columns + c].value);
+        EXPECT_EQ(read[c].cluster, 6);
+        EXPECT_GE(read[c].score, 7.0f);
+        EXPECT_LE(read[c].score, 9.0f);
     }
 }
 
