@@ -99,22 +99,9 @@ TEST_P(PDFCodewordsOnPreLocationTest, TracedColumnEdgesReadTheSymbol) {
     container.inverted = row.invert ? 1 : 0;
     container.indicatorsRead = 1;
     const float dataEnd = 2.0f * kColumn + kColumn * static_cast<float>(expected.columns);
-    for (int r = 0; r < expected.rows; ++r) {
-        const float y = static_cast<float>(r) + 0.5f;
-        VXPDFRowPosition left;
-        VXPDFRowPosition right;
-        left.leftPoint = scene->rendered.MapModule(kColumn, y);
-        left.rightPoint = scene->rendered.MapModule(2.0f * kColumn, y);
-        right.leftPoint = scene->rendered.MapModule(dataEnd, y);
-        right.rightPoint = scene->rendered.MapModule(dataEnd + kColumn, y);
-        for (VXPDFRowPosition* p : {&left, &right}) {
-            p->rowIndex = r;
-            p->threshold = p->thresholdCopy = 128;
-            p->symbolCount = 3;
-        }
-        container.leftRowPositions.push_back(left);
-        container.rightRowPositions.push_back(right);
-    }
+    for (int r = 0; r < expected.rows; ++r)
+        pdf417test::AddRowPositions(container, scene->rendered, kColumn, 2.0f * kColumn, dataEnd, dataEnd + kColumn, r,
+                                    static_cast<float>(r) + 0.5f);
 
     PDFDetector detector(&container);
     ASSERT_EQ(detector.GetCodewords(*named, 0, -1), 1);

@@ -6,10 +6,6 @@
 
 namespace pdf417test {
 
-namespace {
-
-}  // namespace
-
 VXPDFCodeword CellCodeword(const ModuleMatrix& matrix, int row, int x) {
     VXPDFCodeword cw;
     std::vector<float> widths;
@@ -100,13 +96,14 @@ void Scene::ClearRows() {
     container.rightRowPositions.clear();
 }
 
-void Scene::AddRow(float l0, float l1, float r0, float r1, int row, float y) {
+void AddRowPositions(PDFContainer& container, const GreyImage& grey, float l0, float l1, float r0, float r1, int row,
+                     float y) {
     VXPDFRowPosition left;
     VXPDFRowPosition right;
-    left.leftPoint = grey_.MapModule(l0, y);
-    left.rightPoint = grey_.MapModule(l1, y);
-    right.leftPoint = grey_.MapModule(r0, y);
-    right.rightPoint = grey_.MapModule(r1, y);
+    left.leftPoint = grey.MapModule(l0, y);
+    left.rightPoint = grey.MapModule(l1, y);
+    right.leftPoint = grey.MapModule(r0, y);
+    right.rightPoint = grey.MapModule(r1, y);
     for (VXPDFRowPosition* p : {&left, &right}) {
         p->rowIndex = row;
         p->threshold = p->thresholdCopy = 128;
@@ -114,6 +111,10 @@ void Scene::AddRow(float l0, float l1, float r0, float r1, int row, float y) {
     }
     container.leftRowPositions.push_back(left);
     container.rightRowPositions.push_back(right);
+}
+
+void Scene::AddRow(float l0, float l1, float r0, float r1, int row, float y) {
+    AddRowPositions(container, grey_, l0, l1, r0, r1, row, y);
 }
 
 float Scene::DataEnd() const {

@@ -43,6 +43,12 @@ int CorrectAndDecode(const std::vector<VXPDFCodeword>& matrix, int checkCount, P
 
 std::string PayloadBytes(const PDFContainer& container);
 
+// Appends row `row`, seen at height y (in rows) of the symbol drawn in `grey`, to both
+// row-position lists: the left indicator column spans [l0, l1], the right one [r0, r1]
+// (modules). Threshold 128.
+void AddRowPositions(PDFContainer& container, const GreyImage& grey, float l0, float l1, float r0, float r1, int row,
+                     float y);
+
 // A rendered symbol, the image record over its pixels, and the pre-location and row
 // positions laid along its column edges (x in modules) and through its rows.
 class Scene {
@@ -52,7 +58,7 @@ public:
     // Column edge lines at the given module positions, top to bottom.
     void SetLines(const std::vector<float>& edges);
     // Row positions: the left indicator column spans [l0, l1], the right one [r0, r1]
-    // (modules); row r is seen at height rowOf(r) (in rows). Threshold 128.
+    // (modules); row r is seen at height rowOf(r) (in rows), as AddRowPositions lays it.
     template <typename RowOf>
     void SetRows(float l0, float l1, float r0, float r1, RowOf rowOf) {
         ClearRows();
