@@ -38,6 +38,13 @@ public:
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                              float sizePercent, int threshold, int polarity);
 
+    // Counts the modules across a square boundary and proposes what the symbol can be
+    // among `types` (QR, QRMicro, Datamatrix): QR or Micro QR finders with their
+    // module-to-image transforms, or a verified Data Matrix size with its transform.
+    // `threshold` is the Data Matrix scoring threshold (128 when 0 or less).
+    static Boundary2DResult AnalyzeGrid(Boundary2DResult boundary, VXImage* image,
+                                        std::vector<NSVexilon::BarcodeType> types, int threshold);
+
     // Finder search steps. Runs are integer run lengths; a window of `windowRuns` runs
     // centred on `index` is tested for the asked kinds, using runs below `runCount`
     // only. Returns the OR of the kinds that match and writes the module width.

@@ -1,0 +1,134 @@
+// Grid analysis: how many modules a square symbol has across, and what it can be.
+//
+// Lines parallel to one side are swept over the symbol. Inside a module row the grey
+// profile hardly changes from one line to the next; where two module rows meet it
+// changes a lot. The mean change between neighbouring profiles therefore falls into
+// one valley per module row, and counting the valleys counts the rows.
+#include "twod/VXGridAnalysis.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/VXArrayUtils.h"
+#include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+constexpr int kSweepMargin = 5;            // px kept between the sweep and the image border
+constexpr int kProfilesOutside = 2;        // profiles taken beyond each side of the boundary
+constexpr double kValleyLevel = 0.15;      // of the change range
+constexpr float kMinChange = 1000000.0f;   // start of the smallest change
+
+// QR: versions 1 to 40 have 4 v + 17 modules; Micro QR M1 to M4 have 11 to 17.
+constexpr int kMinQRDimension = 21;
+constexpr int kMinMicroDimension = 11;
+constexpr int kMaxMicroDimension = 17;
+
+VXPoint Along(VXPoint from, VXPoint step, float count) {
+    return VXMakePoint(from.x + count * step.x, from.y + count * step.y);
+}
+
+
+bool Finite(const VXPoint* corners) {
+    for (int k = 0; k < 4; ++k)
+        if (!std::isfinite(corners[k].x) || !std::isfinite(corners[k].y)) return false;
+    return true;
+}
+
+}  // namespace
+
+int VXGridCountModules(const VXPoint* corners, int side, VXImage* image) {
+    if (!Finite(corners)) return -1;
+    const float half = 0.5f * VXDistanceBetweenTwoPoints(corners[3], corners[0]);
+    const int n = half <= kVXGridMinProfiles   ? kVXGridMinProfiles
+                  : half >= kVXGridMaxProfiles ? kVXGridMaxProfiles
+                                               : static_cast<int>(half);
+    const int samples = n / 4;
+
+    const VXPoint p = corners[side & 3];
+    const VXPoint q = corners[(side + 1) & 3];
+    const VXPoint towardsP = corners[(side + 3) & 3];
+    const VXPoint towardsQ = corners[(side + 2) & 3];
+    const VXPoint a = VXMakePoint((towardsP.x - p.x) / n, (towardsP.y - p.y) / n);
+    const VXPoint b = VXMakePoint((towardsQ.x - q.x) / n, (towardsQ.y - q.y) / n);
+
+    // The sweep covers the quadrilateral of its first and last lines; the image is
+    // convex, so checking their four ends keeps every sample inside it.
+    const float first = -kProfilesOutside;
+    const float last = static_cast<float>(n + kProfilesOutside);
+    if (!VXIsPointInsideImage(Along(p, a, first), image, kSweepMargin) ||
+        !VXIsPointInsideImage(Along(p, a, last), image, kSweepMargin) ||
+        !VXIsPointInsideImage(Along(q, b, first), image, kSweepMargin) ||
+        !VXIsPointInsideImage(Along(q, b, last), image, kSweepMargin))
+        return -1;
+
+    const int profiles = n + 2 * kProfilesOutside;
+    std::vector<int> previous(samples), current(samples);
+    std::vector<float> change(profiles - 1);
+    float largest = 0.0f;
+    float smallest = kMinChange;
+    for (int i = 0; i < profiles; ++i) {
+        const VXPoint left = Along(p, a, static_cast<float>(i - kProfilesOutside));
+        const VXPoint right = Along(q, b, static_cast<float>(i - kProfilesOutside));
+        const float dx = (right.x - left.x) / samples;
+        const float dy = (right.y - left.y) / samples;
+        for (int j = 0; j < samples; ++j) current[j] = VXGridPixel(image, left.x + j * dx, left.y + j * dy);
+        if (i > 0) {
+            int sum = 0;
+            for (int j = 0; j < samples; ++j) sum += std::abs(current[j] - previous[j]);
+            const float d = static_cast<float>(sum) / samples;
+            change[i - 1] = d;
+            if (d > largest) largest = d;
+            if (d < smallest) smallest = d;
+        }
+        previous.swap(current);
+    }
+    // The counter takes the valley level but judges valleys by their rhythm alone.
+    const float level = static_cast<float>(
+        std::trunc((static_cast<double>(largest) - smallest) * kValleyLevel + smallest));
+    return VXCountValleysInArray(change.data(), profiles - 1, level, 0);
+}
+
+TransformationMatrix VXGridTransform(const VXPoint* corners, int first, float x0, float y0, float x1, float y1) {
+    const VXPoint& c0 = corners[first & 3];
+    const VXPoint& c1 = corners[(first + 1) & 3];
+    const VXPoint& c2 = corners[(first + 2) & 3];
+    const VXPoint& c3 = corners[(first + 3) & 3];
+    return quadrilateralToQuadrilateral(x0, y0, x1, y0, x1, y1, x0, y1, c0.x, c0.y, c1.x, c1.y, c2.x, c2.y,
+                                        c3.x, c3.y);
+}
+
+Boundary2DResult VXCommon2D::AnalyzeGrid(Boundary2DResult boundary, VXImage* image,
+                                         std::vector<NSVexilon::BarcodeType> types, int threshold) {
+    Boundary2DResult result;
+    result.countedGrid = 1;
+    if (image == nullptr || image->rows == nullptr) return result;
+    const VXPoint* corners = boundary.quad.corners;
+    const bool qr = VXVectorElementExist(types, NSVexilon::QR);
+    const bool micro = VXVectorElementExist(types, NSVexilon::QRMicro);
+    const bool datamatrix = VXVectorElementExist(types, NSVexilon::Datamatrix);
+
+    int rows = VXGridCountModules(corners, 0, image);
+    if (rows < 0) return result;
+    int columns = 0;
+    if (datamatrix && rows != 0) {
+        columns = VXGridCountModules(corners, 1, image);
+        if (columns < 0) return result;
+        if (columns == 0) rows = 0;
+    }
+
+    const bool qrDimension = qr && rows >= kMinQRDimension && rows % 4 == 1;
+    const bool microDimension = micro && rows >= kMinMicroDimension && rows <= kMaxMicroDimension && rows % 2 == 1;
+    if (qrDimension || microDimension) {
+        result.columns = rows;
+        result.rows = rows;
+        VXGridProposeQR(corners, rows, !qrDimension, image, &result);
+        result.found = 1;
+        return result;
+    }
+    (void)threshold;
+    return result;
+}

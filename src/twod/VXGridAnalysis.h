@@ -1,0 +1,36 @@
+// The steps of the grid analysis (VXCommon2D::AnalyzeGrid), shared by its source files
+// and reachable by the tests. Corners c0..c3 are a boundary's corners in its order.
+#pragma once
+
+#include "core/TransformationMatrix.h"
+#include "core/VXImage.h"
+#include "core/VXTypes.h"
+#include "twod/Boundary2DResult.h"
+
+// The pixel nearest to (x, y) in the row table's convention (pixel (c, r) at the
+// integer position); 0 outside the image.
+inline int VXGridPixel(VXImage* image, float x, float y) {
+    const float rx = x + 0.5f;
+    const float ry = y + 0.5f;
+    if (!(rx >= 0.0f && rx < static_cast<float>(image->width) && ry >= 0.0f &&
+          ry < static_cast<float>(image->height)))
+        return 0;
+    return image->rows[static_cast<int>(ry)][static_cast<int>(rx)];
+}
+
+// Profiles swept across the symbol per counted side: from 125 to 250 by its size.
+constexpr int kVXGridMinProfiles = 125;
+constexpr int kVXGridMaxProfiles = 250;
+
+// Module rows counted by sweeping lines parallel to side `side` (c[side] -> c[side+1])
+// towards the opposite side: side 0 counts along c0 -> c3 (rows), side 1 along
+// c0 -> c1 (columns). -1 when the sweep would leave the image (margin 5 px).
+int VXGridCountModules(const VXPoint* corners, int side, VXImage* image);
+
+// The transform that maps the module square (x0, y0), (x1, y0), (x1, y1), (x0, y1)
+// onto corners c[first], c[first+1], c[first+2], c[first+3] (indices modulo 4).
+TransformationMatrix VXGridTransform(const VXPoint* corners, int first, float x0, float y0, float x1, float y1);
+
+// The QR (micro false) or Micro QR road for an n x n grid: finder records tested in the
+// four corners, the candidates and their transforms pushed into `result`.
+void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, Boundary2DResult* result);

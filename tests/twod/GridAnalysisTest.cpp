@@ -1,0 +1,286 @@
+// Grid analysis on rendered symbols: module counts, QR and Micro QR candidates and
+// their transforms. The boundary is the renderer's own outline of the symbol, so that
+// these tests do not depend on the boundary detector.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/TransformationMatrix.h"
+#include "core/VXGeometry.h"
+#include "support/Rasterizer.h"
+#include "support/TestNames.h"
+#include "twod/FinderTestImages.h"
+#include "twod/VXCommon2D.h"
+#include "twod/VXGridAnalysis.h"
+
+namespace {
+namespace grid_analysis_test {
+
+using NSVexilon::BarcodeType;
+
+// The outline as the boundary detector reports it: clockwise on the image, in the row
+// table's convention (pixel (c, r) at the integer position), starting at the symbol
+// corner `first` (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left of the matrix).
+Boundary2DResult Outline(const GreyImage& g, int first, bool mirrored = false) {
+    Boundary2DResult b;
+    for (int k = 0; k < 4; ++k) {
+        // A mirrored matrix lists its corners counter-clockwise: walk them backwards.
+        const int corner = mirrored ? (first - k + 4) & 3 : (first + k) & 3;
+        b.quad.corners[k].x = g.corners[corner].x - 0.5f;
+        b.quad.corners[k].y = g.corners[corner].y - 0.5f;
+    }
+    b.found = 1;
+    b.polarity = 0;
+    return b;
+}
+
+struct Scene {
+    GreyImage grey;
+    ImageView view;
+    explicit Scene(const GreyImage& g) : grey(g), view(g) {}
+};
+
+Scene Draw(const std::string& fixture, float module, float turn, bool invert = false, bool mirror = false,
+           float blur = 0.0f) {
+    RenderOptions o;
+    o.blurSigma = blur;
+    o.moduleSize = module;
+    o.quietZone = 6.0f;
+    o.rotationDeg = turn;
+    o.invert = invert;
+    o.mirror = mirror;
+    return Scene(Render(LoadDumpFixture(fixture), o));
+}
+
+const std::vector<BarcodeType> kQRTypes = {NSVexilon::QR, NSVexilon::QRMicro};
+
+struct CountCase {
+    const char* fixture;
+    float module;
+    float turn;
+    float blur = 0.0f;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.fixture << " module " << c.module << " turn " << c.turn << " blur " << c.blur;
+}
+
+class ModuleCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(ModuleCount, CountsEveryRowAndColumn) {
+    const CountCase& c = GetParam();
+    const int modules = LoadDumpFixture(c.fixture).width;
+    Scene s = Draw(c.fixture, c.module, c.turn, false, false, c.blur);
+    for (int first = 0; first < 4; ++first) {
+        Boundary2DResult b = Outline(s.grey, first);
+        EXPECT_EQ(VXGridCountModules(b.quad.corners, 0, s.view.get()), modules) << "side 0 from corner " << first;
+        EXPECT_EQ(VXGridCountModules(b.quad.corners, 1, s.view.get()), modules) << "side 1 from corner " << first;
+    }
+}
+
+// Modules of 4 px and more, the sizes where a module spans three profiles or more.
+const CountCase kCountCases[] = {
+    {"microqr-m1-distinct", 4, 0},       {"microqr-m2-L-m1", 4, 0},         {"microqr-m3-L-m3", 4, 0},
+    {"microqr-m4-L-m1", 4, 0},           {"microqr-m4-Q-m3", 6, 20},        {"microqr-m4-L-m1", 7, 15, 0.7f},
+    {"microqr-m2-M-m2", 7, 0, 1.0f},     {"qr-v1-L-m0-numeric", 4, 0},      {"qr-v1-M-m1-alnum", 5, 33},
+    {"qr-v2-Q-m2-byte", 4, 10},          {"qr-v2-Q-m2-byte", 7, 30, 1.0f},  {"qr-v7-H-m3-kanji", 8, 0},
+    {"qr-v7-H-m3-kanji", 12, 10},        {"qr-v10-L-m0-numeric", 10, 0},    {"qr-v10-M-m1-alnum", 9, 45},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rendered, ModuleCount, ::testing::ValuesIn(kCountCases), NameRowsByPrint());
+
+
+// Where the renderer put a point of the matrix, in the row table's convention.
+VXPoint At(const GreyImage& g, float column, float row) {
+    VXPoint p = g.MapModule(column, row);
+    p.x -= 0.5f;
+    p.y -= 0.5f;
+    return p;
+}
+
+VXPoint Through(const TransformationMatrix& t, float x, float y) {
+    VXPoint p = VXMakePoint(x, y);
+    transformPointsVX(&p, 1, t);
+    return p;
+}
+
+struct SymbolCase {
+    const char* fixture;
+    float module;
+    float turn;
+    int first;  // the symbol corner the boundary starts at
+    bool mirror;
+    bool invert;
+};
+
+void PrintTo(const SymbolCase& c, std::ostream* os) {
+    *os << c.fixture << " module " << c.module << " turn " << c.turn << " from corner " << c.first
+        << (c.mirror ? " mirrored" : "") << (c.invert ? " inverted" : "");
+}
+
+class QRRoad : public ::testing::TestWithParam<SymbolCase> {};
+
+// One candidate whose right-angle finder is the symbol's top-left one, with a
+// transform that puts module (0, 0) in that corner whichever corner the boundary
+// starts at, and the colour of the symbol.
+TEST_P(QRRoad, FindsTheFindersAndTheSymbolsCorner) {
+    const SymbolCase& c = GetParam();
+    const ModuleMatrix m = LoadDumpFixture(c.fixture);
+    const int n = m.width;
+    const bool micro = n <= 17;
+    Scene s = Draw(c.fixture, c.module, c.turn, c.invert, c.mirror);
+    const Boundary2DResult r =
+        VXCommon2D::AnalyzeGrid(Outline(s.grey, c.first, c.mirror), s.view.get(), kQRTypes, 0);
+
+    ASSERT_EQ(r.found, 1);
+    EXPECT_EQ(r.columns, n);
+    EXPECT_EQ(r.rows, n);
+    EXPECT_EQ(r.dmVersion, nullptr);
+    EXPECT_EQ(r.polarity, -1);
+    ASSERT_EQ(r.qrTransforms.size(), 1u);
+    ASSERT_EQ(r.microFinders.size(), micro ? 1u : 0u);
+    ASSERT_EQ(r.qrFinders.size(), micro ? 0u : 1u);
+
+    const float tolerance = 0.5f * c.module;
+    const TransformationMatrix& t = r.qrTransforms[0];
+    EXPECT_LE(VXDistanceBetweenTwoPoints(Through(t, 0, 0), At(s.grey, 0, 0)), tolerance);
+    EXPECT_LE(VXDistanceBetweenTwoPoints(Through(t, 3.5f, 3.5f), At(s.grey, 3.5f, 3.5f)), tolerance);
+    EXPECT_LE(VXDistanceBetweenTwoPoints(Through(t, n, n), At(s.grey, n, n)), tolerance);
+
+    const VXFinder& corner = micro ? r.microFinders[0] : r.qrFinders[0].finders[0];
+    std::vector<VXFinder> finders = {corner};
+    std::vector<VXPoint> expected = {At(s.grey, 3.5f, 3.5f)};
+    if (!micro) {
+        // The other two finders in either order: a mirrored symbol swaps them.
+        const VXPoint right = At(s.grey, n - 3.5f, 3.5f), below = At(s.grey, 3.5f, n - 3.5f);
+        const bool swapped = VXDistanceBetweenTwoPoints(r.qrFinders[0].finders[1].point, below) <
+                             VXDistanceBetweenTwoPoints(r.qrFinders[0].finders[1].point, right);
+        finders.push_back(r.qrFinders[0].finders[1]);
+        finders.push_back(r.qrFinders[0].finders[2]);
+        expected.push_back(swapped ? below : right);
+        expected.push_back(swapped ? right : below);
+        EXPECT_EQ(swapped, c.mirror);
+    }
+    for (size_t k = 0; k < finders.size(); ++k) {
+        const VXFinder& f = finders[k];
+        EXPECT_LE(VXDistanceBetweenTwoPoints(f.point, expected[k]), tolerance) << "finder " << k;
+        EXPECT_EQ(f.x, f.point.x);
+        EXPECT_EQ(f.y, f.point.y);
+        EXPECT_EQ(f.shape, 1) << "finder " << k;
+        EXPECT_EQ(f.centreColour, c.invert ? 0 : 1) << "finder " << k;
+        EXPECT_NEAR(f.moduleSize, c.module, 0.1f * c.module) << "finder " << k;
+        EXPECT_GT(f.threshold, 60) << "finder " << k;
+        EXPECT_LT(f.threshold, 195) << "finder " << k;
+    }
+}
+
+const SymbolCase kSymbolCases[] = {
+    {"microqr-m1-distinct", 4, 0, 0, false, false}, {"microqr-m2-L-m1", 4, 0, 1, false, false},
+    {"microqr-m3-L-m3", 5, 0, 2, false, true},      {"microqr-m4-L-m1", 4, 0, 3, true, false},
+    {"microqr-m4-Q-m3", 6, 20, 1, false, false},    {"microqr-m2-M-m2", 6, 7, 2, true, true},
+    {"qr-v1-L-m0-numeric", 4, 0, 0, false, false},  {"qr-v1-M-m1-alnum", 5, 33, 1, false, false},
+    {"qr-v2-Q-m2-byte", 4, 10, 2, false, true},     {"qr-v2-H-m3-kanji", 4, 0, 3, true, false},
+    {"qr-v7-H-m3-kanji", 8, 0, 1, false, false},    {"qr-v10-M-m1-alnum", 9, 45, 3, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rendered, QRRoad, ::testing::ValuesIn(kSymbolCases), NameRowsByPrint());
+
+// A QR symbol whose three finders are drawn over with a checkerboard: its rows still
+// count, but no corner decides, so all four orientations are proposed in corner order.
+TEST(QRRoadWithoutFinders, ProposesEveryOrientation) {
+    ModuleMatrix m = LoadDumpFixture("qr-v1-L-m0-numeric");
+    const int n = m.width;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if ((x < 7 || x >= n - 7) && (y < 7 || y >= n - 7))
+                m.modules[static_cast<size_t>(y) * n + x] = (x + y) % 2 == 0 ? 1 : 0;
+    RenderOptions o;
+    o.moduleSize = 5;
+    o.quietZone = 6;
+    const GreyImage g = Render(m, o);
+    ImageView view(g);
+    const Boundary2DResult b = Outline(g, 0);
+    const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, view.get(), kQRTypes, 0);
+
+    ASSERT_EQ(r.found, 1);
+    EXPECT_EQ(r.columns, n);
+    ASSERT_EQ(r.qrFinders.size(), 4u);
+    ASSERT_EQ(r.qrTransforms.size(), 4u);
+    EXPECT_TRUE(r.microFinders.empty());
+    for (int k = 0; k < 4; ++k) {
+        // Module (0, 0) of orientation k sits in boundary corner k.
+        EXPECT_LE(VXDistanceBetweenTwoPoints(Through(r.qrTransforms[k], 0, 0), b.quad.corners[k]), 0.01f) << k;
+        EXPECT_LE(VXDistanceBetweenTwoPoints(Through(r.qrTransforms[k], n, 0), b.quad.corners[(k + 1) % 4]), 0.01f)
+            << k;
+        const VXFindersQR& t = r.qrFinders[k];
+        EXPECT_LE(VXDistanceBetweenTwoPoints(t.finders[0].point, Through(r.qrTransforms[k], 3.5f, 3.5f)), 0.01f) << k;
+        EXPECT_LE(VXDistanceBetweenTwoPoints(t.finders[1].point, Through(r.qrTransforms[k], n - 3.5f, 3.5f)), 0.01f)
+            << k;
+        EXPECT_LE(VXDistanceBetweenTwoPoints(t.finders[2].point, Through(r.qrTransforms[k], 3.5f, n - 3.5f)), 0.01f)
+            << k;
+        for (const VXFinder& f : t.finders) {
+            EXPECT_EQ(f.shape, 0);
+            EXPECT_EQ(f.threshold, 128);
+            EXPECT_EQ(f.centreColour, 1);
+        }
+    }
+}
+
+// The types asked for decide which dimensions are taken: a Micro QR count is no QR
+// symbol and a QR count no Micro QR one.
+TEST(QRRoadTypes, OnlyTheAskedFamilyIsProposed) {
+    struct Row {
+        const char* fixture;
+        std::vector<BarcodeType> types;
+        int found;
+    };
+    const Row rows[] = {
+        {"microqr-m3-L-m3", {NSVexilon::QR}, 0},
+        {"microqr-m3-L-m3", {NSVexilon::QRMicro}, 1},
+        {"qr-v1-L-m0-numeric", {NSVexilon::QRMicro}, 0},
+        {"qr-v1-L-m0-numeric", {NSVexilon::QR}, 1},
+        {"qr-v1-L-m0-numeric", {}, 0},
+    };
+    for (const Row& row : rows) {
+        Scene s = Draw(row.fixture, 4, 0);
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(Outline(s.grey, 0), s.view.get(), row.types, 0);
+        EXPECT_EQ(r.found, row.found) << row.fixture << " with " << row.types.size() << " types";
+        EXPECT_EQ(r.qrFinders.size() + r.microFinders.size(), static_cast<size_t>(row.found)) << row.fixture;
+    }
+}
+
+// Boundaries the sweep cannot cover, and images with nothing to count, give nothing.
+TEST(GridAnalysisFailures, NothingIsProposed) {
+    Scene s = Draw("qr-v1-L-m0-numeric", 4, 0);
+    const float w = static_cast<float>(s.grey.width), h = static_cast<float>(s.grey.height);
+    const float nan = std::nanf("");
+    struct Row {
+        const char* label;
+        VXPoint corners[4];
+    };
+    const Row rows[] = {
+        {"touching the left border", {VXMakePoint(2, 20), VXMakePoint(90, 20), VXMakePoint(90, 100), VXMakePoint(2, 100)}},
+        {"beyond the image", {VXMakePoint(-50, -50), VXMakePoint(w + 50, -50), VXMakePoint(w + 50, h + 50),
+                              VXMakePoint(-50, h + 50)}},
+        {"not a number", {VXMakePoint(nan, 20), VXMakePoint(90, 20), VXMakePoint(90, 100), VXMakePoint(20, 100)}},
+        {"infinite", {VXMakePoint(20, 20), VXMakePoint(INFINITY, 20), VXMakePoint(90, 100), VXMakePoint(20, 100)}},
+        {"a single point", {VXMakePoint(60, 60), VXMakePoint(60, 60), VXMakePoint(60, 60), VXMakePoint(60, 60)}},
+        {"quiet zone only", {VXMakePoint(8, 8), VXMakePoint(20, 8), VXMakePoint(20, 20), VXMakePoint(8, 20)}},
+    };
+    const std::vector<BarcodeType> all = {NSVexilon::QR, NSVexilon::QRMicro, NSVexilon::Datamatrix};
+    for (const Row& row : rows) {
+        Boundary2DResult b;
+        for (int k = 0; k < 4; ++k) b.quad.corners[k] = row.corners[k];
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, s.view.get(), all, 0);
+        EXPECT_EQ(r.found, 0) << row.label;
+        EXPECT_TRUE(r.qrFinders.empty() && r.microFinders.empty() && r.qrTransforms.empty() && r.dmTransforms.empty())
+            << row.label;
+        EXPECT_EQ(r.dmVersion, nullptr) << row.label;
+        EXPECT_EQ(r.countedGrid, 1) << row.label;
+    }
+}
+
+}  // namespace grid_analysis_test
+}  // namespace
