@@ -10,7 +10,7 @@
 #include "core/VXImage.h"
 #include "records/Config.h"
 #include "support/Rasterizer.h"
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 #include "twod/datamatrix/DatamatrixContainer.h"
 #include "twod/datamatrix/DatamatrixDecoder.h"
 #include "twod/datamatrix/GridMatrix.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/Config.h"
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 #include "twod/datamatrix/DatamatrixContainer.h"
 #include "twod/datamatrix/DatamatrixDecoder.h"
 #include "twod/datamatrix/GridMatrix.h"

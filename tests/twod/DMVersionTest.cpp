@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/TestNames.h"
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 
 namespace {
 namespace dm_version_test {

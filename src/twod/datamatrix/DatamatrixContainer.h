@@ -11,7 +11,7 @@
 #include "imaging/VXImagesSet.h"
 #include "records/BaseResult.h"
 #include "records/Config.h"
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 #include "twod/datamatrix/GridMatrix.h"
 
 // One Reed-Solomon block: its data codewords followed by its check words.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/VXGeometry.h"
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 
 namespace {
 

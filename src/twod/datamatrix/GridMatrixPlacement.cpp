@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 #include "twod/datamatrix/GridMatrix.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "twod/datamatrix/DMVersion.h"
+#include "twod/DMVersion.h"
 
 #include <cstdlib>
 
 // ISO/IEC 16022 squares and rectangles, then the ISO/IEC 21471 extension.
 const std::array<DMVersion, 52> DM_VERSION_TABLE = {{
-#include "twod/datamatrix/DMVersionTable.inc"
+#include "twod/DMVersionTable.inc"
 }};
 
 namespace {

@@ -1,5 +1,6 @@
-// The ECC 200 Data Matrix sizes and the nearest-size lookup the detectors and the
-// module sampler use.
+// The ECC 200 Data Matrix sizes and the nearest-size lookup: the Data Matrix decoder
+// samples and places by them, and the shared grid analysis verifies counted grids
+// against them.
 #pragma once
 
 #include <array>
