@@ -13,6 +13,7 @@
 #include "core/VXArrayUtils.h"
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
+#include "twod/DMVersion.h"
 #include "twod/VXCommon2D.h"
 
 namespace {
@@ -26,6 +27,10 @@ constexpr float kMinChange = 1000000.0f;   // start of the smallest change
 constexpr int kMinQRDimension = 21;
 constexpr int kMinMicroDimension = 11;
 constexpr int kMaxMicroDimension = 17;
+// Data Matrix counts: the square sizes span 10 to 144 modules, counts may fall short.
+constexpr int kMinDMCount = 8;
+constexpr int kMaxDMCount = 144;
+constexpr float kMaxDMShape = 1.2f;  // longer over shorter count: near square
 
 VXPoint Along(VXPoint from, VXPoint step, float count) {
     return VXMakePoint(from.x + count * step.x, from.y + count * step.y);
@@ -129,6 +134,17 @@ Boundary2DResult VXCommon2D::AnalyzeGrid(Boundary2DResult boundary, VXImage* ima
         result.found = 1;
         return result;
     }
-    (void)threshold;
+
+    const bool nearSquare = VXPositiveDeviation(static_cast<float>(columns), static_cast<float>(rows)) < kMaxDMShape;
+    if (datamatrix && rows >= kMinDMCount && rows <= kMaxDMCount && columns >= kMinDMCount &&
+        columns <= kMaxDMCount && nearSquare) {
+        result.dmVersion = VXGridDatamatrixSize(columns, rows);
+        if (result.dmVersion != nullptr) {
+            // The counts, not the size: the verification shifts the size over them.
+            result.columns = columns;
+            result.rows = rows;
+            VXGridCheckDatamatrix(corners, boundary.polarity, threshold, image, &result);
+        }
+    }
     return result;
 }

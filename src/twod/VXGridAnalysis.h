@@ -34,3 +34,14 @@ TransformationMatrix VXGridTransform(const VXPoint* corners, int first, float x0
 // The QR (micro false) or Micro QR road for an n x n grid: finder records tested in the
 // four corners, the candidates and their transforms pushed into `result`.
 void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, Boundary2DResult* result);
+
+// The square Data Matrix size nearest above the counts `columns` x `rows` (counts fall
+// short of the symbol by up to 2 modules, 3 from 27 on); null when none.
+const DMVersion* VXGridDatamatrixSize(int columns, int rows);
+
+// The Data Matrix road for the size in result->dmVersion over the counted grid in
+// result->columns x rows: the size verified against the symbol's solid bars and clock
+// tracks, and the transform of the symbol or, unverified, of the counted grid.
+// `polarity` 0 reads dark modules, any other value light ones.
+void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, VXImage* image,
+                           Boundary2DResult* result);

@@ -12,6 +12,7 @@
 #include "support/Rasterizer.h"
 #include "support/TestNames.h"
 #include "twod/FinderTestImages.h"
+#include "twod/DMVersion.h"
 #include "twod/VXCommon2D.h"
 #include "twod/VXGridAnalysis.h"
 
@@ -22,14 +23,18 @@ using NSVexilon::BarcodeType;
 
 // The outline as the boundary detector reports it: clockwise on the image, in the row
 // table's convention (pixel (c, r) at the integer position), starting at the symbol
-// corner `first` (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left of the matrix).
-Boundary2DResult Outline(const GreyImage& g, int first, bool mirrored = false) {
+// corner `first` (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left of the
+// matrix), `inset` modules inside the symbol's edge.
+Boundary2DResult Outline(const GreyImage& g, int side, int first, bool mirrored = false, float inset = 0.0f) {
+    const float lo = inset, hi = static_cast<float>(side) - inset;
+    const float cx[4] = {lo, hi, hi, lo}, cy[4] = {lo, lo, hi, hi};
     Boundary2DResult b;
     for (int k = 0; k < 4; ++k) {
-        // A mirrored matrix lists its corners counter-clockwise: walk them backwards.
+        // A mirrored matrix runs counter-clockwise on the image: walk it backwards.
         const int corner = mirrored ? (first - k + 4) & 3 : (first + k) & 3;
-        b.quad.corners[k].x = g.corners[corner].x - 0.5f;
-        b.quad.corners[k].y = g.corners[corner].y - 0.5f;
+        b.quad.corners[k] = g.MapModule(cx[corner], cy[corner]);
+        b.quad.corners[k].x -= 0.5f;
+        b.quad.corners[k].y -= 0.5f;
     }
     b.found = 1;
     b.polarity = 0;
@@ -74,7 +79,7 @@ TEST_P(ModuleCount, CountsEveryRowAndColumn) {
     const int modules = LoadDumpFixture(c.fixture).width;
     Scene s = Draw(c.fixture, c.module, c.turn, false, false, c.blur);
     for (int first = 0; first < 4; ++first) {
-        Boundary2DResult b = Outline(s.grey, first);
+        Boundary2DResult b = Outline(s.grey, modules, first);
         EXPECT_EQ(VXGridCountModules(b.quad.corners, 0, s.view.get()), modules) << "side 0 from corner " << first;
         EXPECT_EQ(VXGridCountModules(b.quad.corners, 1, s.view.get()), modules) << "side 1 from corner " << first;
     }
@@ -132,7 +137,7 @@ TEST_P(QRRoad, FindsTheFindersAndTheSymbolsCorner) {
     const bool micro = n <= 17;
     Scene s = Draw(c.fixture, c.module, c.turn, c.invert, c.mirror);
     const Boundary2DResult r =
-        VXCommon2D::AnalyzeGrid(Outline(s.grey, c.first, c.mirror), s.view.get(), kQRTypes, 0);
+        VXCommon2D::AnalyzeGrid(Outline(s.grey, n, c.first, c.mirror), s.view.get(), kQRTypes, 0);
 
     ASSERT_EQ(r.found, 1);
     EXPECT_EQ(r.columns, n);
@@ -201,7 +206,7 @@ TEST(QRRoadWithoutFinders, ProposesEveryOrientation) {
     o.quietZone = 6;
     const GreyImage g = Render(m, o);
     ImageView view(g);
-    const Boundary2DResult b = Outline(g, 0);
+    const Boundary2DResult b = Outline(g, n, 0);
     const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, view.get(), kQRTypes, 0);
 
     ASSERT_EQ(r.found, 1);
@@ -245,7 +250,7 @@ TEST(QRRoadTypes, OnlyTheAskedFamilyIsProposed) {
     };
     for (const Row& row : rows) {
         Scene s = Draw(row.fixture, 4, 0);
-        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(Outline(s.grey, 0), s.view.get(), row.types, 0);
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(Outline(s.grey, LoadDumpFixture(row.fixture).width, 0), s.view.get(), row.types, 0);
         EXPECT_EQ(r.found, row.found) << row.fixture << " with " << row.types.size() << " types";
         EXPECT_EQ(r.qrFinders.size() + r.microFinders.size(), static_cast<size_t>(row.found)) << row.fixture;
     }
@@ -279,6 +284,152 @@ TEST(GridAnalysisFailures, NothingIsProposed) {
             << row.label;
         EXPECT_EQ(r.dmVersion, nullptr) << row.label;
         EXPECT_EQ(r.countedGrid, 1) << row.label;
+    }
+}
+
+
+const std::vector<BarcodeType> kDMTypes = {NSVexilon::Datamatrix};
+
+struct DMCase {
+    int size;
+    float module;
+    float turn;
+    int first;
+    float inset;  // modules between the symbol's edge and the boundary
+    bool mirror = false;
+    bool invert = false;
+    float blur = 0.0f;
+};
+
+void PrintTo(const DMCase& c, std::ostream* os) {
+    *os << c.size << "x" << c.size << " module " << c.module << " turn " << c.turn << " from corner " << c.first
+        << " inset " << c.inset << (c.mirror ? " mirrored" : "") << (c.invert ? " inverted" : "") << " blur "
+        << c.blur;
+}
+
+std::string DMFixture(int size) { return "dm-" + std::to_string(size) + "x" + std::to_string(size); }
+
+class DatamatrixRoad : public ::testing::TestWithParam<DMCase> {};
+
+// The size is found and verified, and the symbol's corners come back in the order the
+// sampler expects: corner 1 where the clock tracks meet, corner 3 at the solid L.
+TEST_P(DatamatrixRoad, VerifiesTheSizeAndFindsTheSolidL) {
+    const DMCase& c = GetParam();
+    RenderOptions o;
+    o.moduleSize = c.module;
+    o.quietZone = 4;
+    o.rotationDeg = c.turn;
+    o.mirror = c.mirror;
+    o.invert = c.invert;
+    o.blurSigma = c.blur;
+    const GreyImage g = Render(LoadDumpFixture(DMFixture(c.size)), o);
+    ImageView view(g);
+    Boundary2DResult b = Outline(g, c.size, c.first, c.mirror, c.inset);
+    b.polarity = c.invert ? 1 : 0;
+    const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, view.get(), kDMTypes, 128);
+
+    ASSERT_EQ(r.found, 1);
+    ASSERT_NE(r.dmVersion, nullptr);
+    EXPECT_EQ(r.dmVersion->symbolRows, c.size);
+    EXPECT_EQ(r.dmVersion->symbolColumns, c.size);
+    EXPECT_EQ(r.countedGrid, 0);
+    EXPECT_EQ(r.columns, c.size);
+    EXPECT_EQ(r.rows, c.size);
+    EXPECT_EQ(r.polarity, b.polarity);
+    EXPECT_TRUE(r.qrFinders.empty() && r.microFinders.empty() && r.qrTransforms.empty());
+    ASSERT_EQ(r.dmTransforms.size(), 1u);
+
+    // Matrix corners: (0, 0) tops the solid bar, (n, 0) joins the clock tracks, (0, n)
+    // is the solid L. A mirrored symbol runs the other way round, so its frame holds
+    // the matrix transposed: corners 0 and 2 trade places.
+    const float n = static_cast<float>(c.size);
+    const VXPoint expected[4] = {c.mirror ? At(g, n, n) : At(g, 0, 0), At(g, n, 0), c.mirror ? At(g, 0, 0) : At(g, n, n),
+                                 At(g, 0, n)};
+    const float tolerance = 0.5f * c.module;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_LE(VXDistanceBetweenTwoPoints(r.quad.corners[k], expected[k]), tolerance) << "corner " << k;
+    // Module centres through the transform: the first module of the solid bar and the
+    // last of the top clock track.
+    EXPECT_LE(VXDistanceBetweenTwoPoints(Through(r.dmTransforms[0], 0, n - 1), At(g, 0.5f, n - 0.5f)), tolerance);
+    EXPECT_LE(VXDistanceBetweenTwoPoints(Through(r.dmTransforms[0], n - 1, 0), At(g, n - 0.5f, 0.5f)), tolerance);
+}
+
+const DMCase kDMCases[] = {
+    {10, 4, 0, 0, 1},     {12, 4, 17, 1, 1},    {14, 6, 0, 2, 1},        {16, 4, 0, 3, 1, true},
+    {18, 6, 17, 0, 1},    {20, 4, 0, 1, 1, false, true},                 {22, 6, 0, 2, 1, false, false, 0.8f},
+    {24, 6, 17, 3, 1},    {26, 4, 0, 0, 1},     {32, 4, 0, 1, 0},        {32, 4, 17, 0, 1},
+    {36, 6, 0, 3, 0, true}, {40, 6, 0, 0, 1},   {52, 6, 0, 3, 1, false, false, 0.8f},
+    {64, 6, 0, 0, 1, false, false, 0.8f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rendered, DatamatrixRoad, ::testing::ValuesIn(kDMCases), NameRowsByPrint());
+
+// What becomes of sizes that the fixed pattern does not confirm: a small one keeps
+// the counted grid for the sampler to try, a large one is dropped.
+TEST(DatamatrixRoadUnverified, SmallSizesKeepTheCountedGridLargeOnesGo) {
+    {
+        // Counted in full, a 10 x 10 symbol is taken for the next size up, which its
+        // pattern does not confirm.
+        const GreyImage g = Render(LoadDumpFixture("dm-10x10"), RenderOptions{4.0f, 4.0f});
+        ImageView view(g);
+        const Boundary2DResult b = Outline(g, 10, 0);
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, view.get(), kDMTypes, 0);
+        ASSERT_EQ(r.found, 1);
+        ASSERT_NE(r.dmVersion, nullptr);
+        EXPECT_EQ(r.dmVersion->symbolRows, 12);
+        EXPECT_EQ(r.countedGrid, 1);
+        EXPECT_EQ(r.columns, 10);
+        EXPECT_EQ(r.rows, 10);
+        EXPECT_EQ(r.polarity, 0);
+        ASSERT_EQ(r.dmTransforms.size(), 1u);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(r.quad.corners[k].x, b.quad.corners[k].x);
+            EXPECT_EQ(r.quad.corners[k].y, b.quad.corners[k].y);
+        }
+        EXPECT_LE(VXDistanceBetweenTwoPoints(Through(r.dmTransforms[0], -0.5f, -0.5f), b.quad.corners[0]), 0.01f);
+        EXPECT_LE(VXDistanceBetweenTwoPoints(Through(r.dmTransforms[0], 9.5f, 9.5f), b.quad.corners[2]), 0.01f);
+    }
+    {
+        // A 32 x 32 symbol read as light modules on a dark ground.
+        RenderOptions o;
+        o.moduleSize = 6;
+        o.quietZone = 4;
+        const GreyImage g = Render(LoadDumpFixture("dm-32x32"), o);
+        ImageView view(g);
+        Boundary2DResult b = Outline(g, 32, 0);
+        b.polarity = 1;
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, view.get(), kDMTypes, 0);
+        EXPECT_EQ(r.found, 0);
+        EXPECT_EQ(r.dmVersion, nullptr);
+        EXPECT_TRUE(r.dmTransforms.empty());
+        EXPECT_EQ(r.columns, 32);
+        EXPECT_EQ(r.rows, 32);
+        b.polarity = 0;
+        EXPECT_EQ(VXCommon2D::AnalyzeGrid(b, view.get(), kDMTypes, 0).found, 1);
+        // QR types never take the Data Matrix road.
+        const Boundary2DResult qr = VXCommon2D::AnalyzeGrid(b, view.get(), kQRTypes, 0);
+        EXPECT_EQ(qr.found, 0);
+        EXPECT_EQ(qr.dmVersion, nullptr);
+    }
+}
+
+// The size lookup over counted grids: small counts are taken as short by 1 or 2,
+// large ones by up to 3, and only square sizes come out.
+TEST(DatamatrixSize, CountsFallShortOfTheSize) {
+    struct Row {
+        int columns, rows, expected;  // 0: none
+    };
+    const Row rows[] = {
+        {10, 10, 12}, {8, 8, 10},   {9, 9, 10},   {9, 8, 10},       {30, 30, 32},     {32, 32, 32},
+        {29, 29, 32}, {28, 28, 0},  {28, 30, 0},  {141, 141, 144},  {144, 144, 144},  {11, 12, 12},
+        {7, 7, 0},    {60, 60, 0},  {61, 62, 64},
+        // Near square but 5 apart: the lookup searches rectangles, and 32 x 26 is one.
+        {31, 26, 0},
+    };
+    for (const Row& row : rows) {
+        const DMVersion* size = VXGridDatamatrixSize(row.columns, row.rows);
+        EXPECT_EQ(size ? size->symbolRows : 0, row.expected) << row.columns << " x " << row.rows;
+        if (size != nullptr) EXPECT_EQ(size->symbolColumns, size->symbolRows);
     }
 }
 
