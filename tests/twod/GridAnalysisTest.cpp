@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -430,6 +431,75 @@ TEST(DatamatrixSize, CountsFallShortOfTheSize) {
         const DMVersion* size = VXGridDatamatrixSize(row.columns, row.rows);
         EXPECT_EQ(size ? size->symbolRows : 0, row.expected) << row.columns << " x " << row.rows;
         if (size != nullptr) EXPECT_EQ(size->symbolColumns, size->symbolRows);
+    }
+}
+
+
+// The sweep runs from two profiles before the boundary to one after it, a profile
+// every 1/125 to 1/250 of its side, and must keep 5 px from the image border: a
+// 100 px side still takes 125 profiles (0.8 px apart), a 600 px one 250 (2.4 px).
+TEST(GridSweepMargin, ProfileCountIsClampedAndTheSweepStaysInside) {
+    struct Row {
+        float side;
+        float left, top;  // the boundary's top-left corner
+        bool inside;
+    };
+    const int w = 640, h = 640;
+    // The sides along x keep their ends: only the sweep's direction reaches out.
+    const Row rows[] = {
+        {100, 300, 7.0f, true},       {100, 300, 6.5f, false},         // 2 x 0.8 px before it
+        {100, 300, h - 107.0f, true}, {100, 300, h - 106.5f, false},  // 1 x 0.8 px after it
+        {100, 5.5f, 300, true},       {100, 5.0f, 300, false},
+        {600, 20, 10.0f, true},       {600, 20, 9.5f, false},           // 2 x 2.4 px before it
+        {600, 20, 30.0f, true},       {600, 20, 30.5f, false},          // 1 x 2.4 px after it
+    };
+
+    std::vector<uint8_t> light(static_cast<size_t>(w) * h, 255);
+    ImageView view(light, w, h);
+    for (const Row& row : rows) {
+        const VXPoint c[4] = {VXMakePoint(row.left, row.top), VXMakePoint(row.left + row.side, row.top),
+                              VXMakePoint(row.left + row.side, row.top + row.side),
+                              VXMakePoint(row.left, row.top + row.side)};
+        const int count = VXGridCountModules(c, 0, view.get());
+        EXPECT_EQ(count >= 0, row.inside) << row.side << " px at (" << row.left << ", " << row.top << ")";
+        EXPECT_LE(count, 0) << "a blank image has no rows";
+    }
+}
+
+// Random boundaries over noise, stripes and rendered symbols, under every type list:
+// whatever comes back is consistent, and nothing is read outside the image.
+TEST(GridAnalysisRobustness, ArbitraryBoundariesEndConsistently) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-40.0f, 280.0f);
+    std::vector<uint8_t> noise(240 * 240), stripes(240 * 240);
+    for (size_t k = 0; k < noise.size(); ++k) {
+        noise[k] = static_cast<uint8_t>(random() & 0xff);
+        stripes[k] = ((k % 240) / 5) % 2 == 0 ? 20 : 230;
+    }
+    std::vector<ImageView> images;
+    images.emplace_back(noise, 240, 240);
+    images.emplace_back(stripes, 240, 240);
+    images.emplace_back(Render(LoadDumpFixture("dm-24x24"), RenderOptions{6.0f, 3.0f}));
+    images.emplace_back(Render(LoadDumpFixture("microqr-m4-L-m1"), RenderOptions{8.0f, 3.0f}));
+    const std::vector<std::vector<BarcodeType>> typeLists = {kQRTypes, kDMTypes, {NSVexilon::QR}, {}};
+    for (int trial = 0; trial < 400; ++trial) {
+        ImageView& view = images[trial % images.size()];
+        Boundary2DResult b;
+        for (VXPoint& c : b.quad.corners) c = VXMakePoint(coordinate(random), coordinate(random));
+        b.polarity = trial % 3 - 1;
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(b, view.get(), typeLists[trial % typeLists.size()], trial % 200);
+        if (r.found == 0) {
+            EXPECT_TRUE(r.qrFinders.empty() && r.microFinders.empty() && r.qrTransforms.empty() && r.dmTransforms.empty());
+            EXPECT_EQ(r.dmVersion, nullptr);
+            continue;
+        }
+        EXPECT_EQ(r.qrTransforms.size(), r.qrFinders.size() + r.microFinders.size());
+        if (r.dmVersion != nullptr) {
+            EXPECT_EQ(r.dmTransforms.size(), 1u);
+        } else {
+            EXPECT_GE(r.columns, 11);
+            EXPECT_EQ(r.columns, r.rows);
+        }
     }
 }
 
