@@ -1,6 +1,6 @@
 // Grid analysis time on rendered symbols: the module count and the road it leads to
-// (QR or Micro QR finder tests, or the Data Matrix size verification), from a boundary
-// one module inside the symbol's edge, as the boundary detectors leave it.
+// (QR or Micro QR finder tests, or the Data Matrix size verification), from the
+// symbol's outline (QR) or one module inside it (Data Matrix, as the counting expects).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,13 +20,13 @@ struct GridScene {
     Boundary2DResult boundary;
 };
 
-GridScene MakeScene(const std::string& fixture, float module, float inset) {
+GridScene MakeScene(const std::string& fixture, float module, float turn, float inset) {
     GridScene s;
     const ModuleMatrix m = LoadDumpFixture(fixture);
     RenderOptions o;
     o.moduleSize = module;
     o.quietZone = 4.0f;
-    o.rotationDeg = 12.0f;
+    o.rotationDeg = turn;
     s.grey = Render(m, o);
     s.image.reset(VXNewImageView(s.grey.pixels.data(), s.grey.width, s.grey.height));
     const float lo = inset, hi = static_cast<float>(m.width) - inset;
@@ -41,9 +41,9 @@ GridScene MakeScene(const std::string& fixture, float module, float inset) {
     return s;
 }
 
-void BM_AnalyzeGrid(benchmark::State& state, const char* fixture, float module, float inset,
+void BM_AnalyzeGrid(benchmark::State& state, const char* fixture, float module, float turn, float inset,
                     std::vector<NSVexilon::BarcodeType> types) {
-    GridScene s = MakeScene(fixture, module, inset);
+    GridScene s = MakeScene(fixture, module, turn, inset);
     int found = 0;
     for (auto _ : state) {
         const Boundary2DResult r = VXCommon2D::AnalyzeGrid(s.boundary, s.image.get(), types, 128);
@@ -58,7 +58,8 @@ const std::vector<NSVexilon::BarcodeType> kDM = {NSVexilon::Datamatrix};
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_AnalyzeGrid, micro_qr_m4, "microqr-m4-L-m1", 6.0f, 0.0f, kQR)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AnalyzeGrid, qr_v2, "qr-v2-Q-m2-byte", 6.0f, 0.0f, kQR)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_24, "dm-24x24", 6.0f, 1.0f, kDM)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_52, "dm-52x52", 6.0f, 1.0f, kDM)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnalyzeGrid, micro_qr_m4, "microqr-m4-L-m1", 6.0f, 12.0f, 0.0f, kQR)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnalyzeGrid, qr_v2, "qr-v2-Q-m2-byte", 6.0f, 12.0f, 0.0f, kQR)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_24, "dm-24x24", 6.0f, 12.0f, 1.0f, kDM)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_40, "dm-40x40", 6.0f, 0.0f, 1.0f, kDM)->Unit(benchmark::kMicrosecond);
