@@ -234,6 +234,35 @@ TEST(QRRoadWithoutFinders, ProposesEveryOrientation) {
     }
 }
 
+// Random grids of n modules without finders: the count alone decides. QR takes 4 k + 1
+// from 21 on, Micro QR the odd counts 11 to 17; each proposes all four orientations.
+TEST(QRRoadDimensions, OnlyQRAndMicroQRSizesAreTaken) {
+    struct Row {
+        int n;
+        size_t qr, micro;  // candidates expected
+    };
+    const Row rows[] = {{9, 0, 0},  {11, 0, 4}, {12, 0, 0}, {13, 0, 4}, {17, 0, 4}, {19, 0, 0},
+                        {21, 4, 0}, {23, 0, 0}, {25, 4, 0}, {27, 0, 0}, {29, 4, 0}};
+    std::mt19937 random(11);
+    for (const Row& row : rows) {
+        ModuleMatrix m;
+        m.width = m.height = row.n;
+        m.modules.resize(static_cast<size_t>(row.n) * row.n);
+        for (uint8_t& module : m.modules) module = static_cast<uint8_t>(random() & 1);
+        RenderOptions o;
+        o.moduleSize = 5;
+        o.quietZone = 4;
+        const GreyImage g = Render(m, o);
+        ImageView view(g);
+        ASSERT_EQ(VXGridCountModules(Outline(g, row.n, 0).quad.corners, 0, view.get()), row.n) << row.n;
+        const Boundary2DResult r = VXCommon2D::AnalyzeGrid(Outline(g, row.n, 0), view.get(), kQRTypes, 0);
+        EXPECT_EQ(r.found, row.qr + row.micro > 0 ? 1 : 0) << row.n;
+        EXPECT_EQ(r.qrFinders.size(), row.qr) << row.n;
+        EXPECT_EQ(r.microFinders.size(), row.micro) << row.n;
+        EXPECT_EQ(r.columns, r.found ? row.n : 0) << row.n;
+    }
+}
+
 // The types asked for decide which dimensions are taken: a Micro QR count is no QR
 // symbol and a QR count no Micro QR one.
 TEST(QRRoadTypes, OnlyTheAskedFamilyIsProposed) {
