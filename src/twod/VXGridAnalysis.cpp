@@ -19,7 +19,9 @@
 namespace {
 
 constexpr int kSweepMargin = 5;            // px kept between the sweep and the image border
-constexpr int kProfilesOutside = 2;        // profiles taken beyond each side of the boundary
+// The sweep starts this many profiles before the boundary and takes N + 4 profiles
+// in all, so that it ends one profile beyond the far side.
+constexpr int kProfilesOutside = 2;
 constexpr double kValleyLevel = 0.15;      // of the change range
 constexpr float kMinChange = 1000000.0f;   // start of the smallest change
 
@@ -35,7 +37,6 @@ constexpr float kMaxDMShape = 1.2f;  // longer over shorter count: near square
 VXPoint Along(VXPoint from, VXPoint step, float count) {
     return VXMakePoint(from.x + count * step.x, from.y + count * step.y);
 }
-
 
 bool Finite(const VXPoint* corners) {
     for (int k = 0; k < 4; ++k)
