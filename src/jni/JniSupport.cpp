@@ -16,7 +16,20 @@ jint VXAttachThread(JavaVM* vm, JNIEnv** env) {
 #endif
 }
 
-VXAttachedEnv::VXAttachedEnv(JavaVM* vm) : vm_(vm) {
+jint VXAttachThreadAsDaemon(JavaVM* vm, JNIEnv** env) {
+#ifdef __ANDROID__
+    return vm->AttachCurrentThreadAsDaemon(env, nullptr);
+#else
+    return vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(env), nullptr);
+#endif
+}
+
+void VXRememberVM(JNIEnv* env) {
+    JavaVM* vm = nullptr;
+    if (env->GetJavaVM(&vm) == JNI_OK && vm != nullptr) savedVM.store(vm);
+}
+
+VXAttachedEnv::VXAttachedEnv(JavaVM* vm, Kind kind) : vm_(vm) {
     if (vm_ == nullptr) return;
     void* env = nullptr;
     const jint status = vm_->GetEnv(&env, JNI_VERSION_1_6);
@@ -24,7 +37,8 @@ VXAttachedEnv::VXAttachedEnv(JavaVM* vm) : vm_(vm) {
         env_ = static_cast<JNIEnv*>(env);
     } else if (status == JNI_EDETACHED) {
         JNIEnv* attached = nullptr;
-        if (VXAttachThread(vm_, &attached) == JNI_OK) {
+        const jint attach = kind == Daemon ? VXAttachThreadAsDaemon(vm_, &attached) : VXAttachThread(vm_, &attached);
+        if (attach == JNI_OK) {
             env_ = attached;
             attached_ = true;
         }

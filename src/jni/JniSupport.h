@@ -20,6 +20,11 @@ extern jclass vxKeyValueClass;
 // AttachCurrentThread with no name and no group (the NDK and the JDK declare its first
 // parameter differently).
 jint VXAttachThread(JavaVM* vm, JNIEnv** env);
+// The same as a daemon thread, which the VM does not wait for when it shuts down.
+jint VXAttachThreadAsDaemon(JavaVM* vm, JNIEnv** env);
+
+// Records the VM of a native method's environment in savedVM.
+void VXRememberVM(JNIEnv* env);
 
 // True when the last JNI call left an exception, which is cleared: the bridge answers
 // with its failure value instead of letting the exception reach the caller.
@@ -60,7 +65,9 @@ private:
 // that exits while attached brings the Android runtime down.
 class VXAttachedEnv {
 public:
-    explicit VXAttachedEnv(JavaVM* vm);
+    // A daemon attachment lets the VM exit while the thread is still inside a call.
+    enum Kind { Normal, Daemon };
+    explicit VXAttachedEnv(JavaVM* vm, Kind kind = Normal);
     ~VXAttachedEnv();
     VXAttachedEnv(const VXAttachedEnv&) = delete;
     VXAttachedEnv& operator=(const VXAttachedEnv&) = delete;

@@ -12,6 +12,7 @@
 #include "jni/AndroidPlatform.h"
 #include "jni/ConfigMapping.h"
 #include "jni/JavaCharsetService.h"
+#include "jni/JavaImages.h"
 #include "jni/JniStrings.h"
 #include "jni/JniSupport.h"
 #include "jni/ResultConversion.h"
@@ -25,35 +26,6 @@ jclass GlobalClass(JNIEnv* env, const char* name) {
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
     env->DeleteLocalRef(local);
     return global;
-}
-
-void RememberVM(JNIEnv* env) {
-    JavaVM* vm = nullptr;
-    if (env->GetJavaVM(&vm) == JNI_OK && vm != nullptr) savedVM.store(vm);
-}
-
-// The grey image of a Vexilon$VXImage, checked: pixels present, positive sides, and at
-// least width x height bytes.
-struct ImageInput {
-    jbyteArray pixels = nullptr;
-    int width = 0;
-    int height = 0;
-};
-
-bool ReadImage(JNIEnv* env, jobject image, ImageInput& in) {
-    if (image == nullptr) return false;
-    jclass cls = env->GetObjectClass(image);
-    jfieldID pixelsId = env->GetFieldID(cls, "pixels", "[B");
-    if (VXJniThrew(env) || pixelsId == nullptr) return false;
-    jfieldID widthId = env->GetFieldID(cls, "width", "I");
-    if (VXJniThrew(env) || widthId == nullptr) return false;
-    jfieldID heightId = env->GetFieldID(cls, "height", "I");
-    if (VXJniThrew(env) || heightId == nullptr) return false;
-    in.width = env->GetIntField(image, widthId);
-    in.height = env->GetIntField(image, heightId);
-    in.pixels = static_cast<jbyteArray>(env->GetObjectField(image, pixelsId));
-    if (VXJniThrew(env) || in.pixels == nullptr || in.width <= 0 || in.height <= 0) return false;
-    return static_cast<int64_t>(env->GetArrayLength(in.pixels)) >= static_cast<int64_t>(in.width) * in.height;
 }
 
 // The elements of a byte array, released with the given mode when the scope ends.
@@ -115,7 +87,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 JNIEXPORT jobject JNICALL Java_com_vexilon_Vexilon_Initialize(JNIEnv* env, jclass) {
     try {
-        RememberVM(env);
+        VXRememberVM(env);
         NSVexilon::ConfigResponse response = NSVexilon::Config::Initialize();
         return GetJavaConfig(env, response.GetConfig());
     } catch (...) {
@@ -131,8 +103,8 @@ JNIEXPORT jobjectArray JNICALL Java_com_vexilon_Vexilon_DecodeImage(JNIEnv* env,
         const auto start = std::chrono::steady_clock::now();
         const std::unique_ptr<NSVexilon::Config> own = VXMapConfigForRequest(env, config);
         if (own == nullptr) return nullptr;
-        ImageInput in;
-        if (!ReadImage(env, image, in)) return nullptr;
+        VXJavaGrayImage in;
+        if (!VXReadJavaGrayImage(env, image, in)) return nullptr;
         std::vector<BaseResult> results;
         {
             // The pixels are only read: released without copying back.

@@ -9,6 +9,7 @@
 #include "AndroidHost.h"
 #include "core/CharsetService.h"
 #include "engine/Admission.h"
+#include "jni/AsyncDecoding.h"
 #include "jni/JniStrings.h"
 #include "jni/JniSupport.h"
 #include "jni/ResultConversion.h"
@@ -98,6 +99,20 @@ JNIEXPORT jboolean JNICALL Java_com_vexilon_HostSupport_takeAdmissionPlace(JNIEn
 }
 
 JNIEXPORT void JNICALL Java_com_vexilon_HostSupport_releaseAdmissionPlace(JNIEnv*, jclass) { VXRemoveCPUTask(); }
+
+JNIEXPORT jint JNICALL Java_com_vexilon_HostSupport_requestsInFlight(JNIEnv*, jclass) {
+    return VXProcessingTasksCount();
+}
+
+// The sizes of the asynchronous request registries: callbacks, images, pixel copies.
+JNIEXPORT jintArray JNICALL Java_com_vexilon_HostSupport_pendingAsyncRequests(JNIEnv* env, jclass) {
+    const VXAsyncRegistrySizes sizes = VXAsyncPendingRequests();
+    const jint values[3] = {static_cast<jint>(sizes.callbacks), static_cast<jint>(sizes.inputImages),
+                            static_cast<jint>(sizes.pixels)};
+    jintArray array = env->NewIntArray(3);
+    env->SetIntArrayRegion(array, 0, 3, values);
+    return array;
+}
 
 // The engine's character-set conversion as a decoder calls it; on a thread of its own
 // when asked, which must be detached again afterwards (null otherwise).

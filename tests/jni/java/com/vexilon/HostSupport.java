@@ -15,6 +15,12 @@ final class HostSupport {
 
     static native void releaseAdmissionPlace();
 
+    /** The number of requests holding an admission place. */
+    static native int requestsInFlight();
+
+    /** Entries in the asynchronous request registries: callbacks, images, pixel copies. */
+    static native int[] pendingAsyncRequests();
+
     /** The engine's conversion of payload bytes in a character set to UTF-8 bytes. */
     static native byte[] convert(byte[] bytes, String charset, boolean onNativeThread);
 
