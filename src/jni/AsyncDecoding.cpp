@@ -116,21 +116,24 @@ bool CallInt(JNIEnv* env, jobject object, const char* name, int& value) {
     return !VXJniThrew(env);
 }
 
-jobject CallObject(JNIEnv* env, jobject object, const char* name, const char* signature) {
+// Calls an object method without arguments; false when it is missing or throws.
+bool CallObject(JNIEnv* env, jobject object, const char* name, const char* signature, jobject& value) {
     jclass cls = env->GetObjectClass(object);
     jmethodID method = env->GetMethodID(cls, name, signature);
     env->DeleteLocalRef(cls);
-    if (VXJniThrew(env) || method == nullptr) return nullptr;
-    jobject value = env->CallObjectMethod(object, method);
-    if (VXJniThrew(env)) return nullptr;
-    return value;
+    if (VXJniThrew(env) || method == nullptr) return false;
+    value = env->CallObjectMethod(object, method);
+    return !VXJniThrew(env);
 }
 
 // The luminance of a camera image: the first plane, one byte per pixel, rows
 // rowStride bytes apart in a direct buffer. Everything the frame reports is checked
 // against the buffer before a byte is read.
 bool CopyCameraImage(JNIEnv* env, jobject image, FrameCopy& copy) {
-    auto planes = static_cast<jobjectArray>(CallObject(env, image, "getPlanes", "()[Landroid/media/Image$Plane;"));
+    jobject planesObject = nullptr;
+    // A closed frame throws here.
+    if (!CallObject(env, image, "getPlanes", "()[Landroid/media/Image$Plane;", planesObject)) return false;
+    auto planes = static_cast<jobjectArray>(planesObject);
     if (planes == nullptr) {
         __android_log_print(ANDROID_LOG_INFO, "jni", "image planes is null");
         return false;
@@ -143,8 +146,8 @@ bool CopyCameraImage(JNIEnv* env, jobject image, FrameCopy& copy) {
         !CallInt(env, plane, "getRowStride", rowStride))
         return false;
     if (width <= 0 || height <= 0 || rowStride < width) return false;
-    jobject buffer = CallObject(env, plane, "getBuffer", "()Ljava/nio/ByteBuffer;");
-    if (buffer == nullptr) return false;
+    jobject buffer = nullptr;
+    if (!CallObject(env, plane, "getBuffer", "()Ljava/nio/ByteBuffer;", buffer) || buffer == nullptr) return false;
     const auto* luminance = static_cast<const uint8_t*>(env->GetDirectBufferAddress(buffer));
     const jlong capacity = env->GetDirectBufferCapacity(buffer);
     if (VXJniThrew(env) || luminance == nullptr) return false;

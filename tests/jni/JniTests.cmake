@@ -26,7 +26,7 @@ add_dependencies(vexilon-tests vexilon_jni vexilon_jni_host vexilon_java_tests v
 set(_vx_jni_images ${CMAKE_CURRENT_BINARY_DIR}/jni-images)
 add_test(NAME jni.images COMMAND ${CMAKE_COMMAND} -E make_directory ${_vx_jni_images})
 set_tests_properties(jni.images PROPERTIES FIXTURES_SETUP jni-images)
-foreach(dump code128-gs1 aztec-latin1)
+foreach(dump code128-gs1 aztec-latin1 aztec-gs1)
   add_test(NAME jni.images.${dump}
            COMMAND vexilon-render ${CMAKE_CURRENT_SOURCE_DIR}/data/dumps/${dump}.txt ${_vx_jni_images}/${dump}.pgm)
   set_tests_properties(jni.images.${dump} PROPERTIES FIXTURES_SETUP jni-images DEPENDS jni.images)
@@ -51,5 +51,22 @@ add_test(NAME jni.bridge
                  -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.VexilonBridgeTest ${_vx_jni_images})
 # -Xcheck:jni reports misuse as warnings and carries on: any warning fails the test.
 set_tests_properties(jni.bridge PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT 300
+                     FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
+                     ENVIRONMENT "${_vx_jni_env}")
+
+# Asynchronous decoding, in a JVM of its own: its admission settings and worker
+# threads stay out of the other tests.
+add_test(NAME jni.async
+         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_CURRENT_BINARY_DIR}/jni-host
+                 -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.AsyncDecodingTest ${_vx_jni_images})
+set_tests_properties(jni.async PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT 600
+                     FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
+                     ENVIRONMENT "${_vx_jni_env}")
+# The JVM ends while a callback still runs: a VM that waited for the worker would
+# outlast the timeout.
+add_test(NAME jni.async.exit
+         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_CURRENT_BINARY_DIR}/jni-host
+                 -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.AsyncExitTest ${_vx_jni_images})
+set_tests_properties(jni.async.exit PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT 90
                      FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
                      ENVIRONMENT "${_vx_jni_env}")
