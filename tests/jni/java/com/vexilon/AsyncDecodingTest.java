@@ -1,9 +1,11 @@
 package com.vexilon;
 
 import android.media.Image;
+import java.io.ByteArrayOutputStream;
 import java.io.DataInputStream;
 import java.io.FileInputStream;
 import java.io.IOException;
+import java.io.PrintStream;
 import java.lang.ref.WeakReference;
 import java.nio.ByteBuffer;
 import java.util.ArrayList;
@@ -110,7 +112,12 @@ public final class AsyncDecodingTest {
     }
 
     private static boolean waitFor(java.util.function.BooleanSupplier condition) throws InterruptedException {
-        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(120);
+        return waitFor(condition, 120);
+    }
+
+    private static boolean waitFor(java.util.function.BooleanSupplier condition, int seconds)
+        throws InterruptedException {
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(seconds);
         while (!condition.getAsBoolean()) {
             if (System.nanoTime() > deadline) return false;
             Thread.sleep(2);
@@ -121,7 +128,7 @@ public final class AsyncDecodingTest {
     /** Every request finished: no registry entry and no admission place left. */
     private static void checkNothingPending(String what) throws InterruptedException {
         boolean drained = waitFor(() -> Arrays.equals(new int[] {0, 0, 0}, HostSupport.pendingAsyncRequests())
-                                        && HostSupport.requestsInFlight() == 0);
+                                        && HostSupport.requestsInFlight() == 0, 30);
         check(drained, what + ": registries empty and no request in flight, got "
                            + Arrays.toString(HostSupport.pendingAsyncRequests()) + " and "
                            + HostSupport.requestsInFlight() + " in flight");
@@ -343,9 +350,19 @@ public final class AsyncDecodingTest {
         Vexilon.VXImage gray = readPgm(imageDir + "/code128-gs1.pgm");
         ThrowingCallback throwing = new ThrowingCallback();
         GrayCallback after = new GrayCallback();
-        for (int i = 0; i < 6; ++i) submit(c, gray, i % 2 == 0 ? throwing : after);
-        check(waitFor(() -> throwing.count() == 3 && after.count() == 3), "every request called back");
-        checkNothingPending("after callbacks that throw");
+        // The bridge reports the exception on the VM's error stream; caught here.
+        PrintStream stderr = System.err;
+        ByteArrayOutputStream reported = new ByteArrayOutputStream();
+        System.setErr(new PrintStream(reported, true, "UTF-8"));
+        try {
+            for (int i = 0; i < 6; ++i) submit(c, gray, i % 2 == 0 ? throwing : after);
+            check(waitFor(() -> throwing.count() == 3 && after.count() == 3), "every request called back");
+            checkNothingPending("after callbacks that throw");
+        } finally {
+            System.setErr(stderr);
+        }
+        String[] parts = reported.toString("UTF-8").split("thrown by the test callback", -1);
+        checkEquals(3, parts.length - 1, "each exception thrown by onDecoded is reported");
         for (Call call : after.calls)
             checkEquals(Arrays.asList(CODE128_TEXT), texts(call.results), "results after a callback threw");
     }
