@@ -8,20 +8,13 @@ jclass vxPointClass = nullptr;
 jclass vxLocationClass = nullptr;
 jclass vxKeyValueClass = nullptr;
 
-jint VXAttachThread(JavaVM* vm, JNIEnv** env) {
+jint VXAttachThread(JavaVM* vm, JNIEnv** env, bool daemon) {
 #ifdef __ANDROID__
-    return vm->AttachCurrentThread(env, nullptr);
+    JNIEnv** out = env;
 #else
-    return vm->AttachCurrentThread(reinterpret_cast<void**>(env), nullptr);
+    void** out = reinterpret_cast<void**>(env);
 #endif
-}
-
-jint VXAttachThreadAsDaemon(JavaVM* vm, JNIEnv** env) {
-#ifdef __ANDROID__
-    return vm->AttachCurrentThreadAsDaemon(env, nullptr);
-#else
-    return vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(env), nullptr);
-#endif
+    return daemon ? vm->AttachCurrentThreadAsDaemon(out, nullptr) : vm->AttachCurrentThread(out, nullptr);
 }
 
 void VXRememberVM(JNIEnv* env) {
@@ -37,8 +30,7 @@ VXAttachedEnv::VXAttachedEnv(JavaVM* vm, Kind kind) : vm_(vm) {
         env_ = static_cast<JNIEnv*>(env);
     } else if (status == JNI_EDETACHED) {
         JNIEnv* attached = nullptr;
-        const jint attach = kind == Daemon ? VXAttachThreadAsDaemon(vm_, &attached) : VXAttachThread(vm_, &attached);
-        if (attach == JNI_OK) {
+        if (VXAttachThread(vm_, &attached, kind == Daemon) == JNI_OK) {
             env_ = attached;
             attached_ = true;
         }

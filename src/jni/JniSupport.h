@@ -18,10 +18,9 @@ extern jclass vxLocationClass;
 extern jclass vxKeyValueClass;
 
 // AttachCurrentThread with no name and no group (the NDK and the JDK declare its first
-// parameter differently).
-jint VXAttachThread(JavaVM* vm, JNIEnv** env);
-// The same as a daemon thread, which the VM does not wait for when it shuts down.
-jint VXAttachThreadAsDaemon(JavaVM* vm, JNIEnv** env);
+// parameter differently); as a daemon thread, which the VM does not wait for when it
+// shuts down, when `daemon` is set.
+jint VXAttachThread(JavaVM* vm, JNIEnv** env, bool daemon = false);
 
 // Records the VM of a native method's environment in savedVM.
 void VXRememberVM(JNIEnv* env);

@@ -46,27 +46,21 @@ endif()
 get_target_property(_vx_jar vexilon_java JAR_FILE)
 get_target_property(_vx_standins_jar vexilon_android_standins JAR_FILE)
 get_target_property(_vx_tests_jar vexilon_java_tests JAR_FILE)
-add_test(NAME jni.bridge
-         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_CURRENT_BINARY_DIR}/jni-host
-                 -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.VexilonBridgeTest ${_vx_jni_images})
-# -Xcheck:jni reports misuse as warnings and carries on: any warning fails the test.
-set_tests_properties(jni.bridge PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT 300
-                     FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
-                     ENVIRONMENT "${_vx_jni_env}")
+# A Java test program in a JVM of its own, with -Xcheck:jni, which reports misuse as
+# warnings and carries on: any warning fails the test.
+function(vx_add_jvm_test name class timeout)
+  add_test(NAME ${name}
+           COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_CURRENT_BINARY_DIR}/jni-host
+                   -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.${class} ${_vx_jni_images})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT ${timeout}
+                       FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
+                       ENVIRONMENT "${_vx_jni_env}")
+endfunction()
 
-# Asynchronous decoding, in a JVM of its own: its admission settings and worker
-# threads stay out of the other tests.
-add_test(NAME jni.async
-         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_CURRENT_BINARY_DIR}/jni-host
-                 -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.AsyncDecodingTest ${_vx_jni_images})
-set_tests_properties(jni.async PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT 600
-                     FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
-                     ENVIRONMENT "${_vx_jni_env}")
+vx_add_jvm_test(jni.bridge VexilonBridgeTest 300)
+# Asynchronous decoding apart: its admission settings and worker threads stay out of
+# the other tests.
+vx_add_jvm_test(jni.async AsyncDecodingTest 600)
 # The JVM ends while a callback still runs: a VM that waited for the worker would
 # outlast the timeout.
-add_test(NAME jni.async.exit
-         COMMAND ${Java_JAVA_EXECUTABLE} -Xcheck:jni -Djava.library.path=${CMAKE_CURRENT_BINARY_DIR}/jni-host
-                 -cp "${_vx_jar}:${_vx_standins_jar}:${_vx_tests_jar}" com.vexilon.AsyncExitTest ${_vx_jni_images})
-set_tests_properties(jni.async.exit PROPERTIES FIXTURES_REQUIRED jni-images TIMEOUT 90
-                     FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error"
-                     ENVIRONMENT "${_vx_jni_env}")
+vx_add_jvm_test(jni.async.exit AsyncExitTest 90)

@@ -1,10 +1,12 @@
 package com.vexilon;
 
+import static com.vexilon.Checks.check;
+import static com.vexilon.Checks.checkEquals;
+import static com.vexilon.Checks.finish;
+import static com.vexilon.Checks.readPgm;
+
 import android.media.Image;
 import java.io.ByteArrayOutputStream;
-import java.io.DataInputStream;
-import java.io.FileInputStream;
-import java.io.IOException;
 import java.io.PrintStream;
 import java.lang.ref.WeakReference;
 import java.nio.ByteBuffer;
@@ -23,21 +25,9 @@ import java.util.concurrent.atomic.AtomicInteger;
  * the rendered test images. Exits 1 after printing every failed check.
  */
 public final class AsyncDecodingTest {
-    private static final List<String> failures = new ArrayList<>();
-    private static int checks;
     private static String imageDir;
 
     private static final String CODE128_TEXT = "010950110153000310AB1\u001d21XY9";
-
-    private static void check(boolean condition, String what) {
-        ++checks;
-        if (!condition) failures.add(what);
-    }
-
-    private static void checkEquals(Object expected, Object actual, String what) {
-        check(expected == null ? actual == null : expected.equals(actual),
-              what + ": expected <" + expected + "> got <" + actual + ">");
-    }
 
     public static void main(String[] args) throws Exception {
         imageDir = args.length > 0 ? args[0] : ".";
@@ -49,34 +39,10 @@ public final class AsyncDecodingTest {
         callbacksWithoutTheMatchingMethod();
         manyFramesWithManyExtras();
         globalReferencesAreReleased();
-        if (!failures.isEmpty()) {
-            for (String f : failures) System.out.println("FAIL: " + f);
-            System.out.println(failures.size() + " of " + checks + " checks failed");
-            System.exit(1);
-        }
-        System.out.println("jni async: " + checks + " checks passed");
+        finish("jni async");
     }
 
     // ---------------------------------------------------------------- helpers
-
-    /** Reads a binary PGM (P5, maxval 255). */
-    static Vexilon.VXImage readPgm(String path) throws IOException {
-        try (DataInputStream in = new DataInputStream(new FileInputStream(path))) {
-            String[] header = new String[4];
-            for (int i = 0; i < 4; ++i) {
-                StringBuilder token = new StringBuilder();
-                int ch;
-                while ((ch = in.read()) != -1 && Character.isWhitespace(ch)) {}
-                do token.append((char) ch); while ((ch = in.read()) != -1 && !Character.isWhitespace(ch));
-                header[i] = token.toString();
-            }
-            int width = Integer.parseInt(header[1]);
-            int height = Integer.parseInt(header[2]);
-            byte[] pixels = new byte[width * height];
-            in.readFully(pixels);
-            return new Vexilon.VXImage(pixels, width, height);
-        }
-    }
 
     /** The images side by side on white, each with a margin of its own. */
     private static Vexilon.VXImage sideBySide(Vexilon.VXImage... images) {

@@ -10,7 +10,7 @@ import java.util.concurrent.TimeUnit;
  */
 public final class AsyncExitTest {
     public static void main(String[] args) throws Exception {
-        Vexilon.VXImage gray = AsyncDecodingTest.readPgm((args.length > 0 ? args[0] : ".") + "/code128-gs1.pgm");
+        Vexilon.VXImage gray = Checks.readPgm((args.length > 0 ? args[0] : ".") + "/code128-gs1.pgm");
         CountDownLatch entered = new CountDownLatch(1);
         Object callback = new Object() {
             @SuppressWarnings("unused")

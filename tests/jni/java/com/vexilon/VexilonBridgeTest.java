@@ -1,9 +1,11 @@
 package com.vexilon;
 
+import static com.vexilon.Checks.check;
+import static com.vexilon.Checks.checkEquals;
+import static com.vexilon.Checks.finish;
+import static com.vexilon.Checks.readPgm;
+
 import android.graphics.Bitmap;
-import java.io.DataInputStream;
-import java.io.FileInputStream;
-import java.io.IOException;
 import java.lang.reflect.Field;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
@@ -19,19 +21,7 @@ import java.util.Map;
  * after printing every failed check.
  */
 public final class VexilonBridgeTest {
-    private static final List<String> failures = new ArrayList<>();
-    private static int checks;
     private static String imageDir;
-
-    private static void check(boolean condition, String what) {
-        ++checks;
-        if (!condition) failures.add(what);
-    }
-
-    private static void checkEquals(Object expected, Object actual, String what) {
-        check(expected == null ? actual == null : expected.equals(actual),
-              what + ": expected <" + expected + "> got <" + actual + ">");
-    }
 
     public static void main(String[] args) throws Exception {
         imageDir = args.length > 0 ? args[0] : ".";
@@ -47,12 +37,7 @@ public final class VexilonBridgeTest {
         optionsVersionAndBusyState();
         characterSetServiceUsesTheJavaPlatform();
         bitmapConversion();
-        if (!failures.isEmpty()) {
-            for (String f : failures) System.out.println("FAIL: " + f);
-            System.out.println(failures.size() + " of " + checks + " checks failed");
-            System.exit(1);
-        }
-        System.out.println("jni bridge: " + checks + " checks passed");
+        finish("jni bridge");
     }
 
     // ---------------------------------------------------------------- configuration
@@ -213,25 +198,6 @@ public final class VexilonBridgeTest {
     }
 
     // ---------------------------------------------------------------- decoding
-
-    /** Reads a binary PGM (P5, maxval 255). */
-    private static Vexilon.VXImage readPgm(String path) throws IOException {
-        try (DataInputStream in = new DataInputStream(new FileInputStream(path))) {
-            String[] header = new String[4];
-            for (int i = 0; i < 4; ++i) {
-                StringBuilder token = new StringBuilder();
-                int ch;
-                while ((ch = in.read()) != -1 && Character.isWhitespace(ch)) {}
-                do token.append((char) ch); while ((ch = in.read()) != -1 && !Character.isWhitespace(ch));
-                header[i] = token.toString();
-            }
-            int width = Integer.parseInt(header[1]);
-            int height = Integer.parseInt(header[2]);
-            byte[] pixels = new byte[width * height];
-            in.readFully(pixels);
-            return new Vexilon.VXImage(pixels, width, height);
-        }
-    }
 
     private static String extra(Vexilon.Result r, String key) {
         for (Vexilon.VXKeyValue kv : r.extra)
