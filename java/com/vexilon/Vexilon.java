@@ -30,10 +30,13 @@ public final class Vexilon {
     public static native Result[] DecodeImage(Config config, VXImage image);
 
     /**
-     * Queues a frame (an android.media.Image from the camera or a VXImage) and returns at
-     * once: 0 when queued, -1 when refused. The callback object's
-     * onDecoded(Result[], VXImage) or onDecoded(Result[], android.media.Image) is called
-     * once, on a worker thread, with the results and the submitted image.
+     * Queues a frame (an android.media.Image from the camera, whose luminance plane is
+     * copied, or a VXImage) and returns at once: 0 when queued, -1 when refused (the
+     * decoder busy, an unknown configuration, or a frame or callback it cannot use). For
+     * a queued frame the callback object's onDecoded(Result[], VXImage) or, for a camera
+     * image, onDecoded(Result[], android.media.Image) is called once, on a daemon worker
+     * thread, with the results and the submitted image. An exception thrown by onDecoded
+     * is printed to the error stream and dropped.
      */
     public static native int DecodeImageAsync(Config config, Object image, Object callback);
 
