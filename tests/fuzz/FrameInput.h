@@ -11,13 +11,19 @@ constexpr int kFuzzMaxSide = 700;
 constexpr size_t kFrameHeaderSize = 9;
 
 // Header bytes: width (2, little-endian), height (2), flags, region of interest (4).
-// Flags: bits 0-1 decoding speed (3 means Normal), bit 2 dpmMode, bit 3 use the region.
+// Flags: bits 0-1 decoding speed (3 means Normal), bit 2 dpmMode, bit 3 use the region,
+// bit 4 misshaped 1D symbols, bit 5 line sharpening, bit 6 UPC/EAN deblurring, bit 7
+// Structured Append merging.
 struct FrameInput {
     int width = 1;
     int height = 1;
     int speed = 1;
     int dpmMode = 0;
     bool useRegion = false;
+    int misshaped1D = 0;
+    int lineSharpening = 0;
+    int upcEanDeblur = 0;
+    bool multiPartMerge = false;
     float region[4] = {0.0f, 0.0f, 100.0f, 100.0f};  // left, top, width, height in percent
     std::vector<uint8_t> pixels;                     // width * height, stride == width
 };
@@ -32,6 +38,10 @@ inline FrameInput ReadFrameInput(const uint8_t* data, size_t size) {
     if (in.speed == 3) in.speed = 1;
     in.dpmMode = (header[4] >> 2) & 1;
     in.useRegion = ((header[4] >> 3) & 1) != 0;
+    in.misshaped1D = (header[4] >> 4) & 1;
+    in.lineSharpening = (header[4] >> 5) & 1;
+    in.upcEanDeblur = (header[4] >> 6) & 1;
+    in.multiPartMerge = ((header[4] >> 7) & 1) != 0;
     for (int i = 0; i < 4; ++i) in.region[i] = static_cast<float>(header[5 + i] % 101);
     in.pixels.resize(static_cast<size_t>(in.width) * in.height, 255);
     if (size > kFrameHeaderSize) {

@@ -1,4 +1,5 @@
-// libFuzzer harness: one grey frame through the whole decode entry point.
+// libFuzzer harness: one grey frame through the whole decode entry point, with every
+// symbology enabled, at the speed and with the settings the header chooses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NSVexilon::Config* config = SharedConfig();
     config->decodingSpeed = in.speed;
     config->datamatrixConfig.dpmMode = in.dpmMode;
+    config->enableMisshaped1D = in.misshaped1D;
+    config->lineSharpening = in.lineSharpening;
+    config->upcEanDeblur = in.upcEanDeblur;
+    config->qrConfig.multiPartMerge = in.multiPartMerge;
     if (in.useRegion) {
         config->SetRegionOfInterest(in.region[0], in.region[1], in.region[2], in.region[3]);
     } else {

@@ -1,0 +1,45 @@
+// Input layouts of the reader harnesses, shared by the harnesses that read them and the
+// seed writer that builds seeds from the committed fixtures, so the two cannot drift
+// apart. Every layout starts with one byte choosing the harness's target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fuzz_inputs {
+
+// Bits packed eight to a byte, most significant first.
+inline std::vector<int> UnpackBits(const uint8_t* data, size_t size, size_t limit) {
+    std::vector<int> bits;
+    for (size_t i = 0; i < size && bits.size() < limit; ++i)
+        for (int b = 7; b >= 0 && bits.size() < limit; --b) bits.push_back((data[i] >> b) & 1);
+    return bits;
+}
+
+inline void PackBits(const std::vector<int>& bits, std::vector<uint8_t>& out) {
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t k = 0; k < 8; ++k) byte = static_cast<uint8_t>(byte << 1 | (i + k < bits.size() ? bits[i + k] & 1 : 0));
+        out.push_back(byte);
+    }
+}
+
+// The character sets a configuration may force on the text; the last is no known name.
+constexpr const char* kCharsets[] = {"", "ISO-8859-1", "UTF-8", "Shift_JIS", "GB18030", "no-such-charset"};
+constexpr size_t kCharsetCount = sizeof kCharsets / sizeof kCharsets[0];
+
+// fuzz_aztec: the first byte's low bit picks the target, the rest of it a character set.
+//   bits:  corrected data bits, eight to a byte, through the code sets to bytes and text
+//   grid:  flags (bit 0 compact, bits 1.. layers), data codewords (2 bytes, little-endian),
+//          then the module grid column by column, eight modules to a byte
+enum AztecTarget : uint8_t { kAztecBits = 0, kAztecGrid = 1 };
+
+// fuzz_dotcode: the first byte picks the target (modulo 3).
+//   correction: codewords, one a byte (value modulo 113; 226 and above unreadable)
+//   message:    data codewords, one a byte (modulo 113)
+//   lattice:    width, height (modules), then the modules row by row, eight to a byte
+enum DotcodeTarget : uint8_t { kDotcodeCorrection = 0, kDotcodeMessage = 1, kDotcodeLattice = 2 };
+constexpr int kDotcodeUnreadable = 226;
+
+}  // namespace fuzz_inputs
