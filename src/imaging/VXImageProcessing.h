@@ -35,6 +35,9 @@ public:
                                                           const VXPreprocessingOptions& options);
     // Contrast profile along the region's mid-line on the grey level of factor scale: 0..100.
     static float VXGetRegionSharpness(VXImage* grey, VXRegion* region, int scale);
+    // The final kind of a localised region by its score, compared in double precision: 1D
+    // from 0.97 up, 2D up to 0.9, the other kind between.
+    static int VXRegionKindForScore(float score);
 };
 
 // Share of a line's samples in the middle of its grey range: 0..100, -1 below 5 samples.

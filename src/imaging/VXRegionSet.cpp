@@ -150,11 +150,15 @@ std::vector<VXRegion> VXImageProcessing::VXGetRegionsFromImageSet(VXImagesSet* s
         VXImage* grey = SharpnessLevel(set, r.scale, factor);
         r.sharpness = grey != nullptr ? VXGetRegionSharpness(grey, &r, factor) : 0.0f;
         if (r.kind != RegionKindWholeROI) {
-            const double score = r.score;
-            r.kind = score >= kKind1DScore ? RegionKind1D : score <= kKind2DScore ? RegionKind2D : RegionKindOther;
+            r.kind = VXImageProcessing::VXRegionKindForScore(r.score);
         }
     }
     return list;
+}
+
+int VXImageProcessing::VXRegionKindForScore(float score) {
+    const double s = score;
+    return s >= kKind1DScore ? RegionKind1D : s <= kKind2DScore ? RegionKind2D : RegionKindOther;
 }
 
 float VXImageProcessing::VXGetRegionSharpness(VXImage* grey, VXRegion* region, int scale) {

@@ -140,3 +140,89 @@ TEST(ResultsAreClose, SameTextNearCentreSameOrientation) {
 }
 
 }  // namespace
+
+namespace {
+namespace cache_carry_rules {
+
+// Fresh results whose texts are their payloads, stamped now.
+BaseResult Now(const std::string& text, float x0, float y0, float side) {
+    return Fresh(text, x0, y0, side, FakeClock::now);
+}
+
+// A then a frame later: the second list after the cache step.
+std::vector<BaseResult> Step(std::vector<BaseResult>& cache, std::vector<BaseResult> first,
+                             std::vector<BaseResult> second) {
+    VexilonResult::mergeOlderResults(cache, first);
+    FakeClock::now += 40;
+    for (BaseResult& r : second) r.timestampMs = FakeClock::now;
+    VexilonResult::mergeOlderResults(cache, second);
+    return second;
+}
+
+// The scene zooms by two about (100, 100): A, read in both frames, doubles its side. B,
+// read only in the first frame, moves by the zoom; its centre moves sqrt(d^2 + 30^2)
+// for a centre d pixels right of x 100, and it is carried only up to 200 pixels.
+TEST(MultiFrameCacheRules, CarriedSymbolsMoveAtMostTwoHundredPixels) {
+    const struct {
+        float left;  // of B, 60 wide: centre at left + 30
+        bool carried;
+    } rows[] = {{265, true},    // moves 197.3
+                {275, false}};  // moves 207.2
+    for (const auto& row : rows) {
+        FakeClock clock(70'000'000);
+        std::vector<BaseResult> cache;
+        const std::vector<BaseResult> out =
+            Step(cache, {Now("A", 100, 100, 60), Now("B", row.left, 100, 60)}, {Now("A", 100, 100, 120)});
+        ASSERT_EQ(out.size(), row.carried ? 2u : 1u) << row.left;
+        if (row.carried) EXPECT_NEAR(out[1].locationCenter.x, 100 + 2 * (row.left + 30 - 100), 0.01) << row.left;
+    }
+}
+
+// Corners listed bottom-left, top-left, top-right, bottom-right: clockwise on screen.
+BaseResult FromBottomLeft(const std::string& text, float x0, float y0, float side) {
+    BaseResult r = Now(text, x0, y0, side);
+    const BaseResult plain = r;
+    for (int k = 0; k < 4; ++k) r.location[k] = plain.location[(k + 3) % 4];
+    return r;
+}
+
+// A and C swap places between the frames, each keeping its own orientation, so each
+// pairs with its cached read. The widest rectangle over their corners runs from A's left
+// side to C's right one: the scene's transform mirrors left and right about x 200. B,
+// centred on that axis, stays where it was but its corners turn anticlockwise: a
+// mirrored location is no symbol of this scene, and it is not carried.
+TEST(MultiFrameCacheRules, SymbolsWhoseCornersTurnOverAreNotCarried) {
+    FakeClock clock(80'000'000);
+    std::vector<BaseResult> cache;
+    const std::vector<BaseResult> out =
+        Step(cache,
+             {FromBottomLeft("A", 220, 100, 60), FromBottomLeft("C", 120, 100, 60), Now("B", 190, 200, 20)},
+             {FromBottomLeft("A", 100, 100, 60), FromBottomLeft("C", 240, 100, 60)});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].textualData, "A");
+    EXPECT_EQ(out[1].textualData, "C");
+}
+
+// B moves by (10, 5) to x 310..370. A fresh result of another text lies `gap` pixels to
+// its right: with B's payload and a corner closer than 10 pixels it is B read again,
+// and the cached copy is not carried beside it.
+TEST(MultiFrameCacheRules, SamePayloadAtACornerKeepsTheCachedCopyOut) {
+    const struct {
+        const char* payload;
+        float gap;
+        bool carried;
+    } rows[] = {{"B", 8, false}, {"B", 12, true}, {"Z", 8, true}};
+    for (const auto& row : rows) {
+        FakeClock clock(90'000'000);
+        std::vector<BaseResult> cache;
+        BaseResult beside = Now("D", 370 + row.gap, 105, 60);
+        beside.binaryData.assign(row.payload, row.payload + 1);
+        const std::vector<BaseResult> out =
+            Step(cache, {Now("A", 100, 100, 60), Now("B", 300, 100, 60)}, {Now("A", 110, 105, 60), beside});
+        ASSERT_EQ(out.size(), row.carried ? 3u : 2u) << row.payload << " " << row.gap;
+        if (row.carried) EXPECT_EQ(out[2].textualData, "B");
+    }
+}
+
+}  // namespace cache_carry_rules
+}  // namespace

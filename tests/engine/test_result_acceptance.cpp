@@ -298,3 +298,58 @@ TEST_F(AcceptanceTest, FormatterSeesEveryResultThatPassesTheFilter) {
 }
 
 }  // namespace
+
+namespace {
+namespace location_merge_corners {
+
+VXPoint At(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+// A 100 x 40 location with its corners listed from `first` on, clockwise on screen
+// from the top-left (first 0), or from the bottom-right (first 2).
+BaseResult Box(float x0, float y0, int first) {
+    BaseResult r = MakeResult(NSVexilon::QR, "m", x0, y0, x0 + 100, y0 + 40);
+    const BaseResult plain = r;
+    for (int k = 0; k < 4; ++k) r.location[k] = plain.location[(k + first) % 4];
+    return r;
+}
+
+struct MergeCornersRow {
+    const char* name;
+    BaseResult from, into;
+    VXPoint expected[4];
+};
+
+// The merged location joins the two sides whose middles lie furthest apart. Sides that
+// run against each other would join into a bow tie: the last two corners swap. Sides
+// joined from the lower location to the upper one run anticlockwise: the quadrilateral
+// is built again from the other side.
+TEST(MergeResultsLocation, CornersOfTheSpanningQuadrilateral) {
+    const MergeCornersRow rows[] = {
+        {"upper_into_lower", Box(100, 100, 0), Box(100, 300, 0),
+         {At(100, 100), At(200, 100), At(200, 340), At(100, 340)}},
+        {"sides_against_each_other", Box(100, 100, 0), Box(100, 300, 2),
+         {At(100, 100), At(200, 100), At(200, 340), At(100, 340)}},
+        {"lower_into_upper", Box(100, 300, 0), Box(100, 100, 0),
+         {At(100, 100), At(200, 100), At(200, 340), At(100, 340)}},
+    };
+    for (const MergeCornersRow& row : rows) {
+        BaseResult from = row.from;
+        BaseResult into = row.into;
+        VexilonResult::mergeResultsLocation(from, into);
+        ASSERT_EQ(into.locationPoints.size(), 4u) << row.name;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(into.location[k].x, row.expected[k].x) << row.name << " corner " << k;
+            EXPECT_FLOAT_EQ(into.location[k].y, row.expected[k].y) << row.name << " corner " << k;
+            EXPECT_FLOAT_EQ(into.locationPoints[k].x, row.expected[k].x) << row.name << " point " << k;
+            EXPECT_FLOAT_EQ(into.locationPoints[k].y, row.expected[k].y) << row.name << " point " << k;
+        }
+    }
+}
+
+}  // namespace location_merge_corners
+}  // namespace

@@ -173,3 +173,23 @@ TEST(RegionSharpness, SharpBarsScoreLowerThanBlurredOnes) {
 }
 
 }  // namespace
+
+namespace {
+namespace region_kind_thresholds {
+
+// The final kind follows the score at the two thresholds exactly; the scores arrive as
+// floats and are compared in double precision, so 0.97f (just above 0.97) is 1D and
+// 0.9f (just below 0.9) is 2D.
+TEST(RegionSet, KindOfALocalisedRegionFollowsItsScore) {
+    const struct {
+        float score;
+        int kind;
+    } rows[] = {{1.0f, RegionKind1D},    {0.97f, RegionKind1D},    {0.9699f, RegionKindOther},
+                {0.95f, RegionKindOther}, {0.9001f, RegionKindOther}, {0.9f, RegionKind2D},
+                {0.0f, RegionKind2D},     {std::numeric_limits<float>::quiet_NaN(), RegionKindOther}};
+    for (const auto& row : rows)
+        EXPECT_EQ(VXImageProcessing::VXRegionKindForScore(row.score), row.kind) << row.score;
+}
+
+}  // namespace region_kind_thresholds
+}  // namespace
