@@ -32,6 +32,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include "BenchCorpus.h"
 #include "engine/Vexilon.h"
 #include "records/Config.h"
 
@@ -48,18 +49,9 @@ long EnvNumber(const char* name, long fallback) {
     return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : fallback;
 }
 
-std::string SoakCorpus() {
-    if (const char* env = std::getenv("VEXILON_CORPUS")) return env;
-    const std::string here = __FILE__;
-    const std::string project = here.substr(0, here.rfind("/bench/"));
-    for (const std::string& candidate : {project + "/../shared/corpus", project + "/../../shared/corpus"})
-        if (std::ifstream(candidate + "/gen/manifest.tsv")) return candidate;
-    return "";
-}
-
 std::vector<SoakFrame> LoadCorpus() {
     std::vector<SoakFrame> frames;
-    const std::string root = SoakCorpus();
+    const std::string root = CorpusFolder();
     std::ifstream manifest(root + "/gen/manifest.tsv");
     std::string line;
     std::getline(manifest, line);  // header

@@ -16,6 +16,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include "BenchCorpus.h"
 #include "records/Config.h"
 #include "engine/Vexilon.h"
 
@@ -36,15 +37,6 @@ std::string ExpectedPayload(const std::string& cell) {
     std::string bytes;
     for (size_t i = 4; i + 1 < cell.size(); i += 2) bytes += static_cast<char>(std::stoi(cell.substr(i, 2), nullptr, 16));
     return bytes;
-}
-
-std::string CorpusFolder() {
-    if (const char* env = std::getenv("VEXILON_CORPUS")) return env;
-    const std::string here = __FILE__;
-    const std::string project = here.substr(0, here.rfind("/bench/"));
-    for (const std::string& candidate : {project + "/../shared/corpus", project + "/../../shared/corpus"})
-        if (std::ifstream(candidate + "/gen/manifest.tsv")) return candidate;
-    return "";
 }
 
 // The camera images of one symbology with their expected texts.
