@@ -107,10 +107,14 @@ void BM_SoakBothRoads(benchmark::State& state) {
         std::vector<double> resident;  // after each tenth
         std::mutex residentMutex;
 
+        // A line on standard error after every tenth, so that a long soak shows its course.
         const auto finished = [&] {
-            if (++counts.done % (total / 10) == 0) {
+            const long done = ++counts.done;
+            if (done % (total / 10) == 0) {
                 std::lock_guard<std::mutex> lock(residentMutex);
                 resident.push_back(ResidentBytes());
+                std::fprintf(stderr, "soak: %ld of %ld frames, %ld symbols, resident %.1f MB\n", done, total,
+                             counts.symbols.load(), resident.back() / 1e6);
             }
         };
 
