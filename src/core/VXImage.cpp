@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/VXBilinear.h"
+
 void VXBuildRows(VXImage* image) {
     delete[] image->rows;
     image->rows = nullptr;
@@ -131,4 +133,9 @@ VXImage* VXGetExpandedAndROICroppedImage(VXImage* src, float margin) {
     out->roi[2] = roiW * 100.0f / w;
     out->roi[3] = roiH * 100.0f / h;
     return out;
+}
+
+int VXImage::GetPixelBilinearBinary_noCheck(float x, float y, float threshold, int invert) const {
+    const float value = VXInsideInset(this, x, y) ? VXBilinear(this, x, y) : 0.0f;
+    return (threshold > value ? 1 : 0) ^ (invert != 0 ? 1 : 0);
 }

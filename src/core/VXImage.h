@@ -17,6 +17,10 @@ struct VXImage {
     int cropped = 0;
     int offsetX = 0;
     int offsetY = 0;
+
+    // (threshold > v) XOR invert for the bilinear grey value v at (x, y), in pixel-index
+    // coordinates; v is 0 (dark) outside [1, width - 2] x [1, height - 2].
+    int GetPixelBilinearBinary_noCheck(float x, float y, float threshold, int invert) const;
 };
 
 // Owned image with three spare rows below the last one (zeroed, like the pixels).

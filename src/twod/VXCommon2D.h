@@ -35,8 +35,31 @@ public:
     // the list (any kind) inside the symbol or near its sides vetoes it.
     static int IsQRTriplet(VXFinder a, VXFinder b, VXFinder c, std::vector<VXFinder>* finders);
 
+    // Grows a square from the region's centre, turned to its dominant angle, until each
+    // side lies on the quiet zone of the symbol of the given polarity (-1: dark modules
+    // first, then light ones), then fits the sides to the symbol's edge. Positions are in
+    // pixel-index coordinates. `found` 0 when no polarity grew a closed outline.
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                              float sizePercent, int threshold, int polarity);
+    // Fits the four sides of corners[0..3] (clockwise) to the symbol's outer edge and
+    // intersects them; valid 0 when a side cannot be fitted.
+    static VXQuad AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity);
+    // Fits `side` to the first pixels of the symbol's colour met when walking from it
+    // towards `opposite` (the facing side, in the same direction); valid 0 on failure.
+    static VXLine AlignLineByProximity(VXLine side, VXLine opposite, VXImage* image, int threshold, int polarity);
+
+    // Tracking points, in pixel-index coordinates; (-1, -1) marks a module not measured.
+    // Module centres of a QR timing row between the finder centres `first` and
+    // `second`, `side` lying on the symbol's side of them: 7 finder modules, `count`
+    // timing modules, 7 finder modules. `out` holds count + 15 points. Returns `count`,
+    // or 0 when no scan line measured every module.
+    static int GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second, VXPoint side, int threshold,
+                                 int count, int lines, VXPoint* out);
+    // Centres of the runs between colour changes along from-to; with count > 0 the runs
+    // must be within a factor 2 of the expected module and walking stops after `count`.
+    // *ok is 1 on a normal end, 0 on failure (returning 0). `out` holds count + 4 points.
+    static int GetTrackingPointsUniversal(VXPoint from, VXPoint to, float step, int count, float* ok, VXPoint* out,
+                                          VXImage* image, int threshold);
 
     // Counts the modules across a square boundary and proposes what the symbol can be
     // among `types` (QR, QRMicro, Datamatrix): QR or Micro QR finders with their

@@ -1,29 +1,49 @@
 #include "twod/qr/QR.h"
 
+#include "engine/Config.h"
+
 QR::QR(VXImage* image, Boundary2DResult boundary, NSVexilon::Config* config)
-    : container(new QRContainer(image, boundary)), ownsContainer(true) {
+    : container(new QRContainer(image, boundary)), detector(container), decoder(container), ownsContainer(true) {
     container->image = image;
     container->config = config;
 }
 
-QR::QR(QRContainer* container_) : container(container_), ownsContainer(false) {}
+QR::QR(QRContainer* container_)
+    : container(container_), detector(container_), decoder(container_), ownsContainer(false) {}
 
 QR::~QR() {
     if (ownsContainer) delete container;
 }
 
-// The QR detectors are not built yet: no road reads a symbol.
+void QR::Finish(int type, const char* name, bool withCharacterSet) {
+    BaseResult& r = container->result;
+    for (int k = 0; k < 4; ++k) r.location[k] = container->corners[k];
+    r.barcodeType = type;
+    r.decoderType = type;
+    r.barcodeTypeName = name;
+    // The Micro road leaves the character-set name empty.
+    if (withCharacterSet) r.characterSet = container->characterSet;
+    found = 1;
+}
+
 int QR::DecodeStandard() {
     found = 0;
-    return 0;
+    if (detector.DetectByTriplet() == 0 || decoder.Decode() == 0) return 0;
+    Finish(NSVexilon::QR, "QR", true);
+    return 1;
 }
 
 int QR::DecodeMicro() {
     found = 0;
-    return 0;
+    if (detector.DetectMicroFromFinder() <= 0 || decoder.Decode() == 0) return 0;
+    Finish(NSVexilon::QRMicro, "QR Micro", false);
+    return 1;
 }
 
-int QR::DecodeByBoundary(Boundary2DResult) {
+int QR::DecodeByBoundary(Boundary2DResult boundary) {
     found = 0;
-    return 0;
+    const int kind = detector.DetectByBoundary(boundary);
+    if (kind == 1) Finish(NSVexilon::QR, "QR", true);
+    if (kind == 2) Finish(NSVexilon::QRMicro, "QR Micro", false);
+    return found;
 }

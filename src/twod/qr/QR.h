@@ -1,10 +1,13 @@
-// Front object of the QR and Micro QR roads: triplet, single finder, boundary.
+// Front object of the QR and Micro QR roads: triplet, single finder, boundary. It
+// holds a detector and a decoder that both work on one container.
 #pragma once
 
 #include "core/VXImage.h"
 #include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/qr/QRContainer.h"
+#include "twod/qr/QRDecoder.h"
+#include "twod/qr/QRDetector.h"
 
 class QR {
 public:
@@ -22,8 +25,13 @@ public:
     int DecodeByBoundary(Boundary2DResult boundary);
 
     QRContainer* container;
+    QRDetector detector;
+    QRDecoder decoder;
     int found = 0;
 
 private:
+    // Copies the symbol's corners, types and name into the result.
+    void Finish(int type, const char* name, bool withCharacterSet);
+
     bool ownsContainer;
 };

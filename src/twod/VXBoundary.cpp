@@ -1,0 +1,286 @@
+// Boundary of a square matrix symbol found without a finder: a square grown from the
+// region's centre until its sides lie on the quiet zone, then fitted to the edge.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/VXGeometry.h"
+#include "core/VXLineFit.h"
+#include "core/VXLineProbes.h"
+#include "core/VXRectangles.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kStartSquareFactor = 1.41f;   // start corners lie 1.41 r from the centre
+constexpr float kRegionScale = 1.2f;          // how far beyond its region a side may grow
+constexpr float kSymbolShare = 0.1f;          // share of symbol pixels that keeps a side growing
+constexpr int kStartMargin = 4;
+constexpr int kFirstRegionTest = 11;          // tests of a side before the region is checked
+constexpr int kRegionTestEvery = 10;
+constexpr float kSideTrim = 0.05f;            // each end of a side left out of the fit
+constexpr int kFitPoints = 10;
+constexpr float kFitDistance = 5.0f;
+
+VXPoint At(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+int GrowthStep(int speed) {
+    switch (speed) {
+        case NSVexilon::Fast: return 3;
+        case NSVexilon::Normal: return 2;
+        default: return 1;
+    }
+}
+
+// The square being grown: its corners and the two growth directions.
+class Growth {
+public:
+    Growth(VXImage* image, VXRegion* region, int threshold, int polarity, int step)
+        : image_(image), region_(region), threshold_(threshold), polarity_(polarity), step_(step) {}
+
+    VXPoint corners[4];
+
+    // Symbol pixels on the segment: the side has not reached the quiet zone yet.
+    bool Touches(VXPoint a, VXPoint b) const {
+        return VXLineHasBlacksInt(a, b, image_, static_cast<unsigned char>(threshold_), kSymbolShare, 1, polarity_,
+                                  nullptr, nullptr) != 0;
+    }
+    bool InImage(VXPoint p) const { return VXIsPointInsideImage(p, image_, step_); }
+    bool InRegion(VXPoint p) const { return VXIsPointInsideRegion(p, image_, region_, kRegionScale); }
+
+    // Pushes the side between corners i and j outward along d; false when the side
+    // ended outside the image or the enlarged region. `moved` tells whether it grew.
+    bool GrowSide(int i, int j, VXPoint d, bool* moved) {
+        VXPoint& a = corners[i];
+        VXPoint& b = corners[j];
+        const float sx = d.x * static_cast<float>(step_);
+        const float sy = d.y * static_cast<float>(step_);
+        *moved = false;
+        for (int tests = 1; InImage(a) && InImage(b); ++tests) {
+            if (!Touches(a, b)) break;
+            Move(a, b, sx, sy);
+            *moved = true;
+            if (tests >= kFirstRegionTest && (tests - kFirstRegionTest) % kRegionTestEvery == 0 &&
+                !(InRegion(a) && InRegion(b)))
+                break;
+        }
+        if (!(InImage(a) && InImage(b) && InRegion(a) && InRegion(b))) return false;
+        if (*moved && step_ >= 2) {
+            // Back to the first clear line, to the pixel.
+            for (int k = 0; k < step_; ++k) {
+                Move(a, b, -d.x, -d.y);
+                if (Touches(a, b)) break;
+            }
+            Move(a, b, d.x, d.y);
+        }
+        return true;
+    }
+
+private:
+    static void Move(VXPoint& a, VXPoint& b, float dx, float dy) {
+        a.x += dx;
+        a.y += dy;
+        b.x += dx;
+        b.y += dy;
+    }
+
+    VXImage* image_;
+    VXRegion* region_;
+    int threshold_;
+    int polarity_;
+    int step_;
+};
+
+// Grows the start square under one polarity; false when it cannot close on a symbol.
+bool GrowSquare(Growth& g, const VXPoint* start, VXImage* image, float angle) {
+    for (int c = 0; c < 4; ++c) {
+        g.corners[c] = start[c];
+        if (!VXIsPointInsideImage(start[c], image, kStartMargin)) return false;
+    }
+    const VXPoint d1 = At(std::cos(angle), -std::sin(angle));  // outward normal of side 1-2
+    const VXPoint d2 = At(std::sin(angle), std::cos(angle));   // outward normal of side 2-3
+    const struct {
+        int i, j;
+        VXPoint d;
+    } sides[4] = {{1, 2, d1}, {2, 3, d2}, {3, 0, At(-d1.x, -d1.y)}, {0, 1, At(-d2.x, -d2.y)}};
+
+    // Every pass that moves a side moves it by at least a pixel net of the back-off,
+    // and no side may leave the image, so the passes end.
+    for (bool firstPass = true;; firstPass = false) {
+        bool anyMoved = false;
+        bool allMoved = true;
+        for (const auto& s : sides) {
+            bool moved = false;
+            if (!g.GrowSide(s.i, s.j, s.d, &moved)) return false;
+            anyMoved = anyMoved || moved;
+            allMoved = allMoved && moved;
+        }
+        if (firstPass && !allMoved) return false;
+        if (!anyMoved) return true;
+    }
+}
+
+// Marks each corner by the first segment across it, walking outward from the corner
+// along its two sides, that touches the symbol; false when one never does.
+bool SharpenCorners(VXPoint* corners, VXImage* image, int threshold, int polarity) {
+    VXPoint marked[4];
+    for (int i = 0; i < 4; ++i) {
+        const VXPoint c = corners[i];
+        const VXPoint prev = corners[(i + 3) % 4];
+        const VXPoint next = corners[(i + 1) % 4];
+        const float toPrev = VXDistanceBetweenTwoPoints(c, prev);
+        const float toNext = VXDistanceBetweenTwoPoints(c, next);
+        if (!(toPrev > 0.0f) || !(toNext > 0.0f)) return false;
+        const VXPoint ua = At((prev.x - c.x) / toPrev, (prev.y - c.y) / toPrev);
+        const VXPoint ub = At((next.x - c.x) / toNext, (next.y - c.y) / toNext);
+        const int n = static_cast<int>(0.5f * toNext);
+        bool hit = false;
+        for (int k = 0; k < n && !hit; ++k) {
+            const VXPoint a = At(c.x + static_cast<float>(k) * ua.x, c.y + static_cast<float>(k) * ua.y);
+            const VXPoint b = At(c.x + static_cast<float>(k) * ub.x, c.y + static_cast<float>(k) * ub.y);
+            VXPoint nearB, nearA;
+            if (VXLineHasBlacksInt(b, a, image, static_cast<unsigned char>(threshold), 0.0f, 1, polarity, &nearB,
+                                   &nearA) > 0) {
+                marked[i] = VXMiddlePoint(nearB, nearA);
+                hit = true;
+            }
+        }
+        if (!hit) return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = marked[i].x;
+        corners[i].y = marked[i].y;
+    }
+    return true;
+}
+
+VXPoint Trimmed(VXPoint from, VXPoint to, float share) {
+    return At(from.x + share * (to.x - from.x), from.y + share * (to.y - from.y));
+}
+
+}  // namespace
+
+Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
+                                              float sizePercent, int threshold, int polarity) {
+    Boundary2DResult result;
+    if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
+    const int step = GrowthStep(config->decodingSpeed);
+
+    VXPoint centre = At(0.0f, 0.0f);
+    for (const VXPoint& c : region->corners) {
+        centre.x += c.x / 4.0f;
+        centre.y += c.y / 4.0f;
+    }
+    float shortest = 1000000.0f;
+    for (int c = 0; c < 4; ++c)
+        shortest = std::min(shortest, VXDistanceBetweenTwoPoints(region->corners[c], region->corners[(c + 1) % 4]));
+    const float r = shortest * sizePercent / 100.0f;
+    const float a = region->angle;
+    if (!std::isfinite(r) || !std::isfinite(a) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
+        return result;
+    VXPoint start[4];
+    const float turns[4] = {1.25f * kPi, 1.75f * kPi, 0.25f * kPi, 0.75f * kPi};
+    for (int c = 0; c < 4; ++c)
+        start[c] = At(centre.x + kStartSquareFactor * r * std::cos(turns[c] - a),
+                      centre.y + kStartSquareFactor * r * std::sin(turns[c] - a));
+
+    const int tries[2] = {polarity == -1 ? 0 : polarity, 1};
+    const int tryCount = polarity == -1 ? 2 : 1;
+    for (int t = 0; t < tryCount; ++t) {
+        const int p = tries[t];
+        Growth g(image, region, threshold, p, step);
+        if (!GrowSquare(g, start, image, a)) continue;
+
+        result.found = 1;
+        result.polarity = p;
+        const VXQuad aligned = AlignBoundaryByProximity(g.corners, image, threshold, p);
+        if (aligned.valid == 1) {
+            result.quad = aligned;
+            result.aligned = 1;
+            return result;
+        }
+        SharpenCorners(g.corners, image, threshold, p);
+        for (int c = 0; c < 4; ++c) {
+            result.quad.corners[c].x = g.corners[c].x;
+            result.quad.corners[c].y = g.corners[c].y;
+        }
+        return result;
+    }
+    return result;
+}
+
+VXQuad VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity) {
+    VXQuad quad;
+    VXLine lines[4];
+    for (int k = 0; k < 4; ++k) {
+        VXLine side, opposite;
+        side.start = corners[k];
+        side.end = corners[(k + 1) % 4];
+        opposite.start = corners[(k + 3) % 4];
+        opposite.end = corners[(k + 2) % 4];
+        lines[k] = AlignLineByProximity(side, opposite, image, threshold, polarity);
+        if (lines[k].valid != 1) return quad;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const VXLine& a = lines[k];
+        const VXLine& b = lines[(k + 3) % 4];
+        const VXPoint c = VXLineIntersection(a.start, a.end, b.start, b.end);
+        // Parallel neighbours give no corner.
+        if (c.x == -1.0f && c.y == -1.0f) return VXQuad();
+        quad.corners[k] = c;
+    }
+    quad.valid = 1;
+    return quad;
+}
+
+VXLine VXCommon2D::AlignLineByProximity(VXLine side, VXLine opposite, VXImage* image, int threshold, int polarity) {
+    VXLine failed;
+    if (image == nullptr || image->rows == nullptr) return failed;
+    const VXPoint s = Trimmed(side.start, side.end, kSideTrim);
+    const VXPoint e = Trimmed(side.end, side.start, kSideTrim);
+    const VXPoint o1 = Trimmed(opposite.start, opposite.end, kSideTrim);
+    const VXPoint o2 = Trimmed(opposite.end, opposite.start, kSideTrim);
+    const float length = VXDistanceBetweenTwoPoints(s, e);
+    // A side shorter than a pixel, or beyond any image, has nothing to fit.
+    if (!(length >= 1.0f) || length > static_cast<float>(image->width) + static_cast<float>(image->height))
+        return failed;
+    const int spacing = length <= 40.0f ? 1 : static_cast<int>(length) / 40;
+    const float samples = length / static_cast<float>(spacing);
+
+    std::vector<VXPoint> points;
+    for (int m = 0; static_cast<float>(m) < samples; ++m) {
+        const float f = static_cast<float>(m * spacing) / length;
+        const VXPoint a = At(s.x + f * (e.x - s.x), s.y + f * (e.y - s.y));
+        const VXPoint b = At(o1.x + f * (o2.x - o1.x), o1.y + f * (o2.y - o1.y));
+        const float d = VXDistanceBetweenTwoPoints(a, b);
+        if (!(d > 0.0f)) continue;
+        VXPoint p = VXFindFirstBlackPoint(a, (b.x - a.x) / d, (b.y - a.y) / d, image, threshold, polarity,
+                                          static_cast<int>(d / 8.0f));
+        if (p.valid != 1) continue;
+        // Points met close to the side weigh most.
+        const float w = d / 8.0f - VXDistanceBetweenTwoPoints(p, a);
+        p.weight = w > 1.0f ? w : 1.01f;
+        points.push_back(p);
+    }
+
+    VXLine line = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+    if (line.valid != 1) return failed;
+    // Points met deeper inside the symbol than the fitted edge (between it and the
+    // opposite side) are dropped, and the edge refitted on the outermost ones.
+    VXPoint from = line.start;
+    VXPoint to = line.end;
+    if (VXDistanceBetweenTwoPoints(from, s) > VXDistanceBetweenTwoPoints(to, s)) std::swap(from, to);
+    for (size_t i = points.size(); i-- > 0;)
+        if (VXPointBetweenLines(points[i], from, to, o2, o1, 0.0f)) points.erase(points.begin() + i);
+    if (points.size() > static_cast<size_t>(kFitPoints)) {
+        line = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+        if (line.valid != 1) return failed;
+    }
+    return line;
+}

@@ -1,0 +1,299 @@
+// Sampling a QR symbol's module grid: the transform refined on the symbol's outer
+// edges, the timing rows tracked module by module, and each cell of the alignment
+// grid sampled through the transform of the four alignment patterns around it.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
+#include "core/VXPointRun.h"
+#include "twod/VXCommon2D.h"
+#include "twod/qr/QRDetector.h"
+
+namespace {
+
+constexpr int kMaxGrid = 7;
+constexpr int kTimingThresholds = 5;   // the first five of QR_thresholds
+constexpr int kRefineThresholds = 9;   // all of them
+constexpr float kRefineScoreLimit = 8.0f;
+constexpr int kTimingLines = 4;
+constexpr int kFinderSpan = 7;         // modules of a finder zone along a timing track
+
+VXPoint At(float x, float y) {
+    VXPoint p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+VXPoint Map(const TransformationMatrix& t, float x, float y) {
+    float xy[2] = {x, y};
+    transformPoints(xy, 2, t);
+    return At(xy[0], xy[1]);
+}
+
+bool Finite(VXPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The core probes work in pixel-index coordinates, where pixel (c, r) holds its
+// value at (c, r); the detector in pixel-centre ones.
+VXPoint ToIndex(VXPoint p) { return At(p.x - 0.5f, p.y - 0.5f); }
+VXPoint ToCentre(VXPoint p) { return At(p.x + 0.5f, p.y + 0.5f); }
+
+bool Measured(VXPoint p) { return p.x > 0.0f && p.y > 0.0f; }
+
+TransformationMatrix SquareTo(float n, const VXPoint* q) {
+    return quadrilateralToQuadrilateral(0.0f, 0.0f, n, 0.0f, n, n, 0.0f, n, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x,
+                                        q[2].y, q[3].x, q[3].y);
+}
+
+}  // namespace
+
+void QRDetector::SampleGrid(TransformationMatrix* transform) {
+    QRContainer& c = *container;
+    const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
+    if (c.transposeOnly != 0) {
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b) std::swap(c.moduleGrid[a][b], c.moduleGrid[b][a]);
+        return;
+    }
+    TransformationMatrix own;
+    if (transform == nullptr) {
+        VXFinder* f = c.finders.finders;
+        if (c.alignment.found == -1) {
+            own = CreateTransformMatrix(&f[0], &f[1], &f[2], nullptr, n);
+        } else {
+            VXPoint alignment = At(c.alignment.x, c.alignment.y);
+            own = CreateTransformMatrix(&f[0], &f[1], &f[2], &alignment, n);
+        }
+        transform = &own;
+    }
+    QRsampleGrid(*transform, c.version, c.transposeOnly);
+    const float d = static_cast<float>(n);
+    const float corners[4][2] = {{0.0f, 0.0f}, {d, 0.0f}, {d, d}, {0.0f, d}};
+    for (int k = 0; k < 4; ++k) {
+        const VXPoint p = Map(*transform, corners[k][0], corners[k][1]);
+        c.corners[k].x = p.x;
+        c.corners[k].y = p.y;
+    }
+}
+
+// One timing track: the module centres along row 6 (or column 6) at the threshold
+// that measures it best, in pixel-centre coordinates, n of them; false without one.
+int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track) {
+    QRContainer& c = *container;
+    const int n = c.dimension;
+    const int count = n - 2 * kFinderSpan;
+    if (count < 1) return 0;
+    const VXFinder* f = c.finders.finders;
+    const VXPoint first = ToIndex(f[0].point);
+    const VXPoint second = ToIndex(row ? f[1].point : f[2].point);
+    const VXPoint side = ToIndex(row ? f[2].point : f[1].point);
+    const float last = static_cast<float>(n) - 6.5f;
+    const VXPoint from = ToIndex(Map(transform, 6.5f, 6.5f));
+    const VXPoint to = ToIndex(row ? Map(transform, last, 6.5f) : Map(transform, 6.5f, last));
+
+    const size_t blockSize = static_cast<size_t>(count) + 15;
+    std::vector<VXPoint> best;
+    bool bestUniversal = false;
+    int bestScore = 0;
+    for (int t = 0; t < kTimingThresholds; ++t) {
+        std::vector<VXPoint> block(blockSize, At(-1.0f, -1.0f));
+        bool universal = false;
+        int k = VXCommon2D::GetTrackingPoints(c.image, first, second, side, QR_thresholds[t], count, kTimingLines,
+                                              block.data());
+        if (k != count) {
+            std::fill(block.begin(), block.end(), At(-1.0f, -1.0f));
+            universal = true;
+            float ok = 0.0f;
+            k = VXCommon2D::GetTrackingPointsUniversal(from, to, 0.5f, count, &ok, block.data(), c.image,
+                                                       QR_thresholds[t]);
+            // Only a full track tells which module each point belongs to.
+            if (ok == 0.0f || k != count) k = 0;
+        }
+        if (k == 0) continue;
+        int score = 10;
+        if (block[0].x > -1.0f) score += 2;
+        if (block[static_cast<size_t>(k) + 8].x > -1.0f) score += 2;
+        if (score > bestScore) {
+            bestScore = score;
+            best.swap(block);
+            bestUniversal = universal;
+        }
+    }
+    if (bestScore == 0) return 0;
+
+    if (bestUniversal) {
+        // The timing modules, extended over the finder zones on the fitted spacing.
+        std::copy(best.begin(), best.begin() + count, track);
+        VXExpandLinePoints(track, count, kFinderSpan, kFinderSpan, 0);
+    } else {
+        std::copy(best.begin(), best.begin() + n, track);
+    }
+    for (int i = 0; i < n; ++i)
+        if (Measured(track[i])) track[i] = ToCentre(track[i]);
+    return 1;
+}
+
+int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, int) {
+    QRContainer& c = *container;
+    const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
+    for (int a = 0; a < n; ++a) std::fill(c.moduleGrid[a], c.moduleGrid[a] + n, uint8_t{0});
+    if (version.number < 1 || n < 21) return -1;
+    const float d = static_cast<float>(n);
+    const VXImage* image = c.image;
+
+    // Refine the transform on the symbol's outer edges, searched from a margin of
+    // about a module around it, when that moves the corners little.
+    const float m = d / 21.0f;
+    VXPoint margin[4] = {Map(transform, -m, -m), Map(transform, d + m, -m), Map(transform, d + m, d + m),
+                         Map(transform, -m, d + m)};
+    const VXPoint plain[4] = {Map(transform, 0.0f, 0.0f), Map(transform, d, 0.0f), Map(transform, d, d),
+                              Map(transform, 0.0f, d)};
+    bool finite = true;
+    for (int k = 0; k < 4; ++k) {
+        finite = finite && Finite(margin[k]) && Finite(plain[k]);
+        margin[k] = ToIndex(margin[k]);
+    }
+    if (finite) {
+        float bestScore = 100000.0f;
+        VXPoint refined[4];
+        for (int t = 0; t < kRefineThresholds; ++t) {
+            VXPoint corners[4] = {margin[0], margin[1], margin[2], margin[3]};
+            const VXQuad q = VXCommon2D::AlignBoundaryByProximity(corners, c.image, QR_thresholds[t], c.inverted);
+            if (q.valid != 1) continue;
+            VXPoint aligned[4];
+            for (int k = 0; k < 4; ++k) aligned[k] = ToCentre(q.corners[k]);
+            const float score = 100.0f *
+                                (VXDistanceBetweenTwoPoints(aligned[0], plain[0]) +
+                                 VXDistanceBetweenTwoPoints(aligned[1], plain[1]) +
+                                 VXDistanceBetweenTwoPoints(aligned[3], plain[3])) /
+                                VXDistanceBetweenTwoPoints(plain[1], plain[2]);
+            if (score < bestScore) {
+                bestScore = score;
+                std::copy(aligned, aligned + 4, refined);
+            }
+        }
+        if (bestScore < kRefineScoreLimit) transform = SquareTo(d, refined);
+    }
+
+    VXPoint rowTrack[kQRMaxDimension];
+    VXPoint columnTrack[kQRMaxDimension];
+    const bool tracked = TrackTimingLine(true, transform, rowTrack) != 0 &&
+                         TrackTimingLine(false, transform, columnTrack) != 0;
+    // How far the tracks move a module: more for larger modules, and for small
+    // symbols, whose finder geometry fits them less closely.
+    float weight = c.moduleSize / 30.0f;
+    if (n < 50) weight *= 2.0f;
+    if (n >= 101) weight *= 0.5f;
+    weight = std::min(weight, 1.0f);
+
+    const int count = std::clamp(version.alignmentPatternCount, 0, kMaxGrid);
+    const int* coord = version.alignmentPatternCenters;
+    const int cells = count >= 2 ? count - 1 : 1;
+    for (int q = 0; q < cells; ++q) {
+        const int rowFrom = q == 0 ? 0 : coord[q];
+        const int rowTo = q == cells - 1 ? n : coord[q + 1];
+        for (int p = 0; p < cells; ++p) {
+            const int columnFrom = p == 0 ? 0 : coord[p];
+            const int columnTo = p == cells - 1 ? n : coord[p + 1];
+            TransformationMatrix cell = transform;
+            int c0, r0, c1, r1, threshold;
+            if (count >= 2 && FindClosestRect(p, q, &c0, &r0, &c1, &r1, &threshold, count) == 1) {
+                const VXQRAlign& a00 = c.alignments[c0 * kMaxGrid + r0];
+                const VXQRAlign& a10 = c.alignments[c1 * kMaxGrid + r0];
+                const VXQRAlign& a11 = c.alignments[c1 * kMaxGrid + r1];
+                const VXQRAlign& a01 = c.alignments[c0 * kMaxGrid + r1];
+                const float x0 = static_cast<float>(coord[c0]) + 0.5f, x1 = static_cast<float>(coord[c1]) + 0.5f;
+                const float y0 = static_cast<float>(coord[r0]) + 0.5f, y1 = static_cast<float>(coord[r1]) + 0.5f;
+                cell = quadrilateralToQuadrilateral(x0, y0, x1, y0, x1, y1, x0, y1, a00.x, a00.y, a10.x, a10.y, a11.x,
+                                                    a11.y, a01.x, a01.y);
+                c.threshold = threshold;
+            }
+            const TransformationMatrix inverse = inverseMatix(cell);
+            // Shift of a module centre towards where the timing track saw it.
+            auto shift = [&](const VXPoint* track, int index, bool alongX) {
+                if (!tracked) return 0.0f;
+                const VXPoint t = track[index];
+                if ((index < kFinderSpan || index >= n - kFinderSpan) && !Measured(t)) return 0.0f;
+                const VXPoint back = Map(inverse, t.x, t.y);
+                const float s = weight * ((alongX ? back.x : back.y) - (static_cast<float>(index) + 0.5f));
+                return std::isfinite(s) ? s : 0.0f;
+            };
+            float dy[kQRMaxDimension];
+            for (int b = rowFrom; b < rowTo; ++b) dy[b] = shift(columnTrack, b, false);
+            for (int a = columnFrom; a < columnTo; ++a) {
+                const float dx = shift(rowTrack, a, true);
+                for (int b = rowFrom; b < rowTo; ++b) {
+                    const VXPoint p = Map(cell, static_cast<float>(a) + 0.5f + dx, static_cast<float>(b) + 0.5f + dy[b]);
+                    // Outside the image (or nowhere) the cell stays 0.
+                    if (!VXInsideInset(image, p.x, p.y)) continue;
+                    c.moduleGrid[a][b] = static_cast<uint8_t>(VXBilinearCentred(image, p.x, p.y) + 0.5f);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+int QRDetector::FindClosestRect(int column, int row, int* c0, int* r0, int* c1, int* r1, int* threshold,
+                                int count) {
+    const QRContainer& c = *container;
+    count = std::clamp(count, 0, kMaxGrid);
+    auto found = [&](int col, int r) { return c.alignments[col * kMaxGrid + r].found > 0; };
+    auto complete = [&](int a0, int b0, int a1, int b1) {
+        return found(a0, b0) && found(a1, b0) && found(a0, b1) && found(a1, b1);
+    };
+
+    // The smallest rectangle around the cell; one of a single grid step is final.
+    int best[4] = {-1, -1, -1, -1};
+    int bestArea = 0;
+    for (int a0 = std::min(column, count - 1); a0 >= 0 && bestArea != 1; --a0)
+        for (int b0 = std::min(row, count - 1); b0 >= 0 && bestArea != 1; --b0)
+            for (int a1 = std::max(column + 1, a0 + 1); a1 < count && bestArea != 1; ++a1)
+                for (int b1 = std::max(row + 1, b0 + 1); b1 < count && bestArea != 1; ++b1) {
+                    const int area = (a1 - a0) * (b1 - b0);
+                    if ((best[0] >= 0 && area >= bestArea) || !complete(a0, b0, a1, b1)) continue;
+                    best[0] = a0, best[1] = b0, best[2] = a1, best[3] = b1;
+                    bestArea = area;
+                }
+
+    if (bestArea != 1) {
+        // Any rectangle not much larger whose corners lie nearest the cell's.
+        int nearest[4] = {-1, -1, -1, -1};
+        float nearestDistance = 0.0f;
+        int limitArea = best[0] >= 0 ? 4 * bestArea : 0;
+        const float cx = static_cast<float>(column), cy = static_cast<float>(row);
+        for (int a0 = 0; a0 < count; ++a0)
+            for (int b0 = 0; b0 < count; ++b0)
+                for (int a1 = a0 + 1; a1 < count; ++a1)
+                    for (int b1 = b0 + 1; b1 < count; ++b1) {
+                        const int area = (a1 - a0) * (b1 - b0);
+                        if (limitArea > 0 && area > limitArea) continue;
+                        if (!complete(a0, b0, a1, b1)) continue;
+                        const float fa0 = static_cast<float>(a0), fb0 = static_cast<float>(b0);
+                        const float fa1 = static_cast<float>(a1), fb1 = static_cast<float>(b1);
+                        const float distance = VXDistanceBetweenTwoPoints(cx, cy, fa0, fb0) +
+                                               VXDistanceBetweenTwoPoints(cx + 1.0f, cy, fa1, fb0) +
+                                               VXDistanceBetweenTwoPoints(cx, cy + 1.0f, fa0, fb1) +
+                                               VXDistanceBetweenTwoPoints(cx + 1.0f, cy + 1.0f, fa1, fb1);
+                        if (nearest[0] >= 0 && !(distance < nearestDistance)) continue;
+                        nearest[0] = a0, nearest[1] = b0, nearest[2] = a1, nearest[3] = b1;
+                        nearestDistance = distance;
+                        limitArea = 4 * area;
+                    }
+        if (nearest[0] >= 0) std::copy(nearest, nearest + 4, best);
+    }
+
+    if (best[0] < 0) return -1;
+    *c0 = best[0];
+    *r0 = best[1];
+    *c1 = best[2];
+    *r1 = best[3];
+    const int sum = c.alignments[best[0] * kMaxGrid + best[1]].threshold +
+                    c.alignments[best[2] * kMaxGrid + best[1]].threshold +
+                    c.alignments[best[0] * kMaxGrid + best[3]].threshold +
+                    c.alignments[best[2] * kMaxGrid + best[3]].threshold;
+    *threshold = sum / 4;
+    return 1;
+}
