@@ -269,7 +269,20 @@ VXLine VXCommon2D::AlignLineByProximity(VXLine side, VXLine opposite, VXImage* i
         points.push_back(p);
     }
 
-    VXLine line = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+    // The weighted fit refuses a set of points in one exact column, which is what the
+    // upright side of an upright symbol gives: a steep side is fitted with x and y
+    // exchanged.
+    const bool steep = std::fabs(e.y - s.y) > std::fabs(e.x - s.x);
+    auto fit = [&]() {
+        if (!steep) return VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+        for (VXPoint& p : points) std::swap(p.x, p.y);
+        VXLine l = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+        for (VXPoint& p : points) std::swap(p.x, p.y);
+        std::swap(l.start.x, l.start.y);
+        std::swap(l.end.x, l.end.y);
+        return l;
+    };
+    VXLine line = fit();
     if (line.valid != 1) return failed;
     // Points met deeper inside the symbol than the fitted edge (between it and the
     // opposite side) are dropped, and the edge refitted on the outermost ones.
@@ -279,7 +292,7 @@ VXLine VXCommon2D::AlignLineByProximity(VXLine side, VXLine opposite, VXImage* i
     for (size_t i = points.size(); i-- > 0;)
         if (VXPointBetweenLines(points[i], from, to, o2, o1, 0.0f)) points.erase(points.begin() + i);
     if (points.size() > static_cast<size_t>(kFitPoints)) {
-        line = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+        line = fit();
         if (line.valid != 1) return failed;
     }
     return line;

@@ -216,8 +216,11 @@ GreyImage Render(const ModuleMatrix& matrix, const RenderOptions& o) {
             int darkCount = 0;
             for (int sy = 0; sy < ss; ++sy)
                 for (int sx = 0; sx < ss; ++sx) {
+                    const double px = x + (sx + 0.5) / ss;
+                    double py = y + (sy + 0.5) / ss;
+                    if (o.warp != 0.0f) py -= o.warp * std::sin(3.14159265358979323846 * px / canvasW);
                     double u, v;
-                    Apply(toMatrix, x + (sx + 0.5) / ss, y + (sy + 0.5) / ss, u, v);
+                    Apply(toMatrix, px, py, u, v);
                     if (!(u >= 0 && v >= 0 && u < W && v < rows)) continue;
                     if (!matrix.At(static_cast<int>(u), static_cast<int>(v))) continue;
                     if (dotRadius > 0) {

@@ -48,6 +48,9 @@ struct RenderOptions {
     float light = 255.0f;      // grey of light modules and the background
     bool invert = false;       // light symbol on a dark background
     bool mirror = false;       // mirrored left to right
+    // Mild bend, as of a label on a bottle: the picture's rows bow by up to this many
+    // pixels (half a sine wave across the canvas). The corners are then not exact.
+    float warp = 0.0f;
     float blurSigma = 0.0f;    // Gaussian blur, in pixels
     float noiseSigma = 0.0f;   // additive Gaussian noise, in grey levels
     uint32_t seed = 1;         // noise seed: the same options give the same image

@@ -1,0 +1,235 @@
+// QR read end to end through the decode entry point from rendered zint fixtures:
+// every fixture, turned in 15-degree steps, in perspective, bent, inverted, mirrored,
+// blurred and noisy; and nothing read where there is no valid symbol.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/VXGeometry.h"
+#include "engine/Vexilon.h"
+#include "support/Points.h"
+#include "support/Rasterizer.h"
+#include "support/TestData.h"
+#include "twod/QRGrid.h"
+
+namespace {
+
+constexpr float kModule = 4.0f;
+
+std::vector<BaseResult> Decode(const GreyImage& g, bool everyDecoder = false) {
+    NSVexilon::Config config;
+    if (everyDecoder) {
+        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+    } else {
+        config.Enable(NSVexilon::QR);
+    }
+    std::vector<uint8_t> pixels = g.pixels;
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+}
+
+// What the decoder reads from the symbol's exact module grid: the end-to-end result
+// must be the same.
+BaseResult FromGrid(const ModuleMatrix& m) {
+    auto container = ContainerFromMatrix(m);
+    QRDecoder decoder(container.get());
+    EXPECT_EQ(decoder.Decode(), 1);
+    BaseResult r = container->result;
+    r.characterSet = container->characterSet;
+    return r;
+}
+
+std::vector<std::string> QRFixtures() {
+    std::vector<std::string> names;
+    DIR* dir = opendir(TestDataPath("dumps").c_str());
+    if (dir == nullptr) return names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.rfind("qr-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".txt")
+            names.push_back(name.substr(0, name.size() - 4));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ExpectRead(const GreyImage& g, const ModuleMatrix& m, const std::string& where) {
+    const std::vector<BaseResult> results = Decode(g);
+    ASSERT_EQ(results.size(), 1u) << where;
+    const BaseResult expected = FromGrid(m);
+    EXPECT_EQ(results[0].binaryData, expected.binaryData) << where;
+    EXPECT_EQ(results[0].textualData, expected.textualData) << where;
+}
+
+TEST(QREndToEnd, EveryFixture) {
+    const std::vector<std::string> fixtures = QRFixtures();
+    ASSERT_GE(fixtures.size(), 48u);
+    for (const std::string& fixture : fixtures) {
+        const ModuleMatrix m = LoadDumpFixture(fixture);
+        RenderOptions o;
+        o.moduleSize = kModule;
+        o.quietZone = 6.0f;
+        const GreyImage g = Render(m, o);
+        const std::vector<BaseResult> results = Decode(g);
+        ASSERT_EQ(results.size(), 1u) << fixture;
+        const BaseResult& r = results[0];
+        const BaseResult expected = FromGrid(m);
+        EXPECT_EQ(r.binaryData, expected.binaryData) << fixture;
+        EXPECT_EQ(r.textualData, expected.textualData) << fixture;
+        EXPECT_EQ(r.characterSet, expected.characterSet) << fixture;
+        EXPECT_EQ(r.extra, expected.extra) << fixture;
+        EXPECT_EQ(r.isGS1, expected.isGS1) << fixture;
+        EXPECT_EQ(r.barcodeType, NSVexilon::QR) << fixture;
+        EXPECT_EQ(r.decoderType, NSVexilon::QR) << fixture;
+        EXPECT_EQ(r.barcodeTypeName, "QR") << fixture;
+        // The symbol's own corners, top-left first, within half a module.
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(VXDistanceBetweenTwoPoints(r.location[k], g.corners[k]), 1.5f) << fixture << " corner " << k;
+    }
+}
+
+const char* const kVersions[] = {"qr-v1-M-m1-alnum", "qr-v7-L-m4-utf8", "qr-v25-Q-m2-byte", "qr-v40-M-m5-eci11"};
+
+TEST(QREndToEnd, EveryFifteenDegrees) {
+    for (const char* fixture : kVersions) {
+        const ModuleMatrix m = LoadDumpFixture(fixture);
+        for (int degrees = 0; degrees < 360; degrees += 15) {
+            RenderOptions o;
+            o.moduleSize = kModule;
+            o.quietZone = 6.0f;
+            o.rotationDeg = static_cast<float>(degrees);
+            ExpectRead(Render(m, o), m, std::string(fixture) + " at " + std::to_string(degrees));
+        }
+    }
+}
+
+struct Frame {
+    const char* label;
+    bool perspective = false;
+    float warp = 0.0f;
+    bool invert = false;
+    bool mirror = false;
+    float blur = 0.0f;
+    float noise = 0.0f;
+    float rotation = 0.0f;
+};
+
+RenderOptions Options(const ModuleMatrix& m, const Frame& f) {
+    RenderOptions o;
+    o.moduleSize = kModule;
+    o.quietZone = 6.0f;
+    o.rotationDeg = f.rotation;
+    o.warp = f.warp;
+    o.invert = f.invert;
+    o.mirror = f.mirror;
+    o.blurSigma = f.blur;
+    o.noiseSigma = f.noise;
+    if (f.perspective) {
+        // One side a fifth shorter than the other, and a slight shear.
+        const float s = kModule * static_cast<float>(m.width);
+        o.useCorners = true;
+        o.corners[0] = Pt(30, 30);
+        o.corners[1] = Pt(30 + s, 30 + 0.1f * s);
+        o.corners[2] = Pt(30 + s, 30 + 0.9f * s);
+        o.corners[3] = Pt(30 + 0.05f * s, 30 + s);
+        o.canvasWidth = static_cast<int>(1.1f * s) + 60;
+        o.canvasHeight = static_cast<int>(1.1f * s) + 60;
+    }
+    return o;
+}
+
+TEST(QREndToEnd, CameraLikeFrames) {
+    std::vector<Frame> frames;
+    Frame perspective{"perspective"};
+    perspective.perspective = true;
+    Frame warped{"bent"};
+    warped.warp = 4.0f;
+    Frame inverted{"inverted"};
+    inverted.invert = true;
+    inverted.rotation = 10.0f;
+    Frame mirrored{"mirrored"};
+    mirrored.mirror = true;
+    Frame mirroredTurned{"mirrored, turned 100"};
+    mirroredTurned.mirror = true;
+    mirroredTurned.rotation = 100.0f;
+    Frame blurred{"blur"};
+    blurred.blur = 0.8f;
+    blurred.rotation = 5.0f;
+    Frame noisy{"noise"};
+    noisy.noise = 20.0f;
+    noisy.rotation = 20.0f;
+    frames.insert(frames.end(), {perspective, warped, inverted, mirrored, mirroredTurned, blurred, noisy});
+
+    for (const char* fixture : kVersions) {
+        const ModuleMatrix m = LoadDumpFixture(fixture);
+        for (const Frame& f : frames) ExpectRead(Render(m, Options(m, f)), m, std::string(fixture) + " " + f.label);
+    }
+}
+
+TEST(QREndToEnd, WithEveryDecoderEnabled) {
+    const ModuleMatrix m = LoadDumpFixture("qr-v2-Q-m6-gs1");
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = 30.0f;
+    const std::vector<BaseResult> results = Decode(Render(m, o), true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].binaryData, FromGrid(m).binaryData);
+    EXPECT_EQ(results[0].isGS1, 1);
+    EXPECT_EQ(results[0].barcodeTypeName, "QR");
+}
+
+// A symbol whose modules outside its finders, timing and format areas are random:
+// the finders and the format read, the codewords do not correct.
+ModuleMatrix WithRandomData(const ModuleMatrix& m, uint32_t seed) {
+    ModuleMatrix out = m;
+    std::mt19937 rng(seed);
+    const int n = m.width;
+    auto function = [n](int x, int y) {
+        const bool finder = (x < 9 && y < 9) || (x >= n - 8 && y < 9) || (x < 9 && y >= n - 8);
+        return finder || x == 6 || y == 6;
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (!function(x, y)) out.modules[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(rng() & 1);
+    return out;
+}
+
+TEST(QREndToEnd, NothingWithoutAValidSymbol) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v2-L-m0-numeric"), seed), o)).empty()) << seed;
+        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v10-M-m1-alnum"), seed), o)).empty()) << seed;
+
+        GreyImage noise;
+        noise.width = 320;
+        noise.height = 240;
+        noise.pixels.resize(320 * 240);
+        std::mt19937 rng(seed);
+        for (uint8_t& p : noise.pixels) p = static_cast<uint8_t>(rng());
+        EXPECT_TRUE(Decode(noise, true).empty()) << seed;
+    }
+}
+
+TEST(QREndToEnd, DamagedSymbolsReadRightOrNotAtAll) {
+    const ModuleMatrix m = LoadDumpFixture("qr-v7-H-m3-kanji");
+    const BaseResult expected = FromGrid(m);
+    for (const int rows : {3, 8, 14}) {
+        // A light band across the symbol's middle rows.
+        ModuleMatrix damaged = m;
+        for (int y = 20; y < 20 + rows; ++y)
+            for (int x = 0; x < m.width; ++x) damaged.modules[static_cast<size_t>(y) * m.width + x] = 0;
+        RenderOptions o;
+        o.moduleSize = 3.0f;
+        const std::vector<BaseResult> results = Decode(Render(damaged, o));
+        ASSERT_LE(results.size(), 1u) << rows;
+        if (rows == 3) EXPECT_EQ(results.size(), 1u);
+        for (const BaseResult& r : results) EXPECT_EQ(r.binaryData, expected.binaryData) << rows;
+    }
+}
+
+}  // namespace
