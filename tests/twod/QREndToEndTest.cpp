@@ -170,6 +170,25 @@ TEST(QREndToEnd, CameraLikeFrames) {
     }
 }
 
+TEST(QREndToEnd, MissingAlignmentPatterns) {
+    // Version 25 has alignment patterns at 6, 32, 58, 84 and 110: the middle one, and
+    // then a whole row of them, painted light. Their neighbours stand in for them.
+    const ModuleMatrix m = LoadDumpFixture("qr-v25-L-m4-utf8");
+    auto erase = [&m](ModuleMatrix& d, int column, int row) {
+        for (int y = row - 2; y <= row + 2; ++y)
+            for (int x = column - 2; x <= column + 2; ++x) d.modules[static_cast<size_t>(y) * m.width + x] = 0;
+    };
+    ModuleMatrix middle = m;
+    erase(middle, 58, 58);
+    ModuleMatrix row = m;
+    for (const int column : {32, 58, 84}) erase(row, column, 58);
+    RenderOptions o;
+    o.moduleSize = kModule;
+    o.rotationDeg = 8.0f;
+    ExpectRead(Render(middle, o), m, "middle pattern missing");
+    ExpectRead(Render(row, o), m, "a row of patterns missing");
+}
+
 TEST(QREndToEnd, WithEveryDecoderEnabled) {
     const ModuleMatrix m = LoadDumpFixture("qr-v2-Q-m6-gs1");
     RenderOptions o;

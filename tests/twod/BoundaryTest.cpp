@@ -1,0 +1,134 @@
+// 2D boundary detection on rendered square symbols: grown from the region's centre
+// and fitted to the symbol's outer edge, upright and turned, dark and light, at every
+// speed; and nothing for a symbol that touches the image border.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/ImageForTests.h"
+#include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
+#include "engine/Config.h"
+#include "support/Points.h"
+#include "support/Rasterizer.h"
+#include "support/Regions.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Scene {
+    GreyImage image;
+    VXRegion region;
+};
+
+// A version 2 QR symbol (any square symbol would do) of 4-pixel modules turned by
+// `degrees`, and a region a little larger than it, as the localiser gives, whose
+// dominant angle matches the symbol's edges.
+Scene Square(float degrees, bool invert, float quietZone = 6.0f) {
+    RenderOptions o;
+    o.moduleSize = 4.0f;
+    o.quietZone = quietZone;
+    o.rotationDeg = degrees;
+    o.invert = invert;
+    Scene s;
+    s.image = Render(LoadDumpFixture("qr-v2-L-m0-numeric"), o);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const VXPoint& c : s.image.corners) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    const float margin = 0.05f * (x1 - x0);
+    // Turning the picture clockwise by t turns the symbol's sides to -t, the same
+    // square sides as (90 - t) degrees.
+    float angle = std::fmod(-degrees + 360.0f, 90.0f) * kPi / 180.0f;
+    s.region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f, angle);
+    VXUpdateRegionLimits(&s.region);
+    return s;
+}
+
+// Every found corner lies within five eighths of a module of one of the symbol's true
+// corners, each used once (a corner whose modules are light is found by the lines of
+// its sides); the boundary is in pixel-index coordinates, the rendering in
+// pixel-centre ones.
+void ExpectCorners(const Boundary2DResult& b, const GreyImage& g, const std::string& where) {
+    bool used[4] = {};
+    for (const VXPoint& c : b.quad.corners) {
+        int nearest = -1;
+        float best = 1e9f;
+        for (int k = 0; k < 4; ++k) {
+            const float d = VXDistanceBetweenTwoPoints(c, Pt(g.corners[k].x - 0.5f, g.corners[k].y - 0.5f));
+            if (!used[k] && d < best) best = d, nearest = k;
+        }
+        ASSERT_GE(nearest, 0) << where;
+        used[nearest] = true;
+        EXPECT_LE(best, 2.5f) << where << " corner (" << c.x << ", " << c.y << ")";
+    }
+}
+
+TEST(DetectBoundaries, FitsTheOutlineOfDarkAndLightSymbols) {
+    NSVexilon::Config config;
+    for (const float degrees : {0.0f, 20.0f, 45.0f, 80.0f}) {
+        for (const bool invert : {false, true}) {
+            Scene s = Square(degrees, invert);
+            TestImage image(s.image);
+            const std::string where = std::to_string(degrees) + (invert ? " light" : " dark");
+            const Boundary2DResult b = VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, -1);
+            ASSERT_EQ(b.found, 1) << where;
+            EXPECT_EQ(b.aligned, 1) << where;
+            EXPECT_EQ(b.quad.valid, 1) << where;
+            EXPECT_EQ(b.polarity, invert ? 1 : 0) << where;
+            EXPECT_EQ(b.columns, 0) << where;
+            ExpectCorners(b, s.image, where);
+        }
+    }
+}
+
+TEST(DetectBoundaries, EverySpeedAndAGivenPolarity) {
+    for (const int speed : {0, 1, 2, 7}) {
+        NSVexilon::Config config;
+        config.decodingSpeed = speed;
+        Scene s = Square(30.0f, false);
+        TestImage image(s.image);
+        const Boundary2DResult b = VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, 0);
+        ASSERT_EQ(b.aligned, 1) << speed;
+        ExpectCorners(b, s.image, "speed " + std::to_string(speed));
+    }
+    // Asked for light modules only, a dark symbol gives nothing.
+    NSVexilon::Config config;
+    Scene s = Square(0.0f, false);
+    TestImage image(s.image);
+    const Boundary2DResult b = VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, 1);
+    EXPECT_EQ(b.found, 0);
+    EXPECT_EQ(b.polarity, -1);
+}
+
+TEST(DetectBoundaries, NothingWhereTheSymbolTouchesTheBorder) {
+    NSVexilon::Config config;
+    Scene s = Square(0.0f, false, 0.0f);
+    TestImage image(s.image);
+    const Boundary2DResult b = VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, -1);
+    EXPECT_EQ(b.found, 0);
+    EXPECT_EQ(b.polarity, -1);
+    EXPECT_EQ(b.aligned, 0);
+}
+
+TEST(AlignBoundaryByProximity, NeedsAnEdgeOnEverySide) {
+    TestImage blank(100, 100, 255);
+    VXPoint corners[4] = {Pt(27, 27), Pt(72, 27), Pt(72, 72), Pt(27, 72)};
+    EXPECT_EQ(VXCommon2D::AlignBoundaryByProximity(corners, blank.get(), 128, 0).valid, 0);
+
+    // A dark square from 30 to 70, within reach of every side (an eighth of the way to
+    // the opposite one): every side, upright ones included, is found.
+    TestImage square(100, 100, 255);
+    for (int y = 30; y < 70; ++y)
+        for (int x = 30; x < 70; ++x) square.Set(x, y, 0);
+    const VXQuad q = VXCommon2D::AlignBoundaryByProximity(corners, square.get(), 128, 0);
+    ASSERT_EQ(q.valid, 1);
+    const VXPoint expected[4] = {Pt(30, 30), Pt(69, 30), Pt(69, 69), Pt(30, 69)};
+    for (int k = 0; k < 4; ++k) EXPECT_LE(VXDistanceBetweenTwoPoints(q.corners[k], expected[k]), 1.0f) << k;
+}
+
+}  // namespace
