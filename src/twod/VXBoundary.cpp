@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "core/VXLineFit.h"
 #include "core/VXLineProbes.h"
 #include "core/VXRectangles.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kStartSquareFactor = 1.41f;   // start corners lie 1.41 r from the centre
 constexpr float kRegionScale = 1.2f;          // how far beyond its region a side may grow
 constexpr float kSymbolShare = 0.1f;          // share of symbol pixels that keeps a side growing
@@ -22,13 +22,6 @@ constexpr int kRegionTestEvery = 10;
 constexpr float kSideTrim = 0.05f;            // each end of a side left out of the fit
 constexpr int kFitPoints = 10;
 constexpr float kFitDistance = 5.0f;
-
-VXPoint At(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
 
 int GrowthStep(int speed) {
     switch (speed) {
@@ -103,12 +96,12 @@ bool GrowSquare(Growth& g, const VXPoint* start, VXImage* image, float angle) {
         g.corners[c] = start[c];
         if (!VXIsPointInsideImage(start[c], image, kStartMargin)) return false;
     }
-    const VXPoint d1 = At(std::cos(angle), -std::sin(angle));  // outward normal of side 1-2
-    const VXPoint d2 = At(std::sin(angle), std::cos(angle));   // outward normal of side 2-3
+    const VXPoint d1 = VXMakePoint(std::cos(angle), -std::sin(angle));  // outward normal of side 1-2
+    const VXPoint d2 = VXMakePoint(std::sin(angle), std::cos(angle));   // outward normal of side 2-3
     const struct {
         int i, j;
         VXPoint d;
-    } sides[4] = {{1, 2, d1}, {2, 3, d2}, {3, 0, At(-d1.x, -d1.y)}, {0, 1, At(-d2.x, -d2.y)}};
+    } sides[4] = {{1, 2, d1}, {2, 3, d2}, {3, 0, VXMakePoint(-d1.x, -d1.y)}, {0, 1, VXMakePoint(-d2.x, -d2.y)}};
 
     // Every pass that moves a side moves it by at least a pixel net of the back-off,
     // and no side may leave the image, so the passes end.
@@ -137,13 +130,13 @@ bool SharpenCorners(VXPoint* corners, VXImage* image, int threshold, int polarit
         const float toPrev = VXDistanceBetweenTwoPoints(c, prev);
         const float toNext = VXDistanceBetweenTwoPoints(c, next);
         if (!(toPrev > 0.0f) || !(toNext > 0.0f)) return false;
-        const VXPoint ua = At((prev.x - c.x) / toPrev, (prev.y - c.y) / toPrev);
-        const VXPoint ub = At((next.x - c.x) / toNext, (next.y - c.y) / toNext);
+        const VXPoint ua = VXMakePoint((prev.x - c.x) / toPrev, (prev.y - c.y) / toPrev);
+        const VXPoint ub = VXMakePoint((next.x - c.x) / toNext, (next.y - c.y) / toNext);
         const int n = static_cast<int>(0.5f * toNext);
         bool hit = false;
         for (int k = 0; k < n && !hit; ++k) {
-            const VXPoint a = At(c.x + static_cast<float>(k) * ua.x, c.y + static_cast<float>(k) * ua.y);
-            const VXPoint b = At(c.x + static_cast<float>(k) * ub.x, c.y + static_cast<float>(k) * ub.y);
+            const VXPoint a = VXMakePoint(c.x + static_cast<float>(k) * ua.x, c.y + static_cast<float>(k) * ua.y);
+            const VXPoint b = VXMakePoint(c.x + static_cast<float>(k) * ub.x, c.y + static_cast<float>(k) * ub.y);
             VXPoint nearB, nearA;
             if (VXLineHasBlacksInt(b, a, image, static_cast<unsigned char>(threshold), 0.0f, 1, polarity, &nearB,
                                    &nearA) > 0) {
@@ -161,7 +154,7 @@ bool SharpenCorners(VXPoint* corners, VXImage* image, int threshold, int polarit
 }
 
 VXPoint Trimmed(VXPoint from, VXPoint to, float share) {
-    return At(from.x + share * (to.x - from.x), from.y + share * (to.y - from.y));
+    return VXMakePoint(from.x + share * (to.x - from.x), from.y + share * (to.y - from.y));
 }
 
 }  // namespace
@@ -172,7 +165,7 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
     if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
     const int step = GrowthStep(config->decodingSpeed);
 
-    VXPoint centre = At(0.0f, 0.0f);
+    VXPoint centre = VXMakePoint(0.0f, 0.0f);
     for (const VXPoint& c : region->corners) {
         centre.x += c.x / 4.0f;
         centre.y += c.y / 4.0f;
@@ -185,9 +178,9 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
     if (!std::isfinite(r) || !std::isfinite(a) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
         return result;
     VXPoint start[4];
-    const float turns[4] = {1.25f * kPi, 1.75f * kPi, 0.25f * kPi, 0.75f * kPi};
+    const float turns[4] = {1.25f * kVXPiF, 1.75f * kVXPiF, 0.25f * kVXPiF, 0.75f * kVXPiF};
     for (int c = 0; c < 4; ++c)
-        start[c] = At(centre.x + kStartSquareFactor * r * std::cos(turns[c] - a),
+        start[c] = VXMakePoint(centre.x + kStartSquareFactor * r * std::cos(turns[c] - a),
                       centre.y + kStartSquareFactor * r * std::sin(turns[c] - a));
 
     const int tries[2] = {polarity == -1 ? 0 : polarity, 1};
@@ -256,8 +249,8 @@ VXLine VXCommon2D::AlignLineByProximity(VXLine side, VXLine opposite, VXImage* i
     std::vector<VXPoint> points;
     for (int m = 0; static_cast<float>(m) < samples; ++m) {
         const float f = static_cast<float>(m * spacing) / length;
-        const VXPoint a = At(s.x + f * (e.x - s.x), s.y + f * (e.y - s.y));
-        const VXPoint b = At(o1.x + f * (o2.x - o1.x), o1.y + f * (o2.y - o1.y));
+        const VXPoint a = VXMakePoint(s.x + f * (e.x - s.x), s.y + f * (e.y - s.y));
+        const VXPoint b = VXMakePoint(o1.x + f * (o2.x - o1.x), o1.y + f * (o2.y - o1.y));
         const float d = VXDistanceBetweenTwoPoints(a, b);
         if (!(d > 0.0f)) continue;
         VXPoint p = VXFindFirstBlackPoint(a, (b.x - a.x) / d, (b.y - a.y) / d, image, threshold, polarity,

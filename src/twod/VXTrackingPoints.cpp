@@ -17,14 +17,7 @@ constexpr int kMaxSplits = 3;          // long runs split per line
 constexpr float kMaxSpan = 10000.0f;   // longest segment taken for a symbol side
 constexpr int kFinderModules = 7;
 
-VXPoint At(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
-VXPoint Unmeasured() { return At(-1.0f, -1.0f); }
+VXPoint Unmeasured() { return VXMakePoint(-1.0f, -1.0f); }
 
 class Binary {
 public:
@@ -69,8 +62,8 @@ Profile FinderProfile(const Binary& bin, VXPoint centre, VXPoint step, int c0, V
     p[6] = w;
     if (!bin.WalkWhile(w, step.x, step.y, c0)) return Profile::LeftImage;
     p[7] = w;
-    p[3] = At(p[2].x + p[1].x - p[0].x, p[2].y + p[1].y - p[0].y);
-    p[4] = At(p[5].x - (p[7].x - p[6].x), p[5].y - (p[7].y - p[6].y));
+    p[3] = VXMakePoint(p[2].x + p[1].x - p[0].x, p[2].y + p[1].y - p[0].y);
+    p[4] = VXMakePoint(p[5].x - (p[7].x - p[6].x), p[5].y - (p[7].y - p[6].y));
 
     float widths[kFinderModules];
     float sum = 0.0f;
@@ -86,7 +79,7 @@ Profile FinderProfile(const Binary& bin, VXPoint centre, VXPoint step, int c0, V
     }
     // A colour change is seen one step after the edge: take half a step back.
     for (int i = 0; i < kFinderModules; ++i)
-        centres[i] = At((p[i].x + p[i + 1].x - step.x) / 2.0f, (p[i].y + p[i + 1].y - step.y) / 2.0f);
+        centres[i] = VXMakePoint((p[i].x + p[i + 1].x - step.x) / 2.0f, (p[i].y + p[i + 1].y - step.y) / 2.0f);
     return Profile::Passed;
 }
 
@@ -156,8 +149,8 @@ void RepairRuns(LineRuns& line, VXPoint dir) {
         }
         const VXPoint start = line.bounds[i];
         const VXPoint end = line.bounds[i + 1];
-        const VXPoint first = At(start.x + before * dir.x, start.y + before * dir.y);
-        const VXPoint second = At(end.x - after * dir.x, end.y - after * dir.y);
+        const VXPoint first = VXMakePoint(start.x + before * dir.x, start.y + before * dir.y);
+        const VXPoint second = VXMakePoint(end.x - after * dir.x, end.y - after * dir.y);
         line.bounds.insert(line.bounds.begin() + i + 1, {first, second});
         ++splits;
         i += 3;
@@ -171,8 +164,8 @@ bool ScanTimingLine(const Binary& bin, VXPoint a, VXPoint b, int c0, int count, 
     if (!(length >= 1.0f) || length > kMaxSpan) return false;
     const float module = length / static_cast<float>(count);
     const float t = std::clamp(module / 10.0f, 0.25f, 2.0f);
-    const VXPoint w = At(t * (b.x - a.x) / length, t * (b.y - a.y) / length);
-    const VXPoint dir = At((b.x - a.x) / length, (b.y - a.y) / length);
+    const VXPoint w = VXMakePoint(t * (b.x - a.x) / length, t * (b.y - a.y) / length);
+    const VXPoint dir = VXMakePoint((b.x - a.x) / length, (b.y - a.y) / length);
 
     // Cross the finder's own part of the row.
     VXPoint p = a;
@@ -208,7 +201,7 @@ bool ScanTimingLine(const Binary& bin, VXPoint a, VXPoint b, int c0, int count, 
     for (int k = 0; k < count; ++k) {
         const VXPoint& s = line.bounds[k];
         const VXPoint& e = line.bounds[k + 1];
-        out[kFinderModules + k] = At((s.x + e.x - w.x) / 2.0f, (s.y + e.y - w.y) / 2.0f);
+        out[kFinderModules + k] = VXMakePoint((s.x + e.x - w.x) / 2.0f, (s.y + e.y - w.y) / 2.0f);
     }
     float previous = 0.0f;
     for (int k = 0; k + 1 < count; ++k) {
@@ -249,7 +242,7 @@ int VXCommon2D::GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second,
     if (bin.Colour(second) != c0) return 0;
 
     const float s = std::clamp(distance / static_cast<float>(count) / 10.0f, 0.25f, 2.0f);
-    const VXPoint step = At(s * (second.x - first.x) / distance, s * (second.y - first.y) / distance);
+    const VXPoint step = VXMakePoint(s * (second.x - first.x) / distance, s * (second.y - first.y) / distance);
 
     VXPoint firstModules[kFinderModules];
     VXPoint secondModules[kFinderModules];
@@ -259,10 +252,10 @@ int VXCommon2D::GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second,
     if (secondProfile == Profile::LeftImage) return 0;
 
     // Towards the symbol: the perpendicular that brings `first` nearer to `side`.
-    VXPoint v = At(-step.y, step.x);
-    if (VXDistanceBetweenTwoPoints(At(first.x - v.x, first.y - v.y), side) <
-        VXDistanceBetweenTwoPoints(At(first.x + v.x, first.y + v.y), side))
-        v = At(-v.x, -v.y);
+    VXPoint v = VXMakePoint(-step.y, step.x);
+    if (VXDistanceBetweenTwoPoints(VXMakePoint(first.x - v.x, first.y - v.y), side) <
+        VXDistanceBetweenTwoPoints(VXMakePoint(first.x + v.x, first.y + v.y), side))
+        v = VXMakePoint(-v.x, -v.y);
     // The finders' outer rings on the symbol side continue as the timing row.
     VXPoint q, m, r, k;
     if (!RingEdges(bin, first, v, c0, &q, &m) || !RingEdges(bin, second, v, c0, &r, &k)) return 0;
@@ -273,8 +266,8 @@ int VXCommon2D::GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second,
     int highest = -1;
     for (int j = 0; j < lines; ++j) {
         const float f = static_cast<float>(j) / static_cast<float>(lines);
-        const VXPoint a = At(q.x + f * (m.x - q.x), q.y + f * (m.y - q.y));
-        const VXPoint b = At(r.x + f * (k.x - r.x), r.y + f * (k.y - r.y));
+        const VXPoint a = VXMakePoint(q.x + f * (m.x - q.x), q.y + f * (m.y - q.y));
+        const VXPoint b = VXMakePoint(r.x + f * (k.x - r.x), r.y + f * (k.y - r.y));
         std::vector<VXPoint> block(blockSize, Unmeasured());
         if (!ScanTimingLine(bin, a, b, c0, count, block.data())) continue;
         blocks[j].swap(block);
@@ -323,7 +316,7 @@ int VXCommon2D::GetTrackingPointsUniversal(VXPoint from, VXPoint to, float step,
     int written = 0;
     VXPoint lastChange = from;
     for (int k = 1; static_cast<float>(k - 1) * step < length; ++k) {
-        const VXPoint p = At(from.x + static_cast<float>(k) * step * ux, from.y + static_cast<float>(k) * step * uy);
+        const VXPoint p = VXMakePoint(from.x + static_cast<float>(k) * step * ux, from.y + static_cast<float>(k) * step * uy);
         const int c = colour(p);
         if (c == current) {
             run += step;

@@ -9,16 +9,17 @@
 
 #include "core/ImageForTests.h"
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "core/VXRectangles.h"
-#include "engine/Config.h"
+#include "records/Config.h"
 #include "support/Points.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
 #include "twod/VXCommon2D.h"
 
 namespace {
+namespace boundary {
 
-constexpr float kPi = 3.14159265358979f;
 
 struct Scene {
     GreyImage image;
@@ -43,7 +44,7 @@ Scene Square(float degrees, bool invert, float quietZone = 6.0f) {
     const float margin = 0.05f * (x1 - x0);
     // Turning the picture clockwise by t turns the symbol's sides to -t, the same
     // square sides as (90 - t) degrees.
-    float angle = std::fmod(-degrees + 360.0f, 90.0f) * kPi / 180.0f;
+    float angle = std::fmod(-degrees + 360.0f, 90.0f) * kVXPiF / 180.0f;
     s.region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f, angle);
     VXUpdateRegionLimits(&s.region);
     return s;
@@ -131,4 +132,5 @@ TEST(AlignBoundaryByProximity, NeedsAnEdgeOnEverySide) {
     for (int k = 0; k < 4; ++k) EXPECT_LE(VXDistanceBetweenTwoPoints(q.corners[k], expected[k]), 1.0f) << k;
 }
 
+}  // namespace boundary
 }  // namespace

@@ -16,6 +16,7 @@
 #include "twod/qr/QRDetector.h"
 
 namespace {
+namespace qr_detector {
 
 struct Attempt {
     ImageView view;
@@ -165,4 +166,5 @@ TEST(QRDetector, EqualRunsScore) {
     EXPECT_GT(QRDetector::GetEqualRunsScore(1, 5, 1), 2.0f);
 }
 
+}  // namespace qr_detector
 }  // namespace

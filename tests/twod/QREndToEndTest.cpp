@@ -18,6 +18,7 @@
 #include "twod/QRGrid.h"
 
 namespace {
+namespace qr_end_to_end {
 
 constexpr float kModule = 4.0f;
 
@@ -251,4 +252,5 @@ TEST(QREndToEnd, DamagedSymbolsReadRightOrNotAtAll) {
     }
 }
 
+}  // namespace qr_end_to_end
 }  // namespace

@@ -12,6 +12,7 @@
 #include "twod/VXCommon2D.h"
 
 namespace {
+namespace tracking_points {
 
 // A version 2 symbol (25 modules) of 4-pixel modules whose top-left corner is at
 // pixel 24: module (a, b) is centred at 24 + 4 (a + 0.5) - 0.5 in pixel-index terms.
@@ -145,4 +146,5 @@ TEST(TrackingPointsUniversal, Failures) {
     EXPECT_EQ(VXCommon2D::GetTrackingPointsUniversal(Pt(2, 5), Pt(30, 5), 0.0f, 8, &ok, out, wide.get(), 128), 0);
 }
 
+}  // namespace tracking_points
 }  // namespace

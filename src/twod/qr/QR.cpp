@@ -1,6 +1,6 @@
 #include "twod/qr/QR.h"
 
-#include "engine/Config.h"
+#include "records/Config.h"
 
 QR::QR(VXImage* image, Boundary2DResult boundary, NSVexilon::Config* config)
     : container(new QRContainer(image, boundary)), detector(container), decoder(container), ownsContainer(true) {

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "core/VXGeometry.h"
+#include "core/VXPi.h"
 #include "twod/qr/QRDetector.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxGrid = 7;                 // alignment coordinates per side
 constexpr float kNeighbourAllowance = 6.0f; // search half-width in modules, predicted from neighbours
 constexpr float kTransformAllowance = 10.0f;
@@ -17,13 +17,6 @@ constexpr int kAlignThresholds = 6;         // the first six of QR_thresholds
 constexpr int kAngledDirections = 16;
 constexpr int kMaxAlignRun = 200;           // quarter-pixel steps per run of the module-size ray
 constexpr float kLargestCoordinate = 1.0e6f;
-
-VXPoint At(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
 
 VXQRAlign NotFound() {
     VXQRAlign a;
@@ -39,13 +32,13 @@ bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kLargestCoordin
 bool PredictFrom(const VXQRAlign* nearer, const VXQRAlign* farther, int a, int b, int target, bool alongRow,
                  VXPoint* out) {
     if (nearer == nullptr || farther == nullptr || a == b) return false;
-    if (VXDistanceBetweenTwoPoints(At(nearer->x, nearer->y), At(farther->x, farther->y)) < 1.0f) return false;
+    if (VXDistanceBetweenTwoPoints(VXMakePoint(nearer->x, nearer->y), VXMakePoint(farther->x, farther->y)) < 1.0f) return false;
     const float ms1 = alongRow ? nearer->moduleSizeTopRight : nearer->moduleSizeBottomLeft;
     const float ms2 = alongRow ? farther->moduleSizeTopRight : farther->moduleSizeBottomLeft;
     float ratio = 1.0f;
     if (ms1 != 0.0f && ms2 != 0.0f && ms1 != ms2) ratio = ms1 / ms2;
     const float f = static_cast<float>(target - a) / static_cast<float>(a - b) * ratio;
-    *out = At(nearer->x + (nearer->x - farther->x) * f, nearer->y + (nearer->y - farther->y) * f);
+    *out = VXMakePoint(nearer->x + (nearer->x - farther->x) * f, nearer->y + (nearer->y - farther->y) * f);
     return Usable(out->x) && Usable(out->y);
 }
 
@@ -68,7 +61,7 @@ void QRDetector::FindAlignPatterns(int count, TransformationMatrix* transform) {
     auto map = [&](float x, float y) {
         float xy[2] = {x, y};
         transformPoints(xy, 2, t);
-        return At(xy[0], xy[1]);
+        return VXMakePoint(xy[0], xy[1]);
     };
     const int* coord = c.version.alignmentPatternCenters;
     auto record = [&](int col, int row) -> VXQRAlign& { return c.alignments[col * kMaxGrid + row]; };
@@ -285,7 +278,7 @@ float QRDetector::CrossCheckAngledAlign(float centreY, float centreX, int maxCou
     float largest = 0.0f;
     float smallest = 0.0f;
     for (int k = 0; k < directions; ++k) {
-        const float angle = static_cast<float>(k) * kPi / static_cast<float>(directions);
+        const float angle = static_cast<float>(k) * kVXPiF / static_cast<float>(directions);
         const float sx = 0.5f * std::cos(angle);
         const float sy = 0.5f * std::sin(angle);
         // The dark centre through both sides, and the light ring on each side.

@@ -16,13 +16,6 @@ constexpr float kEdgeStep = 0.5f;        // edge walks in half pixels
 constexpr float kMaxModulePixels = 1000.0f;
 constexpr int kFirstConfirmedDimension = 43;  // version 7 on carries version information
 
-VXPoint At(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
 // A module-size or radius as a step count: none for a non-finite or silly value.
 int StepsFor(float value, float factor) {
     const float v = value * factor;
@@ -33,7 +26,7 @@ int StepsFor(float value, float factor) {
 VXPoint Map(const TransformationMatrix& t, float x, float y) {
     float xy[2] = {x, y};
     transformPoints(xy, 2, t);
-    return At(xy[0], xy[1]);
+    return VXMakePoint(xy[0], xy[1]);
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ float QRDetector::GetFinderModuleSize(VXPoint start, int maxSteps, float angle, 
     int dark1 = 0;
     for (; dark1 < maxSteps && dark(p); advance(p, sx, sy)) ++dark1;
     // Backward from the step before the start.
-    p = At(start.x - sx, start.y - sy);
+    p = VXMakePoint(start.x - sx, start.y - sy);
     for (; dark(p); advance(p, -sx, -sy)) ++centre;
     int light2 = 0;
     for (; !dark(p); advance(p, -sx, -sy))
@@ -250,11 +243,11 @@ float QRDetector::GetFinderEdgePoints(float x, float y, int reach, float angle, 
     const float sy = kEdgeStep * std::sin(angle);
     const int threshold = c.threshold;
     auto colour = [&](VXPoint p) { return IsDark(p.x, p.y, threshold); };
-    const bool c0 = colour(At(x, y));
+    const bool c0 = colour(VXMakePoint(x, y));
 
     // Centre and outer ring share one count; every walk stops at the limit.
     int ring = 0;
-    VXPoint p = At(x, y);
+    VXPoint p = VXMakePoint(x, y);
     for (; colour(p) == c0; p.x += sx, p.y += sy)
         if (++ring >= limit) return -1.0f;
     int light1 = 0;
@@ -265,7 +258,7 @@ float QRDetector::GetFinderEdgePoints(float x, float y, int reach, float angle, 
         if (++ring >= limit) return -1.0f;
         forwardEdge = p;
     }
-    p = At(x - sx, y - sy);
+    p = VXMakePoint(x - sx, y - sy);
     for (; colour(p) == c0; p.x -= sx, p.y -= sy)
         if (++ring >= limit) return -1.0f;
     int light2 = 0;

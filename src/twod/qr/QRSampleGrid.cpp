@@ -20,25 +20,18 @@ constexpr float kRefineScoreLimit = 8.0f;
 constexpr int kTimingLines = 4;
 constexpr int kFinderSpan = 7;         // modules of a finder zone along a timing track
 
-VXPoint At(float x, float y) {
-    VXPoint p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
 VXPoint Map(const TransformationMatrix& t, float x, float y) {
     float xy[2] = {x, y};
     transformPoints(xy, 2, t);
-    return At(xy[0], xy[1]);
+    return VXMakePoint(xy[0], xy[1]);
 }
 
 bool Finite(VXPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The core probes work in pixel-index coordinates, where pixel (c, r) holds its
 // value at (c, r); the detector in pixel-centre ones.
-VXPoint ToIndex(VXPoint p) { return At(p.x - 0.5f, p.y - 0.5f); }
-VXPoint ToCentre(VXPoint p) { return At(p.x + 0.5f, p.y + 0.5f); }
+VXPoint ToIndex(VXPoint p) { return VXMakePoint(p.x - 0.5f, p.y - 0.5f); }
+VXPoint ToCentre(VXPoint p) { return VXMakePoint(p.x + 0.5f, p.y + 0.5f); }
 
 bool Measured(VXPoint p) { return p.x > 0.0f && p.y > 0.0f; }
 
@@ -63,7 +56,7 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
         if (c.alignment.found == -1) {
             own = CreateTransformMatrix(&f[0], &f[1], &f[2], nullptr, n);
         } else {
-            VXPoint alignment = At(c.alignment.x, c.alignment.y);
+            VXPoint alignment = VXMakePoint(c.alignment.x, c.alignment.y);
             own = CreateTransformMatrix(&f[0], &f[1], &f[2], &alignment, n);
         }
         transform = &own;
@@ -98,12 +91,12 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
     bool bestUniversal = false;
     int bestScore = 0;
     for (int t = 0; t < kTimingThresholds; ++t) {
-        std::vector<VXPoint> block(blockSize, At(-1.0f, -1.0f));
+        std::vector<VXPoint> block(blockSize, VXMakePoint(-1.0f, -1.0f));
         bool universal = false;
         int k = VXCommon2D::GetTrackingPoints(c.image, first, second, side, QR_thresholds[t], count, kTimingLines,
                                               block.data());
         if (k != count) {
-            std::fill(block.begin(), block.end(), At(-1.0f, -1.0f));
+            std::fill(block.begin(), block.end(), VXMakePoint(-1.0f, -1.0f));
             universal = true;
             float ok = 0.0f;
             k = VXCommon2D::GetTrackingPointsUniversal(from, to, 0.5f, count, &ok, block.data(), c.image,

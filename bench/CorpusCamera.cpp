@@ -1,0 +1,90 @@
+#include "CorpusCamera.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "engine/Vexilon.h"
+
+namespace vxbench {
+
+namespace {
+
+// The manifest's "hex:..." payloads as bytes; other payloads stay as they are.
+std::string ExpectedPayload(const std::string& cell) {
+    if (cell.compare(0, 4, "hex:") != 0) return cell;
+    std::string bytes;
+    for (size_t i = 4; i + 1 < cell.size(); i += 2) bytes += static_cast<char>(std::stoi(cell.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<CameraFrame> CameraFrames(const std::string& symbology) {
+    std::vector<CameraFrame> frames;
+    const std::string gen = CorpusFolder() + "/gen/";
+    std::ifstream manifest(gen + "manifest.tsv");
+    std::string line;
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+        if (cells.size() < 4 || cells[1] != symbology || cells[3] != "camera") continue;
+        CameraFrame f;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load((gen + cells[0]).c_str(), &f.width, &f.height, &channels, 1);
+        if (pixels == nullptr) continue;
+        f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
+        stbi_image_free(pixels);
+        f.accepted.push_back(ExpectedPayload(cells[2]));
+        // Other readings (UPC-E expanded, a check digit kept) are listed ' | ' apart.
+        if (cells.size() > 4 && cells[4] != "-")
+            for (size_t at = 0; at != std::string::npos;) {
+                const size_t bar = cells[4].find(" | ", at);
+                f.accepted.push_back(ExpectedPayload(cells[4].substr(at, bar == std::string::npos ? bar : bar - at)));
+                at = bar == std::string::npos ? bar : bar + 3;
+            }
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type) {
+    const std::vector<CameraFrame> frames = CameraFrames(symbology);
+    if (frames.empty()) {
+        state.SkipWithError("no camera images: the corpus is not beside the project");
+        return;
+    }
+    NSVexilon::Config config;
+    config.Enable(type);
+    size_t images = 0, read = 0;
+    for (auto _ : state) {
+        for (const CameraFrame& f : frames) {
+            std::vector<uint8_t> pixels = f.pixels;
+            const std::vector<BaseResult> results =
+                Vexilon::DecodeImageMemory(&config, pixels.data(), f.width, f.height);
+            for (const BaseResult& r : results)
+                if (std::find(f.accepted.begin(), f.accepted.end(), r.textualData) != f.accepted.end() ||
+                    std::find(f.accepted.begin(), f.accepted.end(),
+                              std::string(r.binaryData.begin(), r.binaryData.end())) != f.accepted.end()) {
+                    ++read;
+                    break;
+                }
+            ++images;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(images));
+    state.counters["images"] = static_cast<double>(frames.size());
+    state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
+    state.counters["time/image"] =
+        benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace vxbench

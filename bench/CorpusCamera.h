@@ -1,0 +1,32 @@
+// The read-rate corpus's camera variant (1280 x 720 frames: perspective, 2 px modules,
+// tilt, shading, blur, JPEG) for the benchmarks. The corpus lies beside the project
+// (shared/corpus) or where VEXILON_CORPUS points; without it a benchmark is skipped.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BenchCorpus.h"
+#include "records/Config.h"
+
+namespace vxbench {
+
+struct CameraFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    // The payload text, or its bytes where the manifest gives hex, and its other
+    // readings.
+    std::vector<std::string> accepted;
+};
+
+// The camera images of one symbology (the manifest's name) with their expected texts.
+std::vector<CameraFrame> CameraFrames(const std::string& symbology);
+// Every camera image of the symbology through the decode entry point per iteration,
+// with only that symbology enabled: the time per image and how many were read.
+void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type);
+
+}  // namespace vxbench
