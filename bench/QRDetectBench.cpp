@@ -23,7 +23,7 @@ void BM_QRTripletRoad(benchmark::State& state, const char* fixture) {
     o.rotationDeg = 10.0f;
     GreyImage g = Render(LoadDumpFixture(fixture), o);
     std::unique_ptr<VXImage, void (*)(VXImage*)> image(VXNewImageView(g.pixels.data(), g.width, g.height),
-                                                        VXReleaseImage);
+                                                       VXReleaseImage);
     VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
     NSVexilon::Config config;
     config.Enable(NSVexilon::QR);

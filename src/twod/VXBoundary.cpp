@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr float kStartSquareFactor = 1.41f;   // start corners lie 1.41 r from the centre
-constexpr float kRegionScale = 1.2f;          // how far beyond its region a side may grow
-constexpr float kSymbolShare = 0.1f;          // share of symbol pixels that keeps a side growing
+constexpr float kStartSquareFactor = 1.41f;  // start corners lie 1.41 r from the centre
+constexpr float kRegionScale = 1.2f;         // how far beyond its region a side may grow
+constexpr float kSymbolShare = 0.1f;         // share of symbol pixels that keeps a side growing
 constexpr int kStartMargin = 4;
-constexpr int kFirstRegionTest = 11;          // tests of a side before the region is checked
+constexpr int kFirstRegionTest = 11;  // tests of a side before the region is checked
 constexpr int kRegionTestEvery = 10;
-constexpr float kSideTrim = 0.05f;            // each end of a side left out of the fit
+constexpr float kSideTrim = 0.05f;  // each end of a side left out of the fit
 constexpr int kFitPoints = 10;
 constexpr float kFitDistance = 5.0f;
 
@@ -175,13 +175,12 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
         shortest = std::min(shortest, VXDistanceBetweenTwoPoints(region->corners[c], region->corners[(c + 1) % 4]));
     const float r = shortest * sizePercent / 100.0f;
     const float a = region->angle;
-    if (!std::isfinite(r) || !std::isfinite(a) || !std::isfinite(centre.x) || !std::isfinite(centre.y))
-        return result;
+    if (!std::isfinite(r) || !std::isfinite(a) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return result;
     VXPoint start[4];
     const float turns[4] = {1.25f * kVXPiF, 1.75f * kVXPiF, 0.25f * kVXPiF, 0.75f * kVXPiF};
     for (int c = 0; c < 4; ++c)
         start[c] = VXMakePoint(centre.x + kStartSquareFactor * r * std::cos(turns[c] - a),
-                      centre.y + kStartSquareFactor * r * std::sin(turns[c] - a));
+                               centre.y + kStartSquareFactor * r * std::sin(turns[c] - a));
 
     const int tries[2] = {polarity == -1 ? 0 : polarity, 1};
     const int tryCount = polarity == -1 ? 2 : 1;

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int kMaxLines = 8;           // scan lines across the width of a timing row
-constexpr int kExtraChanges = 10;      // colour changes a line may have beyond `count`
-constexpr int kMaxRuns = 177;          // runs after splitting long ones
-constexpr int kMaxSplits = 3;          // long runs split per line
-constexpr float kMaxSpan = 10000.0f;   // longest segment taken for a symbol side
+constexpr int kMaxLines = 8;          // scan lines across the width of a timing row
+constexpr int kExtraChanges = 10;     // colour changes a line may have beyond `count`
+constexpr int kMaxRuns = 177;         // runs after splitting long ones
+constexpr int kMaxSplits = 3;         // long runs split per line
+constexpr float kMaxSpan = 10000.0f;  // longest segment taken for a symbol side
 constexpr int kFinderModules = 7;
 
 VXPoint Unmeasured() { return VXMakePoint(-1.0f, -1.0f); }
@@ -230,8 +230,8 @@ bool RingEdges(const Binary& bin, VXPoint from, VXPoint d, int c0, VXPoint* inne
 
 }  // namespace
 
-int VXCommon2D::GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second, VXPoint side, int threshold,
-                                  int count, int lines, VXPoint* out) {
+int VXCommon2D::GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second, VXPoint side, int threshold, int count,
+                                  int lines, VXPoint* out) {
     if (image == nullptr || image->rows == nullptr || out == nullptr || count < 1) return 0;
     if (lines <= 0 || lines > kMaxLines) return 0;
     const Binary bin(image, threshold);
@@ -316,7 +316,8 @@ int VXCommon2D::GetTrackingPointsUniversal(VXPoint from, VXPoint to, float step,
     int written = 0;
     VXPoint lastChange = from;
     for (int k = 1; static_cast<float>(k - 1) * step < length; ++k) {
-        const VXPoint p = VXMakePoint(from.x + static_cast<float>(k) * step * ux, from.y + static_cast<float>(k) * step * uy);
+        const VXPoint p =
+            VXMakePoint(from.x + static_cast<float>(k) * step * ux, from.y + static_cast<float>(k) * step * uy);
         const int c = colour(p);
         if (c == current) {
             run += step;

@@ -20,7 +20,6 @@
 namespace {
 namespace boundary {
 
-
 struct Scene {
     GreyImage image;
     VXRegion region;

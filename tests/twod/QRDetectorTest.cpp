@@ -23,8 +23,7 @@ struct Attempt {
     std::unique_ptr<QRContainer> container;
     QRDetector detector;
 
-    Attempt(const ModuleMatrix& m, float module)
-        : view(RenderAt(m, module)), container(), detector(nullptr) {
+    Attempt(const ModuleMatrix& m, float module) : view(RenderAt(m, module)), container(), detector(nullptr) {
         std::vector<VXFinder> finders =
             VXCommon2D::SearchForFinderPatternsInRegion(view.Whole(), view.get(), {128}, FINDER_QR, 1);
         const std::vector<VXFindersQR> triplets = VXCommon2D::GetQRFinderTriplets(&finders);
@@ -130,7 +129,7 @@ TEST(QRDetector, ClosestRectangleOfFoundAlignmentPatterns) {
         int expect[4];  // c0, r0, c1, r1; c0 -1 for none
     };
     const std::initializer_list<std::pair<int, int>> all = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1},
-                                                              {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+                                                            {2, 1}, {0, 2}, {1, 2}, {2, 2}};
     const std::initializer_list<std::pair<int, int>> middleMissing = {{0, 0}, {1, 0}, {2, 0}, {0, 1},
                                                                       {2, 1}, {0, 2}, {1, 2}, {2, 2}};
     const Case cases[] = {
@@ -154,7 +153,8 @@ TEST(QRDetector, ClosestRectangleOfFoundAlignmentPatterns) {
         EXPECT_EQ(c1, k.expect[2]) << k.what;
         EXPECT_EQ(r1, k.expect[3]) << k.what;
         const int mean = (c.alignments[c0 * 7 + r0].threshold + c.alignments[c1 * 7 + r0].threshold +
-                          c.alignments[c0 * 7 + r1].threshold + c.alignments[c1 * 7 + r1].threshold) / 4;
+                          c.alignments[c0 * 7 + r1].threshold + c.alignments[c1 * 7 + r1].threshold) /
+                         4;
         EXPECT_EQ(threshold, mean) << k.what;
     }
 }

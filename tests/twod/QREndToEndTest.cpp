@@ -108,66 +108,40 @@ TEST(QREndToEnd, EveryFifteenDegrees) {
     }
 }
 
-struct Frame {
+// One way a camera sees the symbol: the options it changes from a plain rendering.
+struct View {
     const char* label;
-    bool perspective = false;
-    float warp = 0.0f;
-    bool invert = false;
-    bool mirror = false;
-    float blur = 0.0f;
-    float noise = 0.0f;
-    float rotation = 0.0f;
+    void (*apply)(RenderOptions& o, float side);  // side: the symbol's side in pixels
 };
 
-RenderOptions Options(const ModuleMatrix& m, const Frame& f) {
-    RenderOptions o;
-    o.moduleSize = kModule;
-    o.quietZone = 6.0f;
-    o.rotationDeg = f.rotation;
-    o.warp = f.warp;
-    o.invert = f.invert;
-    o.mirror = f.mirror;
-    o.blurSigma = f.blur;
-    o.noiseSigma = f.noise;
-    if (f.perspective) {
-        // One side a fifth shorter than the other, and a slight shear.
-        const float s = kModule * static_cast<float>(m.width);
-        o.useCorners = true;
-        o.corners[0] = Pt(30, 30);
-        o.corners[1] = Pt(30 + s, 30 + 0.1f * s);
-        o.corners[2] = Pt(30 + s, 30 + 0.9f * s);
-        o.corners[3] = Pt(30 + 0.05f * s, 30 + s);
-        o.canvasWidth = static_cast<int>(1.1f * s) + 60;
-        o.canvasHeight = static_cast<int>(1.1f * s) + 60;
-    }
-    return o;
-}
+const View kViews[] = {
+    {"perspective, one side a fifth shorter and sheared",
+     [](RenderOptions& o, float side) {
+         o.useCorners = true;
+         o.corners[0] = Pt(30, 30);
+         o.corners[1] = Pt(30 + side, 30 + 0.1f * side);
+         o.corners[2] = Pt(30 + side, 30 + 0.9f * side);
+         o.corners[3] = Pt(30 + 0.05f * side, 30 + side);
+         o.canvasWidth = o.canvasHeight = static_cast<int>(1.1f * side) + 60;
+     }},
+    {"bent", [](RenderOptions& o, float) { o.warp = 4.0f; }},
+    {"inverted, turned 10", [](RenderOptions& o, float) { o.invert = true, o.rotationDeg = 10.0f; }},
+    {"mirrored", [](RenderOptions& o, float) { o.mirror = true; }},
+    {"mirrored, turned 100", [](RenderOptions& o, float) { o.mirror = true, o.rotationDeg = 100.0f; }},
+    {"blurred, turned 5", [](RenderOptions& o, float) { o.blurSigma = 0.8f, o.rotationDeg = 5.0f; }},
+    {"noisy, turned 20", [](RenderOptions& o, float) { o.noiseSigma = 20.0f, o.rotationDeg = 20.0f; }},
+};
 
 TEST(QREndToEnd, CameraLikeFrames) {
-    std::vector<Frame> frames;
-    Frame perspective{"perspective"};
-    perspective.perspective = true;
-    Frame warped{"bent"};
-    warped.warp = 4.0f;
-    Frame inverted{"inverted"};
-    inverted.invert = true;
-    inverted.rotation = 10.0f;
-    Frame mirrored{"mirrored"};
-    mirrored.mirror = true;
-    Frame mirroredTurned{"mirrored, turned 100"};
-    mirroredTurned.mirror = true;
-    mirroredTurned.rotation = 100.0f;
-    Frame blurred{"blur"};
-    blurred.blur = 0.8f;
-    blurred.rotation = 5.0f;
-    Frame noisy{"noise"};
-    noisy.noise = 20.0f;
-    noisy.rotation = 20.0f;
-    frames.insert(frames.end(), {perspective, warped, inverted, mirrored, mirroredTurned, blurred, noisy});
-
     for (const char* fixture : kVersions) {
         const ModuleMatrix m = LoadDumpFixture(fixture);
-        for (const Frame& f : frames) ExpectRead(Render(m, Options(m, f)), m, std::string(fixture) + " " + f.label);
+        for (const View& v : kViews) {
+            RenderOptions o;
+            o.moduleSize = kModule;
+            o.quietZone = 6.0f;
+            v.apply(o, kModule * static_cast<float>(m.width));
+            ExpectRead(Render(m, o), m, std::string(fixture) + " " + v.label);
+        }
     }
 }
 

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int kMaxGrid = 7;                 // alignment coordinates per side
-constexpr float kNeighbourAllowance = 6.0f; // search half-width in modules, predicted from neighbours
+constexpr int kMaxGrid = 7;                  // alignment coordinates per side
+constexpr float kNeighbourAllowance = 6.0f;  // search half-width in modules, predicted from neighbours
 constexpr float kTransformAllowance = 10.0f;
-constexpr int kAlignThresholds = 6;         // the first six of QR_thresholds
+constexpr int kAlignThresholds = 6;  // the first six of QR_thresholds
 constexpr int kAngledDirections = 16;
-constexpr int kMaxAlignRun = 200;           // quarter-pixel steps per run of the module-size ray
+constexpr int kMaxAlignRun = 200;  // quarter-pixel steps per run of the module-size ray
 constexpr float kLargestCoordinate = 1.0e6f;
 
 VXQRAlign NotFound() {
@@ -32,7 +32,8 @@ bool Usable(float v) { return std::isfinite(v) && std::fabs(v) < kLargestCoordin
 bool PredictFrom(const VXQRAlign* nearer, const VXQRAlign* farther, int a, int b, int target, bool alongRow,
                  VXPoint* out) {
     if (nearer == nullptr || farther == nullptr || a == b) return false;
-    if (VXDistanceBetweenTwoPoints(VXMakePoint(nearer->x, nearer->y), VXMakePoint(farther->x, farther->y)) < 1.0f) return false;
+    if (VXDistanceBetweenTwoPoints(VXMakePoint(nearer->x, nearer->y), VXMakePoint(farther->x, farther->y)) < 1.0f)
+        return false;
     const float ms1 = alongRow ? nearer->moduleSizeTopRight : nearer->moduleSizeBottomLeft;
     const float ms2 = alongRow ? farther->moduleSizeTopRight : farther->moduleSizeBottomLeft;
     float ratio = 1.0f;
@@ -58,11 +59,6 @@ void QRDetector::FindAlignPatterns(int count, TransformationMatrix* transform) {
     VXFinder* f = c.finders.finders;
     const TransformationMatrix t =
         transform != nullptr ? *transform : CreateTransformMatrix(&f[0], &f[1], &f[2], nullptr, n);
-    auto map = [&](float x, float y) {
-        float xy[2] = {x, y};
-        transformPoints(xy, 2, t);
-        return VXMakePoint(xy[0], xy[1]);
-    };
     const int* coord = c.version.alignmentPatternCenters;
     auto record = [&](int col, int row) -> VXQRAlign& { return c.alignments[col * kMaxGrid + row]; };
 
@@ -72,10 +68,11 @@ void QRDetector::FindAlignPatterns(int count, TransformationMatrix* transform) {
         int col, row;
         float x, y;
         const VXFinder* finder;
-    } corners[3] = {{0, 0, 6.5f, 6.5f, &f[0]}, {count - 1, 0, d - 6.5f, 6.5f, &f[1]}, {0, count - 1, 6.5f, d - 6.5f, &f[2]}};
+    } corners[3] = {
+        {0, 0, 6.5f, 6.5f, &f[0]}, {count - 1, 0, d - 6.5f, 6.5f, &f[1]}, {0, count - 1, 6.5f, d - 6.5f, &f[2]}};
     for (const auto& k : corners) {
         VXQRAlign& a = record(k.col, k.row);
-        const VXPoint p = map(k.x, k.y);
+        const VXPoint p = QRMapModule(t, k.x, k.y);
         a.x = a.originX = p.x;
         a.y = a.originY = p.y;
         a.found = 1;
@@ -113,7 +110,8 @@ void QRDetector::FindAlignPatterns(int count, TransformationMatrix* transform) {
                 predictedOk = PredictFrom(nearest[0], nearest[1], at[0], at[1], coord[row], false, &predicted);
             }
             if (!predictedOk) {
-                predicted = map(static_cast<float>(coord[col]) + 0.5f, static_cast<float>(coord[row]) + 0.5f);
+                predicted =
+                    QRMapModule(t, static_cast<float>(coord[col]) + 0.5f, static_cast<float>(coord[row]) + 0.5f);
                 allowance = kTransformAllowance;
             }
             last = NotFound();

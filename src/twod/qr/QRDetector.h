@@ -7,10 +7,30 @@
 // [a, a + 1) x [b, b + 1).
 #pragma once
 
+#include <algorithm>
+
 #include "core/TransformationMatrix.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/qr/QRContainer.h"
+
+// The image position of a module-space point.
+inline VXPoint QRMapModule(const TransformationMatrix& t, float x, float y) {
+    float xy[2] = {x, y};
+    transformPoints(xy, 2, t);
+    VXPoint p;
+    p.x = xy[0];
+    p.y = xy[1];
+    return p;
+}
+
+// A module size or radius times `factor` as a step count: none for a non-finite or
+// non-positive value, and no more than a thousand-pixel module gives.
+inline int QRStepsFor(float value, float factor) {
+    const float v = value * factor;
+    if (!(v > 0.0f)) return 0;
+    return static_cast<int>(std::min(v, factor * 1000.0f));
+}
 
 class QRDetector {
 public:

@@ -14,17 +14,11 @@
 namespace {
 
 constexpr int kMaxGrid = 7;
-constexpr int kTimingThresholds = 5;   // the first five of QR_thresholds
-constexpr int kRefineThresholds = 9;   // all of them
+constexpr int kTimingThresholds = 5;  // the first five of QR_thresholds
+constexpr int kRefineThresholds = 9;  // all of them
 constexpr float kRefineScoreLimit = 8.0f;
 constexpr int kTimingLines = 4;
-constexpr int kFinderSpan = 7;         // modules of a finder zone along a timing track
-
-VXPoint Map(const TransformationMatrix& t, float x, float y) {
-    float xy[2] = {x, y};
-    transformPoints(xy, 2, t);
-    return VXMakePoint(xy[0], xy[1]);
-}
+constexpr int kFinderSpan = 7;  // modules of a finder zone along a timing track
 
 bool Finite(VXPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -65,7 +59,7 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
     const float d = static_cast<float>(n);
     const float corners[4][2] = {{0.0f, 0.0f}, {d, 0.0f}, {d, d}, {0.0f, d}};
     for (int k = 0; k < 4; ++k) {
-        const VXPoint p = Map(*transform, corners[k][0], corners[k][1]);
+        const VXPoint p = QRMapModule(*transform, corners[k][0], corners[k][1]);
         c.corners[k].x = p.x;
         c.corners[k].y = p.y;
     }
@@ -83,8 +77,8 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
     const VXPoint second = ToIndex(row ? f[1].point : f[2].point);
     const VXPoint side = ToIndex(row ? f[2].point : f[1].point);
     const float last = static_cast<float>(n) - 6.5f;
-    const VXPoint from = ToIndex(Map(transform, 6.5f, 6.5f));
-    const VXPoint to = ToIndex(row ? Map(transform, last, 6.5f) : Map(transform, 6.5f, last));
+    const VXPoint from = ToIndex(QRMapModule(transform, 6.5f, 6.5f));
+    const VXPoint to = ToIndex(row ? QRMapModule(transform, last, 6.5f) : QRMapModule(transform, 6.5f, last));
 
     const size_t blockSize = static_cast<size_t>(count) + 15;
     std::vector<VXPoint> best;
@@ -139,10 +133,10 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
     // Refine the transform on the symbol's outer edges, searched from a margin of
     // about a module around it, when that moves the corners little.
     const float m = d / 21.0f;
-    VXPoint margin[4] = {Map(transform, -m, -m), Map(transform, d + m, -m), Map(transform, d + m, d + m),
-                         Map(transform, -m, d + m)};
-    const VXPoint plain[4] = {Map(transform, 0.0f, 0.0f), Map(transform, d, 0.0f), Map(transform, d, d),
-                              Map(transform, 0.0f, d)};
+    VXPoint margin[4] = {QRMapModule(transform, -m, -m), QRMapModule(transform, d + m, -m),
+                         QRMapModule(transform, d + m, d + m), QRMapModule(transform, -m, d + m)};
+    const VXPoint plain[4] = {QRMapModule(transform, 0.0f, 0.0f), QRMapModule(transform, d, 0.0f),
+                              QRMapModule(transform, d, d), QRMapModule(transform, 0.0f, d)};
     bool finite = true;
     for (int k = 0; k < 4; ++k) {
         finite = finite && Finite(margin[k]) && Finite(plain[k]);
@@ -157,11 +151,11 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
             if (q.valid != 1) continue;
             VXPoint aligned[4];
             for (int k = 0; k < 4; ++k) aligned[k] = ToCentre(q.corners[k]);
-            const float score = 100.0f *
-                                (VXDistanceBetweenTwoPoints(aligned[0], plain[0]) +
-                                 VXDistanceBetweenTwoPoints(aligned[1], plain[1]) +
-                                 VXDistanceBetweenTwoPoints(aligned[3], plain[3])) /
-                                VXDistanceBetweenTwoPoints(plain[1], plain[2]);
+            const float score =
+                100.0f *
+                (VXDistanceBetweenTwoPoints(aligned[0], plain[0]) + VXDistanceBetweenTwoPoints(aligned[1], plain[1]) +
+                 VXDistanceBetweenTwoPoints(aligned[3], plain[3])) /
+                VXDistanceBetweenTwoPoints(plain[1], plain[2]);
             if (score < bestScore) {
                 bestScore = score;
                 std::copy(aligned, aligned + 4, refined);
@@ -172,8 +166,8 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
 
     VXPoint rowTrack[kQRMaxDimension];
     VXPoint columnTrack[kQRMaxDimension];
-    const bool tracked = TrackTimingLine(true, transform, rowTrack) != 0 &&
-                         TrackTimingLine(false, transform, columnTrack) != 0;
+    const bool tracked =
+        TrackTimingLine(true, transform, rowTrack) != 0 && TrackTimingLine(false, transform, columnTrack) != 0;
     // How far the tracks move a module: more for larger modules, and for small
     // symbols, whose finder geometry fits them less closely.
     float weight = c.moduleSize / 30.0f;
@@ -209,7 +203,7 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
                 if (!tracked) return 0.0f;
                 const VXPoint t = track[index];
                 if ((index < kFinderSpan || index >= n - kFinderSpan) && !Measured(t)) return 0.0f;
-                const VXPoint back = Map(inverse, t.x, t.y);
+                const VXPoint back = QRMapModule(inverse, t.x, t.y);
                 const float s = weight * ((alongX ? back.x : back.y) - (static_cast<float>(index) + 0.5f));
                 return std::isfinite(s) ? s : 0.0f;
             };
@@ -218,7 +212,8 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
             for (int a = columnFrom; a < columnTo; ++a) {
                 const float dx = shift(rowTrack, a, true);
                 for (int b = rowFrom; b < rowTo; ++b) {
-                    const VXPoint p = Map(cell, static_cast<float>(a) + 0.5f + dx, static_cast<float>(b) + 0.5f + dy[b]);
+                    const VXPoint p =
+                        QRMapModule(cell, static_cast<float>(a) + 0.5f + dx, static_cast<float>(b) + 0.5f + dy[b]);
                     // Outside the image (or nowhere) the cell stays 0.
                     if (!VXInsideInset(image, p.x, p.y)) continue;
                     c.moduleGrid[a][b] = static_cast<uint8_t>(VXBilinearCentred(image, p.x, p.y) + 0.5f);
@@ -229,8 +224,7 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
     return 0;
 }
 
-int QRDetector::FindClosestRect(int column, int row, int* c0, int* r0, int* c1, int* r1, int* threshold,
-                                int count) {
+int QRDetector::FindClosestRect(int column, int row, int* c0, int* r0, int* c1, int* r1, int* threshold, int count) {
     const QRContainer& c = *container;
     count = std::clamp(count, 0, kMaxGrid);
     auto found = [&](int col, int r) { return c.alignments[col * kMaxGrid + r].found > 0; };
@@ -283,10 +277,9 @@ int QRDetector::FindClosestRect(int column, int row, int* c0, int* r0, int* c1, 
     *r0 = best[1];
     *c1 = best[2];
     *r1 = best[3];
-    const int sum = c.alignments[best[0] * kMaxGrid + best[1]].threshold +
-                    c.alignments[best[2] * kMaxGrid + best[1]].threshold +
-                    c.alignments[best[0] * kMaxGrid + best[3]].threshold +
-                    c.alignments[best[2] * kMaxGrid + best[3]].threshold;
+    const int sum =
+        c.alignments[best[0] * kMaxGrid + best[1]].threshold + c.alignments[best[2] * kMaxGrid + best[1]].threshold +
+        c.alignments[best[0] * kMaxGrid + best[3]].threshold + c.alignments[best[2] * kMaxGrid + best[3]].threshold;
     *threshold = sum / 4;
     return 1;
 }
