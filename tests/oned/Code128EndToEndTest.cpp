@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Vexilon.h"
 #include "oned/Code128Cases.h"
 #include "oned/Code128Patterns.h"
+#include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 
 namespace {
@@ -27,14 +27,7 @@ RenderOptions Options(const Frame& f) {
 }
 
 std::vector<BaseResult> Decode(const GreyImage& g, bool allDecoders = false) {
-    NSVexilon::Config config;
-    if (allDecoders) {
-        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
-    } else {
-        config.Enable(NSVexilon::Code128);
-    }
-    std::vector<uint8_t> pixels = g.pixels;
-    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+    return DecodeFrame(g, {NSVexilon::Code128}, allDecoders);
 }
 
 void ExpectSymbol(const Code128Case& c, const Frame& f, bool allDecoders) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/VXGeometry.h"
-#include "engine/Vexilon.h"
+#include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 #include "twod/AztecCases.h"
 #include "twod/FinderTestImages.h"
@@ -17,15 +17,7 @@ namespace {
 namespace aztec_end_to_end {
 
 std::vector<BaseResult> Decode(const std::vector<uint8_t>& image, int width, int height, bool everyDecoder = false) {
-    NSVexilon::Config config;
-    if (everyDecoder) {
-        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
-    } else {
-        config.Enable(NSVexilon::Aztec);
-        config.Enable(NSVexilon::AztecCompact);
-    }
-    std::vector<uint8_t> pixels = image;
-    return Vexilon::DecodeImageMemory(&config, pixels.data(), width, height);
+    return DecodeFrame(image, width, height, {NSVexilon::Aztec, NSVexilon::AztecCompact}, everyDecoder);
 }
 
 std::vector<BaseResult> Decode(const GreyImage& g, bool everyDecoder = false) {

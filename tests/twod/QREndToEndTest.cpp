@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/VXGeometry.h"
-#include "engine/Vexilon.h"
+#include "support/EndToEnd.h"
 #include "support/Points.h"
 #include "support/Rasterizer.h"
 #include "support/TestData.h"
@@ -23,14 +23,7 @@ namespace qr_end_to_end {
 constexpr float kModule = 4.0f;
 
 std::vector<BaseResult> Decode(const GreyImage& g, bool everyDecoder = false) {
-    NSVexilon::Config config;
-    if (everyDecoder) {
-        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
-    } else {
-        config.Enable(NSVexilon::QR);
-    }
-    std::vector<uint8_t> pixels = g.pixels;
-    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+    return DecodeFrame(g, {NSVexilon::QR}, everyDecoder);
 }
 
 // What the decoder reads from the symbol's exact module grid: the end-to-end result
