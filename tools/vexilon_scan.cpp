@@ -1,6 +1,6 @@
 // vexilon-scan: decodes the barcodes in image files and prints them.
 //
-//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--] IMAGE...
+//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2] [--] IMAGE...
 //
 // Prints "<display name>: <text>" per result, or with --json one JSON array per file
 // of {"file","type","name","text","bytes","corners","extras"}, or of one
@@ -27,7 +27,8 @@ using NSVexilon::DecoderType;
 
 void PrintUsage(std::FILE* out) {
     std::fputs(
-        "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--] IMAGE...\n"
+        "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2]\n"
+        "                    [--] IMAGE...\n"
         "  reads PNG, JPEG, PGM (binary or plain), BMP, GIF or TGA images and prints every barcode\n"
         "  found; IMAGE \"-\" reads standard input, \"--\" ends the options\n"
         "  --json     one JSON array per file: file, type, name, text, bytes (hex), corners, extras;\n"
@@ -48,6 +49,8 @@ void PrintUsage(std::FILE* out) {
     std::fputs(
         "\n"
         "  --speed    decoding effort (default normal)\n"
+        "  --deblur   UPC/EAN template reading of blurred symbols: 0 off (default), 1 after the\n"
+        "             element decoders, 2 instead of them\n"
         "exit status: 0 something decoded, 1 nothing decoded, 2 bad option, or a file that\n"
         "cannot be read or is too large for the library\n",
         out);
@@ -58,6 +61,7 @@ struct Options {
     bool formatsGiven = false;
     std::vector<DecoderType> formats;
     int speed = NSVexilon::Normal;
+    int deblur = 0;
     std::vector<std::string> files;
 };
 
@@ -137,6 +141,12 @@ int ParseArguments(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "vexilon-scan: --speed takes fast, normal or slow, not '%s'\n", v.c_str());
                 return 2;
             }
+        } else if (value("--deblur", v)) {
+            if (v != "0" && v != "1" && v != "2") {
+                std::fprintf(stderr, "vexilon-scan: --deblur takes 0, 1 or 2, not '%s'\n", v.c_str());
+                return 2;
+            }
+            o.deblur = v[0] - '0';
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "vexilon-scan: unknown option %s\n", a.c_str());
             PrintUsage(stderr);
@@ -198,6 +208,7 @@ int main(int argc, char** argv) {
         }
         if (o.formatsGiven) config->SetEnabledDecoders(o.formats);
         config->decodingSpeed = o.speed;
+        config->upcEanDeblur = o.deblur;
         bool unreadable = false, decoded = false;
         for (const std::string& file : o.files) {
             const int n = ScanFile(file, o, config);

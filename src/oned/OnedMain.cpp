@@ -143,6 +143,10 @@ void OnedMain::Scan() {
         ProcessSymbologyResults(static_cast<int>(index), results);
     }
 
+    if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
+        UpcEanEnabled(*config))
+        TemplatePass();
+
     for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
     scanLines.clear();
     lineStore_.clear();

@@ -11,6 +11,7 @@
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 #include "oned/OnedBase.h"
+#include "oned/Templates.h"
 #include "oned/VXSymbology.h"
 #include "records/BaseResult.h"
 #include "records/Config.h"
@@ -32,6 +33,10 @@ public:
     // same place replaces a shorter one.
     void ProcessSymbologyResults(int index, std::vector<BaseResult>& results);
     bool SymbologyActive(VXSymbology symbology) const;
+    // The outline spanned by the two line reads whose start points lie farthest apart:
+    // corners 0 and 1 the start and stop of the first, 2 and 3 the stop and start of
+    // the second. Needs two or more reads.
+    static VXQuad GetLocationFromTMResults(std::vector<TMLineScanResult>& lineResults);
 
     VXRegion* region;
     VXImage* image;
@@ -42,5 +47,9 @@ public:
     std::vector<BaseResult> results;
 
 private:
+    // When the element decoders read nothing in a sharp region: reads UPC/EAN by
+    // templates on the scan lines and adds one result where three line reads agree.
+    void TemplatePass();
+
     std::vector<std::unique_ptr<ScanLine>> lineStore_;
 };
