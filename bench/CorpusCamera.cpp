@@ -56,7 +56,8 @@ std::vector<CameraFrame> CameraFrames(const std::string& symbology) {
     return frames;
 }
 
-void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type) {
+void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type,
+                  const std::function<void(NSVexilon::Config&)>& adjust) {
     const std::vector<CameraFrame> frames = CameraFrames(symbology);
     if (frames.empty()) {
         state.SkipWithError("no camera images: the corpus is not beside the project");
@@ -64,6 +65,7 @@ void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexil
     }
     NSVexilon::Config config;
     config.Enable(type);
+    if (adjust) adjust(config);
     size_t images = 0, read = 0;
     for (auto _ : state) {
         for (const CameraFrame& f : frames) {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct CameraFrame {
 std::vector<CameraFrame> CameraFrames(const std::string& symbology);
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.
-void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type);
+// `adjust`, when given, changes the configuration after the symbology is enabled.
+void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type,
+                  const std::function<void(NSVexilon::Config&)>& adjust = {});
 
 }  // namespace vxbench
