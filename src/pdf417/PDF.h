@@ -19,6 +19,8 @@ public:
 
     // Sets `found` when a symbol was read into container->result; the argument is not read.
     int Decode(bool);
+    // Builds the MicroPDF417 row-address tables on first use; safe from any thread.
+    static void StaticInitialize();
 
     PDFContainer* container;  // owned
     PDFDetector detector;     // works on `container`

@@ -31,6 +31,10 @@ public:
     // unusable; 1 otherwise.
     int GetCodewords(VXPDFPreLocation& preLocation, int refine, int version);
 
+    // Locates a MicroPDF417 symbol on the candidate and reads its codewords; above 0
+    // on success.
+    int DetectMicro(VXPDFPreLocation& preLocation);
+
     PDFContainer* container;
 
 private:
