@@ -31,6 +31,42 @@ public:
     // unusable; 1 otherwise.
     int GetCodewords(VXPDFPreLocation& preLocation, int refine, int version);
 
+    // Column checks. The strip between edge lines `column` and `column` + 1 scanned by
+    // `rowCount` short lines (more with restrictions, while matches continue past the
+    // end): whether it holds the asked-for kind (one kPDFColumn* bit), with which
+    // polarity and, for a row indicator, which values. polarity -1 any, 0 dark bars,
+    // 1 light bars; extend 1 lets the scan reach far past the second line.
+    VXPDFColumnResult CheckColumnForType(VXPDFPreLocation preLocation, int column, int kindMask, int step,
+                                         int polarity, int rowCount, float minRatio, float maxError, int extend,
+                                         VXPDFIndicatorsRestrictions* restrictions);
+    // `count` widths from `index` against the stop pattern (type Stop) or the start
+    // pattern (any other type), by pair sums in modules.
+    static VXPDFSymbolResult CheckStartStop(const float* widths, int index, int step, int count,
+                                            VXPDFSymbolType type, float maxError);
+    // Votes the indicator values of `symbols`, removing outliers and contradicting symbols.
+    static VXPDFColumnResult GetInfoFromIndicators(std::vector<VXPDFSymbolResult>& symbols, int minVotes);
+    // Re-fits edge lines `column` and `column` + 1 through the symbols' edge points; 1 on success.
+    int CorrectColumnLinesByIndicators(VXPDFPreLocation& preLocation, int column, VXPDFColumnResult& result,
+                                       int anyValue);
+
+    // Row positions. One position per row of the result's symbol, 1 on success; `rows`
+    // is left empty on failure. filtered 0 runs the row-curve filter first.
+    int RowsPositionsFromColumnResult(std::vector<VXPDFRowPosition>& rows, VXPDFColumnResult& result, int filtered);
+    // Removes symbols whose row number leaves the row curve; always 1.
+    static int FilterOutColumnResult(VXPDFColumnResult& result);
+    // Removes symbols of the wrong polarity or off the column's edge lines; always 1.
+    int FilterOutColumnResultByLine(VXPDFColumnResult& result);
+    // 1 when the symbols' row numbers run in more than two steps with fewer than three reversals.
+    static int CheckRowsNumbersProgression(VXPDFColumnResult& result);
+    // Re-fits the data column edges through the codewords read and erases those off
+    // them: the number erased, -1 for a symbol of 4 rows or fewer.
+    int FilterOutCodewordsAndAlignLines(VXPDFPreLocation& preLocation);
+
+    // Locates a PDF417 symbol on the candidate (start, stop and indicator columns, row
+    // positions) and reads its codewords: the first reading's result, above 0 on
+    // success, 0 when it cannot be located.
+    int DetectByPrelocation(VXPDFPreLocation& preLocation);
+
     // Locates a MicroPDF417 symbol on the candidate and reads its codewords; above 0
     // on success.
     int DetectMicro(VXPDFPreLocation& preLocation);
@@ -38,6 +74,9 @@ public:
     PDFContainer* container;
 
 private:
+    // The end of the detection: balances and completes the two row lists, then reads
+    // the codewords twice around the codeword filter.
+    int ReadCodewordsFromRows(VXPDFPreLocation& preLocation, int leftDirection, int rightDirection);
     // The cluster row `row` is drawn in: 3 * (row mod 3), shifted for a MicroPDF417
     // size by the row address pattern of its first row.
     int ExpectedCluster(int row) const;

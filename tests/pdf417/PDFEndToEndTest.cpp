@@ -1,0 +1,188 @@
+// PDF417 symbols drawn by zint, read through the library's entry point: every
+// correction level, one to thirty columns, three to ninety rows, turned, inverted,
+// small, blurred and noisy, at every speed; a licence payload comes back formatted.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Vexilon.h"
+#include "parsers/ParserAAMVA.h"
+#include "support/AAMVAPayloads.h"
+#include "support/Rasterizer.h"
+
+namespace {
+namespace pdf417_end_to_end {
+
+std::string Rep(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+struct Symbol {
+    const char* fixture;
+    std::string payload;
+};
+
+// Level in the comment: the zint --secure value, or the level zint picks for the length.
+const std::vector<Symbol>& Symbols() {
+    static const std::vector<Symbol> symbols = {
+        {"pdf417-eci26", "\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9 \xE2\x9C\x93"},  // level 0
+        {"pdf417-rows3", "Three rows"},                                             // 1, 3 rows
+        {"pdf417-cols1", "One data column"},                                        // 2, 1 column
+        {"pdf417-hello", "Hello PDF417"},                                           // 2
+        {"pdf417-cols6", "PDF417 pre-location: six data columns of codewords, stacked in rows of equal height."},  // 3
+        {"pdf417-numeric", Rep("1234567890", 10)},                                  // 4
+        {"pdf417-cols30", Rep("Thirty data columns across one row. ", 6)},          // 5, 30 columns
+        {"pdf417-rows90", Rep("Ninety rows of two columns. ", 5)},                  // 5, 90 rows
+        {"pdf417-ec6", "Level six: 64 check words"},                                // 6
+        {"pdf417-ec7", "Error correction level seven"},                             // 7
+        {"pdf417-cols8-ec8", Rep("Level 8, eight columns. ", 4)},                   // 8
+        {"pdf417-cols10", "Ten data columns: 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz"},
+    };
+    return symbols;
+}
+
+struct Drawing {
+    const char* label;
+    float module = 3.0f;
+    float rotation = 0.0f;
+    bool invert = false;
+    float blur = 0.0f;
+    float noise = 0.0f;
+};
+
+RenderOptions Options(const Drawing& d) {
+    RenderOptions o;
+    o.moduleSize = d.module;
+    o.rowHeight = 3.0f;
+    o.quietZone = 4.0f;
+    o.rotationDeg = d.rotation;
+    o.invert = d.invert;
+    o.blurSigma = d.blur;
+    o.noiseSigma = d.noise;
+    return o;
+}
+
+std::vector<BaseResult> Decode(const GreyImage& g, int speed = NSVexilon::Normal, int formatting = 0) {
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::PDF417);
+    config.decodingSpeed = speed;
+    config.formattingType = formatting;
+    std::vector<uint8_t> pixels = g.pixels;
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+}
+
+// One result, the payload exactly, and each corner within about one module of the
+// symbol's own corner (in either order round the symbol).
+void ExpectRead(const Symbol& s, const Drawing& d, int speed = NSVexilon::Normal) {
+    const GreyImage g = Render(LoadDumpFixture(s.fixture), Options(d));
+    const std::vector<BaseResult> results = Decode(g, speed);
+    const std::string where = std::string(s.fixture) + " " + d.label + " speed " + std::to_string(speed);
+    ASSERT_EQ(results.size(), 1u) << where;
+    const BaseResult& r = results[0];
+    EXPECT_EQ(r.barcodeType, 15) << where;
+    EXPECT_EQ(r.decoderType, 15) << where;
+    EXPECT_EQ(r.barcodeTypeName, "PDF 417") << where;
+    EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), s.payload) << where;
+    EXPECT_EQ(r.isGS1, 0) << where;
+    for (int i = 0; i < 4; ++i) {
+        float nearest = 1e9f;
+        for (int k = 0; k < 4; ++k)
+            nearest = std::min(nearest, std::hypot(r.location[i].x - g.corners[k].x, r.location[i].y - g.corners[k].y));
+        EXPECT_LT(nearest, 1.5f * d.module) << where << " corner " << i;
+    }
+}
+
+TEST(PDFEndToEnd, EveryLevelAndSizeReadsUpright) {
+    Drawing plain;
+    plain.label = "upright 3 px";
+    for (const Symbol& s : Symbols()) ExpectRead(s, plain);
+}
+
+TEST(PDFEndToEnd, TurnedInvertedSmallBlurredAndNoisyDrawingsRead) {
+    std::vector<Drawing> drawings(8);
+    drawings[0].label = "half turn";
+    drawings[0].rotation = 180.0f;
+    drawings[1].label = "+15 deg";
+    drawings[1].rotation = 15.0f;
+    drawings[2].label = "-15 deg";
+    drawings[2].rotation = -15.0f;
+    drawings[3].label = "inverted";
+    drawings[3].invert = true;
+    drawings[4].label = "2 px modules";
+    drawings[4].module = 2.0f;
+    drawings[5].label = "4 px modules";
+    drawings[5].module = 4.0f;
+    drawings[6].label = "blurred";
+    drawings[6].blur = 1.0f;
+    drawings[7].label = "noisy";
+    drawings[7].noise = 12.0f;
+    for (const Drawing& d : drawings)
+        for (const char* name : {"pdf417-hello", "pdf417-cols6", "pdf417-cols8-ec8"})
+            for (const Symbol& s : Symbols())
+                if (std::string(s.fixture) == name) ExpectRead(s, d);
+}
+
+TEST(PDFEndToEnd, EverySpeedReads) {
+    Drawing d;
+    d.label = "+8 deg";
+    d.rotation = 8.0f;
+    for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow})
+        for (const Symbol& s : Symbols())
+            if (std::string(s.fixture) == "pdf417-cols6" || std::string(s.fixture) == "pdf417-rows90")
+                ExpectRead(s, d, speed);
+}
+
+TEST(PDFEndToEnd, FramesWithoutASymbolReadNothing) {
+    GreyImage blank;
+    blank.width = 320;
+    blank.height = 240;
+    blank.pixels.assign(320u * 240u, 200);
+    EXPECT_TRUE(Decode(blank).empty());
+    // Stripes like a symbol's columns, but no codewords.
+    GreyImage stripes = blank;
+    for (int y = 40; y < 200; ++y)
+        for (int x = 40; x < 280; ++x) stripes.pixels[static_cast<size_t>(y) * 320u + x] = (x / 3) % 3 == 0 ? 20 : 230;
+    EXPECT_TRUE(Decode(stripes).empty());
+    // A real symbol with PDF417 disabled.
+    Drawing d;
+    d.label = "disabled";
+    const GreyImage g = Render(LoadDumpFixture("pdf417-hello"), Options(d));
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::Code128);
+    std::vector<uint8_t> pixels = g.pixels;
+    EXPECT_TRUE(Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height).empty());
+}
+
+TEST(PDFEndToEnd, LicencePayloadComesBackFormatted) {
+    const std::string licence = aamvatest::Licence2016();
+    BaseResult expected;
+    expected.binaryData.assign(licence.begin(), licence.end());
+    ASSERT_EQ(NSVexilon::ParserAAMVA::Parse(expected), 100);
+    Drawing d;
+    d.label = "licence";
+    d.rotation = 5.0f;
+    d.module = 2.0f;
+    const GreyImage g = Render(LoadDumpFixture("pdf417-aamva"), Options(d));
+    for (int formatting : {NSVexilon::GS1ThenAAMVA, NSVexilon::AAMVAOnly}) {
+        SCOPED_TRACE(formatting);
+        const std::vector<BaseResult> results = Decode(g, NSVexilon::Normal, formatting);
+        ASSERT_EQ(results.size(), 1u);
+        const BaseResult& r = results[0];
+        EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), licence);
+        ASSERT_EQ(r.extra.count("formattedText"), 1u);
+        ASSERT_EQ(r.extra.count("formattedJSON"), 1u);
+        EXPECT_EQ(r.extra.at("formattedText"), expected.extra.at("formattedText"));
+        EXPECT_EQ(r.extra.at("formattedJSON"), expected.extra.at("formattedJSON"));
+        EXPECT_NE(r.extra.at("formattedText").find("Customer ID Number: D1234567"), std::string::npos);
+    }
+    const std::vector<BaseResult> plain = Decode(g, NSVexilon::Normal, NSVexilon::NoFormatting);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].extra.count("formattedText"), 0u);
+}
+
+}  // namespace pdf417_end_to_end
+}  // namespace
