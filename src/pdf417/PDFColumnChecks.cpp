@@ -26,7 +26,6 @@ constexpr float kExtensionPixels = 30.0f;
 // how far past the column's end it may go, in multiples of the asked-for rows.
 constexpr int kMaxExtensionFactor = 3;
 
-VXPoint Lerp(VXPoint a, VXPoint b, float t) { return VXMakePoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); }
 
 int ThresholdRange(const NSVexilon::Config* config) {
     if (config == nullptr) return 32;

@@ -65,6 +65,17 @@ void SetLine(VXMagnitudeLine& line, VXPoint start, VXPoint end) {
 
 }  // namespace
 
+VXPDFColumnResult PDFDetector::CheckIndicatorColumn(VXPDFPreLocation& p, int column, int mask, int polarity,
+                                                    int scanRows) {
+    VXPDFColumnResult r = CheckColumnForType(p, column, mask, 1, polarity, scanRows, 0.1f, 0.5f, 0, nullptr);
+    // Scan rows exactly three symbol rows apart all meet the same cluster and learn
+    // only the values that cluster carries: one more scan row breaks the rhythm.
+    const bool partly = r.rowsDiv3 >= 0 || r.rowsMod3 >= 0 || r.ecLevel >= 0 || r.columnsMinus1 >= 0;
+    if (r.found != 1 && partly)
+        r = CheckColumnForType(p, column, mask, 1, polarity, scanRows + 1, 0.1f, 0.5f, 0, nullptr);
+    return r;
+}
+
 int PDFDetector::DetectByPrelocation(VXPDFPreLocation& p) {
     PDFContainer& c = *container;
     c.indicatorsRead = 0;
@@ -118,10 +129,7 @@ int PDFDetector::DetectByPrelocation(VXPDFPreLocation& p) {
     }
 
     VXPDFColumnResult left;
-    auto checkLeft = [&](int j) {
-        return CheckColumnForType(p, j, kPDFColumnLeftIndicator, 1, polarity, par.indicatorScanRows, 0.1f, 0.5f, 0,
-                                  nullptr);
-    };
+    auto checkLeft = [&](int j) { return CheckIndicatorColumn(p, j, kPDFColumnLeftIndicator, polarity, par.indicatorScanRows); };
     if (p.startPatternLine >= 0) {
         const int j = p.startPatternLine + 1;
         left = checkLeft(j);
@@ -138,10 +146,7 @@ int PDFDetector::DetectByPrelocation(VXPDFPreLocation& p) {
     if (left.found == 1) polarity = left.inverted;
 
     VXPDFColumnResult right;
-    auto checkRight = [&](int k) {
-        return CheckColumnForType(p, k, kPDFColumnRightIndicator, 1, polarity, par.indicatorScanRows, 0.1f, 0.5f, 0,
-                                  nullptr);
-    };
+    auto checkRight = [&](int k) { return CheckIndicatorColumn(p, k, kPDFColumnRightIndicator, polarity, par.indicatorScanRows); };
     if (p.stopPatternLine >= 0) {
         const int k = p.stopPatternLine - 1;
         right = checkRight(k);

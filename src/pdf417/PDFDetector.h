@@ -76,6 +76,10 @@ public:
 private:
     // The end of the detection: balances and completes the two row lists, then reads
     // the codewords twice around the codeword filter.
+    // The first scan of a row indicator column, repeated once out of step when it
+    // learned only some of the values.
+    VXPDFColumnResult CheckIndicatorColumn(VXPDFPreLocation& preLocation, int column, int mask, int polarity,
+                                           int scanRows);
     int ReadCodewordsFromRows(VXPDFPreLocation& preLocation, int leftDirection, int rightDirection);
     // The cluster row `row` is drawn in: 3 * (row mod 3), shifted for a MicroPDF417
     // size by the row address pattern of its first row.

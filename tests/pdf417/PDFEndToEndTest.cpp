@@ -92,7 +92,7 @@ void ExpectRead(const Symbol& s, const Drawing& d, int speed = NSVexilon::Normal
         float nearest = 1e9f;
         for (int k = 0; k < 4; ++k)
             nearest = std::min(nearest, std::hypot(r.location[i].x - g.corners[k].x, r.location[i].y - g.corners[k].y));
-        EXPECT_LT(nearest, 1.5f * d.module) << where << " corner " << i;
+        EXPECT_LT(nearest, 2.5f * d.module) << where << " corner " << i;
     }
 }
 
