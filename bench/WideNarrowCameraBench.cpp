@@ -1,4 +1,5 @@
-// The linear symbologies, DotCode and PDF417 decoded from the read-rate corpus's camera variant
+// The linear symbologies, DotCode, PDF417 and MicroPDF417 decoded from the read-rate
+// corpus's camera variant
 // through the decode entry point with only that symbology enabled: the time per image
 // and how many of them were read. The UPC/EAN types are also timed with the template
 // reader of blurred symbols after the element decoders (Deblur) and instead of them
@@ -34,6 +35,7 @@ VX_CAMERA_BENCH(Ean13)
 VX_CAMERA_BENCH(Ean8)
 VX_CAMERA_BENCH(Dotcode)
 VX_CAMERA_BENCH(PDF417)
+VX_CAMERA_BENCH(PDF417Micro)
 
 // A configuration made here, not through the registry: the template sets are built as
 // the registry's creation would. With UPC/EAN left to the template reader no 1D scan

@@ -1,8 +1,407 @@
-// MicroPDF417 detection is not built yet: the tables need nothing and no candidate
-// is taken for a MicroPDF417 symbol.
+// MicroPDF417 detection. A MicroPDF417 row has no start or stop pattern and no row
+// indicators: it is framed by a left and a right row address pattern (and carries a
+// centre one with 3 or 4 data columns), whose pattern numbers give the row number
+// once the symbol size is known. The detector finds the two address columns around a
+// pre-location, infers the size from their distance and numbers, lays the column
+// edges from the size's geometry and reads the codewords between them.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "core/ScanLine.h"
+#include "core/TransformationMatrix.h"
+#include "core/VXGeometry.h"
 #include "pdf417/PDF.h"
 #include "pdf417/PDFDetector.h"
+#include "pdf417/PDFMicroRAP.h"
+#include "pdf417/PDFMicroRAPPatterns.h"
+#include "pdf417/PDFMicroVersions.h"
 
-void PDF::StaticInitialize() {}
+uint8_t VXPDFMICRO_RAP_TABLE_SUM[kMicroRAPCount][kMicroRAPSumBytes];
+uint8_t VXPDFMICRO_RAP_STARTS[3];
+std::atomic<int> VXPDF_STATIC_INITIALIZED{0};
 
-int PDFDetector::DetectMicro(VXPDFPreLocation&) { return 0; }
+namespace {
+
+constexpr int kPatternCount = kMicroRAPCount;
+constexpr int kScanRows = 50;
+constexpr float kMinColumnRatio = 0.3f;
+constexpr int kMinSamples = 18;
+constexpr int kMinRuns = 20;
+constexpr int kMaxRuns = 200;
+constexpr int kThresholdStep = 16;
+constexpr int kThresholdRange = 48;
+constexpr float kNoError = 1e9f;
+constexpr float kRAPModules = 10.0f;
+constexpr float kMinQuietModules = 5.0f;
+constexpr float kMinFirstRunModules = 1.5f;
+// Modules between the two row address columns, and the column edges measured from
+// the left one, by data columns (a centre pattern sits at 17..27 or 34..44).
+constexpr std::array<int, 5> kInnerWidth = {0, 17, 34, 61, 78};
+const std::vector<std::vector<float>> kColumnEdges = {
+    {}, {0, 17}, {0, 17, 34}, {0, 17, 27, 44, 61}, {0, 17, 34, 44, 61, 78}};
+
+std::once_flag rapTablesOnce;
+
+void Digits(int32_t number, int* widths) {
+    for (int k = 5; k >= 0; --k) {
+        widths[k] = number % 10;
+        number /= 10;
+    }
+}
+
+void BuildRAPTables() {
+    for (int j = 0; j < kPatternCount; ++j) {
+        int side[6];
+        int centre[6];
+        Digits(PDF_MICRO_RAP_PATTERNS[static_cast<size_t>(j)][0], side);
+        Digits(PDF_MICRO_RAP_PATTERNS[static_cast<size_t>(j)][1], centre);
+        uint8_t* row = VXPDFMICRO_RAP_TABLE_SUM[j];
+        for (int k = 0; k < 5; ++k) {
+            row[k] = static_cast<uint8_t>(side[k] + side[k + 1]);
+            row[6 + k] = static_cast<uint8_t>(centre[k] + centre[k + 1]);
+        }
+        row[5] = static_cast<uint8_t>(side[5] + 1);
+        row[11] = static_cast<uint8_t>(j);
+    }
+    // Stable: equal first sums keep pattern order.
+    for (int pass = 0; pass < kPatternCount - 1; ++pass) {
+        for (int k = 0; k + 1 < kPatternCount; ++k) {
+            if (VXPDFMICRO_RAP_TABLE_SUM[k + 1][0] < VXPDFMICRO_RAP_TABLE_SUM[k][0])
+                std::swap_ranges(VXPDFMICRO_RAP_TABLE_SUM[k], VXPDFMICRO_RAP_TABLE_SUM[k] + kMicroRAPSumBytes,
+                                 VXPDFMICRO_RAP_TABLE_SUM[k + 1]);
+        }
+    }
+    int previous = 3;
+    int found = 0;
+    for (int k = 0; k < kPatternCount && found < 3; ++k) {
+        if (VXPDFMICRO_RAP_TABLE_SUM[k][0] != previous) {
+            VXPDFMICRO_RAP_STARTS[found++] = static_cast<uint8_t>(k);
+            previous = VXPDFMICRO_RAP_TABLE_SUM[k][0];
+        }
+    }
+    VXPDF_STATIC_INITIALIZED.store(1, std::memory_order_release);
+}
+
+VXPoint Along(VXPoint a, VXPoint b, float t) { return VXMakePoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t); }
+
+TransformationMatrix FrameOnto(float w, float h, VXPoint p0, VXPoint p1, VXPoint p2, VXPoint p3) {
+    return quadrilateralToQuadrilateral(0.0f, 0.0f, w, 0.0f, w, h, 0.0f, h, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x,
+                                        p3.y);
+}
+
+VXPoint Map(const TransformationMatrix& m, float x, float y) {
+    VXPoint p = VXMakePoint(x, y);
+    transformPointsVX(&p, 1, m);
+    return p;
+}
+
+int Cyclic(int x) { return (x % kPatternCount + kPatternCount) % kPatternCount; }
+
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+// The right pattern's distance in pattern numbers from the left one: the offset
+// with 1 or 2 data columns, twice it with 3 or 4 (the centre pattern takes one).
+int RightSteps(int columns) { return columns <= 2 ? 1 : 2; }
+
+}  // namespace
+
+void PDF::StaticInitialize() { std::call_once(rapTablesOnce, BuildRAPTables); }
+
+VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int index, int step, int right) {
+    VXPDFSymbolResult result;
+    result.step = step;
+    int total = 0;
+    for (int k = 0; k < 6; ++k) total = static_cast<int>(static_cast<float>(total) + widths[index + k * step]);
+    const float module = static_cast<float>(total) / kRAPModules;
+    if (!(module > 0.0f)) return result;
+    const float quiet = right != 0 ? widths[index + 7 * step] : widths[index - step];
+    if (quiet < kMinQuietModules * module || widths[index] < kMinFirstRunModules * module) return result;
+
+    int lo = 0;
+    int hi = kPatternCount;  // candidate rows [lo, hi) of the sorted sum table
+    int candidate = 0;
+    for (int k = 0; k < 5; ++k) {
+        const float p = (widths[index + k * step] + widths[index + (k + 1) * step]) / module;
+        const int r = static_cast<int>(p + 0.5f);
+        if (r < 2 || r > 6) return result;
+        result.error += std::fabs(static_cast<float>(r) - p);
+        if (k == 0) {
+            if (r >= 3) {
+                lo = r == 3 ? 0 : VXPDFMICRO_RAP_STARTS[r - 4];
+                hi = r == 6 ? kPatternCount : VXPDFMICRO_RAP_STARTS[r - 3];
+            }
+            candidate = lo;
+        }
+        // The first row from the current candidate on whose sums 0..k all agree.
+        while (candidate < hi) {
+            bool agrees = true;
+            for (int q = 0; q <= k && agrees; ++q) {
+                const float pq = (widths[index + q * step] + widths[index + (q + 1) * step]) / module;
+                agrees = VXPDFMICRO_RAP_TABLE_SUM[candidate][q] == static_cast<int>(pq + 0.5f);
+            }
+            if (agrees) break;
+            ++candidate;
+        }
+        if (candidate >= hi) return result;
+    }
+    result.found = 1;
+    result.rowNumber = VXPDFMICRO_RAP_TABLE_SUM[candidate][11];
+    return result;
+}
+
+std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* quad, int polarity, int direction,
+                                                                     int rowCount, float minRatio, float) {
+    std::vector<VXPDFColumnResult> sides(2);
+    if (rowCount <= 0 || container->image == nullptr) return sides;
+    const VXPoint p0 = Along(quad[0], quad[1], -0.1f);
+    const VXPoint p1 = Along(p0, quad[1], 1.1f);
+    const VXPoint p3 = Along(quad[3], quad[2], -0.1f);
+    const VXPoint p2 = Along(p3, quad[2], 1.1f);
+    int votes[2][2] = {{0, 0}, {0, 0}};  // [side][light]
+
+    for (int i = 0; i < rowCount; ++i) {
+        const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(rowCount);
+        ScanLine line;
+        line.Construct(container->image, Along(p0, p3, f), Along(p1, p2, f), 0.5f, 0);
+        if (line.invalid == 1 || line.count < kMinSamples) continue;
+        int darkest = 255;
+        int lightest = 0;
+        for (int k = 3; k < line.count - 3; ++k) {
+            darkest = std::min(darkest, static_cast<int>(line.samples[k]));
+            lightest = std::max(lightest, static_cast<int>(line.samples[k]));
+        }
+        const int t0 = (darkest + lightest) / 2;
+
+        VXPDFSymbolResult best[2];
+        best[0].error = best[1].error = kNoError;
+        // One threshold: true when it improved the row's best on either side.
+        auto pass = [&](int offset) -> bool {
+            const int t = t0 + offset;
+            const int c = line.GetElementsByThreshold(static_cast<float>(t), 100, 1);
+            if (c < kMinRuns || c > kMaxRuns) return false;
+            const ScanLineElements& el = line.elements;
+            bool improved = false;
+            for (int side = 0; side < 2; ++side) {
+                int first;
+                int last;
+                if (side == 0) {
+                    first = direction == 1 ? 1 : c - 8;
+                    last = direction == 1 ? 7 : c - 1;
+                } else {
+                    first = direction == 1 ? c - 15 : 7;
+                    last = direction == 1 ? c - 8 : 13;
+                }
+                VXPDFSymbolResult winner;
+                winner.error = kNoError;
+                for (int e = first; e <= last; ++e) {
+                    // Every run the test reads, the quiet run beside the pattern included.
+                    const int a = side == 0 ? e - direction : e;
+                    const int b = side == 0 ? e + 5 * direction : e + 7 * direction;
+                    if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
+                    const int light = el.colors[e] == 1 ? 0 : 1;
+                    if (polarity >= 0 && light != polarity) continue;
+                    VXPDFSymbolResult m = CheckIndicatorMicro(el.widths, e, direction, side);
+                    if (m.found != 1 || !(m.error < winner.error)) continue;
+                    m.inverted = light;
+                    m.startPoint = el.edges[direction == 1 ? e : e + 1];
+                    m.endPoint = el.edges[direction == 1 ? e + 6 : e - 5];
+                    m.threshold = t;
+                    m.scanRow = i;
+                    m.type = VXPDFSymbolType::MicroRAP;
+                    winner = m;
+                }
+                if (winner.found == 1 && winner.error < best[side].error) {
+                    best[side] = winner;
+                    improved = true;
+                }
+            }
+            return improved;
+        };
+
+        pass(0);
+        for (int magnitude = kThresholdStep; magnitude <= kThresholdRange; magnitude += kThresholdStep) {
+            // Once an offset improves a match, only that side of the base threshold goes on.
+            int outward = 0;
+            for (int sign = 1; sign >= -1 && outward == 0; sign -= 2)
+                if (pass(sign * magnitude)) outward = sign;
+            if (outward == 0) continue;
+            for (int next = magnitude + kThresholdStep; next <= kThresholdRange; next += kThresholdStep)
+                pass(outward * next);
+            break;
+        }
+        for (int side = 0; side < 2; ++side) {
+            if (best[side].found != 1) continue;
+            sides[static_cast<size_t>(side)].symbols.push_back(best[side]);
+            ++votes[side][best[side].inverted];
+        }
+    }
+
+    for (int side = 0; side < 2; ++side) {
+        VXPDFColumnResult& r = sides[static_cast<size_t>(side)];
+        r.kindMask = static_cast<int32_t>(VXPDFSymbolType::MicroRAP);
+        r.count = static_cast<int32_t>(r.symbols.size());
+        r.ratio = static_cast<float>(r.count) / static_cast<float>(rowCount);
+        if (r.ratio > minRatio) {
+            r.found = 1;
+            r.inverted = votes[side][1] > votes[side][0] ? 1 : 0;
+        }
+        if (r.symbols.size() < 3) r.symbols.clear();
+    }
+    return sides;
+}
+
+int PDFDetector::GetMicroVersion(int columns, int leftRap, int rightRap, int rowEstimate) {
+    int version = -1;
+    float bestDistance = 0.0f;
+    for (int v = 0; v < kPDFMicroVersionCount; ++v) {
+        const auto& row = VXPDFMICRO_VERSION_TABLE[static_cast<size_t>(v)];
+        if (row[kMicroColumns] != columns) continue;
+        int expectedRight = row[kMicroLeftRAP] + RightSteps(columns) * row[kMicroRAPOffset];
+        if (expectedRight > kPatternCount) expectedRight -= kPatternCount;
+        const float distance = static_cast<float>(std::abs(leftRap - row[kMicroLeftRAP]) +
+                                                  std::abs(rightRap - expectedRight)) +
+                               0.5f * static_cast<float>(std::abs(rowEstimate - row[kMicroRows]));
+        if (version < 0 || distance < bestDistance) {
+            version = v;
+            bestDistance = distance;
+        }
+    }
+    return version;
+}
+
+int PDFDetector::BuildPrelocationFromMicro(int version, VXPDFColumnResult&, VXPDFColumnResult&,
+                                           VXPDFPreLocation& preLocation) {
+    const auto& size = VXPDFMICRO_VERSION_TABLE[static_cast<size_t>(version)];
+    const int columns = size[kMicroColumns];
+    const int rows = size[kMicroRows];
+    const float w = static_cast<float>(kInnerWidth[static_cast<size_t>(columns)]);
+    const float h = static_cast<float>(rows - 1);
+    const std::vector<VXPDFRowPosition>& left = container->leftRowPositions;
+    const std::vector<VXPDFRowPosition>& right = container->rightRowPositions;
+    const size_t lastRow = static_cast<size_t>(rows - 1);
+    const TransformationMatrix m = FrameOnto(w, h, left[0].rightPoint, right[0].leftPoint, right[lastRow].leftPoint,
+                                             left[lastRow].rightPoint);
+
+    const std::vector<float>& edges = kColumnEdges[static_cast<size_t>(columns)];
+    const int n = static_cast<int>(edges.size());
+    preLocation.lines.resize(static_cast<size_t>(n + 1));
+    for (int i = 0; i < n; ++i) {
+        VXMagnitudeLine& line = preLocation.lines[static_cast<size_t>(i + 1)];
+        line = VXMagnitudeLine();
+        line.start = Map(m, edges[static_cast<size_t>(i)], 0.0f);
+        line.end = Map(m, edges[static_cast<size_t>(i)], h);
+        line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
+        line.length = VXDistanceBetweenTwoPoints(line.start, line.end);
+        line.weight = 1.0f;
+    }
+
+    container->columns = columns;
+    container->rows = rows;
+    container->indicatorsRead = 1;
+    container->isMicro = 1;
+    container->microVersion = version;
+    container->ecLevel = size[kMicroECCodewords];
+    preLocation.leftIndicatorLine = 0;
+    preLocation.rightIndicatorLine = n;
+    return 1;
+}
+
+int PDFDetector::DetectMicro(VXPDFPreLocation& preLocation) {
+    container->indicatorsRead = 0;
+    if (VXPDF_STATIC_INITIALIZED.load(std::memory_order_acquire) != 1) PDF::StaticInitialize();
+    if (preLocation.boundaryValid != 1) return 0;
+
+    // The pre-location widened by 13/16 of its width on each side: the address
+    // columns lie outside the data columns it traced.
+    const TransformationMatrix unit =
+        FrameOnto(16.0f, 1.0f, preLocation.startBoundary.start, preLocation.startBoundary.end,
+                  preLocation.endBoundary.end, preLocation.endBoundary.start);
+    VXPoint quad[4] = {Map(unit, -13.0f, 0.0f), Map(unit, 29.0f, 0.0f), Map(unit, 29.0f, 1.0f), Map(unit, -13.0f, 1.0f)};
+
+    VXPDFColumnResult L;
+    VXPDFColumnResult R;
+    bool located = false;
+    for (int direction = 1; direction >= -1 && !located; direction -= 2) {
+        std::vector<VXPDFColumnResult> sides =
+            GetMicroStartStopColumns(quad, -1, direction, kScanRows, kMinColumnRatio, 0.0f);
+        L = sides[0];
+        R = sides[1];
+        if (L.found != 1 || R.found != 1 || L.inverted != R.inverted) continue;
+        container->inverted = L.inverted;
+        FilterOutColumnResultByLine(L);
+        FilterOutColumnResultByLine(R);
+        if (L.symbols.size() < 3 || R.symbols.size() < 3) continue;
+        if (CheckRowsNumbersProgression(L) != 1 || CheckRowsNumbersProgression(R) != 1) continue;
+        CorrectColumnLinesByIndicators(preLocation, 0, L, 1);
+        CorrectColumnLinesByIndicators(preLocation, 0, R, 1);
+        located = L.found == 1 && R.found == 1;
+    }
+    if (!located) return 0;
+
+    const VXPDFSymbolResult& l0 = L.symbols.front();
+    const VXPDFSymbolResult& r0 = R.symbols.front();
+    const int rowEstimate = std::max(std::abs(l0.rowNumber - L.symbols.back().rowNumber),
+                                     std::abs(r0.rowNumber - R.symbols.back().rowNumber)) +
+                            1;
+    const float module = (VXDistanceBetweenTwoPoints(l0.startPoint, l0.endPoint) +
+                          VXDistanceBetweenTwoPoints(r0.startPoint, r0.endPoint)) /
+                         (2.0f * kRAPModules);
+    if (!(module > 0.0f)) return 0;
+    const float inner = VXDistanceBetweenTwoPoints(l0.endPoint, r0.startPoint) / module;
+    int columns = 1;
+    for (int c = 2; c <= 4; ++c)
+        if (std::fabs(inner - static_cast<float>(kInnerWidth[static_cast<size_t>(c)])) <
+            std::fabs(inner - static_cast<float>(kInnerWidth[static_cast<size_t>(columns)])))
+            columns = c;
+
+    // Which way the rows run along the scan, by the pattern numbers' steps.
+    int vote = 0;
+    for (const VXPDFColumnResult* side : {&L, &R})
+        for (size_t k = 1; k < side->symbols.size(); ++k)
+            vote += Sign(side->symbols[k].rowNumber - side->symbols[k - 1].rowNumber);
+    L.rowDirection = R.rowDirection = vote < 0 ? -1 : 1;
+    const bool fromFirst = vote > 0;
+    const int leftRap = (fromFirst ? L.symbols.front() : L.symbols.back()).rowNumber + 1;
+    const int rightRap = (fromFirst ? R.symbols.front() : R.symbols.back()).rowNumber + 1;
+
+    const int version = GetMicroVersion(columns, leftRap, rightRap, rowEstimate);
+    if (version < 0) return 0;
+    const auto& size = VXPDFMICRO_VERSION_TABLE[static_cast<size_t>(version)];
+    const int rows = size[kMicroRows];
+    const int leftStart = size[kMicroLeftRAP];
+    const int rightShift = RightSteps(columns) * size[kMicroRAPOffset];
+    for (VXPDFSymbolResult& s : L.symbols) s.rowNumber = Cyclic(s.rowNumber + 1 - leftStart);
+    for (VXPDFSymbolResult& s : R.symbols) s.rowNumber = Cyclic(s.rowNumber + 1 - leftStart - rightShift);
+    for (VXPDFColumnResult* side : {&L, &R}) {
+        side->rowsDiv3 = (rows - 1) / 3;
+        side->rowsMod3 = (rows - 1) % 3;
+    }
+
+    if (RowsPositionsFromColumnResult(container->leftRowPositions, L, 1) == 0) return 0;
+    if (RowsPositionsFromColumnResult(container->rightRowPositions, R, 1) == 0) return 0;
+    BuildPrelocationFromMicro(version, L, R, preLocation);
+    const int read = GetCodewords(preLocation, 0, version);
+    if (read <= 0) return read;
+
+    // The corners over the rows seen, the bar after the right pattern included.
+    // At least two rows, so that the frame has a height.
+    const int seen = std::max(2, std::min(rowEstimate, rows));
+    const float w = static_cast<float>(kInnerWidth[static_cast<size_t>(columns)]);
+    const std::vector<VXPDFRowPosition>& left = container->leftRowPositions;
+    const std::vector<VXPDFRowPosition>& right = container->rightRowPositions;
+    const size_t last = static_cast<size_t>(seen - 1);
+    const TransformationMatrix m = FrameOnto(w + 2.0f * kRAPModules, static_cast<float>(seen - 1), left[0].leftPoint,
+                                             right[0].rightPoint, right[last].rightPoint, left[last].leftPoint);
+    const float top = -0.5f;
+    const float bottom = static_cast<float>(seen) - 0.5f;
+    const float outer = w + 2.0f * kRAPModules + 1.0f;
+    container->corners.corners[0] = Map(m, 0.0f, top);
+    container->corners.corners[1] = Map(m, outer, top);
+    container->corners.corners[2] = Map(m, outer, bottom);
+    container->corners.corners[3] = Map(m, 0.0f, bottom);
+    return read;
+}

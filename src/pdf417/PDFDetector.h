@@ -70,6 +70,24 @@ public:
     // Locates a MicroPDF417 symbol on the candidate and reads its codewords; above 0
     // on success.
     int DetectMicro(VXPDFPreLocation& preLocation);
+    // The two MicroPDF417 row address columns in the quadrilateral (top-left,
+    // top-right, bottom-right, bottom-left), left then right, from `rowCount` scan rows
+    // read left to right (direction 1) or right to left (-1). polarity -1 any, 0 dark
+    // bars, 1 light bars. The last argument is not read.
+    std::vector<VXPDFColumnResult> GetMicroStartStopColumns(VXPoint* quad, int polarity, int direction, int rowCount,
+                                                            float minRatio, float);
+    // Six runs from `index` (stepping by `step`) as a left (right 0) or right row
+    // address pattern; rowNumber holds the pattern index 0..51 when found. The caller
+    // keeps the quiet run beside the pattern (index - step on the left, index + 7 step
+    // on the right) within the runs.
+    static VXPDFSymbolResult CheckIndicatorMicro(const float* widths, int index, int step, int right);
+    // Lays the column edge lines of size `version` between the two row address columns
+    // and sets the container's size fields; always 1.
+    int BuildPrelocationFromMicro(int version, VXPDFColumnResult& left, VXPDFColumnResult& right,
+                                  VXPDFPreLocation& preLocation);
+    // The size row with `columns` data columns nearest to the row address patterns
+    // read and the rows seen; -1 when none.
+    static int GetMicroVersion(int columns, int leftRap, int rightRap, int rowEstimate);
 
     PDFContainer* container;
 

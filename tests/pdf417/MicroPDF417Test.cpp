@@ -1,0 +1,234 @@
+// MicroPDF417: the row address pattern look-up, the pattern test on run widths, the
+// size choice, and symbols drawn by zint in all 34 sizes read through the library's
+// entry point, upright and turned by half a turn.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Vexilon.h"
+#include "pdf417/PDF.h"
+#include "pdf417/PDFDetector.h"
+#include "pdf417/PDFMicroRAP.h"
+#include "pdf417/PDFMicroRAPPatterns.h"
+#include "pdf417/PDFMicroVersions.h"
+#include "support/Rasterizer.h"
+
+namespace {
+namespace micro_pdf417_test {
+
+// The six widths of a table pattern, bar first.
+std::vector<float> PatternWidths(int32_t digits) {
+    std::vector<float> w(6);
+    for (int k = 5; k >= 0; --k, digits /= 10) w[static_cast<size_t>(k)] = static_cast<float>(digits % 10);
+    return w;
+}
+
+// Runs around a pattern of `scale` samples per module: a quiet run of `quiet`
+// modules before a left pattern, or the one-module bar and the quiet run after a
+// right one.
+std::vector<float> Runs(int32_t digits, bool right, float scale, float quiet) {
+    std::vector<float> runs;
+    if (!right) runs.push_back(quiet * scale);
+    for (float w : PatternWidths(digits)) runs.push_back(w * scale);
+    if (right) {
+        runs.push_back(scale);
+        runs.push_back(quiet * scale);
+    }
+    return runs;
+}
+
+TEST(MicroPDF417Tables, SumTableIsSortedStablyWithItsGroupStarts) {
+    PDF::StaticInitialize();
+    ASSERT_EQ(VXPDF_STATIC_INITIALIZED.load(), 1);
+    EXPECT_EQ(VXPDFMICRO_RAP_STARTS[0], 18);
+    EXPECT_EQ(VXPDFMICRO_RAP_STARTS[1], 37);
+    EXPECT_EQ(VXPDFMICRO_RAP_STARTS[2], 49);
+    EXPECT_EQ(VXPDFMICRO_RAP_TABLE_SUM[0][0], 3);
+    // Pattern 1 (221311 / 112231) is the first with first sum 4.
+    const uint8_t first4[12] = {4, 3, 4, 4, 2, 2, 2, 3, 4, 5, 4, 0};
+    for (int b = 0; b < 12; ++b) EXPECT_EQ(VXPDFMICRO_RAP_TABLE_SUM[18][b], first4[b]) << "byte " << b;
+    std::vector<bool> seen(52, false);
+    for (int k = 0; k < 52; ++k) {
+        if (k > 0) {
+            EXPECT_LE(VXPDFMICRO_RAP_TABLE_SUM[k - 1][0], VXPDFMICRO_RAP_TABLE_SUM[k][0]);
+            if (VXPDFMICRO_RAP_TABLE_SUM[k - 1][0] == VXPDFMICRO_RAP_TABLE_SUM[k][0])
+                EXPECT_LT(VXPDFMICRO_RAP_TABLE_SUM[k - 1][11], VXPDFMICRO_RAP_TABLE_SUM[k][11]);
+        }
+        seen[VXPDFMICRO_RAP_TABLE_SUM[k][11]] = true;
+    }
+    for (int p = 0; p < 52; ++p) EXPECT_TRUE(seen[static_cast<size_t>(p)]) << "pattern " << p;
+}
+
+TEST(MicroPDF417Tables, ConcurrentCallersSeeCompleteTables) {
+    std::vector<std::thread> threads;
+    std::vector<int> ok(8, 0);
+    for (size_t t = 0; t < ok.size(); ++t)
+        threads.emplace_back([&ok, t] {
+            PDF::StaticInitialize();
+            ok[t] = VXPDF_STATIC_INITIALIZED.load() == 1 && VXPDFMICRO_RAP_STARTS[2] == 49 ? 1 : 0;
+        });
+    for (std::thread& t : threads) t.join();
+    for (int v : ok) EXPECT_EQ(v, 1);
+}
+
+TEST(MicroPDF417RAP, EveryPatternIsIdentifiedOnEitherSideAndReadingDirection) {
+    PDF::StaticInitialize();
+    for (int p = 0; p < 52; ++p) {
+        const int32_t digits = PDF_MICRO_RAP_PATTERNS[static_cast<size_t>(p)][0];
+        for (int right = 0; right <= 1; ++right) {
+            std::vector<float> runs = Runs(digits, right == 1, 4.0f, 6.0f);
+            VXPDFSymbolResult m = PDFDetector::CheckIndicatorMicro(runs.data(), right ? 0 : 1, 1, right);
+            ASSERT_EQ(m.found, 1) << "pattern " << p + 1 << " right " << right;
+            EXPECT_EQ(m.rowNumber, p);
+            EXPECT_NEAR(m.error, 0.0f, 0.05f);
+            // The same runs read from their far end (a symbol turned by half a turn).
+            std::vector<float> reversed(runs.rbegin(), runs.rend());
+            const int start = static_cast<int>(reversed.size()) - 1 - (right ? 0 : 1);
+            m = PDFDetector::CheckIndicatorMicro(reversed.data(), start, -1, right);
+            ASSERT_EQ(m.found, 1) << "reversed pattern " << p + 1;
+            EXPECT_EQ(m.rowNumber, p);
+        }
+    }
+}
+
+TEST(MicroPDF417RAP, NarrowQuietRunsOrFirstRunGiveNoMatch) {
+    PDF::StaticInitialize();
+    // Pattern 10 (412111): a first bar of 4 modules; pattern 51 (211411): of 2.
+    struct Case {
+        const char* label;
+        int32_t digits;
+        int right;
+        float quiet;
+        int found;
+    };
+    const Case cases[] = {
+        {"left, quiet 5 modules", 412111, 0, 5.0f, 1},
+        {"left, quiet 4.8 modules", 412111, 0, 4.8f, 0},
+        {"right, quiet 5 modules", 412111, 1, 5.0f, 1},
+        {"right, quiet 4.8 modules", 412111, 1, 4.8f, 0},
+        {"first run 2 modules", 211411, 0, 8.0f, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> runs = Runs(c.digits, c.right == 1, 10.0f, c.quiet);
+        const VXPDFSymbolResult m = PDFDetector::CheckIndicatorMicro(runs.data(), c.right ? 0 : 1, 1, c.right);
+        EXPECT_EQ(m.found, c.found) << c.label;
+    }
+    // A first run shrunk below 1.5 modules (the module comes from the six widths).
+    std::vector<float> runs = Runs(211411, false, 10.0f, 8.0f);
+    runs[1] = 12.0f;
+    runs[2] = 18.0f;
+    EXPECT_EQ(PDFDetector::CheckIndicatorMicro(runs.data(), 1, 1, 0).found, 0);
+}
+
+TEST(MicroPDF417Size, VersionIsTheNearestOfItsColumnCount) {
+    // Row 23: 4 columns, 4 rows, left pattern 47, right 47 + 2 * 24 - 52 = 43.
+    EXPECT_EQ(PDFDetector::GetMicroVersion(4, 47, 43, 4), 23);
+    // Every size is found from its own first row.
+    for (int v = 0; v < kPDFMicroVersionCount; ++v) {
+        const auto& row = VXPDFMICRO_VERSION_TABLE[static_cast<size_t>(v)];
+        int right = row[kMicroLeftRAP] + (row[kMicroColumns] <= 2 ? 1 : 2) * row[kMicroRAPOffset];
+        if (right > 52) right -= 52;
+        EXPECT_EQ(PDFDetector::GetMicroVersion(row[kMicroColumns], row[kMicroLeftRAP], right, row[kMicroRows]), v)
+            << "size " << v;
+    }
+    EXPECT_EQ(PDFDetector::GetMicroVersion(5, 1, 1, 10), -1);
+}
+
+// ---- End to end ----
+
+struct Size {
+    int columns;
+    int rows;
+    std::string payload;
+};
+
+std::string Digits(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + i % 10);
+    return s;
+}
+
+// The 34 sizes as scripts/make-fixtures draws them.
+std::vector<Size> Sizes() {
+    std::vector<Size> sizes;
+    const int lengths[4][11][2] = {
+        {{11, 1}, {14, 9}, {17, 18}, {20, 27}, {24, 33}, {28, 45}},
+        {{8, 1}, {11, 21}, {14, 36}, {17, 53}, {20, 68}, {23, 83}, {26, 94}},
+        {{6, 1}, {8, 15}, {10, 27}, {12, 0}, {15, 50}, {20, 68}, {26, 97}, {32, 133}, {38, 168}, {44, 203}},
+        {{4, 0}, {6, 21}, {8, 33}, {10, 50}, {12, 68}, {15, 86}, {20, 112}, {26, 156}, {32, 209}, {38, 262}, {44, 314}},
+    };
+    for (int c = 0; c < 4; ++c)
+        for (const auto& rl : lengths[c]) {
+            if (rl[0] == 0) break;
+            std::string payload = Digits(rl[1]);
+            if (c == 2 && rl[0] == 12) payload = "MicroPDF417 three columns";
+            if (c == 3 && rl[0] == 4) payload = "AB";
+            sizes.push_back({c + 1, rl[0], payload});
+        }
+    return sizes;
+}
+
+std::vector<BaseResult> Decode(const GreyImage& g, NSVexilon::DecoderType type) {
+    NSVexilon::Config config;
+    config.Enable(type);
+    std::vector<uint8_t> pixels = g.pixels;
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+}
+
+RenderOptions Drawn(float rotation, bool invert = false) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rowHeight = 2.0f;
+    // The pattern test wants 5 light modules beside each address column.
+    o.quietZone = 10.0f;
+    o.rotationDeg = rotation;
+    o.invert = invert;
+    return o;
+}
+
+void ExpectRead(const Size& s, const RenderOptions& o, const std::string& label) {
+    const std::string fixture = "micropdf417-c" + std::to_string(s.columns) + "-r" + std::to_string(s.rows);
+    const GreyImage g = Render(LoadDumpFixture(fixture), o);
+    const std::vector<BaseResult> results = Decode(g, NSVexilon::PDF417Micro);
+    const std::string where = fixture + " " + label;
+    ASSERT_EQ(results.size(), 1u) << where;
+    const BaseResult& r = results[0];
+    EXPECT_EQ(r.barcodeType, 16) << where;
+    EXPECT_EQ(r.decoderType, 16) << where;
+    EXPECT_EQ(r.barcodeTypeName, "PDF 417 Micro") << where;
+    EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), s.payload) << where;
+    for (int i = 0; i < 4; ++i) {
+        float nearest = 1e9f;
+        for (int k = 0; k < 4; ++k)
+            nearest = std::min(nearest, std::hypot(r.location[i].x - g.corners[k].x, r.location[i].y - g.corners[k].y));
+        EXPECT_LT(nearest, 2.0f * o.moduleSize) << where << " corner " << i;
+    }
+}
+
+TEST(MicroPDF417EndToEnd, EverySizeReadsUprightAndTurnedByHalfATurn) {
+    for (const Size& s : Sizes()) {
+        ExpectRead(s, Drawn(0.0f), "upright");
+        ExpectRead(s, Drawn(180.0f), "half turn");
+    }
+}
+
+TEST(MicroPDF417EndToEnd, TiltedAndInvertedSymbolsRead) {
+    const std::vector<Size> sizes = Sizes();
+    ExpectRead(sizes[2], Drawn(12.0f), "+12 deg");
+    ExpectRead(sizes[10], Drawn(-8.0f), "-8 deg");
+    ExpectRead(sizes[16], Drawn(0.0f, true), "inverted");
+    ExpectRead(sizes[27], Drawn(180.0f, true), "inverted half turn");
+}
+
+TEST(MicroPDF417EndToEnd, DisabledMicroReadsNothingAndPDF417AloneTakesNoMicroSymbol) {
+    const GreyImage g = Render(LoadDumpFixture("micropdf417-c2-r11"), Drawn(0.0f));
+    EXPECT_TRUE(Decode(g, NSVexilon::PDF417).empty());
+    EXPECT_TRUE(Decode(g, NSVexilon::QR).empty());
+}
+
+}  // namespace micro_pdf417_test
+}  // namespace
