@@ -15,6 +15,7 @@
 #include "pdf417/PDFMicroRAP.h"
 #include "pdf417/PDFMicroRAPPatterns.h"
 #include "pdf417/PDFMicroVersions.h"
+#include "support/Points.h"
 #include "support/Rasterizer.h"
 
 namespace {
@@ -201,12 +202,8 @@ void ExpectRead(const Size& s, const RenderOptions& o, const std::string& label)
     EXPECT_EQ(r.decoderType, 16) << where;
     EXPECT_EQ(r.barcodeTypeName, "PDF 417 Micro") << where;
     EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), s.payload) << where;
-    for (int i = 0; i < 4; ++i) {
-        float nearest = 1e9f;
-        for (int k = 0; k < 4; ++k)
-            nearest = std::min(nearest, std::hypot(r.location[i].x - g.corners[k].x, r.location[i].y - g.corners[k].y));
-        EXPECT_LT(nearest, 2.0f * o.moduleSize) << where << " corner " << i;
-    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(DistanceToNearestCorner(r.location[i], g.corners), 2.0f * o.moduleSize) << where << " corner " << i;
 }
 
 TEST(MicroPDF417EndToEnd, EverySizeReadsUprightAndTurnedByHalfATurn) {

@@ -1,6 +1,9 @@
 // Terse point and quadrilateral builders for geometry tests.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/VXTypes.h"
 
 inline VXPoint Pt(float x, float y) {
@@ -22,4 +25,12 @@ inline VXQuad Quad(VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3) {
 // Axis-aligned square with its top-left corner at (x, y), corners clockwise on the image.
 inline VXQuad Square(float x, float y, float side) {
     return Quad(Pt(x, y), Pt(x + side, y), Pt(x + side, y + side), Pt(x, y + side));
+}
+
+// How far `p` lies from the nearest of four corners: a decoded symbol's corner may
+// come in any order round the symbol.
+inline float DistanceToNearestCorner(VXPoint p, const VXPoint* corners) {
+    float nearest = std::hypot(p.x - corners[0].x, p.y - corners[0].y);
+    for (int k = 1; k < 4; ++k) nearest = std::min(nearest, std::hypot(p.x - corners[k].x, p.y - corners[k].y));
+    return nearest;
 }
