@@ -3,6 +3,94 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define VX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define VX_POISON(p, n) ((void)(p), (void)(n))
+#define VX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Frame-sized buffers come back to a small pool instead of the system allocator: a
+// fresh large allocation is mapped memory whose every page faults and is zeroed by the
+// kernel on first touch, and a request makes a dozen such images. Buffers are matched
+// by their exact size, which repeats from frame to frame of one camera.
+constexpr size_t kPooledFrom = size_t{64} << 10;  // smaller buffers are cheap to allocate
+constexpr size_t kPoolLimit = size_t{64} << 20;   // free bytes kept for later requests
+
+class BufferPool {
+public:
+    uint8_t* Take(size_t bytes) {
+        if (bytes >= kPooledFrom) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (size_t i = free_.size(); i-- > 0;) {
+                if (free_[i].first != bytes) continue;
+                uint8_t* buffer = free_[i].second;
+                free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(i));
+                held_ -= bytes;
+                VX_UNPOISON(buffer, bytes);
+                return buffer;
+            }
+        }
+        return new uint8_t[bytes];
+    }
+
+    void Give(uint8_t* buffer, size_t bytes) {
+        if (bytes >= kPooledFrom) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (held_ + bytes <= kPoolLimit) {
+                try {
+                    free_.emplace_back(bytes, buffer);
+                } catch (...) {
+                    delete[] buffer;
+                    return;
+                }
+                held_ += bytes;
+                VX_POISON(buffer, bytes);
+                return;
+            }
+        }
+        delete[] buffer;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::pair<size_t, uint8_t*>> free_;
+    size_t held_ = 0;
+};
+
+// Never destroyed: worker threads may still release images while the process exits.
+BufferPool& Pool() {
+    static BufferPool* pool = new BufferPool();
+    return *pool;
+}
+
+VXImage* NewOwnedImage(int width, int height) {
+    VXImage* image = new VXImage();
+    image->ownsData = 1;
+    image->width = width;
+    image->height = height;
+    image->size = width * height;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height + 3);
+    image->allocatedSize = static_cast<int>(bytes);
+    try {
+        image->data = Pool().Take(bytes);
+        VXBuildRows(image);
+    } catch (...) {
+        VXReleaseImage(image);
+        throw;
+    }
+    return image;
+}
+
+}  // namespace
 
 #include "core/VXBilinear.h"
 
@@ -16,15 +104,15 @@ void VXBuildRows(VXImage* image) {
 }
 
 VXImage* VXNewImage(int width, int height) {
-    VXImage* image = new VXImage();
-    image->ownsData = 1;
-    image->width = width;
-    image->height = height;
-    image->size = width * height;
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height + 3);
-    image->allocatedSize = static_cast<int>(bytes);
-    image->data = new uint8_t[bytes]();  // zeroed, spare rows included
-    VXBuildRows(image);
+    VXImage* image = NewOwnedImage(width, height);
+    std::memset(image->data, 0, static_cast<size_t>(image->allocatedSize));  // spare rows included
+    return image;
+}
+
+VXImage* VXNewImageForWriting(int width, int height) {
+    VXImage* image = NewOwnedImage(width, height);
+    const size_t pixels = static_cast<size_t>(image->allocatedSize) - static_cast<size_t>(3) * static_cast<size_t>(width);
+    std::memset(image->data + pixels, 0, static_cast<size_t>(3) * static_cast<size_t>(width));
     return image;
 }
 
@@ -46,7 +134,7 @@ void VXReleaseImage(VXImage* image) {
         delete[] image->rows;
         image->rows = nullptr;
         if (image->ownsData == 1) {
-            delete[] image->data;
+            Pool().Give(image->data, static_cast<size_t>(image->allocatedSize));
             image->data = nullptr;
         }
     } else {

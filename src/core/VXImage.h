@@ -25,6 +25,9 @@ struct VXImage {
 
 // Owned image with three spare rows below the last one (zeroed, like the pixels).
 VXImage* VXNewImage(int width, int height);
+// Owned image for a caller that writes every pixel before reading any: the pixels hold
+// whatever the buffer held before, only the three spare rows are zeroed.
+VXImage* VXNewImageForWriting(int width, int height);
 // View over pixels owned elsewhere; only the row table belongs to the view.
 VXImage* VXNewImageView(uint8_t* data, int width, int height);
 // The one release rule: row table when there is data, pixels when owned, then the record.

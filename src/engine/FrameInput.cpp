@@ -27,11 +27,16 @@ VXImagePtr VXMakeWorkingImage(VXImage* view) {
     const int w = view->width;
     const int h = view->height;
     if ((w & 127) != 0 || (h & 127) != 0) {
-        VXImagePtr working(VXNewImage(static_cast<int>(RoundUp128(w)), static_cast<int>(RoundUp128(h))));
+        // The expansion writes every pixel of a placed view's window, repeating the last
+        // row and column; anything else starts from a zeroed image.
+        const bool whole = view->offsetX == 0 && view->offsetY == 0 && view->cropped == 0;
+        const int ew = static_cast<int>(RoundUp128(w));
+        const int eh = static_cast<int>(RoundUp128(h));
+        VXImagePtr working(whole ? VXNewImageForWriting(ew, eh) : VXNewImage(ew, eh));
         VXExpandImage(view, working.get());
         return working;
     }
-    VXImagePtr working(VXNewImage(w, h));
+    VXImagePtr working(VXNewImageForWriting(w, h));
     VXCopyImage(view, working.get());
     return working;
 }

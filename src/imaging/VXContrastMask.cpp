@@ -50,7 +50,7 @@ VXImage* VXImageProcessing_SW::GetContrastMaks(VXImage* src, int s) {
     const int h = src->height / s;
     if (w < 1 || h < 1) return nullptr;  // no whole block: nothing could grow to size
 
-    VXImage* current = VXNewImage(w, h);
+    VXImage* current = VXNewImageForWriting(w, h);
     for (int by = 0; by < h; ++by)
         for (int bx = 0; bx < w; ++bx) {
             int low = 255, high = 0;

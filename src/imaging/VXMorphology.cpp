@@ -59,7 +59,7 @@ void VXImageProcessing_SW::DilateErodeImage(VXImage* src, VXImage* dilated, VXIm
 }
 
 VXImage* VXNewMorphologyImage(VXImage* source) {
-    VXImage* image = VXNewImage(source->width, source->height);
+    VXImage* image = VXNewImageForWriting(source->width, source->height);
     if (source->width > 0 && source->height > 0)
         std::memcpy(image->data, source->data,
                     static_cast<size_t>(source->width) * static_cast<size_t>(source->height));
@@ -67,7 +67,7 @@ VXImage* VXNewMorphologyImage(VXImage* source) {
 }
 
 VXImage* VXNewCombinedImage(VXImage* source) {
-    VXImage* image = VXNewImage(source->width, source->height);
+    VXImage* image = VXNewImageForWriting(source->width, source->height);
     if (source->width > 0 && source->height > 0)
         std::memset(image->data, 255, static_cast<size_t>(source->width) * static_cast<size_t>(source->height));
     return image;

@@ -21,8 +21,8 @@ void BuildLevel(VXImagesSet* set, int level) {
     set->fixed[level] = VXImageProcessing_SW::ScaleDown2x(set->fixed[level - 1]);
     set->grey[level] = VXImageProcessing_SW::ScaleDown2x(set->grey[level - 1]);
     VXImage* grey = set->grey[level];
-    set->angles[level] = VXNewImage(grey->width, grey->height);
-    set->magnitudes[level] = VXNewImage(grey->width, grey->height);
+    set->angles[level] = VXNewImageForWriting(grey->width, grey->height);
+    set->magnitudes[level] = VXNewImageForWriting(grey->width, grey->height);
     VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(grey, set->angles[level], set->magnitudes[level], 1);
 }
 
@@ -48,7 +48,7 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
     set->sourceView->cropped = frame->cropped;
     set->sourceView->offsetX = frame->offsetX;
     set->sourceView->offsetY = frame->offsetY;
-    set->sourceCopy = VXNewImage(w, h);
+    set->sourceCopy = VXNewImageForWriting(w, h);
     VXCopyImage(set->sourceView, set->sourceCopy);
 
     {
@@ -56,14 +56,14 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
         ApplyGausToImage(frame, blur.get(), kIlluminationSigma, kIlluminationCutoff);
         set->fixed[0] = IlluminationFix(set->sourceView, blur.get());
     }
-    set->grey[0] = VXNewImage(w, h);
+    set->grey[0] = VXNewImageForWriting(w, h);
     VXCopyImage(set->sourceView, set->grey[0]);
 
     BuildLevel(set, 1);
     BuildLevel(set, 2);
     if (fourLevels) BuildLevel(set, 3);
-    set->angles[0] = VXNewImage(w, h);
-    set->magnitudes[0] = VXNewImage(w, h);
+    set->angles[0] = VXNewImageForWriting(w, h);
+    set->magnitudes[0] = VXNewImageForWriting(w, h);
     VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(set->sourceView, set->angles[0], set->magnitudes[0], 1);
 
     result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, fourLevels ? 3 : 2, options);

@@ -19,7 +19,7 @@ void CopyPlacement(const VXImage* src, VXImage* dst) {
 VXImage* VXImageProcessing_SW_SIMD::ScaleDown2x(VXImage* src) {
     const int w = std::max(0, src->width / 2);
     const int h = std::max(0, src->height / 2);
-    VXImage* dst = VXNewImage(w, h);
+    VXImage* dst = VXNewImageForWriting(w, h);
     CopyPlacement(src, dst);
     dst->offsetX = src->offsetX / 2;
     dst->offsetY = src->offsetY / 2;
@@ -59,7 +59,7 @@ void DoubleRow(const uint8_t* row, int sourceColumns, uint8_t* out) {
 VXImage* VXImageProcessing_SW_SIMD::ScaleUp2x(VXImage* src) {
     const int w = std::max(0, src->width);
     const int h = std::max(0, src->height);
-    VXImage* dst = VXNewImage(2 * w, 2 * h);
+    VXImage* dst = VXNewImageForWriting(2 * w, 2 * h);
     CopyPlacement(src, dst);
     dst->offsetX = src->offsetX * 2;
     dst->offsetY = src->offsetY * 2;

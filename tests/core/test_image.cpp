@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -154,4 +158,48 @@ TEST(VXImage, RoiCropStartingLeftOfTheImageStartsAtZero) {
     EXPECT_EQ(crop->offsetY, 0);
     EXPECT_EQ(crop->width, 256);   // 0 .. 240 rounded up
     EXPECT_EQ(crop->height, 128);  // 0 .. 120 rounded up
+}
+
+// Frame-sized buffers are reused from one image to the next: whatever a released image
+// held must never show through a new one, zeroed or written-to.
+TEST(VXImage, ReusedFrameBuffersComeBackZeroedOrWithZeroSpareRows) {
+    for (const auto& size : {std::pair<int, int>{640, 480}, std::pair<int, int>{1280, 723}}) {
+        const int w = size.first, h = size.second;
+        for (int round = 0; round < 3; ++round) {
+            VXImage* dirty = VXNewImage(w, h);
+            std::fill(dirty->data, dirty->data + dirty->allocatedSize, 0xC3);
+            VXReleaseImage(dirty);
+
+            ImagePtr zeroed(VXNewImage(w, h));
+            ASSERT_EQ(zeroed->allocatedSize, w * (h + 3));
+            const uint8_t* end = zeroed->data + zeroed->allocatedSize;
+            EXPECT_EQ(std::find_if(zeroed->data, end, [](uint8_t v) { return v != 0; }), end) << w << "x" << h;
+            std::fill(zeroed->data, zeroed->data + zeroed->allocatedSize, 0x5A);
+            zeroed.reset();
+
+            ImagePtr written(VXNewImageForWriting(w, h));
+            EXPECT_EQ(written->rows[h - 1], written->data + static_cast<size_t>(h - 1) * w);
+            const uint8_t* spare = written->data + static_cast<size_t>(w) * h;
+            EXPECT_EQ(std::count(spare, spare + 3 * w, 0), 3 * w) << w << "x" << h;
+        }
+    }
+}
+
+// Images made and released on several threads at once share the reuse pool safely.
+TEST(VXImage, ImagesMadeOnManyThreadsAtOnceStayTheirOwn) {
+    std::vector<std::thread> threads;
+    std::atomic<int> faults{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int i = 0; i < 40; ++i) {
+                VXImage* image = (i & 1) ? VXNewImageForWriting(320, 240 + (i % 3)) : VXNewImage(320, 240 + (i % 3));
+                const uint8_t mark = static_cast<uint8_t>(t * 40 + i + 1);
+                std::fill(image->data, image->data + image->size, mark);
+                std::this_thread::yield();
+                if (std::count(image->data, image->data + image->size, mark) != image->size) ++faults;
+                VXReleaseImage(image);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults.load(), 0);
 }
