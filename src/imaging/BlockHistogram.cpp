@@ -48,7 +48,12 @@ BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, co
 VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
                                                              int row, int col, int y0, int x0,
                                                              int* maxMagnitude) {
-    int h[VX_kAngleBins] = {};
+    // Without branches: edge and flat pixels mix unpredictably, and a skipped pixel
+    // adds to a spare bin instead. Neighbouring pixels add to separate copies of the
+    // histogram, so that repeated bins do not wait on each other's stores.
+    constexpr int kSpareBin = VX_kAngleBins;
+    int copies[4][VX_kAngleBins + 1] = {};
+    int strongest = *maxMagnitude;
     const int stride = angles->width;
     const int top = y0 + row * blockSize;
     const int left = x0 + col * blockSize;
@@ -58,11 +63,14 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
         for (int x = 0; x < blockSize; ++x) {
             const int magnitude = m[x];
             // A bin outside 0..35 cannot come from the gradient images; never index with it.
-            if (magnitude <= kMagnitudeFloor || a[x] >= VX_kAngleBins) continue;
-            h[a[x]] += magnitude;
-            if (magnitude > *maxMagnitude) *maxMagnitude = magnitude;
+            const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
+            copies[x & 3][counted ? a[x] : kSpareBin] += magnitude;
+            strongest = counted && magnitude > strongest ? magnitude : strongest;
         }
     }
+    *maxMagnitude = strongest;
+    int h[VX_kAngleBins];
+    for (int i = 0; i < VX_kAngleBins; ++i) h[i] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
 
     float s[VX_kAngleBins];
     for (int i = 0; i < VX_kAngleBins; ++i) {

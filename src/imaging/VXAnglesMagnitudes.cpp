@@ -83,18 +83,23 @@ void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* sr
         const uint8_t* down = src->rows[y + 1];
         uint8_t* angle = angles->rows[y];
         uint8_t* magnitude = magnitudes->rows[y];
+        // First the magnitudes of the whole row in one branch-free loop the compiler
+        // vectorises; a strong pixel is one with a magnitude of 20 or more, a weak one
+        // gets 0. Then the angles of the strong pixels only.
         for (int x = 1; x < width - 1; ++x) {
             const int gx = (up[x - 1] + 2 * mid[x - 1] + down[x - 1]) - (up[x + 1] + 2 * mid[x + 1] + down[x + 1]);
             const int gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
             const int energy = std::abs(gx) + std::abs(gy);
-            if (energy <= kStrongEnergy) {
-                magnitude[x] = 0;
-                angle[x] = 0;
-                continue;
-            }
             // Formed in 32 bits and saturated: the strongest diagonal edges stay the
             // strongest instead of wrapping to small values.
-            magnitude[x] = static_cast<uint8_t>(std::min(255, (energy * kMagnitudeScale) >> 8));
+            const int scaled = std::min(255, (energy * kMagnitudeScale) >> 8);
+            magnitude[x] = static_cast<uint8_t>(energy <= kStrongEnergy ? 0 : scaled);
+            angle[x] = 0;
+        }
+        for (int x = 1; x < width - 1; ++x) {
+            if (magnitude[x] == 0) continue;
+            const int gx = (up[x - 1] + 2 * mid[x - 1] + down[x - 1]) - (up[x + 1] + 2 * mid[x + 1] + down[x + 1]);
+            const int gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
             angle[x] = AngleBin(gx, gy);
         }
     }

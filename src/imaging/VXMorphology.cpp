@@ -20,14 +20,24 @@ enum class Pass { Dilate, Erode, Both };
 void CrossFilter(const VXImage* src, VXImage* dilated, VXImage* eroded, const VXRegion* region, Pass pass) {
     const VXMorphologyBox box = VXMorphologyFilterBox(src->width, src->height, region);
     if (box.startY >= box.endY - 1) return;
+    // One plain loop per output row, which the compiler turns into vector code.
     for (int y = box.startY; y <= box.endY - 2; ++y) {
         const uint8_t* up = src->rows[y - 1];
         const uint8_t* mid = src->rows[y];
         const uint8_t* down = src->rows[y + 1];
-        for (int x = box.startX; x < box.endX; ++x) {
-            const uint8_t c = mid[x], l = mid[x - 1], r = mid[x + 1], u = up[x], d = down[x];
-            if (pass != Pass::Erode) dilated->rows[y][x] = std::max({c, l, r, u, d});
-            if (pass != Pass::Dilate) eroded->rows[y][x] = std::min({c, l, r, u, d});
+        if (pass != Pass::Erode) {
+            uint8_t* out = dilated->rows[y];
+            for (int x = box.startX; x < box.endX; ++x) {
+                const uint8_t across = std::max(std::max(mid[x - 1], mid[x]), mid[x + 1]);
+                out[x] = std::max(across, std::max(up[x], down[x]));
+            }
+        }
+        if (pass != Pass::Dilate) {
+            uint8_t* out = eroded->rows[y];
+            for (int x = box.startX; x < box.endX; ++x) {
+                const uint8_t across = std::min(std::min(mid[x - 1], mid[x]), mid[x + 1]);
+                out[x] = std::min(across, std::min(up[x], down[x]));
+            }
         }
     }
 }
