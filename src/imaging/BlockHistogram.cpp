@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "imaging/BarcodeRegions.h"
 
@@ -61,6 +63,15 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
         const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
         const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
         for (int x = 0; x < blockSize; ++x) {
+            // Eight flat pixels in a row add nothing: most of a frame is flat.
+            if ((x & 7) == 0 && x + 8 <= blockSize) {
+                uint64_t eight;
+                std::memcpy(&eight, m + x, sizeof eight);
+                if (eight == 0) {
+                    x += 7;
+                    continue;
+                }
+            }
             const int magnitude = m[x];
             // A bin outside 0..35 cannot come from the gradient images; never index with it.
             const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
