@@ -172,8 +172,8 @@ TEST(VXImage, ReusedFrameBuffersComeBackZeroedOrWithZeroSpareRows) {
 
             ImagePtr zeroed(VXNewImage(w, h));
             ASSERT_EQ(zeroed->allocatedSize, w * (h + 3));
-            const uint8_t* end = zeroed->data + zeroed->allocatedSize;
-            EXPECT_EQ(std::find_if(zeroed->data, end, [](uint8_t v) { return v != 0; }), end) << w << "x" << h;
+            EXPECT_EQ(std::count(zeroed->data, zeroed->data + zeroed->allocatedSize, 0), zeroed->allocatedSize)
+                << w << "x" << h;
             std::fill(zeroed->data, zeroed->data + zeroed->allocatedSize, 0x5A);
             zeroed.reset();
 
