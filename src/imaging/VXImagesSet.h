@@ -12,7 +12,7 @@ constexpr int VX_DPM_PASSES = 3;
 struct VXImagesSet {
     VXImage* unused0 = nullptr;      // always null
     VXImage* sourceView = nullptr;   // view of the working frame; valid during preprocessing only
-    VXImage* sourceCopy = nullptr;
+    VXImage* sourceCopy = nullptr;   // left null: grey[0] is the one copy of the frame
     VXImage* unused1 = nullptr;      // always null
     VXImage* grey[VX_PYRAMID_LEVELS] = {};
     VXImage* fixed[VX_PYRAMID_LEVELS] = {};       // illumination-corrected

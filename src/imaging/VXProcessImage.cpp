@@ -48,8 +48,7 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
     set->sourceView->cropped = frame->cropped;
     set->sourceView->offsetX = frame->offsetX;
     set->sourceView->offsetY = frame->offsetY;
-    set->sourceCopy = VXNewImageForWriting(w, h);
-    VXCopyImage(set->sourceView, set->sourceCopy);
+    // No stage reads a second copy of the frame beside grey level 0: sourceCopy stays null.
 
     {
         std::unique_ptr<VXImage, ImageDeleter> blur(VXNewImage(w, h));
