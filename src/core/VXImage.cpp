@@ -60,6 +60,11 @@ public:
         delete[] buffer;
     }
 
+    size_t Held() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+
 private:
     std::mutex mutex_;
     std::vector<std::pair<size_t, uint8_t*>> free_;
@@ -115,6 +120,8 @@ VXImage* VXNewImageForWriting(int width, int height) {
     std::memset(image->data + pixels, 0, static_cast<size_t>(3) * static_cast<size_t>(width));
     return image;
 }
+
+size_t VXImagePoolHeldBytes() { return Pool().Held(); }
 
 VXImage* VXNewImageView(uint8_t* data, int width, int height) {
     VXImage* image = new VXImage();

@@ -1,6 +1,7 @@
 // The 8-bit grey image record and the library's image copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct VXImage {
@@ -28,6 +29,8 @@ VXImage* VXNewImage(int width, int height);
 // Owned image for a caller that writes every pixel before reading any: the pixels hold
 // whatever the buffer held before, only the three spare rows are zeroed.
 VXImage* VXNewImageForWriting(int width, int height);
+// Bytes of released image buffers kept for reuse (memory measurements count them apart).
+size_t VXImagePoolHeldBytes();
 // View over pixels owned elsewhere; only the row table belongs to the view.
 VXImage* VXNewImageView(uint8_t* data, int width, int height);
 // The one release rule: row table when there is data, pixels when owned, then the record.

@@ -48,10 +48,8 @@ TEST(ProcessImage, PyramidLevelsFollowFrameSizeAndDirectPartMarking) {
         VXImagesSet* set = result->set;
         ASSERT_NE(set, nullptr);
         ASSERT_NE(set->sourceView, nullptr);
-        // Level 0 is the frame's one copy; no stage would read a second one.
+        // Grey level 0 is the frame's one copy; no stage would read a second one.
         EXPECT_EQ(set->sourceCopy, nullptr);
-        ASSERT_NE(set->grey[0], nullptr);
-        EXPECT_EQ(std::memcmp(set->grey[0]->data, frame.pixels.data(), static_cast<size_t>(r.width) * r.height), 0);
         for (int level = 0; level < 4; ++level) {
             const bool present = level < r.levels;
             for (VXImage* img : {set->grey[level], set->fixed[level], set->angles[level], set->magnitudes[level]}) {

@@ -1,0 +1,216 @@
+// The whole decode road on camera-sized frames: the four-symbol timing frame, how the
+// cost grows from 1280 x 720 to 3840 x 2160, the asynchronous road's throughput with
+// the admission limit at the core count against one request at a time, and the peak
+// heap one request needs. The corpus lies beside the project (shared/corpus) or where
+// VEXILON_CORPUS points; without it the benchmarks are skipped.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "core/VXImage.h"
+#include "engine/Vexilon.h"
+#include "records/Config.h"
+#include "records/ConfigRegistry.h"
+
+// Live and peak bytes of everything allocated through operator new in this program.
+namespace {
+std::atomic<int64_t> liveBytes{0};
+std::atomic<int64_t> peakBytes{0};
+
+void* Counted(std::size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    const int64_t now = liveBytes.fetch_add(static_cast<int64_t>(malloc_usable_size(p))) +
+                        static_cast<int64_t>(malloc_usable_size(p));
+    int64_t peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Uncounted(void* p) {
+    if (p == nullptr) return;
+    liveBytes.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
+    std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Counted(size); }
+void* operator new[](std::size_t size) { return Counted(size); }
+void operator delete(void* p) noexcept { Uncounted(p); }
+void operator delete[](void* p) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
+
+namespace {
+namespace decode_road_bench {
+
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+std::string CorpusFolder() {
+    if (const char* env = std::getenv("VEXILON_CORPUS")) return env;
+    const std::string here = __FILE__;
+    const std::string project = here.substr(0, here.rfind("/bench/"));
+    for (const std::string& candidate : {project + "/../shared/corpus", project + "/../../shared/corpus"})
+        if (std::ifstream(candidate + "/README.md")) return candidate;
+    return "";
+}
+
+Frame Load(const std::string& relative) {
+    Frame f;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load((CorpusFolder() + "/" + relative).c_str(), &f.width, &f.height, &channels, 1);
+    if (pixels == nullptr) return Frame{};
+    f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
+    stbi_image_free(pixels);
+    return f;
+}
+
+// A 1280 x 720 camera frame of a Code 128 symbol; tiled 3 x 3 it makes a 3840 x 2160
+// frame of nine symbols, the same content per pixel.
+Frame CameraFrame() { return Load("gen/Code128/01-alnum-camera.png"); }
+
+Frame Tiled(const Frame& tile, int times) {
+    Frame f;
+    f.width = tile.width * times;
+    f.height = tile.height * times;
+    f.pixels.resize(static_cast<size_t>(f.width) * f.height);
+    for (int y = 0; y < f.height; ++y)
+        for (int t = 0; t < times; ++t)
+            std::copy_n(tile.pixels.data() + static_cast<size_t>(y % tile.height) * tile.width, tile.width,
+                        f.pixels.data() + static_cast<size_t>(y) * f.width + static_cast<size_t>(t) * tile.width);
+    return f;
+}
+
+NSVexilon::Config* ConfigFor(int speed, int maxResults) {
+    static NSVexilon::Config* config = NSVexilon::Config::Initialize().GetConfig();
+    config->decodingSpeed = speed;
+    config->maximumResultsCount = maxResults;
+    return config;
+}
+
+// Decodes one frame the way a caller does: from a copy of the frame, which the library
+// may change in place.
+size_t DecodeOnce(NSVexilon::Config* config, const Frame& frame) {
+    std::vector<uint8_t> copy = frame.pixels;
+    return Vexilon::DecodeImageMemory(config, copy.data(), frame.width, frame.height).size();
+}
+
+void Frame4Codes(benchmark::State& state) {
+    const Frame frame = Load("timing/frame-4codes.png");
+    if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
+    NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, 4);
+    size_t read = 0;
+    for (auto _ : state) read = DecodeOnce(config, frame);
+    state.counters["symbols_read"] = static_cast<double>(read);
+}
+BENCHMARK(Frame4Codes)->Unit(benchmark::kMillisecond);
+
+// Argument: 1 for the 1280 x 720 frame, 3 for the 3840 x 2160 one.
+void FrameScaling(benchmark::State& state) {
+    const Frame tile = CameraFrame();
+    if (tile.pixels.empty()) return state.SkipWithError("no shared corpus");
+    const int times = static_cast<int>(state.range(0));
+    const Frame frame = times == 1 ? tile : Tiled(tile, times);
+    NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, times * times);
+    size_t read = 0;
+    for (auto _ : state) read = DecodeOnce(config, frame);
+    state.counters["symbols_read"] = static_cast<double>(read);
+    state.counters["megapixels"] = static_cast<double>(frame.width) * frame.height / 1e6;
+}
+BENCHMARK(FrameScaling)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+int Cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+// One request at a time on the calling thread: the single-request rate.
+void SingleRequestRate(benchmark::State& state) {
+    const Frame frame = CameraFrame();
+    if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
+    NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeOnce(config, frame));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(SingleRequestRate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The asynchronous road with the admission limit at the core count, kept full: each
+// iteration is a batch of 4 x cores frames, items per second is frames per second.
+void AsyncAtAdmissionLimit(benchmark::State& state) {
+    const Frame frame = CameraFrame();
+    if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
+    const int cores = Cores();
+    NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, 1);
+    const int previous = maxImageProcessingTasks.load();
+    NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, cores);
+    const int batch = 4 * cores;
+    std::vector<std::vector<uint8_t>> copies(static_cast<size_t>(batch));
+    std::mutex mutex;
+    std::condition_variable done;
+    int finished = 0;
+    for (auto _ : state) {
+        finished = 0;
+        for (int i = 0; i < batch; ++i) {
+            copies[static_cast<size_t>(i)] = frame.pixels;
+            auto callback = [&](std::vector<BaseResult>, int) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++finished;
+                done.notify_one();
+            };
+            // Refused while every admission place is taken: offer it again.
+            while (Vexilon::DecodeImageMemoryAsync(config, copies[static_cast<size_t>(i)].data(), frame.width,
+                                                   frame.height, callback, i, false) != 0) {
+            }
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return finished == batch; });
+    }
+    // Wait until the last callbacks have given back their admission places.
+    while (Vexilon::IsDecoderBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, previous);
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["cores"] = cores;
+}
+BENCHMARK(AsyncAtAdmissionLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Peak heap of one request above what was live before it. Image buffers the reuse pool
+// held before the request count as the request's: it takes them back.
+void PeakHeapPerRequest(benchmark::State& state) {
+    const Frame tile = CameraFrame();
+    if (tile.pixels.empty()) return state.SkipWithError("no shared corpus");
+    const int times = static_cast<int>(state.range(0));
+    const Frame frame = times == 1 ? tile : Tiled(tile, times);
+    NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, times * times);
+    std::vector<uint8_t> copy;
+    int64_t worst = 0;
+    for (auto _ : state) {
+        copy = frame.pixels;
+        const int64_t before = liveBytes.load() - static_cast<int64_t>(VXImagePoolHeldBytes());
+        peakBytes.store(liveBytes.load());
+        benchmark::DoNotOptimize(Vexilon::DecodeImageMemory(config, copy.data(), frame.width, frame.height));
+        worst = std::max(worst, peakBytes.load() - before);
+    }
+    state.counters["peak_heap_MB"] = static_cast<double>(worst) / (1 << 20);
+    state.counters["frame_MB"] = static_cast<double>(frame.pixels.size()) / (1 << 20);
+}
+BENCHMARK(PeakHeapPerRequest)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace decode_road_bench
+}  // namespace
