@@ -190,8 +190,8 @@ void AsyncAtAdmissionLimit(benchmark::State& state) {
 }
 BENCHMARK(AsyncAtAdmissionLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// Peak heap of one request above what was live before it. Image buffers the reuse pool
-// held before the request count as the request's: it takes them back.
+// Peak heap of one request above what was live before it, from an empty reuse pool: what
+// a request needs, none of it served by buffers an earlier request left behind.
 void PeakHeapPerRequest(benchmark::State& state) {
     const Frame tile = CameraFrame();
     if (tile.pixels.empty()) return state.SkipWithError("no shared corpus");
@@ -202,8 +202,9 @@ void PeakHeapPerRequest(benchmark::State& state) {
     int64_t worst = 0;
     for (auto _ : state) {
         copy = frame.pixels;
-        const int64_t before = liveBytes.load() - static_cast<int64_t>(VXImagePoolHeldBytes());
-        peakBytes.store(liveBytes.load());
+        VXImagePoolTrim();
+        const int64_t before = liveBytes.load();
+        peakBytes.store(before);
         benchmark::DoNotOptimize(Vexilon::DecodeImageMemory(config, copy.data(), frame.width, frame.height));
         worst = std::max(worst, peakBytes.load() - before);
     }

@@ -60,6 +60,19 @@ public:
         delete[] buffer;
     }
 
+    void Trim() {
+        std::vector<std::pair<size_t, uint8_t*>> kept;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            kept.swap(free_);
+            held_ = 0;
+        }
+        for (auto& entry : kept) {
+            VX_UNPOISON(entry.second, entry.first);
+            delete[] entry.second;
+        }
+    }
+
     size_t Held() {
         std::lock_guard<std::mutex> lock(mutex_);
         return held_;
@@ -122,6 +135,8 @@ VXImage* VXNewImageForWriting(int width, int height) {
 }
 
 size_t VXImagePoolHeldBytes() { return Pool().Held(); }
+
+void VXImagePoolTrim() { Pool().Trim(); }
 
 VXImage* VXNewImageView(uint8_t* data, int width, int height) {
     VXImage* image = new VXImage();

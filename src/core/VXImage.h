@@ -29,8 +29,10 @@ VXImage* VXNewImage(int width, int height);
 // Owned image for a caller that writes every pixel before reading any: the pixels hold
 // whatever the buffer held before, only the three spare rows are zeroed.
 VXImage* VXNewImageForWriting(int width, int height);
-// Bytes of released image buffers kept for reuse (memory measurements count them apart).
+// Bytes of released image buffers kept for reuse, and their release to the system
+// (memory measurements start from an empty pool).
 size_t VXImagePoolHeldBytes();
+void VXImagePoolTrim();
 // View over pixels owned elsewhere; only the row table belongs to the view.
 VXImage* VXNewImageView(uint8_t* data, int width, int height);
 // The one release rule: row table when there is data, pixels when owned, then the record.

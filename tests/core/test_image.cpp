@@ -203,3 +203,15 @@ TEST(VXImage, ImagesMadeOnManyThreadsAtOnceStayTheirOwn) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(faults.load(), 0);
 }
+
+// Released frame-sized buffers are held for reuse until the pool is trimmed.
+TEST(VXImage, PoolHoldsReleasedFrameBuffersUntilTrimmed) {
+    VXImagePoolTrim();
+    EXPECT_EQ(VXImagePoolHeldBytes(), 0u);
+    VXReleaseImage(VXNewImage(1024, 512));
+    EXPECT_EQ(VXImagePoolHeldBytes(), static_cast<size_t>(1024) * (512 + 3));
+    VXReleaseImage(VXNewImage(8, 8));  // small buffers go straight back to the allocator
+    EXPECT_EQ(VXImagePoolHeldBytes(), static_cast<size_t>(1024) * (512 + 3));
+    VXImagePoolTrim();
+    EXPECT_EQ(VXImagePoolHeldBytes(), 0u);
+}
