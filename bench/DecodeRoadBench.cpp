@@ -101,6 +101,12 @@ Frame Tiled(const Frame& tile, int times) {
     return f;
 }
 
+// The camera frame tiled times x times (1: the frame itself).
+Frame ScaledCameraFrame(int times) {
+    const Frame tile = CameraFrame();
+    return times == 1 || tile.pixels.empty() ? tile : Tiled(tile, times);
+}
+
 NSVexilon::Config* ConfigFor(int speed, int maxResults) {
     static NSVexilon::Config* config = NSVexilon::Config::Initialize().GetConfig();
     config->decodingSpeed = speed;
@@ -127,10 +133,9 @@ BENCHMARK(Frame4Codes)->Unit(benchmark::kMillisecond);
 
 // Argument: 1 for the 1280 x 720 frame, 3 for the 3840 x 2160 one.
 void FrameScaling(benchmark::State& state) {
-    const Frame tile = CameraFrame();
-    if (tile.pixels.empty()) return state.SkipWithError("no shared corpus");
     const int times = static_cast<int>(state.range(0));
-    const Frame frame = times == 1 ? tile : Tiled(tile, times);
+    const Frame frame = ScaledCameraFrame(times);
+    if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
     NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, times * times);
     size_t read = 0;
     for (auto _ : state) read = DecodeOnce(config, frame);
@@ -193,10 +198,9 @@ BENCHMARK(AsyncAtAdmissionLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // Peak heap of one request above what was live before it, from an empty reuse pool: what
 // a request needs, none of it served by buffers an earlier request left behind.
 void PeakHeapPerRequest(benchmark::State& state) {
-    const Frame tile = CameraFrame();
-    if (tile.pixels.empty()) return state.SkipWithError("no shared corpus");
     const int times = static_cast<int>(state.range(0));
-    const Frame frame = times == 1 ? tile : Tiled(tile, times);
+    const Frame frame = ScaledCameraFrame(times);
+    if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
     NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, times * times);
     std::vector<uint8_t> copy;
     int64_t worst = 0;
