@@ -22,6 +22,7 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include "BenchCorpus.h"
 #include "core/VXImage.h"
 #include "engine/Vexilon.h"
 #include "records/Config.h"
@@ -65,15 +66,6 @@ struct Frame {
     int height = 0;
     std::vector<uint8_t> pixels;
 };
-
-std::string CorpusFolder() {
-    if (const char* env = std::getenv("VEXILON_CORPUS")) return env;
-    const std::string here = __FILE__;
-    const std::string project = here.substr(0, here.rfind("/bench/"));
-    for (const std::string& candidate : {project + "/../shared/corpus", project + "/../../shared/corpus"})
-        if (std::ifstream(candidate + "/README.md")) return candidate;
-    return "";
-}
 
 Frame Load(const std::string& relative) {
     Frame f;
