@@ -1,8 +1,121 @@
 #include "twod/datamatrix/Datamatrix.h"
 
+#include <cmath>
+#include <utility>
+
+#include "core/TransformationMatrix.h"
+#include "core/VXArrayUtils.h"
+#include "core/VXCrossings.h"
+#include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
+#include "twod/DMVersion.h"
+
+namespace {
+
+constexpr int kBlockMinSide = 16;
+constexpr int kBlockPercent = 30;
+constexpr int kSpeedOffset = 25;
+constexpr int kDpmOffsets[] = {50, -50, 10, -10};
+constexpr float kCrossingSpacing = 10.0f;
+constexpr int kSweepLines = 11;  // -0.5 to 0.5 in steps of 0.1
+constexpr int kDatamatrixNumber = 17;
+const char* const kDatamatrixName = "Data Matrix";
+
+VXPoint Map(const TransformationMatrix& m, float x, float y) {
+    VXPoint p = VXMakePoint(x, y);
+    transformPointsVX(&p, 1, m);
+    return p;
+}
+
+TransformationMatrix ModulesToCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                                      const VXQuad& quad) {
+    const VXPoint* c = quad.corners;
+    return quadrilateralToQuadrilateral(x0, y0, x1, y1, x2, y2, x3, y3, c[0].x, c[0].y, c[1].x, c[1].y, c[2].x,
+                                        c[2].y, c[3].x, c[3].y);
+}
+
+// The crossings of one line across a clock track, without an unfound first one or a
+// found last one (the ground or quiet zone beyond the ends), and kept only near the
+// track's module centres.
+std::vector<VXPoint> TrackCrossings(VXPoint from, VXPoint to, VXPoint keepFrom, VXPoint keepTo, int threshold,
+                                    int polarity, VXImage* image) {
+    std::vector<VXPoint> crossings;
+    GetModulesFromEdge(from, to, VXPoint(), threshold, polarity, kCrossingSpacing, image, &crossings, nullptr);
+    if (!crossings.empty() && crossings.front().valid == 0) crossings.erase(crossings.begin());
+    if (!crossings.empty() && crossings.back().valid == 1) crossings.pop_back();
+    std::vector<VXPoint> kept;
+    for (const VXPoint& p : crossings)
+        if (VXPointBetweenPoints(p, keepFrom, keepTo)) kept.push_back(p);
+    return kept;
+}
+
+// The measured clock tracks of one boundary and the transform refitted to them.
+struct ClockTracks {
+    std::vector<VXPoint> top;
+    std::vector<VXPoint> right;
+    float topOffset = 0.0f;
+    float rightOffset = 0.0f;
+};
+
+void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundary, int w, int h, int threshold,
+                        VXImage* image, ClockTracks& tracks) {
+    const float W = static_cast<float>(w);
+    const float H = static_cast<float>(h);
+    const int polarity = boundary.polarity;
+    for (int run = 0; run < 2; ++run) {
+        bool topAccepted = false;
+        bool topRefitted = false;
+        for (int i = 0; i < kSweepLines; ++i) {
+            const float y = -0.5f + 0.1f * static_cast<float>(i);
+            std::vector<VXPoint> kept =
+                TrackCrossings(Map(m, -0.5f, y), Map(m, W, y), Map(m, -0.3f, y), Map(m, W - 1.0f + 0.3f, y),
+                               threshold, polarity, image);
+            if (static_cast<int>(kept.size()) != w) continue;
+            if (!VXPointBetweenPoints(kept.front(), Map(m, -0.3f, y), Map(m, 0.9f, y))) continue;
+            if (!VXPointBetweenPoints(kept.back(), Map(m, W - 1.0f + 0.3f, y), Map(m, W - 1.0f - 0.9f, y)))
+                continue;
+            tracks.top = std::move(kept);
+            tracks.topOffset = y;
+            topAccepted = true;
+        }
+        if (run == 0 && topAccepted) {
+            const float yt = -tracks.topOffset;
+            m = ModulesToCorners(-0.5f, yt, W - 0.5f, yt, W - 0.5f, H - 0.5f, -0.5f, H - 0.5f, boundary.quad);
+            topRefitted = true;
+        }
+
+        bool rightAccepted = false;
+        for (int i = 0; i < kSweepLines; ++i) {
+            const float x = 0.5f - 0.1f * static_cast<float>(i);
+            const float cx = W - 1.0f + x;
+            std::vector<VXPoint> kept =
+                TrackCrossings(Map(m, cx, H - 0.5f), Map(m, cx, -0.5f), Map(m, cx, H - 1.0f + 0.3f),
+                               Map(m, cx, -0.3f), threshold, polarity, image);
+            int measured = 0;
+            for (const VXPoint& p : kept)
+                if (p.weight == 1.0f) ++measured;
+            if (2 * measured < static_cast<int>(kept.size())) continue;
+            if (static_cast<int>(kept.size()) != h) continue;
+            if (!VXPointBetweenPoints(kept.front(), Map(m, cx, H - 1.0f + 0.3f), Map(m, cx, H - 1.0f - 0.7f)))
+                continue;
+            if (!VXPointBetweenPoints(kept.back(), Map(m, cx, -0.3f), Map(m, cx, 0.7f))) continue;
+            tracks.right = std::move(kept);
+            tracks.rightOffset = x;
+            rightAccepted = true;
+        }
+        if (run == 0 && rightAccepted) {
+            const float y0 = topRefitted ? -tracks.topOffset : -0.5f;
+            const float xr = W - 1.0f - tracks.rightOffset;
+            m = ModulesToCorners(-0.5f, y0, xr, y0, xr, H - 0.5f, -0.5f, H - 0.5f, boundary.quad);
+        }
+    }
+}
+
+}  // namespace
+
 Datamatrix::Datamatrix(VXImage* image, VXImagesSet* imagesSet, VXRegion* region, NSVexilon::Config* config,
                        int scale)
-    : container(new DatamatrixContainer()), decoder(container), region(region) {
+    : container(new DatamatrixContainer()), detector(container), decoder(container), region(region) {
     container->image = image;
     container->imagesSet = imagesSet;
     container->region = region;
@@ -12,9 +125,148 @@ Datamatrix::Datamatrix(VXImage* image, VXImagesSet* imagesSet, VXRegion* region,
 
 Datamatrix::~Datamatrix() { delete container; }
 
-// The Data Matrix detector and driver are not built yet: nothing decodes.
+std::vector<int> Datamatrix::Thresholds() const {
+    VXQuad quad;
+    for (int k = 0; k < 4; ++k) quad.corners[k] = region->corners[k];
+    const VXQuad block = VXLargestBlockInQuad(quad, kBlockMinSide, kBlockPercent);
+    VXImage* image = container->image;
+    const int base = VXBlockOtsuThreshold(image->data, image->width, image->height, block)[1];
+    std::vector<int> list{base};
+    const NSVexilon::Config* config = container->config;
+    if (config->decodingSpeed == NSVexilon::Normal || config->decodingSpeed == NSVexilon::Slow) {
+        list.push_back(base + kSpeedOffset);
+        list.push_back(base - kSpeedOffset);
+    }
+    if (config->datamatrixConfig.dpmMode != 0)
+        for (int offset : kDpmOffsets) list.push_back(base + offset);
+    return list;
+}
+
 int Datamatrix::Decode(int attempt) {
-    (void)attempt;
     resultCount = 0;
+    if (container->image == nullptr || container->image->data == nullptr || region == nullptr ||
+        container->config == nullptr)
+        return 0;
+    VXImage* image = container->image;
+    for (int t : Thresholds()) {
+        const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt);
+        if (boundary.found == 0) continue;
+        container->polarity = boundary.polarity;
+        const int w = boundary.columns;
+        const int h = boundary.rows;
+        if (!GridMatrix::SaneSize(w, h)) continue;
+        TransformationMatrix m =
+            ModulesToCorners(-0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f, boundary.quad);
+
+        const bool counted = boundary.dmVersion != nullptr && boundary.countedGrid != 0;
+        if (counted) {
+            container->columns = w;
+            container->rows = h;
+        } else {
+            const DMVersion* size = VersionForDimensions(w, h, 1, nullptr);
+            if (size == nullptr) continue;
+            container->columns = size->symbolColumns;
+            container->rows = size->symbolRows;
+        }
+        container->grid.reset();
+
+        ClockTracks tracks;
+        bool edgesUsable = false;
+        if (boundary.dmVersion == nullptr) {
+            MeasureClockTracks(m, boundary, w, h, t, image, tracks);
+            edgesUsable = true;
+        } else if (boundary.dmTransforms.empty()) {
+            continue;
+        } else if (counted) {
+            m = boundary.dmTransforms.front();
+        } else {
+            const int n = boundary.dmVersion->symbolColumns;
+            const TransformationMatrix& fitted = boundary.dmTransforms.front();
+            for (int i = 0; i < n; ++i) tracks.top.push_back(Map(fitted, static_cast<float>(i), 0.0f));
+            for (int j = n - 1; j >= 0; --j)
+                tracks.right.push_back(Map(fitted, static_cast<float>(n - 1), static_cast<float>(j)));
+            edgesUsable = true;
+        }
+
+        if (edgesUsable && static_cast<int>(tracks.top.size()) == w && static_cast<int>(tracks.right.size()) == h) {
+            // The right track was measured from the bottom up; the sampler takes it top down.
+            std::vector<VXPoint> right(tracks.right.rbegin(), tracks.right.rend());
+            container->grid.reset(new GridMatrix(w, h, image, &m, tracks.top, right, boundary, tracks.topOffset,
+                                                 tracks.rightOffset, t));
+        } else {
+            container->grid.reset(new GridMatrix(w, h, image, &m));
+        }
+
+        const int read = ReadGrid(boundary, t);
+        container->grid.reset();
+        if (read < 0) return 0;
+        if (read > 0) return 1;
+    }
+    container->grid.reset();
     return 0;
+}
+
+int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
+    GridMatrix* grid = container->grid.get();
+    const bool counted = boundary.dmVersion != nullptr && boundary.countedGrid != 0;
+    const int w = boundary.columns;
+    const int h = boundary.rows;
+    const int sizeColumns = counted ? boundary.dmVersion->symbolColumns : w;
+    const int sizeRows = counted ? boundary.dmVersion->symbolRows : h;
+    const DMVersion* size = VersionForDimensions(sizeColumns, sizeRows, 1, nullptr);
+    if (size == nullptr) return -1;
+
+    for (int rotation = 0; rotation < (counted ? 4 : 1); ++rotation) {
+        const int blockWidth = rotation % 2 == 0 ? w : h;
+        const int blockHeight = rotation % 2 == 0 ? h : w;
+        const int xEnd = counted ? sizeColumns - blockWidth : 0;
+        const int yEnd = counted ? sizeRows - blockHeight : 0;
+        for (int x = 0; x <= xEnd; ++x) {
+            for (int y = 0; y <= yEnd; ++y) {
+                auto readAt = [&](int mirrored) -> std::vector<uint8_t> {
+                    if (counted) {
+                        grid->width = sizeColumns;
+                        grid->height = sizeRows;
+                        return grid->GetCodewords(static_cast<float>(threshold), container->polarity, mirrored,
+                                                  blockWidth, blockHeight, rotation, x, y);
+                    }
+                    return grid->GetCodewords(static_cast<float>(threshold), container->polarity, mirrored, 0, 0, 0,
+                                              0, 0);
+                };
+                std::vector<uint8_t> codewords = readAt(container->mirrored);
+                if (codewords.empty()) return -1;
+                std::vector<DMDataBlock> blocks = DatamatrixContainer::GetDataBlocks(codewords, *size);
+                container->data = decoder.CorrectDataBlocks(blocks, codewords);
+                if (container->data.empty()) {
+                    if (container->mirrored != -1) continue;
+                    codewords = readAt(1);
+                    if (codewords.empty()) return -1;
+                    blocks = DatamatrixContainer::GetDataBlocks(codewords, *size);
+                    container->data = decoder.CorrectDataBlocks(blocks, codewords);
+                    if (container->data.empty()) continue;
+                }
+                const int n = decoder.Decode(*container);
+                resultCount = n;
+                if (n > 0) {
+                    FillResult(boundary);
+                    return 1;
+                }
+                resultCount = 0;
+                if (!counted) return 0;
+                break;  // the rest of this column of offsets
+            }
+        }
+    }
+    return 0;
+}
+
+void Datamatrix::FillResult(const Boundary2DResult& boundary) {
+    BaseResult& r = container->result;
+    for (int k = 0; k < 4; ++k) r.location[k] = VXMakePoint(std::floor(boundary.quad.corners[k].x),
+                                                            std::floor(boundary.quad.corners[k].y));
+    r.barcodeType = kDatamatrixNumber;
+    r.decoderType = kDatamatrixNumber;
+    r.isGS1 = container->isGS1;
+    if (container->isGS1 != 0 && r.extra.find("gs1") == r.extra.end()) r.extra["gs1"] = "1";
+    r.barcodeTypeName = kDatamatrixName;
 }

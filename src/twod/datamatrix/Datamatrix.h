@@ -1,12 +1,15 @@
 // Front object of one Data Matrix attempt on one region at one scale.
 #pragma once
 
+#include <vector>
+
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 #include "imaging/VXImagesSet.h"
 #include "records/Config.h"
 #include "twod/datamatrix/DatamatrixContainer.h"
 #include "twod/datamatrix/DatamatrixDecoder.h"
+#include "twod/datamatrix/DatamatrixDetector.h"
 
 class Datamatrix {
 public:
@@ -20,7 +23,16 @@ public:
     int Decode(int attempt);
 
     DatamatrixContainer* container;
+    DatamatrixDetector detector;
     DatamatrixDecoder decoder;
     VXRegion* region;
     int resultCount = 0;
+
+private:
+    // The grey thresholds of one attempt, in the order they are tried.
+    std::vector<int> Thresholds() const;
+    // Reads the sampled grid at the placements the boundary allows; 1 decoded, 0 not,
+    // -1 when the grid's size is no table size (the attempt ends).
+    int ReadGrid(const Boundary2DResult& boundary, int threshold);
+    void FillResult(const Boundary2DResult& boundary);
 };

@@ -1,0 +1,31 @@
+// Locating a Data Matrix symbol in a candidate region: its boundary grown and pushed
+// out to the symbol's edge, then the module counts of its four sides, which name the
+// size and the corner where the two clock tracks meet.
+#pragma once
+
+#include "core/VXImage.h"
+#include "core/VXTypes.h"
+#include "twod/Boundary2DResult.h"
+#include "twod/datamatrix/DatamatrixContainer.h"
+
+class DatamatrixDetector {
+public:
+    DatamatrixDetector() = default;
+    explicit DatamatrixDetector(DatamatrixContainer* container) : container(container) {}
+
+    // The symbol at one grey threshold. On success corner 1 is where the clock tracks
+    // meet and corner 3 the corner of the solid L; `columns` run along corner 0 ->
+    // corner 1. Writes the container's polarity (and, for a rectangle, whether it is
+    // seen mirrored) only on success. The last argument takes no part.
+    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int);
+    // Pushes each side out to the symbol's edge (when `refitEdges` is set) and counts
+    // the modules along the sides, moving them up to 8 pixels into the symbol.
+    Boundary2DResult CorrectBoundaries(VXQuad boundary, int threshold, int polarity, int refitEdges);
+    // The side start-end moved out to the outermost pixels of the symbol's colour met
+    // within `depth` pixels along the unit vector `outward`; the side itself (valid 0)
+    // when too few such pixels fit a line.
+    VXLine ExpandLine(VXPoint start, VXPoint end, VXPoint outward, int threshold, int polarity, float depth,
+                      VXImage* image);
+
+    DatamatrixContainer* container = nullptr;  // not owned
+};
