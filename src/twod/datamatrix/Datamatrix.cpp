@@ -1,5 +1,6 @@
 #include "twod/datamatrix/Datamatrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -131,14 +132,16 @@ std::vector<int> Datamatrix::Thresholds() const {
     const VXQuad block = VXLargestBlockInQuad(quad, kBlockMinSide, kBlockPercent);
     VXImage* image = container->image;
     const int base = VXBlockOtsuThreshold(image->data, image->width, image->height, block)[1];
+    // Retries keep to grey values: a threshold beyond them would wrap through a byte.
+    auto grey = [base](int offset) { return std::min(255, std::max(0, base + offset)); };
     std::vector<int> list{base};
     const NSVexilon::Config* config = container->config;
     if (config->decodingSpeed == NSVexilon::Normal || config->decodingSpeed == NSVexilon::Slow) {
-        list.push_back(base + kSpeedOffset);
-        list.push_back(base - kSpeedOffset);
+        list.push_back(grey(kSpeedOffset));
+        list.push_back(grey(-kSpeedOffset));
     }
     if (config->datamatrixConfig.dpmMode != 0)
-        for (int offset : kDpmOffsets) list.push_back(base + offset);
+        for (int offset : kDpmOffsets) list.push_back(grey(offset));
     return list;
 }
 
