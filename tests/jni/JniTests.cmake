@@ -64,3 +64,6 @@ vx_add_jvm_test(jni.async AsyncDecodingTest 600)
 # The JVM ends while a callback still runs: a VM that waited for the worker would
 # outlast the timeout.
 vx_add_jvm_test(jni.async.exit AsyncExitTest 90)
+# Every native method called with nulls, odd sizes, forged enumeration numbers,
+# unregistered handles and callbacks the bridge cannot or must not call.
+vx_add_jvm_test(jni.hostile HostileCallsTest 600)
