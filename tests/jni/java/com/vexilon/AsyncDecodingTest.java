@@ -2,8 +2,10 @@ package com.vexilon;
 
 import static com.vexilon.Checks.check;
 import static com.vexilon.Checks.checkEquals;
+import static com.vexilon.Checks.checkNothingPending;
 import static com.vexilon.Checks.finish;
 import static com.vexilon.Checks.readPgm;
+import static com.vexilon.Checks.waitFor;
 
 import android.media.Image;
 import java.io.ByteArrayOutputStream;
@@ -75,29 +77,6 @@ public final class AsyncDecodingTest {
         if (results != null)
             for (Vexilon.Result r : results) n += r.extra == null ? 0 : r.extra.length;
         return n;
-    }
-
-    private static boolean waitFor(java.util.function.BooleanSupplier condition) throws InterruptedException {
-        return waitFor(condition, 120);
-    }
-
-    private static boolean waitFor(java.util.function.BooleanSupplier condition, int seconds)
-        throws InterruptedException {
-        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(seconds);
-        while (!condition.getAsBoolean()) {
-            if (System.nanoTime() > deadline) return false;
-            Thread.sleep(2);
-        }
-        return true;
-    }
-
-    /** Every request finished: no registry entry and no admission place left. */
-    private static void checkNothingPending(String what) throws InterruptedException {
-        boolean drained = waitFor(() -> Arrays.equals(new int[] {0, 0, 0}, HostSupport.pendingAsyncRequests())
-                                        && HostSupport.requestsInFlight() == 0, 30);
-        check(drained, what + ": registries empty and no request in flight, got "
-                           + Arrays.toString(HostSupport.pendingAsyncRequests()) + " and "
-                           + HostSupport.requestsInFlight() + " in flight");
     }
 
     /** Submits until the decoder accepts (it refuses while it is busy). */

@@ -4,6 +4,8 @@ import java.io.DataInputStream;
 import java.io.FileInputStream;
 import java.io.IOException;
 import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.concurrent.TimeUnit;
 import java.util.List;
 
 /** What the bridge's test programs share: checks that collect failures, and the test images. */
@@ -31,6 +33,30 @@ final class Checks {
             System.exit(1);
         }
         System.out.println(program + ": " + checks + " checks passed");
+    }
+
+    /** Polls the condition until it holds; false when it still fails after the default two minutes. */
+    static boolean waitFor(java.util.function.BooleanSupplier condition) throws InterruptedException {
+        return waitFor(condition, 120);
+    }
+
+    static boolean waitFor(java.util.function.BooleanSupplier condition, int seconds)
+        throws InterruptedException {
+        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(seconds);
+        while (!condition.getAsBoolean()) {
+            if (System.nanoTime() > deadline) return false;
+            Thread.sleep(2);
+        }
+        return true;
+    }
+
+    /** Every request finished: no registry entry and no admission place left. */
+    static void checkNothingPending(String what) throws InterruptedException {
+        boolean drained = waitFor(() -> Arrays.equals(new int[] {0, 0, 0}, HostSupport.pendingAsyncRequests())
+                                        && HostSupport.requestsInFlight() == 0, 30);
+        check(drained, what + ": registries empty and no request in flight, got "
+                           + Arrays.toString(HostSupport.pendingAsyncRequests()) + " and "
+                           + HostSupport.requestsInFlight() + " in flight");
     }
 
     /** Reads a binary PGM (P5, maxval 255). */

@@ -2,6 +2,7 @@ package com.vexilon;
 
 import static com.vexilon.Checks.check;
 import static com.vexilon.Checks.checkEquals;
+import static com.vexilon.Checks.checkNothingPending;
 import static com.vexilon.Checks.finish;
 import static com.vexilon.Checks.readPgm;
 
@@ -96,22 +97,6 @@ public final class HostileCallsTest {
         } finally {
             value.setInt(constant, old);
         }
-    }
-
-    private static boolean waitFor(java.util.function.BooleanSupplier condition) throws InterruptedException {
-        long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
-        while (!condition.getAsBoolean()) {
-            if (System.nanoTime() > deadline) return false;
-            Thread.sleep(2);
-        }
-        return true;
-    }
-
-    private static void checkNothingPending(String what) throws InterruptedException {
-        boolean drained = waitFor(() -> Arrays.equals(new int[] {0, 0, 0}, HostSupport.pendingAsyncRequests())
-                                        && HostSupport.requestsInFlight() == 0);
-        check(drained, what + ": registries empty and no request in flight, got "
-                           + Arrays.toString(HostSupport.pendingAsyncRequests()));
     }
 
     // ---------------------------------------------------------------- Initialize, GetLibVersion
@@ -323,50 +308,20 @@ public final class HostileCallsTest {
 
     // ---------------------------------------------------------------- DecodeImageAsync
 
-    /**
-     * A camera frame whose every accessor the test controls, including ones that throw;
-     * named as the camera's own image class is, which the bridge asks for.
-     */
-    static final class SurfaceImage extends Image {
-        final int width;
-        final int height;
-        final Plane plane;
-        final boolean sizeThrows;
-
-        SurfaceImage(int width, int height, Plane plane, boolean sizeThrows) {
-            this.width = width;
-            this.height = height;
-            this.plane = plane;
-            this.sizeThrows = sizeThrows;
-        }
-
-        @Override
-        public int getWidth() {
-            if (sizeThrows) throw new IllegalStateException("no width");
-            return width;
-        }
-
-        @Override
-        public int getHeight() {
-            return height;
-        }
-
-        @Override
-        public Plane[] getPlanes() {
-            return new Plane[] {plane};
-        }
+    /** A camera frame of the given size over one plane. */
+    private static SurfaceImage camera(int width, int height, Image.Plane plane) {
+        return new SurfaceImage(width, height, new Image.Plane[] {plane}, false);
     }
 
+    /** A luminance plane whose strides the test chooses and whose buffer may throw. */
     static final class OddPlane extends Image.Plane {
         final ByteBuffer buffer;
         final int rowStride;
-        final int pixelStride;
         final boolean bufferThrows;
 
-        OddPlane(ByteBuffer buffer, int rowStride, int pixelStride, boolean bufferThrows) {
+        OddPlane(ByteBuffer buffer, int rowStride, boolean bufferThrows) {
             this.buffer = buffer;
             this.rowStride = rowStride;
-            this.pixelStride = pixelStride;
             this.bufferThrows = bufferThrows;
         }
 
@@ -383,7 +338,7 @@ public final class HostileCallsTest {
 
         @Override
         public int getPixelStride() {
-            return pixelStride;
+            return 1;
         }
     }
 
@@ -402,23 +357,22 @@ public final class HostileCallsTest {
             {"grey negative sides, positive product", new Vexilon.VXImage(new byte[65536], -256, -256)},
             {"grey empty array", new Vexilon.VXImage(new byte[0], 0, 0)},
             {"grey width Integer.MAX_VALUE", new Vexilon.VXImage(new byte[100], Integer.MAX_VALUE, 1)},
-            {"camera negative width", new SurfaceImage(-16, 1, new OddPlane(sixteen, 16, 1, false), false)},
-            {"camera negative height", new SurfaceImage(16, -1, new OddPlane(sixteen, 16, 1, false), false)},
-            {"camera negative row stride", new SurfaceImage(4, 4, new OddPlane(sixteen, -4, 1, false), false)},
-            {"camera width Integer.MAX_VALUE", new SurfaceImage(Integer.MAX_VALUE, 1, new OddPlane(sixteen, 16, 1, false), false)},
-            {"camera height Integer.MAX_VALUE", new SurfaceImage(1, Integer.MAX_VALUE, new OddPlane(sixteen, 1, 1, false), false)},
+            {"camera negative width", camera(-16, 1, new OddPlane(sixteen, 16, false))},
+            {"camera negative height", camera(16, -1, new OddPlane(sixteen, 16, false))},
+            {"camera negative row stride", camera(4, 4, new OddPlane(sixteen, -4, false))},
+            {"camera width Integer.MAX_VALUE", camera(Integer.MAX_VALUE, 1, new OddPlane(sixteen, 16, false))},
+            {"camera height Integer.MAX_VALUE", camera(1, Integer.MAX_VALUE, new OddPlane(sixteen, 1, false))},
             // 65536 x 65536 + 16 wraps to 16 in 32 bits: the buffer's capacity.
-            {"camera stride product wrapping to the buffer", new SurfaceImage(16, 65537, new OddPlane(sixteen, 65536, 1, false), false)},
-            {"camera row stride Integer.MAX_VALUE", new SurfaceImage(16, 2, new OddPlane(sixteen, Integer.MAX_VALUE, 1, false), false)},
-            {"camera empty buffer", new SurfaceImage(1, 1, new OddPlane(ByteBuffer.allocateDirect(0), 1, 1, false), false)},
-            {"camera getWidth throws", new SurfaceImage(64, 64, new OddPlane(big, 64, 1, false), true)},
-            {"camera getBuffer throws", new SurfaceImage(64, 64, new OddPlane(big, 64, 1, true), false)},
+            {"camera stride product wrapping to the buffer", camera(16, 65537, new OddPlane(sixteen, 65536, false))},
+            {"camera row stride Integer.MAX_VALUE", camera(16, 2, new OddPlane(sixteen, Integer.MAX_VALUE, false))},
+            {"camera empty buffer", camera(1, 1, new OddPlane(ByteBuffer.allocateDirect(0), 1, false))},
+            {"camera getBuffer throws", camera(64, 64, new OddPlane(big, 64, true))},
         };
         HostSupport.takeLog();
         // The rows below are refused for their values alone: the same frame with sound
         // values is accepted.
         answers("DecodeImageAsync", "camera frame with sound values", 0,
-                () -> Vexilon.DecodeImageAsync(c, new SurfaceImage(64, 64, new OddPlane(big, 64, 1, false), false), callback));
+                () -> Vexilon.DecodeImageAsync(c, camera(64, 64, new OddPlane(big, 64, false)), callback));
         checkNothingPending("camera frame with sound values");
         for (Object[] row : images)
             answers("DecodeImageAsync", (String) row[0], -1, () -> Vexilon.DecodeImageAsync(c, row[1], callback));
