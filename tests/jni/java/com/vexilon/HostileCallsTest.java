@@ -313,32 +313,15 @@ public final class HostileCallsTest {
         return new SurfaceImage(width, height, new Image.Plane[] {plane}, false);
     }
 
-    /** A luminance plane whose strides the test chooses and whose buffer may throw. */
-    static final class OddPlane extends Image.Plane {
-        final ByteBuffer buffer;
-        final int rowStride;
-        final boolean bufferThrows;
-
-        OddPlane(ByteBuffer buffer, int rowStride, boolean bufferThrows) {
-            this.buffer = buffer;
-            this.rowStride = rowStride;
-            this.bufferThrows = bufferThrows;
+    /** A luminance plane whose getBuffer throws, as a plane of a recycled frame may. */
+    static final class ThrowingPlane extends SurfaceImage.LumaPlane {
+        ThrowingPlane(ByteBuffer buffer, int rowStride) {
+            super(buffer, rowStride);
         }
 
         @Override
         public ByteBuffer getBuffer() {
-            if (bufferThrows) throw new IllegalStateException("no buffer");
-            return buffer;
-        }
-
-        @Override
-        public int getRowStride() {
-            return rowStride;
-        }
-
-        @Override
-        public int getPixelStride() {
-            return 1;
+            throw new IllegalStateException("no buffer");
         }
     }
 
@@ -357,22 +340,22 @@ public final class HostileCallsTest {
             {"grey negative sides, positive product", new Vexilon.VXImage(new byte[65536], -256, -256)},
             {"grey empty array", new Vexilon.VXImage(new byte[0], 0, 0)},
             {"grey width Integer.MAX_VALUE", new Vexilon.VXImage(new byte[100], Integer.MAX_VALUE, 1)},
-            {"camera negative width", camera(-16, 1, new OddPlane(sixteen, 16, false))},
-            {"camera negative height", camera(16, -1, new OddPlane(sixteen, 16, false))},
-            {"camera negative row stride", camera(4, 4, new OddPlane(sixteen, -4, false))},
-            {"camera width Integer.MAX_VALUE", camera(Integer.MAX_VALUE, 1, new OddPlane(sixteen, 16, false))},
-            {"camera height Integer.MAX_VALUE", camera(1, Integer.MAX_VALUE, new OddPlane(sixteen, 1, false))},
+            {"camera negative width", camera(-16, 1, new SurfaceImage.LumaPlane(sixteen, 16))},
+            {"camera negative height", camera(16, -1, new SurfaceImage.LumaPlane(sixteen, 16))},
+            {"camera negative row stride", camera(4, 4, new SurfaceImage.LumaPlane(sixteen, -4))},
+            {"camera width Integer.MAX_VALUE", camera(Integer.MAX_VALUE, 1, new SurfaceImage.LumaPlane(sixteen, 16))},
+            {"camera height Integer.MAX_VALUE", camera(1, Integer.MAX_VALUE, new SurfaceImage.LumaPlane(sixteen, 1))},
             // 65536 x 65536 + 16 wraps to 16 in 32 bits: the buffer's capacity.
-            {"camera stride product wrapping to the buffer", camera(16, 65537, new OddPlane(sixteen, 65536, false))},
-            {"camera row stride Integer.MAX_VALUE", camera(16, 2, new OddPlane(sixteen, Integer.MAX_VALUE, false))},
-            {"camera empty buffer", camera(1, 1, new OddPlane(ByteBuffer.allocateDirect(0), 1, false))},
-            {"camera getBuffer throws", camera(64, 64, new OddPlane(big, 64, true))},
+            {"camera stride product wrapping to the buffer", camera(16, 65537, new SurfaceImage.LumaPlane(sixteen, 65536))},
+            {"camera row stride Integer.MAX_VALUE", camera(16, 2, new SurfaceImage.LumaPlane(sixteen, Integer.MAX_VALUE))},
+            {"camera empty buffer", camera(1, 1, new SurfaceImage.LumaPlane(ByteBuffer.allocateDirect(0), 1))},
+            {"camera getBuffer throws", camera(64, 64, new ThrowingPlane(big, 64))},
         };
         HostSupport.takeLog();
         // The rows below are refused for their values alone: the same frame with sound
         // values is accepted.
         answers("DecodeImageAsync", "camera frame with sound values", 0,
-                () -> Vexilon.DecodeImageAsync(c, camera(64, 64, new OddPlane(big, 64, false)), callback));
+                () -> Vexilon.DecodeImageAsync(c, camera(64, 64, new SurfaceImage.LumaPlane(big, 64)), callback));
         checkNothingPending("camera frame with sound values");
         for (Object[] row : images)
             answers("DecodeImageAsync", (String) row[0], -1, () -> Vexilon.DecodeImageAsync(c, row[1], callback));

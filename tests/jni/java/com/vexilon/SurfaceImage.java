@@ -22,7 +22,7 @@ final class SurfaceImage extends Image {
     }
 
     /** A luminance plane over a buffer. */
-    static final class LumaPlane extends Plane {
+    static class LumaPlane extends Plane {
         private final ByteBuffer buffer;
         private final int rowStride;
 
