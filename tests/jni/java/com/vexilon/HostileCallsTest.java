@@ -84,7 +84,8 @@ public final class HostileCallsTest {
         return c;
     }
 
-    private static final int[] UNREGISTERED_HANDLES = {0, 1, -1, Integer.MIN_VALUE, Integer.MAX_VALUE, 1 << 20};
+    // Handles are issued counting up from 1, a few hundred in this process: none of these.
+    private static final int[] UNREGISTERED_HANDLES = {0, -1, Integer.MIN_VALUE, Integer.MAX_VALUE, 1 << 20};
 
     /** Runs body while the enumeration constant carries another native number. */
     private static void withNumber(Enum<?> constant, int number, Runnable body) throws Exception {
@@ -154,7 +155,7 @@ public final class HostileCallsTest {
         Predicate<Object> readsIt = r -> r instanceof Vexilon.Result[] && ((Vexilon.Result[]) r).length >= 1;
 
         // Enumeration constants carrying numbers outside every enumeration.
-        Object[][] enums = { // what, constant, field setter
+        Object[][] enums = { // native field, constant the configuration holds
             {"decodingSpeed", Vexilon.DecodingSpeed.Slow},
             {"formattingType", Vexilon.FormattingType.GS1Only},
             {"Msi.checksumType", Vexilon.MsiChecksumType.Mod11},
@@ -177,6 +178,10 @@ public final class HostileCallsTest {
                     answers("DecodeImageAsync", what, 0,
                             () -> Vexilon.DecodeImageAsync(c, code128, new Object()));
                     answers("GetCustomOption", what, -1, () -> Vexilon.GetCustomOption(c, "x"));
+                    // The forged number did reach the native configuration.
+                    String mapped = HostSupport.nativeConfig(c.handle);
+                    check(mapped != null && ("\n" + mapped + "\n").contains("\n" + row[0] + "=" + number + "\n"),
+                          what + ": forged number mapped natively");
                 });
                 checkNothingPending(what);
             }
