@@ -21,9 +21,9 @@ struct StandardLayout {
 };
 
 constexpr StandardLayout kStandard[3] = {
-    {19, "AAMVA", "AAMVA 2006 non-DL/ID MVA Specification Compliant Data"},
-    {19, "ANSI ", "AAMVA 2000 DL/ID Specification Compliant Data"},
-    {21, "ANSI ", "AAMVA 2016 DL/ID Specification Compliant Data"},
+    {19, "AAMVA", "AAMVA 2006 non-DL/ID MVA standard-compliant data"},
+    {19, "ANSI ", "AAMVA 2000 DL/ID standard-compliant data"},
+    {21, "ANSI ", "AAMVA 2016 DL/ID standard-compliant data"},
 };
 
 // Each trailing gap equals the leading gap of the item after it; none follows the NE.

@@ -21,7 +21,7 @@ struct Layout {
 
 // The structures of each file type in the order they are tried.
 const Layout kLayouts[] = {
-    {NonDLID2006, 0, 0x1E, "AAMVA", 19, 10, "AAMVA 2006 non-DL/ID MVA Specification Compliant Data"},
+    {NonDLID2006, 0, 0x1E, "AAMVA", 19, 10, "AAMVA 2006 non-DL/ID MVA standard-compliant data"},
     {NonDLID2006, 1, 0, "AAMVA", 18, 10, "Custom dynamic header 1 Missing RS"},
     {NonDLID2006, 2, 0x1C, "AAMVA", 19, 10, "Custom dynamic header 2 Altered RS value [0x1C]"},
     {NonDLID2006, 3, 0x09, "AAMVA", 19, 10, "Custom dynamic header 3 Altered RS value [0x09]"},
@@ -29,7 +29,7 @@ const Layout kLayouts[] = {
     {NonDLID2006, 5, 0x09, "AAMVA", 17, 10, "Custom dynamic header 5 "},
     {NonDLID2006, 6, 0, "AAMVA", 16, 10, "Custom dynamic header 6 Missing RS [0x1E] and Missing AVN"},
     {NonDLID2006, 7, 0x1E, "AAMVA", 17, 10, "Custom dynamic header 7 Missing AVN"},
-    {DLID2000, 0, 0x1E, "ANSI ", 19, 10, "AAMVA 2000 DL/ID Specification Compliant Data"},
+    {DLID2000, 0, 0x1E, "ANSI ", 19, 10, "AAMVA 2000 DL/ID standard-compliant data"},
     {DLID2000, 1, 0, "ANSI ", 18, 10, "Custom dynamic header 1 "},
     {DLID2000, 2, 0x1E, "ANSI ", 19, 10, "Custom dynamic header 2 MS DLs with 4B FT"},
     {DLID2000, 3, 0x1E, "AAMVA", 19, 10, "Custom dynamic header 3 "},
@@ -42,7 +42,7 @@ const Layout kLayouts[] = {
     {DLID2000, 10, 0x1C, "AAMVA", 19, 10, "Custom dynamic header 10 "},
     {DLID2000, 11, 0x1C, "ANSI ", 19, 10, "Custom dynamic header 11 "},
     {DLID2000, 12, 0x1C, "ANSI ", 19, 10, "Custom dynamic header 12 "},
-    {DLID2016, 0, 0x1E, "ANSI ", 21, 10, "AAMVA 2016 DL/ID Specification Compliant Data"},
+    {DLID2016, 0, 0x1E, "ANSI ", 21, 10, "AAMVA 2016 DL/ID standard-compliant data"},
     {DLID2016, 1, 0, "ANSI ", 20, 10, "Custom dynamic header 1 "},
     {DLID2016, 2, 0x1E, "ANSI ", 19, 10, "Custom dynamic header 2 Missing AVN"},
     {DLID2016, 3, 0x1E, "ANSI ", 19, 10, "Custom dynamic header 3 Missing JVN"},
