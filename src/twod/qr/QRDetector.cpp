@@ -40,11 +40,6 @@ int QRDetector::DetectByTriplet() {
     return 1;
 }
 
-// The Micro QR and boundary roads are not built yet.
-int QRDetector::DetectMicroFromFinder() { return 0; }
-
-int QRDetector::DetectByBoundary(Boundary2DResult&) { return 0; }
-
 void QRDetector::CalculateTripletAngles() {
     QRContainer& c = *container;
     const VXPoint& f0 = c.finders.finders[0].point;

@@ -32,16 +32,45 @@ inline int QRStepsFor(float value, float factor) {
     return static_cast<int>(std::min(v, factor * 1000.0f));
 }
 
+// One Micro QR format: symbol number 0 to 7 (M1, M2-L, M2-M, M3-L, M3-M, M4-L, M4-M,
+// M4-Q; -1 when none matched) and mask reference 0 to 3.
+struct QRMicroFormat {
+    int symbolNumber = -1;
+    int mask = 0;
+};
+
+// Modules per side by Micro QR symbol number.
+constexpr int MICRO_QR_DIMENSIONS[8] = {11, 13, 13, 15, 15, 17, 17, 17};
+
 class QRDetector {
 public:
     explicit QRDetector(QRContainer* container) : container(container) {}
 
     // Triplet road: 1 when a grid was sampled, 0 when the triplet is rejected.
     int DetectByTriplet();
-    // Micro QR from one finder, and QR or Micro QR from a boundary: these roads find
-    // nothing yet.
+    // Micro QR from the container's one finder: 1 when a grid was sampled and the
+    // symbol outline is square, else 0.
     int DetectMicroFromFinder();
+    // QR or Micro QR from a located outline: 0 nothing decoded, 1 QR, 2 Micro QR.
     int DetectByBoundary(Boundary2DResult& boundary);
+
+    // Micro QR: the finder's four outer corners and angle; 0, or -1 when none found.
+    int CalculateFinderCorners(VXFinder* finder);
+    // The finder transform: module square (0.01, 0.01)-(6.99, 6.99) to the four corners.
+    static TransformationMatrix MicroFinderTransform(const VXQuad& corners);
+    // Turns the finder's corners `microOrientation` times (corner 0 takes corner 1).
+    void RotateMicroFinderCorners();
+    // Reads the format ring through `transform` and selects the format, writing
+    // microOrientation and transposeOnly; symbolNumber -1 when none matched.
+    QRMicroFormat SampleAndSelectFormatMicroQR(TransformationMatrix transform);
+    static int SelectBestFormatMicroQR(const int* ring, QRMicroFormat* format, int* orientation, int* mirrored);
+    static int GetFormatForOrientationMicroQR(const int* ring, int orientation);
+    static int FormatInformation_getProvFormatInformation_MicroQR(const int* words, int count, QRMicroFormat* format,
+                                                                  int* index, int* mirrored);
+    // Samples the Micro QR grid (rows and columns 0 to n) and the corners; null
+    // rebuilds the finder transform from the turned corners. -1 for a bad version.
+    int SampleGridMicroQR(TransformationMatrix* transform);
+    int QRsampleGridMicro(TransformationMatrix transform, Version version, int given);
 
     // Angles of the lines from finder 1 and from finder 2 to finder 0.
     void CalculateTripletAngles();
