@@ -8,37 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/VXPi.h"
+#include "imaging/VXGradientPixel.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "imaging/VXPixelKernels.h"
 
 namespace {
 
-constexpr int kBandRows = 6;        // rows computed per step of the kernel
-constexpr int kMinRows = 8;         // one band and the rows above and below it
-constexpr int kStrongEnergy = 100;  // |Gx| + |Gy| must exceed this for an edge
-constexpr int kMagnitudeScale = 51;  // E * 51 / 256 spans 20..255 for the edges kept
-constexpr int kAngleBins = 36;
-
-constexpr float kQuarterPi = kVXPiF / 4;
-constexpr float kHalfPi = kVXPiF / 2;
-constexpr float kBinsPerRadian = 11.459156f;  // 36 / pi
-
-// Arc tangent on [-1, 1] by a polynomial; it picks the same 5-degree bins as the exact
-// function except within a small fraction of a degree of a bin boundary.
-inline float ApproxAtan(float u) {
-    const float au = std::fabs(u);
-    return kQuarterPi * u - u * (au - 1.0f) * (0.2447f + 0.0663f * au);
-}
-
-// Bin 0..35 of the edge direction of a strong pixel, taken modulo 180 degrees.
-inline uint8_t AngleBin(int gx, int gy) {
-    const float t = static_cast<float>(gx) / static_cast<float>(gy);
-    if (std::isnan(t)) return 0;
-    float a = std::fabs(t) <= 1.0f ? ApproxAtan(t) : kHalfPi - ApproxAtan(1.0f / t);
-    if (a < 0.0f) a += kVXPiF;
-    const int bin = static_cast<int>(a * kBinsPerRadian + 0.5f);
-    return static_cast<uint8_t>(bin >= kAngleBins ? 0 : bin);
-}
+constexpr int kBandRows = 6;  // rows computed per step of the kernel
+constexpr int kMinRows = 8;   // one band and the rows above and below it
 
 // Band height and thread count: the most threads up to the request that still get a
 // whole band of 6 rows each.
@@ -76,31 +53,26 @@ void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* sr
                                                                       VXImage* magnitudes, int firstRow, int lastRow) {
     if (firstRow - 1 > lastRow - kBandRows) return;
     if (firstRow < 1 || lastRow > src->height - 2) return;  // the 3 x 3 window must stay inside
+    using namespace VXGradientPixel;
     const int width = src->width;
+    const VXPixelKernels* vector = VXActivePixelKernels();
     for (int y = firstRow; y <= lastRow; ++y) {
         const uint8_t* up = src->rows[y - 1];
         const uint8_t* mid = src->rows[y];
         const uint8_t* down = src->rows[y + 1];
         uint8_t* angle = angles->rows[y];
         uint8_t* magnitude = magnitudes->rows[y];
-        // First the magnitudes of the whole row in one branch-free loop the compiler
-        // vectorises; a strong pixel is one with a magnitude of 20 or more, a weak one
-        // gets 0. Then the angles of the strong pixels only.
-        for (int x = 1; x < width - 1; ++x) {
-            const int gx = (up[x - 1] + 2 * mid[x - 1] + down[x - 1]) - (up[x + 1] + 2 * mid[x + 1] + down[x + 1]);
-            const int gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
-            const int energy = std::abs(gx) + std::abs(gy);
-            // Formed in 32 bits and saturated: the strongest diagonal edges stay the
-            // strongest instead of wrapping to small values.
-            const int scaled = std::min(255, (energy * kMagnitudeScale) >> 8);
-            magnitude[x] = static_cast<uint8_t>(energy <= kStrongEnergy ? 0 : scaled);
+        const int first = vector ? vector->anglesMagnitudesRow(up, mid, down, angle, magnitude, width) : 1;
+        // First the magnitudes of the rest of the row in one branch-free loop the
+        // compiler vectorises; a strong pixel is one with a magnitude of 20 or more, a
+        // weak one gets 0. Then the angles of the strong pixels only.
+        for (int x = first; x < width - 1; ++x) {
+            magnitude[x] = Magnitude(GradientX(up, mid, down, x), GradientY(up, down, x));
             angle[x] = 0;
         }
-        for (int x = 1; x < width - 1; ++x) {
+        for (int x = first; x < width - 1; ++x) {
             if (magnitude[x] == 0) continue;
-            const int gx = (up[x - 1] + 2 * mid[x - 1] + down[x - 1]) - (up[x + 1] + 2 * mid[x + 1] + down[x + 1]);
-            const int gy = (up[x - 1] + 2 * up[x] + up[x + 1]) - (down[x - 1] + 2 * down[x] + down[x + 1]);
-            angle[x] = AngleBin(gx, gy);
+            angle[x] = AngleBin(GradientX(up, mid, down, x), GradientY(up, down, x));
         }
     }
 }

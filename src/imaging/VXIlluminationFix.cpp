@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "imaging/VXPixelKernels.h"
 
 VXImage* VXImageProcessing_SW_SIMD::IlluminationFix(VXImage* src, VXImage* blur) {
     // A new image keeps the default region of interest and no offsets: the result is
@@ -13,6 +14,8 @@ VXImage* VXImageProcessing_SW_SIMD::IlluminationFix(VXImage* src, VXImage* blur)
     const uint8_t* s = src->data;
     const uint8_t* b = blur->data;
     uint8_t* d = out->data;
-    for (size_t i = 0; i < n; ++i) d[i] = static_cast<uint8_t>(std::min(255, std::max(0, s[i] - b[i] + 128)));
+    const VXPixelKernels* vector = VXActivePixelKernels();
+    for (size_t i = vector ? vector->illuminationFix(s, b, d, n) : 0; i < n; ++i)
+        d[i] = static_cast<uint8_t>(std::min(255, std::max(0, s[i] - b[i] + 128)));
     return out;
 }

@@ -1,0 +1,125 @@
+// One source compiled once per vector target; the loops repeat the scalar reference's
+// arithmetic operation for operation (integers exactly, floats in the same order with
+// no fused multiply-add), so every target writes the same bytes.
+#include "imaging/VXPixelKernels.h"
+
+#include "core/VXHighwayTargets.h"
+#include "core/VXPi.h"
+#include "imaging/VXGradientPixel.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/VXPixelKernels.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace vexilon_pixels {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+int AnglesMagnitudesRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* angle,
+                        uint8_t* magnitude, int width) {
+    const hn::ScalableTag<int32_t> di;
+    const hn::Rebind<float, decltype(di)> df;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const int n = static_cast<int>(hn::Lanes(di));
+    using namespace VXGradientPixel;
+
+    const auto two = hn::Set(di, 2);
+    const auto scale = hn::Set(di, kMagnitudeScale);
+    const auto maxMagnitude = hn::Set(di, 255);
+    const auto strongEnergy = hn::Set(di, kStrongEnergy);
+    const auto lastBin = hn::Set(di, kAngleBins - 1);
+    const auto zero = hn::Zero(di);
+    const auto fzero = hn::Zero(df);
+    const auto one = hn::Set(df, 1.0f);
+    const auto quarterPi = hn::Set(df, kQuarterPi);
+    const auto halfPi = hn::Set(df, kHalfPi);
+    const auto pi = hn::Set(df, kVXPiF);
+    const auto c0 = hn::Set(df, kAtanC0);
+    const auto c1 = hn::Set(df, kAtanC1);
+    const auto binsPerRadian = hn::Set(df, kBinsPerRadian);
+    const auto half = hn::Set(df, 0.5f);
+
+    int x = 1;
+    for (; x + n <= width - 1; x += n) {
+        const auto ul = hn::PromoteTo(di, hn::LoadU(d8, up + x - 1));
+        const auto uc = hn::PromoteTo(di, hn::LoadU(d8, up + x));
+        const auto ur = hn::PromoteTo(di, hn::LoadU(d8, up + x + 1));
+        const auto ml = hn::PromoteTo(di, hn::LoadU(d8, mid + x - 1));
+        const auto mr = hn::PromoteTo(di, hn::LoadU(d8, mid + x + 1));
+        const auto dl = hn::PromoteTo(di, hn::LoadU(d8, down + x - 1));
+        const auto dc = hn::PromoteTo(di, hn::LoadU(d8, down + x));
+        const auto dr = hn::PromoteTo(di, hn::LoadU(d8, down + x + 1));
+        const auto gx = hn::Sub(hn::Add(hn::Add(ul, hn::Mul(two, ml)), dl), hn::Add(hn::Add(ur, hn::Mul(two, mr)), dr));
+        const auto gy = hn::Sub(hn::Add(hn::Add(ul, hn::Mul(two, uc)), ur), hn::Add(hn::Add(dl, hn::Mul(two, dc)), dr));
+        const auto energy = hn::Add(hn::Abs(gx), hn::Abs(gy));
+        const auto scaled = hn::Min(maxMagnitude, hn::ShiftRight<8>(hn::Mul(energy, scale)));
+        const auto strong = hn::Gt(energy, strongEnergy);
+        hn::StoreU(hn::DemoteTo(d8, hn::IfThenElseZero(strong, scaled)), d8, magnitude + x);
+        if (hn::AllFalse(di, strong)) {
+            hn::StoreU(hn::DemoteTo(d8, zero), d8, angle + x);
+            continue;
+        }
+        // The bin of AngleBin, lane by lane.
+        const auto t = hn::Div(hn::ConvertTo(df, gx), hn::ConvertTo(df, gy));
+        const auto inner = hn::Le(hn::Abs(t), one);
+        const auto u = hn::IfThenElse(inner, t, hn::Div(one, t));
+        const auto au = hn::Abs(u);
+        const auto atan = hn::Sub(hn::Mul(quarterPi, u), hn::Mul(hn::Mul(u, hn::Sub(au, one)), hn::Add(c0, hn::Mul(c1, au))));
+        auto a = hn::IfThenElse(inner, atan, hn::Sub(halfPi, atan));
+        a = hn::IfThenElse(hn::Lt(a, fzero), hn::Add(a, pi), a);
+        // NaN lanes (no gradient) are weak and get bin 0 below; their conversion is
+        // never used.
+        const auto finite = hn::Eq(t, t);
+        const auto bin = hn::ConvertTo(di, hn::IfThenElseZero(finite, hn::Add(hn::Mul(a, binsPerRadian), half)));
+        const auto wrapped = hn::IfThenElse(hn::Gt(bin, lastBin), zero, bin);
+        const auto kept = hn::And(strong, hn::RebindMask(di, finite));
+        hn::StoreU(hn::DemoteTo(d8, hn::IfThenElseZero(kept, wrapped)), d8, angle + x);
+    }
+    return x;
+}
+
+size_t IlluminationFix(const uint8_t* s, const uint8_t* b, uint8_t* d, size_t n) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    const auto mid = hn::Set(d8, 128);
+    size_t i = 0;
+    // s - b + 128 clamped: at most one of the two one-sided differences is non-zero.
+    for (; i + lanes <= n; i += lanes) {
+        const auto vs = hn::LoadU(d8, s + i);
+        const auto vb = hn::LoadU(d8, b + i);
+        const auto up = hn::SaturatedSub(vs, vb);
+        const auto down = hn::SaturatedSub(vb, vs);
+        hn::StoreU(hn::SaturatedSub(hn::SaturatedAdd(mid, up), down), d8, d + i);
+    }
+    return i;
+}
+
+const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix};
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vexilon_pixels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+const VXPixelKernels* VXPixelKernelsFor(VXVectorTarget target) {
+    switch (target) {
+#if !defined(VEXILON_SCALAR_PIXELS)
+#if HWY_TARGETS & HWY_AVX3
+        case VXVectorTarget::AVX512: return &vexilon_pixels::N_AVX3::kKernels;
+#endif
+#if HWY_TARGETS & HWY_AVX2
+        case VXVectorTarget::AVX2: return &vexilon_pixels::N_AVX2::kKernels;
+#endif
+#if HWY_TARGETS & HWY_SSE4
+        case VXVectorTarget::SSE4: return &vexilon_pixels::N_SSE4::kKernels;
+#endif
+#if HWY_TARGETS & HWY_NEON
+        case VXVectorTarget::NEON: return &vexilon_pixels::N_NEON::kKernels;
+#endif
+#endif
+        default: return nullptr;
+    }
+}
+#endif
