@@ -31,6 +31,13 @@ void CopyToSize(VXImage* blurred, VXImage* dst) {
     }
 }
 
+// A kernel with no fixed-point form blurs nothing: dst is black, never what its buffer
+// held before.
+void ClearImage(VXImage* dst) {
+    if (dst->width > 0 && dst->height > 0)
+        std::memset(dst->data, 0, static_cast<size_t>(dst->width) * static_cast<size_t>(dst->height));
+}
+
 }  // namespace
 
 int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff) {
@@ -38,8 +45,9 @@ int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sig
     const int taps = VXMmakeGaussMatrix_1d_bySigma(kernel, sigma, 1.0f, 0, cutoff);
     if (taps == 0) return 0;
     if (taps < kDirectTaps) {
-        VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(src->data, dst->data, kernel, src->width, src->height,
-                                                           taps);
+        if (VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(src->data, dst->data, kernel, src->width, src->height,
+                                                               taps) < 0)
+            ClearImage(dst);
         return taps;
     }
 
@@ -57,7 +65,9 @@ int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sig
     }
     if (current == src) {
         // Nothing was halved: blur at full size into dst.
-        VXImageProcessing_SW_SIMD::ApplyKernelToBuffer(src->data, dst->data, kernel, src->width, src->height, length);
+        if (VXImageProcessing_SW_SIMD::ApplyKernelToBuffer(src->data, dst->data, kernel, src->width, src->height,
+                                                           length) < 0)
+            ClearImage(dst);
         return taps;
     }
 

@@ -2,6 +2,8 @@
 // own grey, textured ones get the corrected, contrast-doubled value.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "imaging/VXImageProcessing_SW.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
@@ -24,7 +26,7 @@ void PercentRange(float start, float extent, int length, int& first, int& last) 
 }  // namespace
 
 VXImage* VXImageProcessing_SW::IlluminationFixWithContrastMask(VXImage* src, VXImage* blur, VXImage* mask) {
-    VXImage* out = VXNewImage(src->width, src->height);
+    VXImage* out = VXNewImageForWriting(src->width, src->height);
     std::copy(src->roi, src->roi + 4, out->roi);
     out->cropped = src->cropped;
     out->offsetX = src->offsetX;
@@ -33,6 +35,17 @@ VXImage* VXImageProcessing_SW::IlluminationFixWithContrastMask(VXImage* src, VXI
     int row0, row1, col0, col1;
     PercentRange(src->roi[1], src->roi[3], src->height, row0, row1);
     PercentRange(src->roi[0], src->roi[2], src->width, col0, col1);
+    // Outside the window the result is black: those rows and the columns beside the
+    // window are cleared, the window itself is written.
+    const size_t width = static_cast<size_t>(std::max(0, src->width));
+    for (int y = 0; y < src->height; ++y) {
+        if (y < row0 || y >= row1) {
+            std::memset(out->rows[y], 0, width);
+            continue;
+        }
+        std::memset(out->rows[y], 0, static_cast<size_t>(col0));
+        std::memset(out->rows[y] + col1, 0, width - static_cast<size_t>(col1));
+    }
     for (int y = row0; y < row1; ++y)
         for (int x = col0; x < col1; ++x) {
             const int s = src->rows[y][x];

@@ -96,7 +96,41 @@ size_t IlluminationFix(const uint8_t* s, const uint8_t* b, uint8_t* d, size_t n)
     return i;
 }
 
-const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix};
+// (a + b) >> 1 of bytes: the rounded-up mean less the carry the rounding added.
+template <class D, class V>
+HWY_INLINE V FloorMean(D d, V a, V b) {
+    return hn::Sub(hn::AverageRound(a, b), hn::And(hn::Xor(a, b), hn::Set(d, 1)));
+}
+
+int HalveRows(const uint8_t* top, const uint8_t* bottom, uint8_t* out, int count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const int n = static_cast<int>(hn::Lanes(d8));
+    int x = 0;
+    for (; x + n <= count; x += n) {
+        hn::Vec<decltype(d8)> a, b, c, d;
+        hn::LoadInterleaved2(d8, top + 2 * x, a, b);
+        hn::LoadInterleaved2(d8, bottom + 2 * x, c, d);
+        hn::StoreU(FloorMean(d8, FloorMean(d8, a, b), FloorMean(d8, c, d)), d8, out + x);
+    }
+    return x;
+}
+
+int DoubleRow(const uint8_t* row, int first, int columns, uint8_t* out) {
+    const hn::ScalableTag<uint8_t> d8;
+    const int n = static_cast<int>(hn::Lanes(d8));
+    int x = first;
+    for (; x + n <= columns; x += n) {
+        const auto before = hn::LoadU(d8, row + x - 1);
+        const auto here = hn::LoadU(d8, row + x);
+        const auto after = hn::LoadU(d8, row + x + 1);
+        const auto even = FloorMean(d8, FloorMean(d8, before, here), here);
+        const auto odd = FloorMean(d8, here, FloorMean(d8, here, after));
+        hn::StoreInterleaved2(even, odd, d8, out + 2 * x);
+    }
+    return x;
+}
+
+const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_pixels

@@ -16,6 +16,14 @@ struct VXPixelKernels {
                                uint8_t* magnitude, int width);
     // d[i] = s[i] - b[i] + 128 saturated, from the start; returns the count written.
     size_t (*illuminationFix)(const uint8_t* s, const uint8_t* b, uint8_t* d, size_t n);
+    // out[x] = mean of the two rounded-down means of the pixel pairs 2x, 2x + 1 of top
+    // and of bottom, rounded down, from x = 0 on; returns the count written (<= count).
+    int (*halveRows)(const uint8_t* top, const uint8_t* bottom, uint8_t* out, int count);
+    // The horizontally doubled row of the 2x enlargement: out[2x] = avg(avg(row[x - 1],
+    // row[x]), row[x]), out[2x + 1] = avg(row[x], avg(row[x], row[x + 1])), all means
+    // rounded down, for x = first, first + 1, ... (first >= 1, x < columns, row[columns]
+    // readable); returns the first x not written.
+    int (*doubleRow)(const uint8_t* row, int first, int columns, uint8_t* out);
 };
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

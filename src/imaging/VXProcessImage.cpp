@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "imaging/VXImageProcessing.h"
@@ -51,8 +53,10 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
     // No stage reads a second copy of the frame beside grey level 0: sourceCopy stays null.
 
     {
-        std::unique_ptr<VXImage, ImageDeleter> blur(VXNewImage(w, h));
-        ApplyGausToImage(frame, blur.get(), kIlluminationSigma, kIlluminationCutoff);
+        // The blur writes every pixel; only a sigma without a kernel leaves it black.
+        std::unique_ptr<VXImage, ImageDeleter> blur(VXNewImageForWriting(w, h));
+        if (ApplyGausToImage(frame, blur.get(), kIlluminationSigma, kIlluminationCutoff) == 0)
+            std::memset(blur->data, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
         set->fixed[0] = IlluminationFix(set->sourceView, blur.get());
     }
     set->grey[0] = VXNewImageForWriting(w, h);

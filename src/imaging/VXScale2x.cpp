@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "imaging/VXPixelKernels.h"
 
 namespace {
 
@@ -27,11 +28,13 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleDown2x(VXImage* src) {
     // Columns of whole 32-pixel source groups take the mean of the two row means; the
     // rest the mean of all four. The two differ by at most 1.
     const int paired = 16 * (src->width / 32);
+    const VXPixelKernels* vector = VXActivePixelKernels();
     for (int y = 0; y < h; ++y) {
         const uint8_t* top = src->rows[2 * y];
         const uint8_t* bottom = src->rows[2 * y + 1];
         uint8_t* out = dst->rows[y];
-        for (int x = 0; x < w; ++x) {
+        const int first = vector ? vector->halveRows(top, bottom, out, std::min(paired, w)) : 0;
+        for (int x = first; x < w; ++x) {
             const int a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
             out[x] = static_cast<uint8_t>(x < paired ? Avg(Avg(a, b), Avg(c, d)) : (a + b + c + d) >> 2);
         }
@@ -43,9 +46,13 @@ namespace {
 
 // Horizontally doubled and re-centred row: P[k] = avg(H[k - 1], H[k]) with
 // H[2x] = S[x], H[2x + 1] = avg(S[x], S[x + 1]) and H[-1] = S[0]; k < 2 * (q - 1).
-void DoubleRow(const uint8_t* row, int sourceColumns, uint8_t* out) {
-    int previous = row[0];
-    for (int x = 0; x < sourceColumns; ++x) {
+void DoubleRow(const uint8_t* row, int sourceColumns, uint8_t* out, const VXPixelKernels* vector) {
+    if (sourceColumns <= 0) return;
+    out[0] = row[0];
+    out[1] = static_cast<uint8_t>(Avg(row[0], Avg(row[0], row[1])));
+    const int first = vector ? vector->doubleRow(row, 1, sourceColumns, out) : 1;
+    int previous = Avg(row[first - 1], row[first]);
+    for (int x = first; x < sourceColumns; ++x) {
         const int even = row[x];
         const int odd = Avg(row[x], row[x + 1]);
         out[2 * x] = static_cast<uint8_t>(Avg(previous, even));
@@ -73,10 +80,11 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleUp2x(VXImage* src) {
         std::vector<uint8_t> above(static_cast<size_t>(2 * smoothed));
         std::vector<uint8_t> current(above.size());
         std::vector<uint8_t> below(above.size());
-        DoubleRow(src->rows[0], smoothed, current.data());
+        const VXPixelKernels* vector = VXActivePixelKernels();
+        DoubleRow(src->rows[0], smoothed, current.data(), vector);
         above = current;
         for (int r = 0; r < h; ++r) {
-            DoubleRow(src->rows[std::min(r + 1, h - 1)], smoothed, below.data());
+            DoubleRow(src->rows[std::min(r + 1, h - 1)], smoothed, below.data(), vector);
             uint8_t* even = dst->rows[2 * r];
             uint8_t* odd = dst->rows[2 * r + 1];
             for (int k = 0; k < 2 * smoothed; ++k) {

@@ -6,8 +6,10 @@
 #include "imaging/VXImageProcessing_SW.h"
 
 int VXImageProcessing_SW::UnsharpImage(VXImage* src, VXImage* dst, float sigma, float amount, float cutoff) {
-    std::unique_ptr<VXImage, void (*)(VXImage*)> blur(VXNewImage(src->width, src->height), VXReleaseImage);
-    // A sigma with no kernel leaves no blur to subtract: the image is copied.
+    std::unique_ptr<VXImage, void (*)(VXImage*)> blur(VXNewImageForWriting(src->width, src->height),
+                                                         VXReleaseImage);
+    // The blur writes every pixel. A sigma with no kernel leaves no blur to subtract:
+    // the image is copied.
     if (ApplyGausToImage(src, blur.get(), sigma, cutoff) == 0) VXCopyImage(src, blur.get());
     if (src->width <= 0 || src->height <= 0) return 1;
     const size_t n = static_cast<size_t>(src->width) * static_cast<size_t>(src->height);
