@@ -1,0 +1,108 @@
+// The pixel routines that have vector forms, once per target this processor runs
+// (scalar first), on one 1280 x 720 frame: the speed-up of each form in one run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "core/VXImage.h"
+#include "core/VXVectorTargets.h"
+#include "imaging/VXImageProcessing_SW_SIMD.h"
+
+namespace {
+namespace vector_forms_bench {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Image {
+    VXImage* image;
+    explicit Image(int salt) : image(VXNewImage(kWidth, kHeight)) {
+        // Shaded background, bars and a texture: about as many strong edges as a frame
+        // with a symbol in it.
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int shade = 40 + 120 * x / kWidth + 40 * y / kHeight;
+                const int bars = (x / 5 + y / 40 + salt) % 3 == 0 ? 50 : 0;
+                image->rows[y][x] = static_cast<uint8_t>(std::min(255, shade + bars + (x * 7 + y * 3) % 11));
+            }
+    }
+    ~Image() { VXReleaseImage(image); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+};
+
+// Selects the benchmark's target for its run; false (and the benchmark is skipped)
+// when this build or processor has no such form.
+bool UseTarget(benchmark::State& state) {
+    const auto target = static_cast<VXVectorTarget>(state.range(0));
+    state.SetLabel(VXVectorTargetName(target));
+    if (!VXSelectVectorTarget(target)) {
+        state.SkipWithError("target not available");
+        return false;
+    }
+    return true;
+}
+
+void Finish(benchmark::State& state) {
+    VXResetVectorTarget();
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+void BM_VectorAnglesMagnitudes(benchmark::State& state) {
+    Image src(0), angles(1), magnitudes(2);
+    if (!UseTarget(state)) return;
+    for (auto _ : state) {
+        VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(src.image, angles.image, magnitudes.image, 1);
+        benchmark::DoNotOptimize(angles.image->data);
+    }
+    Finish(state);
+}
+
+void BM_VectorIlluminationFix(benchmark::State& state) {
+    Image src(0), blur(1);
+    if (!UseTarget(state)) return;
+    for (auto _ : state) {
+        VXImage* out = VXImageProcessing_SW_SIMD::IlluminationFix(src.image, blur.image);
+        benchmark::DoNotOptimize(out->data);
+        VXReleaseImage(out);
+    }
+    Finish(state);
+}
+
+void BM_VectorScaleDown2x(benchmark::State& state) {
+    Image src(0);
+    if (!UseTarget(state)) return;
+    for (auto _ : state) {
+        VXImage* out = VXImageProcessing_SW_SIMD::ScaleDown2x(src.image);
+        benchmark::DoNotOptimize(out->data);
+        VXReleaseImage(out);
+    }
+    Finish(state);
+}
+
+void BM_VectorScaleUp2x(benchmark::State& state) {
+    Image src(0);
+    if (!UseTarget(state)) return;
+    for (auto _ : state) {
+        VXImage* out = VXImageProcessing_SW_SIMD::ScaleUp2x(src.image);
+        benchmark::DoNotOptimize(out->data);
+        VXReleaseImage(out);
+    }
+    Finish(state);
+}
+
+void Targets(benchmark::internal::Benchmark* b) {
+    for (VXVectorTarget t : {VXVectorTarget::Scalar, VXVectorTarget::SSE4, VXVectorTarget::AVX2,
+                             VXVectorTarget::AVX512, VXVectorTarget::NEON})
+        b->Arg(static_cast<int>(t));
+}
+
+BENCHMARK(BM_VectorAnglesMagnitudes)->Apply(Targets);
+BENCHMARK(BM_VectorIlluminationFix)->Apply(Targets);
+BENCHMARK(BM_VectorScaleDown2x)->Apply(Targets);
+BENCHMARK(BM_VectorScaleUp2x)->Apply(Targets);
+
+}  // namespace vector_forms_bench
+}  // namespace
