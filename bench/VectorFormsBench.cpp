@@ -71,22 +71,12 @@ void BM_VectorIlluminationFix(benchmark::State& state) {
     Finish(state);
 }
 
-void BM_VectorScaleDown2x(benchmark::State& state) {
+// A routine that returns a new image made from src (halving, doubling).
+void BM_VectorResize(benchmark::State& state, VXImage* (*resize)(VXImage*)) {
     Image src(0);
     if (!UseTarget(state)) return;
     for (auto _ : state) {
-        VXImage* out = VXImageProcessing_SW_SIMD::ScaleDown2x(src.image);
-        benchmark::DoNotOptimize(out->data);
-        VXReleaseImage(out);
-    }
-    Finish(state);
-}
-
-void BM_VectorScaleUp2x(benchmark::State& state) {
-    Image src(0);
-    if (!UseTarget(state)) return;
-    for (auto _ : state) {
-        VXImage* out = VXImageProcessing_SW_SIMD::ScaleUp2x(src.image);
+        VXImage* out = resize(src.image);
         benchmark::DoNotOptimize(out->data);
         VXReleaseImage(out);
     }
@@ -101,8 +91,8 @@ void Targets(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_VectorAnglesMagnitudes)->Apply(Targets);
 BENCHMARK(BM_VectorIlluminationFix)->Apply(Targets);
-BENCHMARK(BM_VectorScaleDown2x)->Apply(Targets);
-BENCHMARK(BM_VectorScaleUp2x)->Apply(Targets);
+BENCHMARK_CAPTURE(BM_VectorResize, ScaleDown2x, &VXImageProcessing_SW_SIMD::ScaleDown2x)->Apply(Targets);
+BENCHMARK_CAPTURE(BM_VectorResize, ScaleUp2x, &VXImageProcessing_SW_SIMD::ScaleUp2x)->Apply(Targets);
 
 }  // namespace vector_forms_bench
 }  // namespace

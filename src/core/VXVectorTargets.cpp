@@ -113,21 +113,19 @@ bool VXSelectVectorTarget(VXVectorTarget target) {
 }
 
 const std::vector<VXVectorTarget>& VXCompiledVectorTargets() {
+    struct Compiled {
+        long long bit;  // the vector library's flag of the target
+        VXVectorTarget target;
+    };
+    static constexpr Compiled kBestFirst[] = {{HWY_AVX3, VXVectorTarget::AVX512},
+                                              {HWY_AVX2, VXVectorTarget::AVX2},
+                                              {HWY_SSE4, VXVectorTarget::SSE4},
+                                              {HWY_NEON, VXVectorTarget::NEON}};
     static const std::vector<VXVectorTarget> targets = [] {
         std::vector<VXVectorTarget> list;
 #if !defined(VEXILON_SCALAR_PIXELS)
-#if HWY_TARGETS & HWY_AVX3
-        list.push_back(VXVectorTarget::AVX512);
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        list.push_back(VXVectorTarget::AVX2);
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        list.push_back(VXVectorTarget::SSE4);
-#endif
-#if HWY_TARGETS & HWY_NEON
-        list.push_back(VXVectorTarget::NEON);
-#endif
+        for (const Compiled& c : kBestFirst)
+            if ((HWY_TARGETS & c.bit) != 0) list.push_back(c.target);
 #endif
         list.push_back(VXVectorTarget::Scalar);
         return list;

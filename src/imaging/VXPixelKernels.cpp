@@ -130,7 +130,20 @@ int DoubleRow(const uint8_t* row, int first, int columns, uint8_t* out) {
     return x;
 }
 
-const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow};
+int BlendRows(const uint8_t* above, const uint8_t* current, const uint8_t* below, uint8_t* even, uint8_t* odd,
+              int count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const int n = static_cast<int>(hn::Lanes(d8));
+    int k = 0;
+    for (; k + n <= count; k += n) {
+        const auto p = hn::LoadU(d8, current + k);
+        hn::StoreU(FloorMean(d8, p, FloorMean(d8, hn::LoadU(d8, above + k), p)), d8, even + k);
+        hn::StoreU(FloorMean(d8, p, FloorMean(d8, hn::LoadU(d8, below + k), p)), d8, odd + k);
+    }
+    return k;
+}
+
+const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow, BlendRows};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_pixels

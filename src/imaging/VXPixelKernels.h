@@ -24,6 +24,11 @@ struct VXPixelKernels {
     // rounded down, for x = first, first + 1, ... (first >= 1, x < columns, row[columns]
     // readable); returns the first x not written.
     int (*doubleRow)(const uint8_t* row, int first, int columns, uint8_t* out);
+    // The vertical step of the enlargement: even[k] = avg(p, avg(above[k], p)) and
+    // odd[k] = avg(p, avg(below[k], p)) for p = current[k], means rounded down, from
+    // k = 0 on; returns the count written (<= count).
+    int (*blendRows)(const uint8_t* above, const uint8_t* current, const uint8_t* below, uint8_t* even, uint8_t* odd,
+                     int count);
 };
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

@@ -87,7 +87,10 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleUp2x(VXImage* src) {
             DoubleRow(src->rows[std::min(r + 1, h - 1)], smoothed, below.data(), vector);
             uint8_t* even = dst->rows[2 * r];
             uint8_t* odd = dst->rows[2 * r + 1];
-            for (int k = 0; k < 2 * smoothed; ++k) {
+            const int first = vector ? vector->blendRows(above.data(), current.data(), below.data(), even, odd,
+                                                         2 * smoothed)
+                                     : 0;
+            for (int k = first; k < 2 * smoothed; ++k) {
                 const int p = current[static_cast<size_t>(k)];
                 even[k] = static_cast<uint8_t>(Avg(p, Avg(above[static_cast<size_t>(k)], p)));
                 odd[k] = static_cast<uint8_t>(Avg(p, Avg(below[static_cast<size_t>(k)], p)));
