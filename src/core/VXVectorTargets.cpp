@@ -117,10 +117,12 @@ const std::vector<VXVectorTarget>& VXCompiledVectorTargets() {
         long long bit;  // the vector library's flag of the target
         VXVectorTarget target;
     };
-    static constexpr Compiled kBestFirst[] = {{HWY_AVX3, VXVectorTarget::AVX512},
-                                              {HWY_AVX2, VXVectorTarget::AVX2},
-                                              {HWY_SSE4, VXVectorTarget::SSE4},
-                                              {HWY_NEON, VXVectorTarget::NEON}};
+    [[maybe_unused]] static constexpr Compiled kBestFirst[] = {
+        {HWY_AVX3, VXVectorTarget::AVX512},
+        {HWY_AVX2, VXVectorTarget::AVX2},
+        {HWY_SSE4, VXVectorTarget::SSE4},
+        {HWY_NEON, VXVectorTarget::NEON},
+    };
     static const std::vector<VXVectorTarget> targets = [] {
         std::vector<VXVectorTarget> list;
 #if !defined(VEXILON_SCALAR_PIXELS)
