@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kMagnitudeFloor = 9;  // only magnitudes above this count
 // Neighbour bins weigh 0.75 and the sum is divided by 2.5: the same in quarters.
-constexpr int64_t kSideWeight = 3;
-constexpr int64_t kCentreWeight = 4;
+constexpr int kSideWeight = 3;
+constexpr int kCentreWeight = 4;
 constexpr int kSmoothingDivisor = 10;
 constexpr int64_t kExactInFloat = int64_t{1} << 24;
 constexpr int kSecondPeakFrom = 9;  // bins from the main peak: 45 degrees
@@ -83,19 +83,34 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
         }
     }
     *maxMagnitude = strongest;
-    int h[VX_kAngleBins];
-    for (int i = 0; i < VX_kAngleBins; ++i) h[i] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
+    // The bins with the last one also before the first and the first also after the
+    // last: the smoothing below reads both neighbours without wrapping indices.
+    int h[VX_kAngleBins + 2];
+    int64_t total = 0;
+    for (int i = 0; i < VX_kAngleBins; ++i) {
+        h[i + 1] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
+        total += h[i + 1];
+    }
+    h[0] = h[VX_kAngleBins];
+    h[VX_kAngleBins + 1] = h[1];
 
     // Smoothing (0.75, 1, 0.75) / 2.5 in integers: the weighted sum is exactly S / 4 for
     // S = 3 h[i-1] + 4 h[i] + 3 h[i+1], so the quotient is S / 10 rounded once. Below
     // 2^24, S is exact in a float and one float division rounds S / 10 to the same
     // float as the double division followed by the conversion (checked for every such
-    // S); larger sums keep the double division.
+    // S); no S exceeds four times the block's total.
     float s[VX_kAngleBins];
-    for (int i = 0; i < VX_kAngleBins; ++i) {
-        const int64_t sum = kSideWeight * h[Bin(i - 1)] + kCentreWeight * h[i] + kSideWeight * h[Bin(i + 1)];
-        s[i] = sum < kExactInFloat ? static_cast<float>(sum) / kSmoothingDivisor
-                                   : static_cast<float>(static_cast<double>(sum) / kSmoothingDivisor);
+    if (4 * total < kExactInFloat) {
+        for (int i = 0; i < VX_kAngleBins; ++i) {
+            const int sum = kSideWeight * h[i] + kCentreWeight * h[i + 1] + kSideWeight * h[i + 2];
+            s[i] = static_cast<float>(sum) / kSmoothingDivisor;
+        }
+    } else {
+        for (int i = 0; i < VX_kAngleBins; ++i) {
+            const int64_t sum = int64_t{kSideWeight} * h[i] + int64_t{kCentreWeight} * h[i + 1] +
+                                int64_t{kSideWeight} * h[i + 2];
+            s[i] = static_cast<float>(static_cast<double>(sum) / kSmoothingDivisor);
+        }
     }
 
     // Bin 0 takes part in the peak search but not in the total.
