@@ -23,7 +23,8 @@ constexpr float kMin1DPeak = 500.0f;
 constexpr float kMin1DPeakShare = 0.17f;
 constexpr float kMin2DPeak = 250.0f;
 
-inline int Bin(int i) { return ((i % VX_kAngleBins) + VX_kAngleBins) % VX_kAngleBins; }
+// Bin i modulo 36 for i in -36 .. 71: every caller offsets a bin by at most 18.
+inline int Bin(int i) { return i < 0 ? i + VX_kAngleBins : i >= VX_kAngleBins ? i - VX_kAngleBins : i; }
 
 }  // namespace
 
