@@ -6,15 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include <memory>
-#include <vector>
-
+#include "PreprocessingRun.h"
 #include "core/VXImage.h"
 #include "core/VXVectorTargets.h"
-#include "imaging/VXImageProcessing.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
-#include "records/PreprocessingOptions.h"
-#include "support/FiveSymbolFrame.h"
 
 namespace {
 namespace vector_forms_bench {
@@ -89,29 +84,11 @@ void BM_VectorResize(benchmark::State& state, VXImage* (*resize)(VXImage*)) {
     Finish(state);
 }
 
-// The whole preprocessing of a frame with five symbols in it, as bench_process_image
-// measures it, per target: how much of the road's first stage the vector forms save.
+// The whole preprocessing of a frame with five symbols in it, per target: how much of
+// the road's first stage the vector forms save.
 void BM_VectorPreprocessing(benchmark::State& state) {
-    const SymbolFrame scene = MakeFiveSymbolFrame();
-    NSVexilon::Config config;
-    for (NSVexilon::DecoderType t : {NSVexilon::Code128, NSVexilon::Ean13, NSVexilon::QR, NSVexilon::Datamatrix,
-                                     NSVexilon::PDF417})
-        config.Enable(t);
     if (!UseTarget(state)) return;
-    std::vector<uint8_t> pixels(scene.pixels.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        pixels = scene.pixels;  // auto-levels works in place
-        VXImage* frame = VXNewImageView(pixels.data(), scene.width, scene.height);
-        state.ResumeTiming();
-        std::unique_ptr<VXImageProcessingResult> result(
-            VXImageProcessing::ProcessImage(frame, 0, VXPreprocessingOptionsFor(&config)));
-        benchmark::DoNotOptimize(result->regions.data());
-        state.PauseTiming();
-        result.reset();
-        VXReleaseImage(frame);
-        state.ResumeTiming();
-    }
+    vxbench::PreprocessFiveSymbolFrame(state);
     VXResetVectorTarget();
 }
 
