@@ -143,7 +143,10 @@ int BlendRows(const uint8_t* above, const uint8_t* current, const uint8_t* below
     return k;
 }
 
-const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow, BlendRows};
+// Unused where the dispatcher never picks the target (the x86 baseline, for which the
+// scalar reference stands in).
+[[maybe_unused]] const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow,
+                                                  BlendRows};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_pixels
