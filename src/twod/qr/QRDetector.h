@@ -122,4 +122,8 @@ private:
     bool IsDark(float x, float y, int threshold) const;
     bool IsDarkPixel(int x, int y) const;
     int TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track);
+    // The symbol's outer edges fitted from a margin of `margin` modules around the
+    // square of side `side` that `transform` maps; writes the fitted corners and
+    // returns how far they moved (100000 when no fit).
+    float FitSymbolEdges(const TransformationMatrix& transform, float side, float margin, VXPoint* refined);
 };

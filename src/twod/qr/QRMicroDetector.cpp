@@ -33,7 +33,17 @@ constexpr float kTrackSweep = 0.1f;
 constexpr float kTrackAngleStep = 0.02f;
 constexpr float kTrackStep = 0.25f;
 constexpr int kMaxTrackShortfall = 4;
-constexpr int kFirstTimingModule = 7;  // the separator, then the timing modules to n - 1
+constexpr int kFirstTimingModule = 7;
+// How far (in percent of the side) fitting the symbol's edges may move its corners
+// next to the finder.
+constexpr float kEdgeFitLimit = 8.0f;
+constexpr float kFarCornerModules = 1.0f;
+// The finder's edges: grey profiles from 0.75 modules outside to 0.75 inside, in
+// steps of a twentieth of a module, and at least half the profiles along a side.
+constexpr float kFinderSide = 7.0f;
+constexpr float kEdgeProfile = 0.75f;
+constexpr float kEdgeProfileStep = 0.05f;
+constexpr size_t kMinEdgePoints = 10;  // the separator, then the timing modules to n - 1
 
 // Ring module of each orientation that holds the format word's first bit.
 constexpr int kRingStart[4] = {25, 35, 5, 15};
@@ -44,6 +54,11 @@ VXPoint ToIndex(VXPoint p) { return VXMakePoint(p.x - 0.5f, p.y - 0.5f); }
 VXPoint ToCentre(VXPoint p) { return VXMakePoint(p.x + 0.5f, p.y + 0.5f); }
 
 bool Finite(VXPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+TransformationMatrix SquareTo(float n, const VXPoint* q) {
+    return quadrilateralToQuadrilateral(0.0f, 0.0f, n, 0.0f, n, n, 0.0f, n, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x,
+                                        q[2].y, q[3].x, q[3].y);
+}
 
 // Centres of the 40 modules around the finder, clockwise from above its top-left
 // module: the row above it, the column right of the separator, the row below the
@@ -85,14 +100,15 @@ int NearestMicroFormat(int word, int* distance) {
     return value;
 }
 
-// Linear fill of the offsets not measured (NaN) between measured ones; the first
-// and last unmeasured runs take the slope of the nearest two measured offsets.
+// Linear fill of the offsets not measured (NaN) between measured ones. Past the last
+// measured one they follow the mean slope of the measured run from `from` on, which
+// a single noisy end point would exaggerate.
 void FillOffsets(float* d, int from, int to) {
     std::vector<int> known;
-    for (int i = from; i <= to; ++i)
+    for (int i = 0; i <= to; ++i)
         if (std::isfinite(d[i])) known.push_back(i);
     if (known.empty()) {
-        for (int i = from; i <= to; ++i) d[i] = 0.0f;
+        for (int i = 0; i <= to; ++i) d[i] = 0.0f;
         return;
     }
     for (size_t k = 0; k + 1 < known.size(); ++k) {
@@ -101,26 +117,103 @@ void FillOffsets(float* d, int from, int to) {
             d[i] = d[a] + (d[b] - d[a]) * static_cast<float>(i - a) / static_cast<float>(b - a);
     }
     const int last = known.back();
-    const float slope = known.size() >= 2 ? d[last] - d[known[known.size() - 2]] : 0.0f;
+    int first = last;
+    for (int i : known)
+        if (i >= from) {
+            first = i;
+            break;
+        }
+    const float slope = last > first ? (d[last] - d[first]) / static_cast<float>(last - first) : 0.0f;
     for (int i = last + 1; i <= to; ++i) d[i] = d[last] + slope * static_cast<float>(i - last);
-    for (int i = from; i < known.front(); ++i) d[i] = d[known.front()];
+    for (int i = 0; i < known.front(); ++i) d[i] = d[known.front()];
+}
+
+// The finder's four outer edges measured to a fraction of a pixel: across each
+// side, at quarter-module steps away from the corners, the point where the grey
+// profile from the light ring outside into the dark ring crosses the threshold;
+// a line through each side's points, and the corners where they meet. False when
+// a side gives too few points or the corners land more than a module from where
+// `transform` put them.
+bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform, VXPoint* corners) {
+    const VXImage* image = c.image;
+    const float threshold = static_cast<float>(c.threshold);
+    auto grey = [&](float u, float v, float* value) {
+        const VXPoint p = QRMapModule(transform, u, v);
+        if (!VXInsideInset(image, p.x, p.y)) return false;
+        *value = VXBilinearCentred(image, p.x, p.y);
+        if (c.inverted == 1) *value = 255.0f - *value;
+        return true;
+    };
+    const float t = c.inverted == 1 ? 255.0f - threshold : threshold;
+    VXPoint from[4], to[4];
+    for (int side = 0; side < 4; ++side) {
+        // Side 0 is the top (v = 0), then clockwise; (nu, nv) points out of the finder.
+        const float nu = side == 1 ? 1.0f : side == 3 ? -1.0f : 0.0f;
+        const float nv = side == 0 ? -1.0f : side == 2 ? 1.0f : 0.0f;
+        std::vector<VXPoint> points;
+        for (float along = 1.0f; along <= kFinderSide - 1.0f; along += 0.25f) {
+            const float bu = side == 1 ? kFinderSide : side == 3 ? 0.0f : along;
+            const float bv = side == 2 ? kFinderSide : side == 0 ? 0.0f : along;
+            float previous = 0.0f;
+            float previousS = kEdgeProfile;
+            if (!grey(bu + nu * previousS, bv + nv * previousS, &previous) || previous < t) continue;
+            for (float s = kEdgeProfile - kEdgeProfileStep; s >= -kEdgeProfile; s -= kEdgeProfileStep) {
+                float value = 0.0f;
+                if (!grey(bu + nu * s, bv + nv * s, &value)) break;
+                if (value < t) {
+                    const float f = previous > value ? (previous - t) / (previous - value) : 0.0f;
+                    const float edge = previousS - f * kEdgeProfileStep;
+                    points.push_back(QRMapModule(transform, bu + nu * edge, bv + nv * edge));
+                    break;
+                }
+                previous = value;
+                previousS = s;
+            }
+        }
+        if (points.size() < kMinEdgePoints) return false;
+        // The principal axis of the points.
+        float mx = 0.0f, my = 0.0f;
+        for (const VXPoint& p : points) mx += p.x, my += p.y;
+        mx /= static_cast<float>(points.size());
+        my /= static_cast<float>(points.size());
+        float sxx = 0.0f, sxy = 0.0f, syy = 0.0f;
+        for (const VXPoint& p : points) {
+            sxx += (p.x - mx) * (p.x - mx);
+            sxy += (p.x - mx) * (p.y - my);
+            syy += (p.y - my) * (p.y - my);
+        }
+        const float angle = 0.5f * std::atan2(2.0f * sxy, sxx - syy);
+        from[side] = VXMakePoint(mx, my);
+        to[side] = VXMakePoint(mx + std::cos(angle), my + std::sin(angle));
+    }
+    const float module = VXDistanceBetweenTwoPoints(QRMapModule(transform, 0.0f, 0.0f),
+                                                    QRMapModule(transform, kFinderSide, 0.0f)) /
+                         kFinderSide;
+    const float square[4][2] = {{0.0f, 0.0f}, {kFinderSide, 0.0f}, {kFinderSide, kFinderSide}, {0.0f, kFinderSide}};
+    for (int k = 0; k < 4; ++k) {
+        const int before = (k + 3) % 4;
+        const VXPoint p = VXLineIntersection(from[before], to[before], from[k], to[k]);
+        if (!Finite(p) || (p.x == -1.0f && p.y == -1.0f)) return false;
+        if (VXDistanceBetweenTwoPoints(p, QRMapModule(transform, square[k][0], square[k][1])) > module) return false;
+        corners[k] = p;
+    }
+    return true;
 }
 
 // Follows the timing row (or column) from the finder's last module outwards and
-// writes, for every column (row) 7 to n - 1 it measured, how far its centre lies
-// from where `transform` puts it; the finder's own modules keep 0 and the others
-// are interpolated. Leaves the offsets at 0 when no angle tracks the line.
-void TrackTiming(const QRContainer& c, bool row, const TransformationMatrix& transform,
-                 const TransformationMatrix& inverse, int n, float* offsets) {
+// writes the image position of every module centre 7 to n - 1 it measured (the
+// others keep x NaN). False when no direction near `transform`'s tracks the line.
+bool TrackTiming(const QRContainer& c, bool row, const TransformationMatrix& transform,
+                 const TransformationMatrix& inverse, int n, VXPoint* centres) {
     const float far = static_cast<float>(n) + 2.0f;
     const VXPoint from = ToIndex(row ? QRMapModule(transform, 6.5f, 0.5f) : QRMapModule(transform, 0.5f, 6.5f));
     const VXPoint end = ToIndex(row ? QRMapModule(transform, far, 0.5f) : QRMapModule(transform, 0.5f, far));
-    if (!Finite(from) || !Finite(end)) return;
+    if (!Finite(from) || !Finite(end)) return false;
     const float length = VXDistanceBetweenTwoPoints(from, end);
     const float measured = std::atan2(end.y - from.y, end.x - from.x);
     const int count = n - 5;
     const int expected = n - kFirstTimingModule;
-    if (count < 1 || expected < 1) return;
+    if (expected < 1) return false;
 
     std::vector<VXPoint> points(static_cast<size_t>(count) + 4);
     auto track = [&](float angle) {
@@ -130,8 +223,10 @@ void TrackTiming(const QRContainer& c, bool row, const TransformationMatrix& tra
                                                              c.image, c.threshold);
         return ok == 0.0f ? -1 : k;
     };
+    // Among the directions that fall least short, the middle one: the extreme ones
+    // leave the row on their way and end its last module early.
     int bestShortfall = kMaxTrackShortfall;
-    float bestAngle = measured;
+    std::vector<float> best;
     const int angles = static_cast<int>(std::lround(2.0f * kTrackSweep / kTrackAngleStep));
     for (int s = 0; s <= angles; ++s) {
         const float angle = measured - kTrackSweep + static_cast<float>(s) * kTrackAngleStep;
@@ -140,31 +235,46 @@ void TrackTiming(const QRContainer& c, bool row, const TransformationMatrix& tra
         const int shortfall = std::abs(expected - k);
         if (shortfall < bestShortfall) {
             bestShortfall = shortfall;
-            bestAngle = angle;
+            best.clear();
         }
+        if (shortfall == bestShortfall) best.push_back(angle);
     }
-    if (bestShortfall >= kMaxTrackShortfall) return;
-    const int k = track(bestAngle);
-    if (k < 0) return;
+    if (best.empty()) return false;
+    const int k = track(best[best.size() / 2]);
+    if (k < 0) return false;
 
     // A full track names each point's module; a short one leaves it to the
     // transform, which is close enough to tell neighbouring modules apart.
-    float measuredOffsets[kQRMaxDimension + 1];
-    std::fill(measuredOffsets, measuredOffsets + n + 1, std::nanf(""));
-    for (int i = 0; i < kFirstTimingModule; ++i) measuredOffsets[i] = 0.0f;
+    for (int i = 0; i <= n; ++i) centres[i] = VXMakePoint(std::nanf(""), std::nanf(""));
+    bool any = false;
     for (int i = 0; i < k; ++i) {
-        const VXPoint back = QRMapModule(inverse, ToCentre(points[static_cast<size_t>(i)]).x,
-                                         ToCentre(points[static_cast<size_t>(i)]).y);
+        const VXPoint p = ToCentre(points[static_cast<size_t>(i)]);
+        const VXPoint back = QRMapModule(inverse, p.x, p.y);
         const float u = row ? back.x : back.y;
         if (!std::isfinite(u)) continue;
         const int module = k == expected ? kFirstTimingModule + i : static_cast<int>(std::floor(u));
         if (module < kFirstTimingModule || module > n - 1) continue;
-        const float offset = u - (static_cast<float>(module) + 0.5f);
-        if (std::fabs(offset) >= 1.0f) continue;
-        measuredOffsets[module] = offset;
+        if (std::fabs(u - (static_cast<float>(module) + 0.5f)) >= 1.0f) continue;
+        centres[module] = p;
+        any = true;
     }
-    FillOffsets(measuredOffsets, 0, n);
-    std::copy(measuredOffsets, measuredOffsets + n + 1, offsets);
+    return any;
+}
+
+// Module-space offsets, through `inverse`, of the tracked centres from the module
+// centres along the row (or column): the finder's modules keep 0, the modules not
+// measured are interpolated, and module n beyond the symbol is extrapolated.
+void TimingOffsets(const VXPoint* centres, bool tracked, bool row, const TransformationMatrix& inverse, int n,
+                   float* offsets) {
+    for (int i = 0; i <= n; ++i) offsets[i] = i < kFirstTimingModule ? 0.0f : std::nanf("");
+    if (tracked) {
+        for (int i = kFirstTimingModule; i < n; ++i) {
+            if (!std::isfinite(centres[i].x)) continue;
+            const VXPoint back = QRMapModule(inverse, centres[i].x, centres[i].y);
+            offsets[i] = (row ? back.x : back.y) - (static_cast<float>(i) + 0.5f);
+        }
+    }
+    FillOffsets(offsets, kFirstTimingModule, n);
 }
 
 }  // namespace
@@ -325,24 +435,48 @@ int QRDetector::SampleGridMicroQR(TransformationMatrix* transform) {
 int QRDetector::QRsampleGridMicro(TransformationMatrix transform, Version version, int given) {
     QRContainer& c = *container;
     std::memset(c.moduleGrid, 0, sizeof c.moduleGrid);
-    if (version.number < 1) return -1;
+    if (version.number < 1 || c.image == nullptr || c.image->rows == nullptr) return -1;
     const int n = QRMatrixReader::Version_getDimensionForVersion(&version);
     // Rows and columns 0 to n are sampled.
     if (n < 1 || n + 1 > kQRMaxDimension) return -1;
     const VXImage* image = c.image;
     const float d = static_cast<float>(n);
 
-    // Module-space offsets of every column (along the top timing row) and row (along
-    // the left one) from where the transform puts them.
+    // With the finder transform alone, the timing tracks fix the module positions
+    // along the top row and left column, the symbol's outer edges the rest.
     float dx[kQRMaxDimension + 1];
     float dy[kQRMaxDimension + 1];
-    std::fill(dx, dx + n + 1, 0.0f);
-    std::fill(dy, dy + n + 1, 0.0f);
-    if (given == 0 && image != nullptr && image->rows != nullptr) {
+    VXPoint rowCentres[kQRMaxDimension + 1];
+    VXPoint columnCentres[kQRMaxDimension + 1];
+    bool rowTracked = false;
+    bool columnTracked = false;
+    if (given == 0) {
+        // The finder's outer edges are straight dark lines of seven modules: measured,
+        // they give its geometry far more closely than its corners alone.
+        VXPoint finder[4];
+        if (FitFinderEdges(c, transform, finder)) transform = SquareTo(kFinderSide, finder);
         const TransformationMatrix inverse = inverseMatix(transform);
-        TrackTiming(c, true, transform, inverse, n, dx);
-        TrackTiming(c, false, transform, inverse, n, dy);
+        rowTracked = TrackTiming(c, true, transform, inverse, n, rowCentres);
+        columnTracked = TrackTiming(c, false, transform, inverse, n, columnCentres);
+        TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);
+        TimingOffsets(columnCentres, columnTracked, false, inverse, n, dy);
+        const float right = d + (dx[n - 1] + dx[n]) / 2.0f;
+        const float bottom = d + (dy[n - 1] + dy[n]) / 2.0f;
+        const VXPoint quad[4] = {QRMapModule(transform, 0.0f, 0.0f), QRMapModule(transform, right, 0.0f),
+                                 QRMapModule(transform, right, bottom), QRMapModule(transform, 0.0f, bottom)};
+        transform = SquareTo(d, quad);
+        VXPoint refined[4];
+        const float fitScore = FitSymbolEdges(transform, d, 1.0f, refined);
+        // The corner opposite the finder has no timing pattern to confirm it: the
+        // fit must agree with the estimate there too.
+        const float module = VXDistanceBetweenTwoPoints(quad[0], quad[1]) / d;
+        if (fitScore < kEdgeFitLimit && VXDistanceBetweenTwoPoints(refined[2], quad[2]) < kFarCornerModules * module)
+            transform = SquareTo(d, refined);
     }
+    // Whatever the transform now is, the tracked centres say where their modules lie.
+    const TransformationMatrix inverse = inverseMatix(transform);
+    TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);
+    TimingOffsets(columnCentres, columnTracked, false, inverse, n, dy);
 
     for (int a = 0; a <= n; ++a) {
         for (int b = 0; b <= n; ++b) {

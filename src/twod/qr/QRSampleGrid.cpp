@@ -65,6 +65,38 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
     }
 }
 
+float QRDetector::FitSymbolEdges(const TransformationMatrix& transform, float d, float m, VXPoint* refined) {
+    QRContainer& c = *container;
+    VXPoint margin[4] = {QRMapModule(transform, -m, -m), QRMapModule(transform, d + m, -m),
+                         QRMapModule(transform, d + m, d + m), QRMapModule(transform, -m, d + m)};
+    const VXPoint plain[4] = {QRMapModule(transform, 0.0f, 0.0f), QRMapModule(transform, d, 0.0f),
+                              QRMapModule(transform, d, d), QRMapModule(transform, 0.0f, d)};
+    float bestScore = 100000.0f;
+    for (int k = 0; k < 4; ++k) {
+        if (!Finite(margin[k]) || !Finite(plain[k])) return bestScore;
+        margin[k] = ToIndex(margin[k]);
+    }
+    for (int t = 0; t < kRefineThresholds; ++t) {
+        VXPoint corners[4] = {margin[0], margin[1], margin[2], margin[3]};
+        const VXQuad q = VXCommon2D::AlignBoundaryByProximity(corners, c.image, QR_thresholds[t], c.inverted);
+        if (q.valid != 1) continue;
+        VXPoint aligned[4];
+        for (int k = 0; k < 4; ++k) aligned[k] = ToCentre(q.corners[k]);
+        // How far the fit moved the corners next to the top-left one, against the
+        // symbol's side.
+        const float score =
+            100.0f *
+            (VXDistanceBetweenTwoPoints(aligned[0], plain[0]) + VXDistanceBetweenTwoPoints(aligned[1], plain[1]) +
+             VXDistanceBetweenTwoPoints(aligned[3], plain[3])) /
+            VXDistanceBetweenTwoPoints(plain[1], plain[2]);
+        if (score < bestScore) {
+            bestScore = score;
+            std::copy(aligned, aligned + 4, refined);
+        }
+    }
+    return bestScore;
+}
+
 // One timing track: the module centres along row 6 (or column 6) at the threshold
 // that measures it best, in pixel-centre coordinates, n of them; false without one.
 int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track) {
@@ -132,37 +164,8 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
 
     // Refine the transform on the symbol's outer edges, searched from a margin of
     // about a module around it, when that moves the corners little.
-    const float m = d / 21.0f;
-    VXPoint margin[4] = {QRMapModule(transform, -m, -m), QRMapModule(transform, d + m, -m),
-                         QRMapModule(transform, d + m, d + m), QRMapModule(transform, -m, d + m)};
-    const VXPoint plain[4] = {QRMapModule(transform, 0.0f, 0.0f), QRMapModule(transform, d, 0.0f),
-                              QRMapModule(transform, d, d), QRMapModule(transform, 0.0f, d)};
-    bool finite = true;
-    for (int k = 0; k < 4; ++k) {
-        finite = finite && Finite(margin[k]) && Finite(plain[k]);
-        margin[k] = ToIndex(margin[k]);
-    }
-    if (finite) {
-        float bestScore = 100000.0f;
-        VXPoint refined[4];
-        for (int t = 0; t < kRefineThresholds; ++t) {
-            VXPoint corners[4] = {margin[0], margin[1], margin[2], margin[3]};
-            const VXQuad q = VXCommon2D::AlignBoundaryByProximity(corners, c.image, QR_thresholds[t], c.inverted);
-            if (q.valid != 1) continue;
-            VXPoint aligned[4];
-            for (int k = 0; k < 4; ++k) aligned[k] = ToCentre(q.corners[k]);
-            const float score =
-                100.0f *
-                (VXDistanceBetweenTwoPoints(aligned[0], plain[0]) + VXDistanceBetweenTwoPoints(aligned[1], plain[1]) +
-                 VXDistanceBetweenTwoPoints(aligned[3], plain[3])) /
-                VXDistanceBetweenTwoPoints(plain[1], plain[2]);
-            if (score < bestScore) {
-                bestScore = score;
-                std::copy(aligned, aligned + 4, refined);
-            }
-        }
-        if (bestScore < kRefineScoreLimit) transform = SquareTo(d, refined);
-    }
+    VXPoint refined[4];
+    if (FitSymbolEdges(transform, d, d / 21.0f, refined) < kRefineScoreLimit) transform = SquareTo(d, refined);
 
     VXPoint rowTrack[kQRMaxDimension];
     VXPoint columnTrack[kQRMaxDimension];
