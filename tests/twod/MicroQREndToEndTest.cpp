@@ -85,11 +85,12 @@ TEST(MicroQREndToEnd, EverySymbolInFourOrientationsAndMirrored) {
                 const std::string where = std::string(s.fixture) + (mirror ? " mirrored" : "") + " at " +
                                           std::to_string(degrees) + ", module " + std::to_string(module);
                 ExpectRead(g, s, where);
-                // The location is the symbol's own outline, its top-left corner first.
+                // The location is the symbol's own outline, its top-left corner first,
+                // within half a module.
                 const std::vector<BaseResult> results = Decode(g);
                 if (results.size() != 1u || mirror) continue;
                 for (int k = 0; k < 4; ++k)
-                    EXPECT_LE(VXDistanceBetweenTwoPoints(results[0].location[k], g.corners[k]), 2.0f)
+                    EXPECT_LE(VXDistanceBetweenTwoPoints(results[0].location[k], g.corners[k]), 0.5f * module)
                         << where << " corner " << k;
             }
         }

@@ -37,7 +37,7 @@ constexpr int kFirstTimingModule = 7;
 // How far (in percent of the side) fitting the symbol's edges may move its corners
 // next to the finder.
 constexpr float kEdgeFitLimit = 8.0f;
-constexpr float kFarCornerModules = 1.0f;
+constexpr float kFarCornerModules = 2.0f;
 // The finder's edges: grey profiles from 0.75 modules outside to 0.75 inside, in
 // steps of a twentieth of a module, and at least half the profiles along a side.
 constexpr float kFinderSide = 7.0f;
@@ -277,6 +277,33 @@ void TimingOffsets(const VXPoint* centres, bool tracked, bool row, const Transfo
     FillOffsets(offsets, kFirstTimingModule, n);
 }
 
+// Samples every module centre of rows and columns 0 to n into the grid through
+// `transform`, each moved to where the timing tracks saw its column and row, and
+// returns the mean distance of the symbol's cells from the threshold.
+float SampleMicroCells(QRContainer& c, const TransformationMatrix& transform, int n, const VXPoint* rowCentres,
+                       bool rowTracked, const VXPoint* columnCentres, bool columnTracked) {
+    const TransformationMatrix inverse = inverseMatix(transform);
+    float dx[kQRMaxDimension + 1];
+    float dy[kQRMaxDimension + 1];
+    TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);
+    TimingOffsets(columnCentres, columnTracked, false, inverse, n, dy);
+    const VXImage* image = c.image;
+    float contrast = 0.0f;
+    for (int a = 0; a <= n; ++a) {
+        for (int b = 0; b <= n; ++b) {
+            c.moduleGrid[a][b] = 0;
+            const VXPoint p = QRMapModule(transform, static_cast<float>(a) + 0.5f + dx[a],
+                                          static_cast<float>(b) + 0.5f + dy[b]);
+            // Outside the image (or nowhere) the cell stays 0.
+            if (!VXInsideInset(image, p.x, p.y)) continue;
+            const float grey = VXBilinearCentred(image, p.x, p.y);
+            c.moduleGrid[a][b] = static_cast<uint8_t>(grey + 0.5f);
+            if (a < n && b < n) contrast += std::fabs(grey - static_cast<float>(c.threshold));
+        }
+    }
+    return contrast / static_cast<float>(n * n);
+}
+
 }  // namespace
 
 int QRDetector::DetectMicroFromFinder() {
@@ -439,7 +466,6 @@ int QRDetector::QRsampleGridMicro(TransformationMatrix transform, Version versio
     const int n = QRMatrixReader::Version_getDimensionForVersion(&version);
     // Rows and columns 0 to n are sampled.
     if (n < 1 || n + 1 > kQRMaxDimension) return -1;
-    const VXImage* image = c.image;
     const float d = static_cast<float>(n);
 
     // With the finder transform alone, the timing tracks fix the module positions
@@ -465,29 +491,25 @@ int QRDetector::QRsampleGridMicro(TransformationMatrix transform, Version versio
         const VXPoint quad[4] = {QRMapModule(transform, 0.0f, 0.0f), QRMapModule(transform, right, 0.0f),
                                  QRMapModule(transform, right, bottom), QRMapModule(transform, 0.0f, bottom)};
         transform = SquareTo(d, quad);
+        // The symbol's outline fitted to its outer edges can correct the corner
+        // opposite the finder, or, on a sparse edge, be drawn off by the modules
+        // inside it: of the two, the grid whose cells lie farther from the
+        // threshold, as cells sampled on module centres do, is kept.
         VXPoint refined[4];
         const float fitScore = FitSymbolEdges(transform, d, 1.0f, refined);
-        // The corner opposite the finder has no timing pattern to confirm it: the
-        // fit must agree with the estimate there too.
         const float module = VXDistanceBetweenTwoPoints(quad[0], quad[1]) / d;
-        if (fitScore < kEdgeFitLimit && VXDistanceBetweenTwoPoints(refined[2], quad[2]) < kFarCornerModules * module)
-            transform = SquareTo(d, refined);
+        if (fitScore < kEdgeFitLimit && VXDistanceBetweenTwoPoints(refined[2], quad[2]) < kFarCornerModules * module) {
+            const TransformationMatrix fitted = SquareTo(d, refined);
+            if (SampleMicroCells(c, fitted, n, rowCentres, rowTracked, columnCentres, columnTracked) >
+                SampleMicroCells(c, transform, n, rowCentres, rowTracked, columnCentres, columnTracked))
+                transform = fitted;
+        }
     }
-    // Whatever the transform now is, the tracked centres say where their modules lie.
+    SampleMicroCells(c, transform, n, rowCentres, rowTracked, columnCentres, columnTracked);
+    // The symbol's edges lie half way between the last column's centre and the next.
     const TransformationMatrix inverse = inverseMatix(transform);
     TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);
     TimingOffsets(columnCentres, columnTracked, false, inverse, n, dy);
-
-    for (int a = 0; a <= n; ++a) {
-        for (int b = 0; b <= n; ++b) {
-            const VXPoint p = QRMapModule(transform, static_cast<float>(a) + 0.5f + dx[a],
-                                          static_cast<float>(b) + 0.5f + dy[b]);
-            // Outside the image (or nowhere) the cell stays 0.
-            if (!VXInsideInset(image, p.x, p.y)) continue;
-            c.moduleGrid[a][b] = static_cast<uint8_t>(VXBilinearCentred(image, p.x, p.y) + 0.5f);
-        }
-    }
-    // The symbol's edges lie half way between the last column's centre and the next.
     const float right = d + (dx[n - 1] + dx[n]) / 2.0f;
     const float bottom = d + (dy[n - 1] + dy[n]) / 2.0f;
     c.corners[0] = QRMapModule(transform, 0.0f, 0.0f);
