@@ -33,9 +33,9 @@ constexpr float kTrackSweep = 0.1f;
 constexpr float kTrackAngleStep = 0.02f;
 constexpr float kTrackStep = 0.25f;
 constexpr int kMaxTrackShortfall = 4;
-constexpr int kFirstTimingModule = 7;
+constexpr int kFirstTimingModule = 7;  // the separator, then the timing modules to n - 1
 // How far (in percent of the side) fitting the symbol's edges may move its corners
-// next to the finder.
+// next to the finder, and (in modules) the corner opposite the finder.
 constexpr float kEdgeFitLimit = 8.0f;
 constexpr float kFarCornerModules = 2.0f;
 // The finder's edges: grey profiles from 0.75 modules outside to 0.75 inside, in
@@ -43,7 +43,7 @@ constexpr float kFarCornerModules = 2.0f;
 constexpr float kFinderSide = 7.0f;
 constexpr float kEdgeProfile = 0.75f;
 constexpr float kEdgeProfileStep = 0.05f;
-constexpr size_t kMinEdgePoints = 10;  // the separator, then the timing modules to n - 1
+constexpr size_t kMinEdgePoints = 10;
 
 // Ring module of each orientation that holds the format word's first bit.
 constexpr int kRingStart[4] = {25, 35, 5, 15};
