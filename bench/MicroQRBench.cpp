@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "CorpusCamera.h"
-#include "support/Rasterizer.h"
-#include "support/Regions.h"
+#include "RenderedSymbol.h"
 #include "twod/VXCommon2D.h"
 #include "twod/qr/QR.h"
 
@@ -19,21 +18,16 @@ BENCHMARK(BM_MicroQRCamera)->Unit(benchmark::kMillisecond);
 // format read in a turned orientation): the finder search over the symbol's box,
 // then detection, sampling and decoding.
 void BM_MicroQRRoad(benchmark::State& state, const char* fixture) {
-    RenderOptions o;
-    o.moduleSize = 4.0f;
-    o.rotationDeg = 100.0f;
-    GreyImage g = Render(LoadDumpFixture(fixture), o);
-    std::unique_ptr<VXImage, void (*)(VXImage*)> image(VXNewImageView(g.pixels.data(), g.width, g.height),
-                                                       VXReleaseImage);
-    VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    const RenderedSymbol symbol(fixture, 100.0f);
     NSVexilon::Config config;
     config.Enable(NSVexilon::QRMicro);
     for (auto _ : state) {
         const std::vector<VXFinder> finders =
-            VXCommon2D::SearchForFinderPatternsInRegion(region, image.get(), {128, 198, 58, 163, 93}, FINDER_QR, 2);
+            VXCommon2D::SearchForFinderPatternsInRegion(symbol.region, symbol.image.get(), {128, 198, 58, 163, 93},
+                                                        FINDER_QR, 2);
         int read = 0;
         for (const VXFinder& f : finders) {
-            auto container = std::make_unique<QRContainer>(image.get(), f);
+            auto container = std::make_unique<QRContainer>(symbol.image.get(), f);
             container->config = &config;
             QR qr(container.get());
             read += qr.DecodeMicro();

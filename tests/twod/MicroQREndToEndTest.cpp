@@ -8,7 +8,6 @@
 
 #include "core/VXGeometry.h"
 #include "support/EndToEnd.h"
-#include "support/Points.h"
 #include "support/Rasterizer.h"
 #include "support/TestData.h"
 #include "twod/QRGrid.h"
@@ -111,22 +110,8 @@ TEST(MicroQREndToEnd, TurnedByOddAngles) {
     }
 }
 
-// One way a camera sees the symbol: the options it changes from a plain rendering.
-struct View {
-    const char* label;
-    void (*apply)(RenderOptions& o, float side);  // side: the symbol's side in pixels
-};
-
-const View kViews[] = {
-    {"perspective, one side a sixth shorter",
-     [](RenderOptions& o, float side) {
-         o.useCorners = true;
-         o.corners[0] = Pt(30, 30);
-         o.corners[1] = Pt(30 + side, 30 + 0.08f * side);
-         o.corners[2] = Pt(30 + side, 30 + 0.92f * side);
-         o.corners[3] = Pt(30 + 0.04f * side, 30 + side);
-         o.canvasWidth = o.canvasHeight = static_cast<int>(1.1f * side) + 60;
-     }},
+const CameraView kViews[] = {
+    {"perspective, one side a fifth shorter and sheared", ShortRightSide},
     {"inverted, turned 15", [](RenderOptions& o, float) { o.invert = true, o.rotationDeg = 15.0f; }},
     {"inverted and mirrored", [](RenderOptions& o, float) { o.invert = true, o.mirror = true; }},
     {"blurred, turned 5", [](RenderOptions& o, float) { o.blurSigma = 0.8f, o.rotationDeg = 5.0f; }},
@@ -139,7 +124,7 @@ const View kViews[] = {
 TEST(MicroQREndToEnd, CameraLikeFrames) {
     for (const Symbol& s : kSymbols) {
         const ModuleMatrix m = LoadDumpFixture(s.fixture);
-        for (const View& v : kViews) {
+        for (const CameraView& v : kViews) {
             RenderOptions o = Plain();
             v.apply(o, kModule * static_cast<float>(m.width));
             ExpectRead(Render(m, o), s, std::string(s.fixture) + " " + v.label);

@@ -12,7 +12,6 @@
 
 #include "core/VXGeometry.h"
 #include "support/EndToEnd.h"
-#include "support/Points.h"
 #include "support/Rasterizer.h"
 #include "support/TestData.h"
 #include "twod/QRGrid.h"
@@ -101,22 +100,8 @@ TEST(QREndToEnd, EveryFifteenDegrees) {
     }
 }
 
-// One way a camera sees the symbol: the options it changes from a plain rendering.
-struct View {
-    const char* label;
-    void (*apply)(RenderOptions& o, float side);  // side: the symbol's side in pixels
-};
-
-const View kViews[] = {
-    {"perspective, one side a fifth shorter and sheared",
-     [](RenderOptions& o, float side) {
-         o.useCorners = true;
-         o.corners[0] = Pt(30, 30);
-         o.corners[1] = Pt(30 + side, 30 + 0.1f * side);
-         o.corners[2] = Pt(30 + side, 30 + 0.9f * side);
-         o.corners[3] = Pt(30 + 0.05f * side, 30 + side);
-         o.canvasWidth = o.canvasHeight = static_cast<int>(1.1f * side) + 60;
-     }},
+const CameraView kViews[] = {
+    {"perspective, one side a fifth shorter and sheared", ShortRightSide},
     {"bent", [](RenderOptions& o, float) { o.warp = 4.0f; }},
     {"inverted, turned 10", [](RenderOptions& o, float) { o.invert = true, o.rotationDeg = 10.0f; }},
     {"mirrored", [](RenderOptions& o, float) { o.mirror = true; }},
@@ -128,7 +113,7 @@ const View kViews[] = {
 TEST(QREndToEnd, CameraLikeFrames) {
     for (const char* fixture : kVersions) {
         const ModuleMatrix m = LoadDumpFixture(fixture);
-        for (const View& v : kViews) {
+        for (const CameraView& v : kViews) {
             RenderOptions o;
             o.moduleSize = kModule;
             o.quietZone = 6.0f;

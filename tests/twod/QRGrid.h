@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/VXGeometry.h"
 #include "support/Rasterizer.h"
 #include "twod/qr/QRContainer.h"
 #include "twod/qr/QRDecoder.h"
@@ -46,4 +47,21 @@ inline std::string Repeat(const std::string& unit, int count) {
     std::string s;
     for (int i = 0; i < count; ++i) s += unit;
     return s;
+}
+
+// One way a camera sees a symbol: the rendering options it changes from a plain
+// rendering, for a symbol `side` pixels wide.
+struct CameraView {
+    const char* label;
+    void (*apply)(RenderOptions& o, float side);
+};
+
+// Perspective: the right side a fifth shorter than the left, and the bottom sheared.
+inline void ShortRightSide(RenderOptions& o, float side) {
+    o.useCorners = true;
+    o.corners[0] = VXMakePoint(30, 30);
+    o.corners[1] = VXMakePoint(30 + side, 30 + 0.1f * side);
+    o.corners[2] = VXMakePoint(30 + side, 30 + 0.9f * side);
+    o.corners[3] = VXMakePoint(30 + 0.05f * side, 30 + side);
+    o.canvasWidth = o.canvasHeight = static_cast<int>(1.1f * side) + 60;
 }
