@@ -1,8 +1,10 @@
-// The whole decode road on camera-sized frames: the four-symbol timing frame, how the
-// cost grows from 1280 x 720 to 3840 x 2160, the asynchronous road's throughput with
-// the admission limit at the core count against one request at a time, and the peak
-// heap one request needs. The corpus lies beside the project (shared/corpus) or where
-// VEXILON_CORPUS points; without it the benchmarks are skipped.
+// The whole decode road on camera-sized frames: the four-symbol timing frame at Normal
+// and Fast speed, how the cost grows from 1280 x 720 to 3840 x 2160, the asynchronous
+// road's throughput with the admission limit at the core count against one request at a
+// time, and the peak heap one request needs. Where an argument is the admission limit,
+// 1 keeps a request on its own thread and 2 (the default) lends it one helper. The corpus
+// lies beside the project (shared/corpus) or where VEXILON_CORPUS points; without it the
+// benchmarks are skipped.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -113,40 +115,87 @@ size_t DecodeOnce(NSVexilon::Config* config, const Frame& frame) {
     return Vexilon::DecodeImageMemory(config, copy.data(), frame.width, frame.height).size();
 }
 
+int Cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+
+// The admission limit for one benchmark, restored after it. A request holds one place;
+// the places left lend the request's independent work to helper threads, so a limit of
+// 1 measures one thread per request.
+class AdmissionLimit {
+public:
+    explicit AdmissionLimit(int limit) : previous_(maxImageProcessingTasks.load()) {
+        NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, limit);
+    }
+    ~AdmissionLimit() { NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, previous_); }
+
+private:
+    int previous_;
+};
+
+// Arguments: decoding speed (0 Fast, 1 Normal), admission limit.
 void Frame4Codes(benchmark::State& state) {
     const Frame frame = Load("timing/frame-4codes.png");
     if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
-    NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, 4);
+    NSVexilon::Config* config = ConfigFor(static_cast<int>(state.range(0)), 4);
+    AdmissionLimit limit(static_cast<int>(state.range(1)));
     size_t read = 0;
     for (auto _ : state) read = DecodeOnce(config, frame);
     state.counters["symbols_read"] = static_cast<double>(read);
 }
-BENCHMARK(Frame4Codes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame4Codes)
+    ->ArgNames({"speed", "limit"})
+    ->Args({NSVexilon::Normal, 1})
+    ->Args({NSVexilon::Normal, 2})
+    ->Args({NSVexilon::Fast, 1})
+    ->Args({NSVexilon::Fast, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// Argument: 1 for the 1280 x 720 frame, 3 for the 3840 x 2160 one.
+// Arguments: 1 for the 1280 x 720 frame, 3 for the 3840 x 2160 one; admission limit.
 void FrameScaling(benchmark::State& state) {
     const int times = static_cast<int>(state.range(0));
     const Frame frame = ScaledCameraFrame(times);
     if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
     NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, times * times);
+    AdmissionLimit limit(static_cast<int>(state.range(1)));
     size_t read = 0;
     for (auto _ : state) read = DecodeOnce(config, frame);
     state.counters["symbols_read"] = static_cast<double>(read);
     state.counters["megapixels"] = static_cast<double>(frame.width) * frame.height / 1e6;
 }
-BENCHMARK(FrameScaling)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameScaling)
+    ->ArgNames({"times", "limit"})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({1, 2})
+    ->Args({3, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-int Cores() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
-
-// One request at a time on the calling thread: the single-request rate.
+// One request at a time on the calling thread: the single-request rate. Argument: the
+// admission limit (1: the request's own thread only).
 void SingleRequestRate(benchmark::State& state) {
     const Frame frame = CameraFrame();
     if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
     NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, 1);
+    AdmissionLimit limit(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(DecodeOnce(config, frame));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(SingleRequestRate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SingleRequestRate)->ArgName("limit")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Frames per second of one request at a time on one thread, measured over `seconds`.
+double OneThreadRate(NSVexilon::Config* config, const Frame& frame, double seconds) {
+    AdmissionLimit limit(1);
+    const auto start = std::chrono::steady_clock::now();
+    int frames = 0;
+    double elapsed = 0;
+    do {
+        benchmark::DoNotOptimize(DecodeOnce(config, frame));
+        ++frames;
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    } while (elapsed < seconds);
+    return frames / elapsed;
+}
 
 // The asynchronous road with the admission limit at the core count, kept full: each
 // iteration is a batch of 4 x cores frames, items per second is frames per second.
@@ -155,6 +204,9 @@ void AsyncAtAdmissionLimit(benchmark::State& state) {
     if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
     const int cores = Cores();
     NSVexilon::Config* config = ConfigFor(NSVexilon::Normal, 1);
+    // The goal compares with cores x the rate of one request on one thread, measured in
+    // the same run: a loaded machine slows both alike.
+    const double single = OneThreadRate(config, frame, 1.0);
     const int previous = maxImageProcessingTasks.load();
     NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, cores);
     const int batch = 4 * cores;
@@ -184,6 +236,11 @@ void AsyncAtAdmissionLimit(benchmark::State& state) {
     NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, previous);
     state.SetItemsProcessed(state.iterations() * batch);
     state.counters["cores"] = cores;
+    state.counters["single_fps"] = single;
+    // Frames per second over cores x the one-thread rate (goal: at least 0.75).
+    state.counters["vs_cores_x_single"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * batch) / (cores * single),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(AsyncAtAdmissionLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
