@@ -30,5 +30,5 @@ DotcodeContainer::DotcodeContainer(VXImage* image_, VXImagesSet* imagesSet_, VXR
 
 const VXDot& DotcodeContainer::Dot(int x, int y) const {
     static const VXDot blank;
-    return InLattice(x, y) ? latticeDots[y][x] : blank;
+    return InLattice(x, y) && latticeDots ? latticeDots[y][x] : blank;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/VXImage.h"
 #include "dotcode/VXDot.h"
@@ -39,7 +40,13 @@ struct DotcodeContainer {
     // through the checked accessors below: bounds grown by the codeword reading and the
     // probes at the lattice's rim may name cells outside it.
     uint8_t latticeState[kVXLatticeSize][kVXLatticeSize];
-    VXDot latticeDots[kVXLatticeSize][kVXLatticeSize];
+    // Made blank by the first lattice search or dot written: most regions are refused
+    // before any lattice search, and clearing a whole lattice of dot records costs more
+    // than those refusals.
+    std::unique_ptr<VXDot[][kVXLatticeSize]> latticeDots;
+    void EnsureLatticeDots() {
+        if (!latticeDots) latticeDots.reset(new VXDot[kVXLatticeSize][kVXLatticeSize]());
+    }
 
     static bool InLattice(int x, int y) {
         return static_cast<unsigned>(x) < static_cast<unsigned>(kVXLatticeSize) &&
@@ -54,7 +61,9 @@ struct DotcodeContainer {
     // Outside the lattice: a blank record.
     const VXDot& Dot(int x, int y) const;
     void SetDot(int x, int y, const VXDot& dot) {
-        if (InLattice(x, y)) latticeDots[y][x] = dot;
+        if (!InLattice(x, y)) return;
+        EnsureLatticeDots();
+        latticeDots[y][x] = dot;
     }
 
     int gs1Flag = 0;  // set by the codeword decoding for a GS1 message

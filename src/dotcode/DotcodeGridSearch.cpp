@@ -114,6 +114,7 @@ std::vector<VXPoint> Dotcode::GetAverageDeltas(VXRect bounds) {
     if (nA < 2 || nB < 2) return {};
     const VXPoint meanA = Point(static_cast<float>(ax / nA), static_cast<float>(ay / nA));
     const VXPoint meanB = Point(static_cast<float>(bx / nB), static_cast<float>(by / nB));
+    c.EnsureLatticeDots();
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             if (c.State(x, y) != kVXLatticeUnvisited && DotcodeContainer::InLattice(x, y)) {
@@ -283,6 +284,7 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info)
     config.rayCount = c.dotSpeedValue;
     config.mode = -1;
 
+    c.EnsureLatticeDots();
     std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
     VXDot origin = seed;
     origin.stepA = stepA;

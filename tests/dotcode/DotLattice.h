@@ -54,10 +54,10 @@ inline void PlaceInLattice(DotcodeContainer& c, const ModuleMatrix& m, int left 
             d.quality = 1.0f;
             if (m.At(col, r)) {
                 c.latticeState[y][x] = kVXLatticeDot;
-                c.latticeDots[y][x] = d;
+                c.SetDot(x, y, d);
             } else if ((col + r) % 2 == dotParity) {
                 c.latticeState[y][x] = kVXLatticeEmpty;
-                c.latticeDots[y][x] = d;
+                c.SetDot(x, y, d);
             }
         }
 }
