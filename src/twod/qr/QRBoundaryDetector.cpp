@@ -1,5 +1,87 @@
-// QR and Micro QR by boundary: the grid analysis proposes finders and transforms on a
-// located outline, which are sampled and decoded here. Not built yet.
-#include "twod/qr/QRDetector.h"
+// QR and Micro QR from a located outline: the grid analysis counts the modules and
+// proposes finders with module-to-image transforms; each candidate is sampled and
+// decoded here until one reads.
+#include <vector>
 
-int QRDetector::DetectByBoundary(Boundary2DResult&) { return 0; }
+#include "records/Config.h"
+#include "twod/VXCommon2D.h"
+#include "twod/qr/QRDecoder.h"
+#include "twod/qr/QRDetector.h"
+#include "twod/qr/QRMatrixReader.h"
+
+namespace {
+
+// A boundary grown under one polarity decides every candidate's colour; an undecided
+// one leaves it to the finder the analysis scored.
+int InvertedFor(const Boundary2DResult& boundary, const VXFinder& finder) {
+    if (boundary.polarity == 0 || boundary.polarity == 1) return boundary.polarity;
+    return finder.centreColour != 1 ? 1 : 0;
+}
+
+bool Enabled(const NSVexilon::Config* config, bool micro) {
+    if (config == nullptr) return false;
+    return micro ? config->qrMicroConfig.enabled : config->qrConfig.enabled;
+}
+
+}  // namespace
+
+int QRDetector::DetectByBoundary(Boundary2DResult& boundary) {
+    QRContainer& c = *container;
+    if (c.image == nullptr || c.image->rows == nullptr) return 0;
+    // Both families are asked whatever is enabled: the count alone says which applies.
+    const Boundary2DResult grid =
+        VXCommon2D::AnalyzeGrid(boundary, c.image, {NSVexilon::QR, NSVexilon::QRMicro}, -1);
+    if (grid.found == 0) return 0;
+
+    const int n = grid.columns;
+    c.version = QRMatrixReader::Version_getProvisionalVersionForDimension(n);
+    c.dimension = n;
+    if (c.version.number <= 0) return 0;
+    std::vector<TransformationMatrix> transforms = grid.qrTransforms;
+    QRDecoder decoder(container);
+
+    if (Enabled(c.config, false) && !grid.qrFinders.empty()) {
+        // A QR outline holds no Micro QR symbol: when none of its candidates reads,
+        // nothing does.
+        for (size_t i = 0; i < grid.qrFinders.size() && i < transforms.size(); ++i) {
+            c.finders = grid.qrFinders[i];
+            c.inverted = InvertedFor(boundary, c.finders.finders[0]);
+            CalculateTripletAngles();
+            c.moduleSize = c.finders.finders[0].moduleSize;
+            c.isMicro = QRTypeStandard;
+            c.alignment.found = -1;
+            c.transposeOnly = 0;
+            if (c.version.alignmentPatternCount > 0) {
+                FindAlignPatterns(c.version.alignmentPatternCount, &transforms[i]);
+                // A found bottom-right pattern places the far corner better than the
+                // outline does.
+                SampleGrid(c.alignment.found == 1 ? nullptr : &transforms[i]);
+            } else {
+                SampleGrid(&transforms[i]);
+            }
+            if (decoder.Decode() != 0) return 1;
+        }
+        return 0;
+    }
+
+    if (Enabled(c.config, true) && !grid.microFinders.empty()) {
+        c.isMicro = QRTypeMicro;
+        for (size_t i = 0; i < grid.microFinders.size(); ++i) {
+            c.finder = grid.microFinders[i];
+            c.threshold = c.finder.threshold;
+            c.inverted = InvertedFor(boundary, c.finder);
+            const bool given = i < transforms.size();
+            const TransformationMatrix t = given ? transforms[i] : MicroFinderTransform(c.finder.corners);
+            const QRMicroFormat format = SampleAndSelectFormatMicroQR(t);
+            if (format.symbolNumber < 0 || format.symbolNumber > 7 || MICRO_QR_DIMENSIONS[format.symbolNumber] != n)
+                continue;
+            RotateMicroFinderCorners();
+            if (given)
+                QRsampleGridMicro(t, c.version, 1);
+            else
+                QRsampleGridMicro(MicroFinderTransform(c.finder.corners), c.version, 0);
+            if (decoder.Decode() != 0) return 2;
+        }
+    }
+    return 0;
+}
