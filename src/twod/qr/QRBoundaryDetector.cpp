@@ -3,6 +3,8 @@
 // decoded here until one reads.
 #include <vector>
 
+#include "core/TransformationMatrix.h"
+#include "core/VXGeometry.h"
 #include "records/Config.h"
 #include "twod/VXCommon2D.h"
 #include "twod/qr/QRDecoder.h"
@@ -16,6 +18,25 @@ namespace {
 int InvertedFor(const Boundary2DResult& boundary, const VXFinder& finder) {
     if (boundary.polarity == 0 || boundary.polarity == 1) return boundary.polarity;
     return finder.centreColour != 1 ? 1 : 0;
+}
+
+// The outline and the grid analysis place pixel (c, r) at the integer position (c, r);
+// the samplers and the result's corners at its centre (c + 0.5, r + 0.5).
+VXPoint ToPixelCentre(VXPoint p) { return VXMakePoint(p.x + 0.5f, p.y + 0.5f); }
+
+void ToPixelCentre(VXFinder& f) {
+    f.x += 0.5f;
+    f.y += 0.5f;
+    f.point = ToPixelCentre(f.point);
+}
+
+// The same module-to-image transform of an n x n symbol, into pixel-centre positions.
+TransformationMatrix ToPixelCentre(const TransformationMatrix& t, int n) {
+    const float d = static_cast<float>(n);
+    const VXPoint p[4] = {ToPixelCentre(QRMapModule(t, 0.0f, 0.0f)), ToPixelCentre(QRMapModule(t, d, 0.0f)),
+                          ToPixelCentre(QRMapModule(t, d, d)), ToPixelCentre(QRMapModule(t, 0.0f, d))};
+    return quadrilateralToQuadrilateral(0.0f, 0.0f, d, 0.0f, d, d, 0.0f, d, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x,
+                                        p[2].y, p[3].x, p[3].y);
 }
 
 bool Enabled(const NSVexilon::Config* config, bool micro) {
@@ -37,7 +58,8 @@ int QRDetector::DetectByBoundary(Boundary2DResult& boundary) {
     c.version = QRMatrixReader::Version_getProvisionalVersionForDimension(n);
     c.dimension = n;
     if (c.version.number <= 0) return 0;
-    std::vector<TransformationMatrix> transforms = grid.qrTransforms;
+    std::vector<TransformationMatrix> transforms;
+    for (const TransformationMatrix& t : grid.qrTransforms) transforms.push_back(ToPixelCentre(t, n));
     QRDecoder decoder(container);
 
     if (Enabled(c.config, false) && !grid.qrFinders.empty()) {
@@ -45,6 +67,7 @@ int QRDetector::DetectByBoundary(Boundary2DResult& boundary) {
         // nothing does.
         for (size_t i = 0; i < grid.qrFinders.size() && i < transforms.size(); ++i) {
             c.finders = grid.qrFinders[i];
+            for (VXFinder& f : c.finders.finders) ToPixelCentre(f);
             c.inverted = InvertedFor(boundary, c.finders.finders[0]);
             CalculateTripletAngles();
             c.moduleSize = c.finders.finders[0].moduleSize;
@@ -68,6 +91,7 @@ int QRDetector::DetectByBoundary(Boundary2DResult& boundary) {
         c.isMicro = QRTypeMicro;
         for (size_t i = 0; i < grid.microFinders.size(); ++i) {
             c.finder = grid.microFinders[i];
+            ToPixelCentre(c.finder);
             c.threshold = c.finder.threshold;
             c.inverted = InvertedFor(boundary, c.finder);
             const bool given = i < transforms.size();

@@ -1,0 +1,224 @@
+// QR symbols whose finder is smudged, so that no finder triplet forms: read end to end
+// from the symbol's outline, in several versions (with and without alignment
+// patterns), turned, mirrored and light on dark. And the rules of that road on a
+// located outline: the boundary's polarity decides the colour, a disabled QR reads
+// nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ImageForTests.h"
+#include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
+#include "records/Config.h"
+#include "support/EndToEnd.h"
+#include "support/Rasterizer.h"
+#include "support/Regions.h"
+#include "twod/QRGrid.h"
+#include "twod/VXCommon2D.h"
+#include "twod/qr/QR.h"
+
+namespace {
+namespace qr_boundary_end_to_end {
+
+// How a finder is spoilt.
+enum class Smudge {
+    Blot,  // inked over: the 7 x 7 pattern one square of the modules' colour
+    Smear  // rubbed: the pattern a flat grey between the two colours
+};
+
+// Paints over the 7 x 7 modules whose top-left module is (column, row), in the
+// rendered image, following the symbol's geometry (turned, mirrored).
+void Spoil(GreyImage& g, int column, int row, Smudge how, bool inverted) {
+    const uint8_t blot = inverted ? 255 : 0;
+    const uint8_t smear = inverted ? 145 : 110;
+    const uint8_t ink = how == Smudge::Blot ? blot : smear;
+    constexpr int kSteps = 40;  // sub-module steps: every pixel under the pattern is hit
+    for (int j = 0; j <= 7 * kSteps; ++j)
+        for (int i = 0; i <= 7 * kSteps; ++i) {
+            const VXPoint p = g.MapModule(static_cast<float>(column) + static_cast<float>(i) / kSteps,
+                                          static_cast<float>(row) + static_cast<float>(j) / kSteps);
+            const int x = static_cast<int>(p.x);
+            const int y = static_cast<int>(p.y);
+            if (x >= 0 && y >= 0 && x < g.width && y < g.height) g.pixels[static_cast<size_t>(y) * g.width + x] = ink;
+        }
+}
+
+// Top-left module of finder f: 0 top-left, 1 top-right, 2 bottom-left.
+void SpoilFinder(GreyImage& g, int n, int f, Smudge how, bool inverted) {
+    const int origins[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
+    Spoil(g, origins[f][0], origins[f][1], how, inverted);
+}
+
+// What the decoder reads from the symbol's exact module grid.
+BaseResult FromGrid(const ModuleMatrix& m) {
+    auto container = ContainerFromMatrix(m);
+    QRDecoder decoder(container.get());
+    EXPECT_EQ(decoder.Decode(), 1);
+    BaseResult r = container->result;
+    r.characterSet = container->characterSet;
+    return r;
+}
+
+// The finder triplets the finder search and the triplet grouping find over the whole
+// frame, at every threshold the engine tries.
+size_t TripletsIn(const GreyImage& g) {
+    TestImage image(g);
+    VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    VXUpdateRegionLimits(&region);
+    std::vector<VXFinder> finders =
+        VXCommon2D::SearchForFinderPatternsInRegion(region, image.get(), {128, 198, 58, 163, 93}, FINDER_QR, 1);
+    return VXCommon2D::GetQRFinderTriplets(&finders).size();
+}
+
+struct Symbol {
+    const char* fixture;
+    // Pixels per module. The outline's module count needs about three sweep lines per
+    // module, and the sweep has at most one line per two pixels of the symbol's side.
+    float moduleSize;
+};
+
+const Symbol kSymbols[] = {
+    {"qr-v1-M-m1-alnum", 4.0f},   // no alignment pattern
+    {"qr-v2-Q-m2-byte", 5.0f},    // one alignment pattern
+    {"qr-v7-L-m4-utf8", 8.0f},    // six alignment patterns and the version blocks
+    {"qr-v10-H-m3-kanji", 8.0f},  // and Kanji, at the highest correction level
+};
+
+struct View {
+    const char* label;
+    float degrees;
+    bool mirror;
+    bool invert;
+};
+
+const View kViews[] = {
+    {"upright", 0.0f, false, false},          {"turned 30", 30.0f, false, false},
+    {"turned 200", 200.0f, false, false},     {"mirrored", 0.0f, true, false},
+    {"mirrored, turned 100", 100.0f, true, false}, {"light on dark", 0.0f, false, true},
+    {"light on dark, turned 290", 290.0f, false, true},
+};
+
+void ExpectReadByBoundary(const ModuleMatrix& m, const RenderOptions& o, int finder, Smudge how,
+                          const std::string& where) {
+    GreyImage g = Render(m, o);
+    SpoilFinder(g, m.width, finder, how, o.invert);
+    ASSERT_EQ(TripletsIn(g), 0u) << where << ": the smudge must leave no triplet";
+    const std::vector<BaseResult> results = DecodeFrame(g, {NSVexilon::QR}, false);
+    ASSERT_EQ(results.size(), 1u) << where;
+    const BaseResult& r = results[0];
+    const BaseResult expected = FromGrid(m);
+    EXPECT_EQ(r.binaryData, expected.binaryData) << where;
+    EXPECT_EQ(r.textualData, expected.textualData) << where;
+    EXPECT_EQ(r.characterSet, expected.characterSet) << where;
+    EXPECT_EQ(r.barcodeType, NSVexilon::QR) << where;
+    EXPECT_EQ(r.decoderType, NSVexilon::QR) << where;
+    EXPECT_EQ(r.barcodeTypeName, "QR") << where;
+    // The symbol's corners, top-left first (a mirrored symbol's are read transposed).
+    if (!o.mirror)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(VXDistanceBetweenTwoPoints(r.location[k], g.corners[k]), 1.5f)
+                << where << " corner " << k;
+}
+
+TEST(QRBoundaryEndToEnd, EachFinderSmudgedEitherWay) {
+    for (const Symbol& v : kSymbols) {
+        const ModuleMatrix m = LoadDumpFixture(v.fixture);
+        for (int finder = 0; finder < 3; ++finder)
+            for (const Smudge how : {Smudge::Blot, Smudge::Smear}) {
+                RenderOptions o;
+                o.moduleSize = v.moduleSize;
+                o.quietZone = 6.0f;
+                ExpectReadByBoundary(m, o, finder, how,
+                                     std::string(v.fixture) + " finder " + std::to_string(finder) +
+                                         (how == Smudge::Blot ? " blotted" : " smeared"));
+            }
+    }
+}
+
+TEST(QRBoundaryEndToEnd, TurnedMirroredAndLightOnDark) {
+    int finder = 0;
+    for (const Symbol& v : kSymbols) {
+        const ModuleMatrix m = LoadDumpFixture(v.fixture);
+        for (const View& view : kViews) {
+            RenderOptions o;
+            o.moduleSize = v.moduleSize;
+            o.quietZone = 6.0f;
+            o.rotationDeg = view.degrees;
+            o.mirror = view.mirror;
+            o.invert = view.invert;
+            finder = (finder + 1) % 3;  // each view spoils another finder
+            ExpectReadByBoundary(m, o, finder, Smudge::Blot,
+                                 std::string(v.fixture) + " " + view.label + ", finder " + std::to_string(finder));
+        }
+    }
+}
+
+// A smudged symbol on a rendered frame and its outline, grown as the engine grows it.
+struct Outline {
+    GreyImage g;
+    Boundary2DResult boundary;
+};
+
+Outline Grown(const char* fixture, bool invert) {
+    const ModuleMatrix m = LoadDumpFixture(fixture);
+    RenderOptions o;
+    o.moduleSize = 4.0f;
+    o.quietZone = 6.0f;
+    o.invert = invert;
+    Outline out;
+    out.g = Render(m, o);
+    SpoilFinder(out.g, m.width, 2, Smudge::Blot, invert);
+    const float x0 = out.g.corners[0].x, y0 = out.g.corners[0].y;
+    const float x1 = out.g.corners[2].x, y1 = out.g.corners[2].y;
+    const float margin = 0.05f * (x1 - x0);
+    VXRegion region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f);
+    VXUpdateRegionLimits(&region);
+    TestImage image(out.g);
+    NSVexilon::Config config;
+    out.boundary = VXCommon2D::DetectBoundaries(&config, image.get(), &region, 25.0f, 128, -1);
+    return out;
+}
+
+// What QR::DecodeByBoundary reads on the outline with `polarity` in place of the grown
+// one, with the given families enabled: the symbol's bytes, or nothing.
+std::vector<uint8_t> ReadOutline(const Outline& o, int polarity, std::initializer_list<NSVexilon::DecoderType> on) {
+    TestImage image(o.g);
+    NSVexilon::Config config;
+    for (const NSVexilon::DecoderType t : on) config.Enable(t);
+    Boundary2DResult b = o.boundary;
+    b.polarity = polarity;
+    QR qr(image.get(), b, &config);
+    if (qr.DecodeByBoundary(b) != 1) return {};
+    EXPECT_EQ(qr.container->result.barcodeTypeName, "QR");
+    return qr.container->result.binaryData;
+}
+
+TEST(QRByBoundary, ThePolarityTheOutlineWasGrownUnderDecidesTheColour) {
+    const std::vector<uint8_t> bytes = FromGrid(LoadDumpFixture("qr-v2-Q-m2-byte")).binaryData;
+    for (const bool invert : {false, true}) {
+        const Outline o = Grown("qr-v2-Q-m2-byte", invert);
+        ASSERT_EQ(o.boundary.found, 1);
+        ASSERT_EQ(o.boundary.aligned, 1);
+        const int grown = invert ? 1 : 0;
+        ASSERT_EQ(o.boundary.polarity, grown);
+        const std::string where = invert ? "light on dark" : "dark on light";
+        EXPECT_EQ(ReadOutline(o, grown, {NSVexilon::QR}), bytes) << where;
+        // Undetermined: the finders found in the corners tell the colour.
+        EXPECT_EQ(ReadOutline(o, -1, {NSVexilon::QR}), bytes) << where;
+        // The other polarity overrides the finders: every module reads the wrong way.
+        EXPECT_TRUE(ReadOutline(o, 1 - grown, {NSVexilon::QR}).empty()) << where;
+    }
+}
+
+TEST(QRByBoundary, AQROutlineReadsNothingWithQRDisabled) {
+    const Outline o = Grown("qr-v2-Q-m2-byte", false);
+    ASSERT_EQ(o.boundary.found, 1);
+    EXPECT_FALSE(ReadOutline(o, 0, {NSVexilon::QR}).empty());
+    EXPECT_TRUE(ReadOutline(o, 0, {NSVexilon::QRMicro}).empty());
+    EXPECT_TRUE(ReadOutline(o, 0, {NSVexilon::Datamatrix, NSVexilon::Aztec}).empty());
+}
+
+}  // namespace qr_boundary_end_to_end
+}  // namespace
