@@ -1,0 +1,160 @@
+// Micro QR symbols whose one finder is smudged, so that the finder search misses it:
+// read end to end from the symbol's outline, M1 to M4, turned, mirrored and light on
+// dark, with QR disabled; and nothing read when the format names another size than the
+// outline has.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ImageForTests.h"
+#include "core/VXRectangles.h"
+#include "support/EndToEnd.h"
+#include "support/Rasterizer.h"
+#include "support/Regions.h"
+#include "twod/QRGrid.h"
+#include "twod/VXCommon2D.h"
+
+namespace {
+namespace micro_qr_boundary_end_to_end {
+
+// Inks over `columns` x `rows` modules from module (column, row) in the rendered image,
+// following the symbol's geometry; `ink` is the grey painted.
+void Ink(GreyImage& g, int column, int row, int columns, int rows, uint8_t ink) {
+    constexpr int kSteps = 40;  // sub-module steps: every pixel under the modules is hit
+    for (int j = 0; j <= rows * kSteps; ++j)
+        for (int i = 0; i <= columns * kSteps; ++i) {
+            const VXPoint p = g.MapModule(static_cast<float>(column) + static_cast<float>(i) / kSteps,
+                                          static_cast<float>(row) + static_cast<float>(j) / kSteps);
+            const int x = static_cast<int>(p.x);
+            const int y = static_cast<int>(p.y);
+            if (x >= 0 && y >= 0 && x < g.width && y < g.height) g.pixels[static_cast<size_t>(y) * g.width + x] = ink;
+        }
+}
+
+// What the decoder reads from the symbol's exact module grid.
+std::vector<uint8_t> BytesOf(const ModuleMatrix& m) {
+    auto container = ContainerFromMatrix(m);
+    QRDecoder decoder(container.get());
+    EXPECT_EQ(decoder.Decode(), 1);
+    return container->result.binaryData;
+}
+
+// How the finder is spoilt.
+enum class Smudge {
+    Blot,   // inked over: the 7 x 7 finder one square of the modules' colour
+    Smear,  // rubbed: the finder a flat grey between the two colours
+    Nick    // three modules of the finder's light ring, left of its centre, inked
+};
+
+struct View {
+    const char* label;
+    float degrees;
+    bool mirror;
+    bool invert;
+};
+
+GreyImage Smudged(const ModuleMatrix& m, const View& v, Smudge how) {
+    RenderOptions o;
+    o.moduleSize = 4.0f;
+    o.quietZone = 8.0f;
+    o.rotationDeg = v.degrees;
+    o.mirror = v.mirror;
+    o.invert = v.invert;
+    GreyImage g = Render(m, o);
+    const uint8_t modules = v.invert ? 255 : 0;
+    switch (how) {
+        case Smudge::Blot: Ink(g, 0, 0, 7, 7, modules); break;
+        case Smudge::Smear: Ink(g, 0, 0, 7, 7, v.invert ? 145 : 110); break;
+        case Smudge::Nick: Ink(g, 1, 2, 1, 3, modules); break;
+    }
+    return g;
+}
+
+const View kUpright = {"upright", 0.0f, false, false};
+const View kTurned90 = {"turned 90", 90.0f, false, false};
+const View kTurned195 = {"turned 195", 195.0f, false, false};
+const View kTurned280 = {"turned 280", 280.0f, false, false};
+const View kMirrored = {"mirrored", 0.0f, true, false};
+const View kMirroredTurned = {"mirrored, turned 120", 120.0f, true, false};
+const View kLightOnDark = {"light on dark", 0.0f, false, true};
+const View kLightOnDarkTurned = {"light on dark, turned 40", 40.0f, false, true};
+
+// QR finders the finder search finds over the whole frame, at every threshold the
+// engine tries: none, or the Micro QR road from the finder could read the symbol.
+size_t FindersIn(const GreyImage& g) {
+    TestImage image(g);
+    VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    VXUpdateRegionLimits(&region);
+    return VXCommon2D::SearchForFinderPatternsInRegion(region, image.get(), {128, 198, 58, 163, 93}, FINDER_QR, 1)
+        .size();
+}
+
+struct Case {
+    const char* fixture;
+    Smudge how;
+    View view;
+};
+
+// M1 has almost no error correction: the decoder insists on its finder, so only a nick
+// leaves it readable.
+const Case kCases[] = {
+    {"microqr-m1-distinct", Smudge::Nick, kUpright},      {"microqr-m1-distinct", Smudge::Nick, kTurned90},
+    {"microqr-m1-distinct", Smudge::Nick, kTurned280},    {"microqr-m1-distinct", Smudge::Nick, kMirrored},
+    {"microqr-m1-distinct", Smudge::Nick, kLightOnDark},  {"microqr-m2-L-m1", Smudge::Blot, kUpright},
+    {"microqr-m2-L-m1", Smudge::Smear, kTurned280},       {"microqr-m2-L-m1", Smudge::Smear, kMirroredTurned},
+    {"microqr-m2-L-m1", Smudge::Blot, kLightOnDarkTurned}, {"microqr-m3-M-m0", Smudge::Blot, kTurned195},
+    {"microqr-m3-M-m0", Smudge::Smear, kMirrored},        {"microqr-m3-M-m0", Smudge::Nick, kMirroredTurned},
+    {"microqr-m3-M-m0", Smudge::Nick, kLightOnDarkTurned}, {"microqr-m4-Q-m3", Smudge::Blot, kUpright},
+    {"microqr-m4-Q-m3", Smudge::Smear, kTurned90},        {"microqr-m4-Q-m3", Smudge::Nick, kTurned280},
+    {"microqr-m4-Q-m3", Smudge::Blot, kMirrored},         {"microqr-m4-Q-m3", Smudge::Blot, kLightOnDark},
+};
+
+const char* const kSmudgeNames[] = {"blotted", "smeared", "nicked"};
+
+TEST(MicroQRBoundaryEndToEnd, SmudgedFinderReadsWithQRDisabled) {
+    for (const Case& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        const std::string where =
+            std::string(c.fixture) + " " + c.view.label + ", finder " + kSmudgeNames[static_cast<int>(c.how)];
+        const GreyImage g = Smudged(m, c.view, c.how);
+        ASSERT_EQ(FindersIn(g), 0u) << where << ": the smudge must hide the finder";
+        const std::vector<BaseResult> results = DecodeFrame(g, {NSVexilon::QRMicro}, false);
+        ASSERT_EQ(results.size(), 1u) << where;
+        const BaseResult& r = results[0];
+        EXPECT_EQ(r.binaryData, BytesOf(m)) << where;
+        EXPECT_EQ(r.barcodeType, NSVexilon::QRMicro) << where;
+        EXPECT_EQ(r.decoderType, NSVexilon::QRMicro) << where;
+        EXPECT_EQ(r.barcodeTypeName, "QR Micro") << where;
+        EXPECT_EQ(r.characterSet, "") << where;
+    }
+}
+
+TEST(MicroQRBoundaryEndToEnd, EveryDecoderEnabledReadsOnlyTheMicroSymbol) {
+    const ModuleMatrix m = LoadDumpFixture("microqr-m3-L-m3");
+    const std::vector<BaseResult> results = DecodeFrame(Smudged(m, kTurned90, Smudge::Blot), {}, true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].barcodeTypeName, "QR Micro");
+    EXPECT_EQ(results[0].binaryData, BytesOf(m));
+}
+
+// The format information of an upright Micro QR symbol: row 8 from column 1 and
+// column 8 from row 1, 15 modules.
+void CopyFormat(const ModuleMatrix& from, ModuleMatrix& to) {
+    for (int k = 1; k <= 8; ++k) {
+        to.modules[static_cast<size_t>(8) * to.width + k] = from.At(k, 8) ? 1 : 0;
+        to.modules[static_cast<size_t>(k) * to.width + 8] = from.At(8, k) ? 1 : 0;
+    }
+}
+
+TEST(MicroQRBoundaryEndToEnd, AFormatOfAnotherSizeReadsNothing) {
+    // An M4 symbol (17 modules) carrying the format of an M3 one (15 modules): the
+    // outline counts 17, the format says 15.
+    ModuleMatrix m = LoadDumpFixture("microqr-m4-L-m1");
+    CopyFormat(LoadDumpFixture("microqr-m3-L-m3"), m);
+    for (const View& v : {kUpright, kTurned90, kLightOnDark})
+        EXPECT_TRUE(DecodeFrame(Smudged(m, v, Smudge::Blot), {NSVexilon::QRMicro}, false).empty()) << v.label;
+}
+
+}  // namespace micro_qr_boundary_end_to_end
+}  // namespace
