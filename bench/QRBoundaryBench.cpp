@@ -1,0 +1,76 @@
+// The QR boundary road on rendered symbols with one finder inked over (a QR symbol's
+// bottom-left one, so that no finder triplet forms; a Micro QR symbol's only one):
+// growing the outline from the symbol's region, then the grid analysis, sampling and
+// decoding of its candidates.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/VXImage.h"
+#include "core/VXRectangles.h"
+#include "records/Config.h"
+#include "support/Rasterizer.h"
+#include "support/Regions.h"
+#include "twod/VXCommon2D.h"
+#include "twod/qr/QR.h"
+
+namespace {
+
+// The symbol turned by 10 degrees, with a finder one dark square.
+GreyImage Smudged(const char* fixture, float moduleSize, bool micro) {
+    const ModuleMatrix m = LoadDumpFixture(fixture);
+    const int row = micro ? 0 : m.width - 7;
+    RenderOptions o;
+    o.moduleSize = moduleSize;
+    o.quietZone = 6.0f;
+    o.rotationDeg = 10.0f;
+    GreyImage g = Render(m, o);
+    constexpr int kSteps = 40;
+    for (int j = 0; j <= 7 * kSteps; ++j)
+        for (int i = 0; i <= 7 * kSteps; ++i) {
+            const VXPoint p = g.MapModule(static_cast<float>(i) / kSteps,
+                                          static_cast<float>(row) + static_cast<float>(j) / kSteps);
+            const int x = static_cast<int>(p.x);
+            const int y = static_cast<int>(p.y);
+            if (x >= 0 && y >= 0 && x < g.width && y < g.height) g.pixels[static_cast<size_t>(y) * g.width + x] = 0;
+        }
+    return g;
+}
+
+void BM_QRBoundaryRoad(benchmark::State& state, const char* fixture, float moduleSize, bool micro) {
+    GreyImage g = Smudged(fixture, moduleSize, micro);
+    std::unique_ptr<VXImage, void (*)(VXImage*)> image(VXNewImageView(g.pixels.data(), g.width, g.height),
+                                                       VXReleaseImage);
+    // The region the localiser gives: the symbol's box and a little more, at the
+    // angle of its sides.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const VXPoint& c : g.corners) {
+        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    const float margin = 0.05f * (x1 - x0);
+    VXRegion region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f, 1.396263f);
+    VXUpdateRegionLimits(&region);
+    NSVexilon::Config config;
+    config.Enable(micro ? NSVexilon::QRMicro : NSVexilon::QR);
+    for (auto _ : state) {
+        Boundary2DResult boundary = VXCommon2D::DetectBoundaries(&config, image.get(), &region, 25.0f, 128, -1);
+        int read = 0;
+        if (boundary.found != 0 && boundary.aligned != 0) {
+            QR qr(image.get(), boundary, &config);
+            read = qr.DecodeByBoundary(boundary);
+        }
+        if (read != 1) {
+            state.SkipWithError("did not read the symbol");
+            break;
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_QRBoundaryRoad, v1, "qr-v1-M-m1-alnum", 4.0f, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QRBoundaryRoad, v2, "qr-v2-Q-m2-byte", 5.0f, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QRBoundaryRoad, v7, "qr-v7-L-m4-utf8", 8.0f, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QRBoundaryRoad, v10, "qr-v10-H-m3-kanji", 8.0f, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QRBoundaryRoad, M2, "microqr-m2-L-m1", 4.0f, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QRBoundaryRoad, M4, "microqr-m4-Q-m3", 4.0f, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
