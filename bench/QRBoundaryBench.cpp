@@ -12,6 +12,7 @@
 #include "records/Config.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
+#include "support/SpoiltSymbols.h"
 #include "twod/VXCommon2D.h"
 #include "twod/qr/QR.h"
 
@@ -20,21 +21,8 @@ namespace {
 // The symbol turned by 10 degrees, with a finder one dark square.
 GreyImage Smudged(const char* fixture, float moduleSize, bool micro) {
     const ModuleMatrix m = LoadDumpFixture(fixture);
-    const int row = micro ? 0 : m.width - 7;
-    RenderOptions o;
-    o.moduleSize = moduleSize;
-    o.quietZone = 6.0f;
-    o.rotationDeg = 10.0f;
-    GreyImage g = Render(m, o);
-    constexpr int kSteps = 40;
-    for (int j = 0; j <= 7 * kSteps; ++j)
-        for (int i = 0; i <= 7 * kSteps; ++i) {
-            const VXPoint p = g.MapModule(static_cast<float>(i) / kSteps,
-                                          static_cast<float>(row) + static_cast<float>(j) / kSteps);
-            const int x = static_cast<int>(p.x);
-            const int y = static_cast<int>(p.y);
-            if (x >= 0 && y >= 0 && x < g.width && y < g.height) g.pixels[static_cast<size_t>(y) * g.width + x] = 0;
-        }
+    GreyImage g = Render(m, ViewOptions({"turned 10", 10.0f, false, false}, moduleSize, 6.0f));
+    PaintModules(g, 0, micro ? 0 : m.width - 7, 7, 7, 0);
     return g;
 }
 

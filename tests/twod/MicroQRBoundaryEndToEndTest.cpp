@@ -12,33 +12,12 @@
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
+#include "support/SpoiltSymbols.h"
 #include "twod/QRGrid.h"
 #include "twod/VXCommon2D.h"
 
 namespace {
 namespace micro_qr_boundary_end_to_end {
-
-// Inks over `columns` x `rows` modules from module (column, row) in the rendered image,
-// following the symbol's geometry; `ink` is the grey painted.
-void Ink(GreyImage& g, int column, int row, int columns, int rows, uint8_t ink) {
-    constexpr int kSteps = 40;  // sub-module steps: every pixel under the modules is hit
-    for (int j = 0; j <= rows * kSteps; ++j)
-        for (int i = 0; i <= columns * kSteps; ++i) {
-            const VXPoint p = g.MapModule(static_cast<float>(column) + static_cast<float>(i) / kSteps,
-                                          static_cast<float>(row) + static_cast<float>(j) / kSteps);
-            const int x = static_cast<int>(p.x);
-            const int y = static_cast<int>(p.y);
-            if (x >= 0 && y >= 0 && x < g.width && y < g.height) g.pixels[static_cast<size_t>(y) * g.width + x] = ink;
-        }
-}
-
-// What the decoder reads from the symbol's exact module grid.
-std::vector<uint8_t> BytesOf(const ModuleMatrix& m) {
-    auto container = ContainerFromMatrix(m);
-    QRDecoder decoder(container.get());
-    EXPECT_EQ(decoder.Decode(), 1);
-    return container->result.binaryData;
-}
 
 // How the finder is spoilt.
 enum class Smudge {
@@ -47,53 +26,30 @@ enum class Smudge {
     Nick    // three modules of the finder's light ring, left of its centre, inked
 };
 
-struct View {
-    const char* label;
-    float degrees;
-    bool mirror;
-    bool invert;
-};
-
-GreyImage Smudged(const ModuleMatrix& m, const View& v, Smudge how) {
-    RenderOptions o;
-    o.moduleSize = 4.0f;
-    o.quietZone = 8.0f;
-    o.rotationDeg = v.degrees;
-    o.mirror = v.mirror;
-    o.invert = v.invert;
-    GreyImage g = Render(m, o);
+GreyImage Smudged(const ModuleMatrix& m, const SymbolView& v, Smudge how) {
+    GreyImage g = Render(m, ViewOptions(v, 4.0f, 8.0f));
     const uint8_t modules = v.invert ? 255 : 0;
     switch (how) {
-        case Smudge::Blot: Ink(g, 0, 0, 7, 7, modules); break;
-        case Smudge::Smear: Ink(g, 0, 0, 7, 7, v.invert ? 145 : 110); break;
-        case Smudge::Nick: Ink(g, 1, 2, 1, 3, modules); break;
+        case Smudge::Blot: PaintModules(g, 0, 0, 7, 7, modules); break;
+        case Smudge::Smear: PaintModules(g, 0, 0, 7, 7, v.invert ? 145 : 110); break;
+        case Smudge::Nick: PaintModules(g, 1, 2, 1, 3, modules); break;
     }
     return g;
 }
 
-const View kUpright = {"upright", 0.0f, false, false};
-const View kTurned90 = {"turned 90", 90.0f, false, false};
-const View kTurned195 = {"turned 195", 195.0f, false, false};
-const View kTurned280 = {"turned 280", 280.0f, false, false};
-const View kMirrored = {"mirrored", 0.0f, true, false};
-const View kMirroredTurned = {"mirrored, turned 120", 120.0f, true, false};
-const View kLightOnDark = {"light on dark", 0.0f, false, true};
-const View kLightOnDarkTurned = {"light on dark, turned 40", 40.0f, false, true};
-
-// QR finders the finder search finds over the whole frame, at every threshold the
-// engine tries: none, or the Micro QR road from the finder could read the symbol.
-size_t FindersIn(const GreyImage& g) {
-    TestImage image(g);
-    VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
-    VXUpdateRegionLimits(&region);
-    return VXCommon2D::SearchForFinderPatternsInRegion(region, image.get(), {128, 198, 58, 163, 93}, FINDER_QR, 1)
-        .size();
-}
+const SymbolView kUpright = {"upright", 0.0f, false, false};
+const SymbolView kTurned90 = {"turned 90", 90.0f, false, false};
+const SymbolView kTurned195 = {"turned 195", 195.0f, false, false};
+const SymbolView kTurned280 = {"turned 280", 280.0f, false, false};
+const SymbolView kMirrored = {"mirrored", 0.0f, true, false};
+const SymbolView kMirroredTurned = {"mirrored, turned 120", 120.0f, true, false};
+const SymbolView kLightOnDark = {"light on dark", 0.0f, false, true};
+const SymbolView kLightOnDarkTurned = {"light on dark, turned 40", 40.0f, false, true};
 
 struct Case {
     const char* fixture;
     Smudge how;
-    View view;
+    SymbolView view;
 };
 
 // M1 has almost no error correction: the decoder insists on its finder, so only a nick
@@ -118,11 +74,11 @@ TEST(MicroQRBoundaryEndToEnd, SmudgedFinderReadsWithQRDisabled) {
         const std::string where =
             std::string(c.fixture) + " " + c.view.label + ", finder " + kSmudgeNames[static_cast<int>(c.how)];
         const GreyImage g = Smudged(m, c.view, c.how);
-        ASSERT_EQ(FindersIn(g), 0u) << where << ": the smudge must hide the finder";
+        ASSERT_TRUE(QRFindersIn(g).empty()) << where << ": the smudge must hide the finder";
         const std::vector<BaseResult> results = DecodeFrame(g, {NSVexilon::QRMicro}, false);
         ASSERT_EQ(results.size(), 1u) << where;
         const BaseResult& r = results[0];
-        EXPECT_EQ(r.binaryData, BytesOf(m)) << where;
+        EXPECT_EQ(r.binaryData, ReadGrid(m).binaryData) << where;
         EXPECT_EQ(r.barcodeType, NSVexilon::QRMicro) << where;
         EXPECT_EQ(r.decoderType, NSVexilon::QRMicro) << where;
         EXPECT_EQ(r.barcodeTypeName, "QR Micro") << where;
@@ -135,7 +91,7 @@ TEST(MicroQRBoundaryEndToEnd, EveryDecoderEnabledReadsOnlyTheMicroSymbol) {
     const std::vector<BaseResult> results = DecodeFrame(Smudged(m, kTurned90, Smudge::Blot), {}, true);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].barcodeTypeName, "QR Micro");
-    EXPECT_EQ(results[0].binaryData, BytesOf(m));
+    EXPECT_EQ(results[0].binaryData, ReadGrid(m).binaryData);
 }
 
 // The format information of an upright Micro QR symbol: row 8 from column 1 and
@@ -152,7 +108,7 @@ TEST(MicroQRBoundaryEndToEnd, AFormatOfAnotherSizeReadsNothing) {
     // outline counts 17, the format says 15.
     ModuleMatrix m = LoadDumpFixture("microqr-m4-L-m1");
     CopyFormat(LoadDumpFixture("microqr-m3-L-m3"), m);
-    for (const View& v : {kUpright, kTurned90, kLightOnDark})
+    for (const SymbolView& v : {kUpright, kTurned90, kLightOnDark})
         EXPECT_TRUE(DecodeFrame(Smudged(m, v, Smudge::Blot), {NSVexilon::QRMicro}, false).empty()) << v.label;
 }
 

@@ -15,6 +15,7 @@
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
+#include "support/SpoiltSymbols.h"
 #include "twod/QRGrid.h"
 #include "twod/VXCommon2D.h"
 #include "twod/qr/QR.h"
@@ -28,47 +29,17 @@ enum class Smudge {
     Smear  // rubbed: the pattern a flat grey between the two colours
 };
 
-// Paints over the 7 x 7 modules whose top-left module is (column, row), in the
-// rendered image, following the symbol's geometry (turned, mirrored).
-void Spoil(GreyImage& g, int column, int row, Smudge how, bool inverted) {
-    const uint8_t blot = inverted ? 255 : 0;
-    const uint8_t smear = inverted ? 145 : 110;
-    const uint8_t ink = how == Smudge::Blot ? blot : smear;
-    constexpr int kSteps = 40;  // sub-module steps: every pixel under the pattern is hit
-    for (int j = 0; j <= 7 * kSteps; ++j)
-        for (int i = 0; i <= 7 * kSteps; ++i) {
-            const VXPoint p = g.MapModule(static_cast<float>(column) + static_cast<float>(i) / kSteps,
-                                          static_cast<float>(row) + static_cast<float>(j) / kSteps);
-            const int x = static_cast<int>(p.x);
-            const int y = static_cast<int>(p.y);
-            if (x >= 0 && y >= 0 && x < g.width && y < g.height) g.pixels[static_cast<size_t>(y) * g.width + x] = ink;
-        }
-}
-
-// Top-left module of finder f: 0 top-left, 1 top-right, 2 bottom-left.
+// Spoils finder f (0 top-left, 1 top-right, 2 bottom-left) of an n x n symbol.
 void SpoilFinder(GreyImage& g, int n, int f, Smudge how, bool inverted) {
     const int origins[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
-    Spoil(g, origins[f][0], origins[f][1], how, inverted);
+    const uint8_t blot = inverted ? 255 : 0;
+    const uint8_t smear = inverted ? 145 : 110;
+    PaintModules(g, origins[f][0], origins[f][1], 7, 7, how == Smudge::Blot ? blot : smear);
 }
 
-// What the decoder reads from the symbol's exact module grid.
-BaseResult FromGrid(const ModuleMatrix& m) {
-    auto container = ContainerFromMatrix(m);
-    QRDecoder decoder(container.get());
-    EXPECT_EQ(decoder.Decode(), 1);
-    BaseResult r = container->result;
-    r.characterSet = container->characterSet;
-    return r;
-}
-
-// The finder triplets the finder search and the triplet grouping find over the whole
-// frame, at every threshold the engine tries.
+// The finder triplets that form over the whole frame.
 size_t TripletsIn(const GreyImage& g) {
-    TestImage image(g);
-    VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
-    VXUpdateRegionLimits(&region);
-    std::vector<VXFinder> finders =
-        VXCommon2D::SearchForFinderPatternsInRegion(region, image.get(), {128, 198, 58, 163, 93}, FINDER_QR, 1);
+    std::vector<VXFinder> finders = QRFindersIn(g);
     return VXCommon2D::GetQRFinderTriplets(&finders).size();
 }
 
@@ -86,17 +57,13 @@ const Symbol kSymbols[] = {
     {"qr-v10-H-m3-kanji", 8.0f},  // and Kanji, at the highest correction level
 };
 
-struct View {
-    const char* label;
-    float degrees;
-    bool mirror;
-    bool invert;
-};
+const SymbolView kUpright = {"upright", 0.0f, false, false};
+const SymbolView kLightOnDark = {"light on dark", 0.0f, false, true};
 
-const View kViews[] = {
-    {"upright", 0.0f, false, false},          {"turned 30", 30.0f, false, false},
+const SymbolView kViews[] = {
+    kUpright,          {"turned 30", 30.0f, false, false},
     {"turned 200", 200.0f, false, false},     {"mirrored", 0.0f, true, false},
-    {"mirrored, turned 100", 100.0f, true, false}, {"light on dark", 0.0f, false, true},
+    {"mirrored, turned 100", 100.0f, true, false}, kLightOnDark,
     {"light on dark, turned 290", 290.0f, false, true},
 };
 
@@ -108,10 +75,7 @@ void ExpectReadByBoundary(const ModuleMatrix& m, const RenderOptions& o, int fin
     const std::vector<BaseResult> results = DecodeFrame(g, {NSVexilon::QR}, false);
     ASSERT_EQ(results.size(), 1u) << where;
     const BaseResult& r = results[0];
-    const BaseResult expected = FromGrid(m);
-    EXPECT_EQ(r.binaryData, expected.binaryData) << where;
-    EXPECT_EQ(r.textualData, expected.textualData) << where;
-    EXPECT_EQ(r.characterSet, expected.characterSet) << where;
+    ExpectSamePayload(r, ReadGrid(m), where);
     EXPECT_EQ(r.barcodeType, NSVexilon::QR) << where;
     EXPECT_EQ(r.decoderType, NSVexilon::QR) << where;
     EXPECT_EQ(r.barcodeTypeName, "QR") << where;
@@ -127,10 +91,7 @@ TEST(QRBoundaryEndToEnd, EachFinderSmudgedEitherWay) {
         const ModuleMatrix m = LoadDumpFixture(v.fixture);
         for (int finder = 0; finder < 3; ++finder)
             for (const Smudge how : {Smudge::Blot, Smudge::Smear}) {
-                RenderOptions o;
-                o.moduleSize = v.moduleSize;
-                o.quietZone = 6.0f;
-                ExpectReadByBoundary(m, o, finder, how,
+                ExpectReadByBoundary(m, ViewOptions(kUpright, v.moduleSize, 6.0f), finder, how,
                                      std::string(v.fixture) + " finder " + std::to_string(finder) +
                                          (how == Smudge::Blot ? " blotted" : " smeared"));
             }
@@ -141,13 +102,8 @@ TEST(QRBoundaryEndToEnd, TurnedMirroredAndLightOnDark) {
     int finder = 0;
     for (const Symbol& v : kSymbols) {
         const ModuleMatrix m = LoadDumpFixture(v.fixture);
-        for (const View& view : kViews) {
-            RenderOptions o;
-            o.moduleSize = v.moduleSize;
-            o.quietZone = 6.0f;
-            o.rotationDeg = view.degrees;
-            o.mirror = view.mirror;
-            o.invert = view.invert;
+        for (const SymbolView& view : kViews) {
+            const RenderOptions o = ViewOptions(view, v.moduleSize, 6.0f);
             finder = (finder + 1) % 3;  // each view spoils another finder
             ExpectReadByBoundary(m, o, finder, Smudge::Blot,
                                  std::string(v.fixture) + " " + view.label + ", finder " + std::to_string(finder));
@@ -163,12 +119,8 @@ struct Outline {
 
 Outline Grown(const char* fixture, bool invert) {
     const ModuleMatrix m = LoadDumpFixture(fixture);
-    RenderOptions o;
-    o.moduleSize = 4.0f;
-    o.quietZone = 6.0f;
-    o.invert = invert;
     Outline out;
-    out.g = Render(m, o);
+    out.g = Render(m, ViewOptions(invert ? kLightOnDark : kUpright, 4.0f, 6.0f));
     SpoilFinder(out.g, m.width, 2, Smudge::Blot, invert);
     const float x0 = out.g.corners[0].x, y0 = out.g.corners[0].y;
     const float x1 = out.g.corners[2].x, y1 = out.g.corners[2].y;
@@ -196,7 +148,7 @@ std::vector<uint8_t> ReadOutline(const Outline& o, int polarity, std::initialize
 }
 
 TEST(QRByBoundary, ThePolarityTheOutlineWasGrownUnderDecidesTheColour) {
-    const std::vector<uint8_t> bytes = FromGrid(LoadDumpFixture("qr-v2-Q-m2-byte")).binaryData;
+    const std::vector<uint8_t> bytes = ReadGrid(LoadDumpFixture("qr-v2-Q-m2-byte")).binaryData;
     for (const bool invert : {false, true}) {
         const Outline o = Grown("qr-v2-Q-m2-byte", invert);
         ASSERT_EQ(o.boundary.found, 1);

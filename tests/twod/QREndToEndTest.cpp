@@ -25,17 +25,6 @@ std::vector<BaseResult> Decode(const GreyImage& g, bool everyDecoder = false) {
     return DecodeFrame(g, {NSVexilon::QR}, everyDecoder);
 }
 
-// What the decoder reads from the symbol's exact module grid: the end-to-end result
-// must be the same.
-BaseResult FromGrid(const ModuleMatrix& m) {
-    auto container = ContainerFromMatrix(m);
-    QRDecoder decoder(container.get());
-    EXPECT_EQ(decoder.Decode(), 1);
-    BaseResult r = container->result;
-    r.characterSet = container->characterSet;
-    return r;
-}
-
 std::vector<std::string> QRFixtures() {
     std::vector<std::string> names;
     DIR* dir = opendir(TestDataPath("dumps").c_str());
@@ -53,7 +42,7 @@ std::vector<std::string> QRFixtures() {
 void ExpectRead(const GreyImage& g, const ModuleMatrix& m, const std::string& where) {
     const std::vector<BaseResult> results = Decode(g);
     ASSERT_EQ(results.size(), 1u) << where;
-    const BaseResult expected = FromGrid(m);
+    const BaseResult expected = ReadGrid(m);
     EXPECT_EQ(results[0].binaryData, expected.binaryData) << where;
     EXPECT_EQ(results[0].textualData, expected.textualData) << where;
 }
@@ -70,12 +59,8 @@ TEST(QREndToEnd, EveryFixture) {
         const std::vector<BaseResult> results = Decode(g);
         ASSERT_EQ(results.size(), 1u) << fixture;
         const BaseResult& r = results[0];
-        const BaseResult expected = FromGrid(m);
-        EXPECT_EQ(r.binaryData, expected.binaryData) << fixture;
-        EXPECT_EQ(r.textualData, expected.textualData) << fixture;
-        EXPECT_EQ(r.characterSet, expected.characterSet) << fixture;
-        EXPECT_EQ(r.extra, expected.extra) << fixture;
-        EXPECT_EQ(r.isGS1, expected.isGS1) << fixture;
+        // The end-to-end result is what the exact module grid gives.
+        ExpectSamePayload(r, ReadGrid(m), fixture);
         EXPECT_EQ(r.barcodeType, NSVexilon::QR) << fixture;
         EXPECT_EQ(r.decoderType, NSVexilon::QR) << fixture;
         EXPECT_EQ(r.barcodeTypeName, "QR") << fixture;
@@ -149,7 +134,7 @@ TEST(QREndToEnd, WithEveryDecoderEnabled) {
     o.rotationDeg = 30.0f;
     const std::vector<BaseResult> results = Decode(Render(m, o), true);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].binaryData, FromGrid(m).binaryData);
+    EXPECT_EQ(results[0].binaryData, ReadGrid(m).binaryData);
     EXPECT_EQ(results[0].isGS1, 1);
     EXPECT_EQ(results[0].barcodeTypeName, "QR");
 }
@@ -189,7 +174,7 @@ TEST(QREndToEnd, NothingWithoutAValidSymbol) {
 
 TEST(QREndToEnd, DamagedSymbolsReadRightOrNotAtAll) {
     const ModuleMatrix m = LoadDumpFixture("qr-v7-H-m3-kanji");
-    const BaseResult expected = FromGrid(m);
+    const BaseResult expected = ReadGrid(m);
     for (const int rows : {3, 8, 14}) {
         // A light band across the symbol's middle rows.
         ModuleMatrix damaged = m;

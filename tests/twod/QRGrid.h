@@ -2,12 +2,19 @@
 // detector samples it (grey value per module, column-major cells).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/ImageForTests.h"
 #include "core/VXGeometry.h"
+#include "core/VXRectangles.h"
 #include "support/Rasterizer.h"
+#include "support/Regions.h"
+#include "twod/VXCommon2D.h"
 #include "twod/qr/QRContainer.h"
 #include "twod/qr/QRDecoder.h"
 
@@ -36,6 +43,35 @@ inline std::unique_ptr<QRContainer> ContainerFromMatrix(const ModuleMatrix& m, c
         }
     }
     return c;
+}
+
+// What the decoder reads from the symbol's exact module grid, with the character-set
+// name the triplet and boundary roads report.
+inline BaseResult ReadGrid(const ModuleMatrix& m) {
+    auto container = ContainerFromMatrix(m);
+    QRDecoder decoder(container.get());
+    EXPECT_EQ(decoder.Decode(), 1);
+    BaseResult r = container->result;
+    r.characterSet = container->characterSet;
+    return r;
+}
+
+// A result read from an image carries what the grid gives.
+inline void ExpectSamePayload(const BaseResult& r, const BaseResult& expected, const std::string& where) {
+    EXPECT_EQ(r.binaryData, expected.binaryData) << where;
+    EXPECT_EQ(r.textualData, expected.textualData) << where;
+    EXPECT_EQ(r.characterSet, expected.characterSet) << where;
+    EXPECT_EQ(r.extra, expected.extra) << where;
+    EXPECT_EQ(r.isGS1, expected.isGS1) << where;
+}
+
+// The QR finders the finder search finds over a whole frame, at every threshold the
+// engine tries.
+inline std::vector<VXFinder> QRFindersIn(const GreyImage& g) {
+    TestImage image(g);
+    VXRegion region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    VXUpdateRegionLimits(&region);
+    return VXCommon2D::SearchForFinderPatternsInRegion(region, image.get(), {128, 198, 58, 163, 93}, FINDER_QR, 1);
 }
 
 inline void FlipModule(ModuleMatrix& m, int column, int row) {
