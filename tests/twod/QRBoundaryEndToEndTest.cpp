@@ -75,10 +75,7 @@ void ExpectReadByBoundary(const ModuleMatrix& m, const RenderOptions& o, int fin
     const std::vector<BaseResult> results = DecodeFrame(g, {NSVexilon::QR}, false);
     ASSERT_EQ(results.size(), 1u) << where;
     const BaseResult& r = results[0];
-    ExpectSamePayload(r, ReadGrid(m), where);
-    EXPECT_EQ(r.barcodeType, NSVexilon::QR) << where;
-    EXPECT_EQ(r.decoderType, NSVexilon::QR) << where;
-    EXPECT_EQ(r.barcodeTypeName, "QR") << where;
+    ExpectReadAsQR(r, m, where);
     // The symbol's corners, top-left first (a mirrored symbol's are read transposed).
     if (!o.mirror)
         for (int k = 0; k < 4; ++k)

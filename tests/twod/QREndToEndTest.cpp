@@ -60,10 +60,7 @@ TEST(QREndToEnd, EveryFixture) {
         ASSERT_EQ(results.size(), 1u) << fixture;
         const BaseResult& r = results[0];
         // The end-to-end result is what the exact module grid gives.
-        ExpectSamePayload(r, ReadGrid(m), fixture);
-        EXPECT_EQ(r.barcodeType, NSVexilon::QR) << fixture;
-        EXPECT_EQ(r.decoderType, NSVexilon::QR) << fixture;
-        EXPECT_EQ(r.barcodeTypeName, "QR") << fixture;
+        ExpectReadAsQR(r, m, fixture);
         // The symbol's own corners, top-left first, within half a module.
         for (int k = 0; k < 4; ++k)
             EXPECT_LE(VXDistanceBetweenTwoPoints(r.location[k], g.corners[k]), 1.5f) << fixture << " corner " << k;

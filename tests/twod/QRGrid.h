@@ -12,6 +12,7 @@
 #include "core/ImageForTests.h"
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
+#include "records/Symbologies.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
 #include "twod/VXCommon2D.h"
@@ -56,13 +57,17 @@ inline BaseResult ReadGrid(const ModuleMatrix& m) {
     return r;
 }
 
-// A result read from an image carries what the grid gives.
-inline void ExpectSamePayload(const BaseResult& r, const BaseResult& expected, const std::string& where) {
+// A QR result read from an image of `m`: what the exact grid gives, named as QR.
+inline void ExpectReadAsQR(const BaseResult& r, const ModuleMatrix& m, const std::string& where) {
+    const BaseResult expected = ReadGrid(m);
     EXPECT_EQ(r.binaryData, expected.binaryData) << where;
     EXPECT_EQ(r.textualData, expected.textualData) << where;
     EXPECT_EQ(r.characterSet, expected.characterSet) << where;
     EXPECT_EQ(r.extra, expected.extra) << where;
     EXPECT_EQ(r.isGS1, expected.isGS1) << where;
+    EXPECT_EQ(r.barcodeType, NSVexilon::QR) << where;
+    EXPECT_EQ(r.decoderType, NSVexilon::QR) << where;
+    EXPECT_EQ(r.barcodeTypeName, "QR") << where;
 }
 
 // The QR finders the finder search finds over a whole frame, at every threshold the
