@@ -5,6 +5,9 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,41 @@ TEST(QRByBoundary, AQROutlineReadsNothingWithQRDisabled) {
     EXPECT_FALSE(ReadOutline(o, 0, {NSVexilon::QR}).empty());
     EXPECT_TRUE(ReadOutline(o, 0, {NSVexilon::QRMicro}).empty());
     EXPECT_TRUE(ReadOutline(o, 0, {NSVexilon::Datamatrix, NSVexilon::Aztec}).empty());
+}
+
+// Outlines the road may be handed: a point, a line, crossed, off the image, not
+// numbers, and the symbol's own with every corner up to 3 pixels off. It reads the
+// symbol right or reads nothing.
+TEST(QRByBoundary, AnyOutlineReadsRightOrNothing) {
+    const Outline o = Grown("qr-v2-Q-m2-byte", false);
+    ASSERT_EQ(o.boundary.found, 1);
+    const std::vector<uint8_t> bytes = ReadGrid(LoadDumpFixture("qr-v2-Q-m2-byte")).binaryData;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = 1e30f;
+    std::vector<std::array<VXPoint, 4>> quads = {
+        {{{30, 30}, {30, 30}, {30, 30}, {30, 30}}},          // one point
+        {{{20, 20}, {60, 60}, {100, 100}, {140, 140}}},      // a line
+        {{{nan, 20}, {120, 20}, {120, 120}, {20, 120}}},     // not a number
+        {{{-big, -big}, {big, -big}, {big, big}, {-big, big}}},
+        {{{20, 20}, {120, 120}, {120, 20}, {20, 120}}},      // crossed
+        {{{0, 0}, {float(o.g.width - 1), 0}, {float(o.g.width - 1), float(o.g.height - 1)}, {0, float(o.g.height - 1)}}},
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
+    for (int i = 0; i < 60; ++i) {
+        std::array<VXPoint, 4> q;
+        for (int k = 0; k < 4; ++k)
+            q[k] = VXMakePoint(o.boundary.quad.corners[k].x + jitter(rng), o.boundary.quad.corners[k].y + jitter(rng));
+        quads.push_back(q);
+    }
+    for (size_t i = 0; i < quads.size(); ++i) {
+        Outline hostile = o;
+        for (int k = 0; k < 4; ++k) hostile.boundary.quad.corners[k] = quads[i][k];
+        for (const int polarity : {-1, 0, 1}) {
+            const std::vector<uint8_t> read = ReadOutline(hostile, polarity, {NSVexilon::QR, NSVexilon::QRMicro});
+            if (!read.empty()) EXPECT_EQ(read, bytes) << "outline " << i << ", polarity " << polarity;
+        }
+    }
 }
 
 }  // namespace qr_boundary_end_to_end

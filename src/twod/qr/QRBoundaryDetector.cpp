@@ -1,6 +1,7 @@
 // QR and Micro QR from a located outline: the grid analysis counts the modules and
 // proposes finders with module-to-image transforms; each candidate is sampled and
 // decoded here until one reads.
+#include <cmath>
 #include <vector>
 
 #include "core/TransformationMatrix.h"
@@ -30,13 +31,17 @@ void ToPixelCentre(VXFinder& f) {
     f.point = ToPixelCentre(f.point);
 }
 
-// The same module-to-image transform of an n x n symbol, into pixel-centre positions.
-TransformationMatrix ToPixelCentre(const TransformationMatrix& t, int n) {
+// The same module-to-image transform of an n x n symbol, into pixel-centre positions;
+// false when it maps the symbol nowhere (an outline folded onto a line).
+bool ToPixelCentre(const TransformationMatrix& t, int n, TransformationMatrix* out) {
     const float d = static_cast<float>(n);
     const VXPoint p[4] = {ToPixelCentre(QRMapModule(t, 0.0f, 0.0f)), ToPixelCentre(QRMapModule(t, d, 0.0f)),
                           ToPixelCentre(QRMapModule(t, d, d)), ToPixelCentre(QRMapModule(t, 0.0f, d))};
-    return quadrilateralToQuadrilateral(0.0f, 0.0f, d, 0.0f, d, d, 0.0f, d, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x,
+    for (const VXPoint& q : p)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
+    *out = quadrilateralToQuadrilateral(0.0f, 0.0f, d, 0.0f, d, d, 0.0f, d, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x,
                                         p[2].y, p[3].x, p[3].y);
+    return true;
 }
 
 bool Enabled(const NSVexilon::Config* config, bool micro) {
@@ -58,8 +63,9 @@ int QRDetector::DetectByBoundary(Boundary2DResult& boundary) {
     c.version = QRMatrixReader::Version_getProvisionalVersionForDimension(n);
     c.dimension = n;
     if (c.version.number <= 0) return 0;
-    std::vector<TransformationMatrix> transforms;
-    for (const TransformationMatrix& t : grid.qrTransforms) transforms.push_back(ToPixelCentre(t, n));
+    std::vector<TransformationMatrix> transforms(grid.qrTransforms.size());
+    for (size_t i = 0; i < transforms.size(); ++i)
+        if (!ToPixelCentre(grid.qrTransforms[i], n, &transforms[i])) return 0;
     QRDecoder decoder(container);
 
     if (Enabled(c.config, false) && !grid.qrFinders.empty()) {
