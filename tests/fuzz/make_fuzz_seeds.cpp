@@ -16,6 +16,7 @@
 #include "dotcode/DotLattice.h"
 #include "dotcode/Dotcode.h"
 #include "support/Rasterizer.h"
+#include "support/SpoiltSymbols.h"
 #include "twod/AztecCases.h"
 #include "twod/AztecGrid.h"
 #include "twod/QRGrid.h"
@@ -211,6 +212,42 @@ void MergingSeeds(SeedFolder& out) {
     }
 }
 
+// fuzz_qr_boundary: small symbols with a finder inked over, on the symbol's outline,
+// dark on light and light on dark (layout in the harness).
+void QRBoundarySeeds(SeedFolder& out) {
+    struct Seed {
+        const char* dump;
+        float module;
+        int finderRow;  // the inked finder's top row: 0, or n - 7 for a QR symbol's bottom-left
+        bool invert;
+    };
+    const Seed seeds[] = {{"qr-v1-M-m1-alnum", 3.0f, 14, false},
+                          {"qr-v2-Q-m2-byte", 3.0f, 18, true},
+                          {"microqr-m2-L-m1", 4.0f, 0, false},
+                          {"microqr-m4-Q-m3", 4.0f, 0, true}};
+    for (const Seed& s : seeds) {
+        const ModuleMatrix m = Fixture(s.dump);
+        if (m.Empty()) continue;
+        GreyImage g = Render(m, ViewOptions({"", 0.0f, false, s.invert}, s.module, 4.0f));
+        PaintModules(g, 0, s.finderRow, 7, 7, s.invert ? 255 : 0);
+        if (g.width > 128 || g.height > 128) {
+            std::fprintf(stderr, "vexilon-fuzz-seeds: %s does not fit the boundary harness\n", s.dump);
+            ++out.failures;
+            continue;
+        }
+        Bytes seed = {static_cast<uint8_t>(g.width - 1), static_cast<uint8_t>(g.height - 1)};
+        for (const VXPoint& c : g.corners) {
+            // The outline places pixels at their index, the rendering at their centre.
+            const float xy[2] = {c.x - 0.5f, c.y - 0.5f};
+            const auto* bytes = reinterpret_cast<const uint8_t*>(xy);
+            seed.insert(seed.end(), bytes, bytes + sizeof xy);
+        }
+        seed.push_back(static_cast<uint8_t>((s.invert ? 1 : 0) | 4 | 8));
+        seed.insert(seed.end(), g.pixels.begin(), g.pixels.end());
+        out.Write(std::string("outline-") + s.dump, seed);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,7 +259,8 @@ int main(int argc, char** argv) {
     ::mkdir(root.c_str(), 0755);
     const std::pair<const char*, std::function<void(SeedFolder&)>> writers[] = {
         {"fuzz_decode_frame", FrameSeeds}, {"fuzz_codewords", CodewordSeeds}, {"fuzz_aztec", AztecSeeds},
-        {"fuzz_dotcode", DotcodeSeeds},    {"fuzz_gs1", GS1Seeds},            {"fuzz_result_merging", MergingSeeds}};
+        {"fuzz_dotcode", DotcodeSeeds},    {"fuzz_gs1", GS1Seeds},            {"fuzz_result_merging", MergingSeeds},
+        {"fuzz_qr_boundary", QRBoundarySeeds}};
     int failures = 0;
     for (const auto& w : writers) {
         SeedFolder folder(root, w.first);
