@@ -5,9 +5,30 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/VXImage.h"
+
 namespace fuzz_inputs {
+
+// A small grey image a harness input carries: bytes 0 and 1 give its width and height
+// (each 1 + value % maxSide), the bytes from `header` on its grey values, repeated to
+// fill it (light when there are none).
+struct SmallImage {
+    std::vector<uint8_t> pixels;
+    std::unique_ptr<VXImage, void (*)(VXImage*)> image{nullptr, VXReleaseImage};
+
+    SmallImage(const uint8_t* data, size_t size, size_t header, int maxSide) {
+        const int width = 1 + data[0] % maxSide;
+        const int height = 1 + data[1] % maxSide;
+        pixels.assign(static_cast<size_t>(width) * height, 255);
+        if (size > header)
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[header + i % (size - header)];
+        image.reset(VXNewImageView(pixels.data(), width, height));
+    }
+    VXImage* get() const { return image.get(); }
+};
 
 // Bits packed eight to a byte, most significant first.
 inline std::vector<int> UnpackBits(const uint8_t* data, size_t size, size_t limit) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzInputs.h"
 #include "core/VXImage.h"
 #include "records/Config.h"
 #include "twod/Boundary2DResult.h"
@@ -26,13 +27,7 @@ constexpr int kMaxSide = 128;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < kHeader) return 0;
-    const int width = 1 + data[0] % kMaxSide;
-    const int height = 1 + data[1] % kMaxSide;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 255);
-    if (size > kHeader)
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[kHeader + i % (size - kHeader)];
-    std::unique_ptr<VXImage, void (*)(VXImage*)> image(VXNewImageView(pixels.data(), width, height),
-                                                       VXReleaseImage);
+    const fuzz_inputs::SmallImage image(data, size, kHeader, kMaxSide);
 
     float corners[8];
     std::memcpy(corners, data + 2, sizeof corners);
