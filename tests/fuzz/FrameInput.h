@@ -1,14 +1,23 @@
 // How the frame fuzzer reads its input: a fixed header choosing the frame and the
 // settings, then grey pixels repeated to fill the frame. The seed writer uses the same
 // layout, so the two cannot drift apart.
+//
+// A frame costs in proportion to its pixels, and a large frame repeating a short input
+// over and over reaches little that a small one does not. So the frame is no larger
+// than the pixels the input brings (or kFuzzFreeArea, whichever is more): the header's
+// sides are scaled down to that area, keeping their proportion. The fuzzer's inputs
+// start short and grow, so most frames are small, and the seeds (whole rendered
+// symbols) and the inputs grown long keep frames up to kFuzzMaxSide a side in the mix.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 constexpr int kFuzzMaxSide = 700;
 constexpr size_t kFrameHeaderSize = 9;
+constexpr size_t kFuzzFreeArea = 64 * 64;
 
 // Header bytes: width (2, little-endian), height (2), flags, region of interest (4).
 // Flags: bits 0-1 decoding speed (3 means Normal), bit 2 dpmMode, bit 3 use the region,
@@ -34,6 +43,20 @@ inline FrameInput ReadFrameInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < kFrameHeaderSize && i < size; ++i) header[i] = data[i];
     in.width = 1 + (header[0] | (header[1] << 8)) % kFuzzMaxSide;
     in.height = 1 + (header[2] | (header[3] << 8)) % kFuzzMaxSide;
+    const size_t supplied = size > kFrameHeaderSize ? size - kFrameHeaderSize : 0;
+    const size_t area = supplied > kFuzzFreeArea ? supplied : kFuzzFreeArea;
+    if (static_cast<size_t>(in.width) * in.height > area) {
+        const double scale = std::sqrt(static_cast<double>(area) / (static_cast<double>(in.width) * in.height));
+        in.width = static_cast<int>(in.width * scale);
+        in.height = static_cast<int>(in.height * scale);
+        in.width = in.width < 1 ? 1 : in.width;
+        in.height = in.height < 1 ? 1 : in.height;
+        // A side cut to 1 leaves the other its whole length: hold the area still.
+        if (static_cast<size_t>(in.width) * in.height > area) {
+            if (in.width > in.height) in.width = static_cast<int>(area / in.height);
+            else in.height = static_cast<int>(area / in.width);
+        }
+    }
     in.speed = header[4] & 3;
     if (in.speed == 3) in.speed = 1;
     in.dpmMode = (header[4] >> 2) & 1;

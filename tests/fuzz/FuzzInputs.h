@@ -63,4 +63,23 @@ enum AztecTarget : uint8_t { kAztecBits = 0, kAztecGrid = 1 };
 enum DotcodeTarget : uint8_t { kDotcodeCorrection = 0, kDotcodeMessage = 1, kDotcodeLattice = 2 };
 constexpr int kDotcodeUnreadable = 226;
 
+// fuzz_datamatrix: the first byte picks the target (modulo 2).
+//   encodation: data codewords as they are
+//   grid:       size row of the table, flags (bit 0 polarity, bit 1 mirrored, bit 2 a
+//               counted block, bits 4.. a module short, exact or long), rotation,
+//               offset, then grey module values row by row
+enum DatamatrixTarget : uint8_t { kDatamatrixEncodation = 0, kDatamatrixGrid = 1 };
+
+// fuzz_pdf417: the first byte picks the target (modulo 3).
+//   bit stream: codewords of two bytes each (high first, modulo 1024, -1 above 928),
+//               the first being the length descriptor
+//   correction: a check count byte (PDF417CheckCount), then codewords as above
+//   pattern:    a step, a start index, then run widths in eighths of a module
+enum PDF417Target : uint8_t { kPDF417BitStream = 0, kPDF417Correction = 1, kPDF417Pattern = 2 };
+
+// Below 128 the count itself, any count; from 128 on the counts the nine correction
+// levels give, 2 to 512.
+inline int PDF417CheckCount(uint8_t byte) { return byte < 128 ? byte : 2 << ((byte - 128) % 9); }
+inline uint8_t PDF417CheckByte(int level) { return static_cast<uint8_t>(128 + level); }
+
 }  // namespace fuzz_inputs

@@ -2,6 +2,7 @@
 // through the code sets, or arbitrary module grids go through the whole data decoder:
 // layer reading, Reed-Solomon correction, unstuffing and the code sets. Layout in
 // FuzzInputs.h.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,14 @@ void DecodeGrid(AztecContainer& container, const uint8_t* data, size_t size) {
     container.dataCodewords = data[1] | data[2] << 8;
     std::memset(container.grid, 255, sizeof container.grid);
     const std::vector<int> modules = UnpackBits(data + 3, size - 3, kAztecGridSize * kAztecGridSize);
+    // The symbol is no wider than the columns the input brings (or kFreeSide): past them
+    // the grid would be unsampled, which no sampler leaves, and the correction of a large
+    // symbol costs up to a tenth of a second under the sanitizers. Short inputs thus try
+    // small symbols quickly; the largest come with inputs (and seeds) that fill them.
+    constexpr int kFreeSide = 27;
+    const int columns = std::max(static_cast<int>(modules.size()) / kAztecGridSize, kFreeSide);
+    while (container.layers > 1 && container.layers <= 32 && AztecSymbolSize(container.layers, compact) > columns)
+        --container.layers;
     for (size_t i = 0; i < modules.size(); ++i)
         container.grid[i / kAztecGridSize][i % kAztecGridSize] = static_cast<uint8_t>(modules[i]);
     AztecDecoder decoder(&container);

@@ -119,10 +119,15 @@ void FuzzQRBitStream(const uint8_t* data, size_t size) {
 void FuzzQRGrid(const uint8_t* data, size_t size) {
     if (size < 2) return;
     auto container = std::make_unique<QRContainer>(nullptr, VXFindersQR());
-    container->dimension = data[0];
+    // No wider than the columns the input brings (25 free): a grid mostly left light is
+    // no sampler's, and a version-40 grid costs many times a small one. Steps of 4
+    // keep the dimension's kind (a version's, or none).
+    int dimension = data[0];
+    while (dimension > 25 && static_cast<int>(size - 2) / (dimension + 1) < dimension) dimension -= 4;
+    container->dimension = dimension;
     container->isMicro = data[1] & 1;
     container->inverted = (data[1] >> 1) & 1;
-    container->version = QRDecoder::Version_getProvisionalVersionForDimension(data[0]);
+    container->version = QRDecoder::Version_getProvisionalVersionForDimension(dimension);
     // Grey values column by column; the rest of the grid stays light.
     size_t i = 2;
     for (int a = 0; a < kQRMaxDimension && i < size; ++a)

@@ -1,12 +1,11 @@
 // libFuzzer harness: the Data Matrix codec from the module grid down. The first byte
-// chooses the target, the rest is its input:
-//   0  the encodation decoder on data codewords as they are
-//   1  a module grid: size row, polarity and mirroring flags, counted-block rotation
-//      and offsets, then grey module values; read, de-interleaved, corrected, decoded
+// chooses the target: the encodation decoder on data codewords, or a module grid read,
+// de-interleaved, corrected and decoded. Layout in FuzzInputs.h.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "FuzzInputs.h"
 #include "records/Config.h"
 #include "twod/DMVersion.h"
 #include "twod/datamatrix/DatamatrixContainer.h"
@@ -63,7 +62,7 @@ void FuzzGrid(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     switch (data[0] % 2) {
-        case 0: FuzzEncodation(data + 1, size - 1); break;
+        case fuzz_inputs::kDatamatrixEncodation: FuzzEncodation(data + 1, size - 1); break;
         default: FuzzGrid(data + 1, size - 1); break;
     }
     return 0;

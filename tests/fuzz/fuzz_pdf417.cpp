@@ -1,13 +1,11 @@
 // libFuzzer harness: the PDF417 stages that symbol data reaches without an image.
-// The first byte chooses the target, the rest is its input:
-//   0  the bit-stream decoder: codewords of two bytes each (high bits first, taken
-//      modulo 1024 and read as -1 above 928), the first being the length descriptor
-//   1  error correction then the bit-stream decoder: a check count, then codewords
-//   2  pattern matching: float widths of one byte each, a start index and a step
+// The first byte chooses the target: the bit-stream decoder, error correction then the
+// bit-stream decoder, or pattern matching on run widths. Layout in FuzzInputs.h.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "FuzzInputs.h"
 #include "core/ErrorsCorrectionVXM.h"
 #include "pdf417/PDFBitStream.h"
 #include "pdf417/PDFContainer.h"
@@ -39,7 +37,7 @@ void FuzzCorrectThenDecode(const uint8_t* data, size_t size) {
     std::vector<int> values;
     for (const VXPDFCodeword& cw : container.codewords) values.push_back(cw.value);
     ErrorsCorrectionVXM corrector(pdfErrorCorrectionConfig);
-    if (corrector.Correct(values, data[0] % 64) != 1) return;
+    if (corrector.Correct(values, fuzz_inputs::PDF417CheckCount(data[0])) != 1) return;
     for (size_t i = 0; i < values.size(); ++i) container.codewords[i].value = values[i];
     PDFBitStream::Decode(container);
 }
@@ -59,8 +57,8 @@ void FuzzCheckSymbol(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     switch (data[0] % 3) {
-        case 0: FuzzBitStream(data + 1, size - 1); break;
-        case 1: FuzzCorrectThenDecode(data + 1, size - 1); break;
+        case fuzz_inputs::kPDF417BitStream: FuzzBitStream(data + 1, size - 1); break;
+        case fuzz_inputs::kPDF417Correction: FuzzCorrectThenDecode(data + 1, size - 1); break;
         default: FuzzCheckSymbol(data + 1, size - 1); break;
     }
     return 0;

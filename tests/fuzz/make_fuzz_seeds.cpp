@@ -15,10 +15,12 @@
 #include "FuzzInputs.h"
 #include "dotcode/DotLattice.h"
 #include "dotcode/Dotcode.h"
+#include "support/PDF417Symbols.h"
 #include "support/Rasterizer.h"
 #include "support/SpoiltSymbols.h"
 #include "twod/AztecCases.h"
 #include "twod/AztecGrid.h"
+#include "twod/DMGrid.h"
 #include "twod/QRGrid.h"
 #include "twod/aztec/AztecDecoder.h"
 
@@ -248,6 +250,100 @@ void QRBoundarySeeds(SeedFolder& out) {
     }
 }
 
+// fuzz_datamatrix: every Data Matrix fixture's corrected data codewords (target 0) and
+// its module grid upright, mirrored and inverted (target 1).
+void DatamatrixSeeds(SeedFolder& out) {
+    const char* fixtures[] = {"dm-10x10",  "dm-12x26",   "dm-8x18",      "dm-26x26",  "dm-52x52",    "dm-144x144",
+                              "dm-8x120",  "dm-ascii",   "dm-base256",   "dm-c40",    "dm-text",     "dm-x12",
+                              "dm-edifact", "dm-eci7",   "dm-eci26",     "dm-eci170", "dm-gs1-short", "dm-macro05",
+                              "dm-macro06", "dm-structapp", "dm-upper-shift"};
+    for (const char* name : fixtures) {
+        const ModuleMatrix m = Fixture(name);
+        if (m.Empty()) {
+            ++out.failures;
+            continue;
+        }
+        const DMReading reading = DMRead(DMGridFromMatrix(m));
+        if (reading.data.empty()) {
+            std::fprintf(stderr, "vexilon-fuzz-seeds: %s does not read\n", name);
+            ++out.failures;
+            continue;
+        }
+        Bytes encodation = {kDatamatrixEncodation};
+        encodation.insert(encodation.end(), reading.data.begin(), reading.data.end());
+        out.Write(std::string(name) + "-data", encodation);
+
+        // The size's row in the table; flags 0x10 keep the sampled size exact.
+        size_t row = 0;
+        while (row < DM_VERSION_TABLE.size() && (DM_VERSION_TABLE[row].symbolColumns != m.width ||
+                                                 DM_VERSION_TABLE[row].symbolRows != m.height))
+            ++row;
+        if (row == DM_VERSION_TABLE.size()) continue;
+        const struct {
+            const char* suffix;
+            bool mirrored;
+            bool inverted;
+        } views[] = {{"-grid", false, false}, {"-mirrored", true, false}, {"-inverted", false, true}};
+        for (const auto& view : views) {
+            // A mirrored symbol reaches the sampler transposed: only squares keep their size row.
+            if (view.mirrored && m.width != m.height) continue;
+            const GridMatrix grid = DMGridFromMatrix(m, view.mirrored, view.inverted);
+            Bytes bytes = {kDatamatrixGrid, static_cast<uint8_t>(row),
+                           static_cast<uint8_t>(0x10 | (view.inverted ? 1 : 0) | (view.mirrored ? 2 : 0)), 0, 0};
+            for (float v : grid.values) bytes.push_back(static_cast<uint8_t>(v));
+            out.Write(std::string(name) + view.suffix, bytes);
+        }
+    }
+}
+
+// fuzz_pdf417: every PDF417 fixture's codewords as the bit stream reads them (target 0)
+// and with their check codewords for the correction (target 1); the run widths of the
+// first data codeword of three rows, one of each cluster (target 2).
+void PDF417Seeds(SeedFolder& out) {
+    const char* fixtures[] = {"pdf417-hello",      "pdf417-text",       "pdf417-numeric",  "pdf417-byte901",
+                              "pdf417-byte924",    "pdf417-eci3",       "pdf417-eci26",    "pdf417-eci-segments",
+                              "pdf417-eci-lower-text", "pdf417-macro-first", "pdf417-macro-last", "pdf417-shift-first",
+                              "pdf417-aamva",      "pdf417-ec7",        "pdf417-cols1",    "pdf417-rows3"};
+    for (const char* name : fixtures) {
+        const ModuleMatrix m = Fixture(name);
+        const pdf417test::SymbolRows symbol = pdf417test::ReadSymbolRows(m);
+        if (m.Empty() || symbol.rows < 3 || symbol.data.empty()) {
+            ++out.failures;
+            continue;
+        }
+        const auto codewords = [&](Bytes bytes) {
+            for (const VXPDFCodeword& cw : symbol.data) {
+                const int v = cw.value < 0 ? 1023 : cw.value;
+                bytes.push_back(static_cast<uint8_t>(v >> 8));
+                bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+            }
+            return bytes;
+        };
+        out.Write(std::string(name) + "-stream", codewords({kPDF417BitStream}));
+        // The error correction level is the left indicator of the second row, modulo 30, over 3.
+        const int ecLevel = symbol.left[1].value % 30 / 3;
+        out.Write(std::string(name) + "-corrected", codewords({kPDF417Correction, PDF417CheckByte(ecLevel)}));
+
+        const int start = 2 * pdf417test::kCodewordModules;  // past the start pattern and the indicator
+        for (int row = 0; row < 3; ++row) {
+            // Step 1 from index 0: eight runs, each in eighths of a module.
+            Bytes bytes = {kPDF417Pattern, 0, 0};
+            int run = 0;
+            bool dark = true;
+            for (int x = start; x < start + pdf417test::kCodewordModules; ++x) {
+                if (m.At(x, row) != dark) {
+                    bytes.push_back(static_cast<uint8_t>(8 * run));
+                    dark = !dark;
+                    run = 0;
+                }
+                ++run;
+            }
+            bytes.push_back(static_cast<uint8_t>(8 * run));
+            out.Write(std::string(name) + "-pattern" + std::to_string(row), bytes);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +356,7 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<void(SeedFolder&)>> writers[] = {
         {"fuzz_decode_frame", FrameSeeds}, {"fuzz_codewords", CodewordSeeds}, {"fuzz_aztec", AztecSeeds},
         {"fuzz_dotcode", DotcodeSeeds},    {"fuzz_gs1", GS1Seeds},            {"fuzz_result_merging", MergingSeeds},
-        {"fuzz_qr_boundary", QRBoundarySeeds}};
+        {"fuzz_qr_boundary", QRBoundarySeeds}, {"fuzz_datamatrix", DatamatrixSeeds},  {"fuzz_pdf417", PDF417Seeds}};
     int failures = 0;
     for (const auto& w : writers) {
         SeedFolder folder(root, w.first);
