@@ -48,9 +48,13 @@ public:
     int failures = 0;
 };
 
-ModuleMatrix Fixture(const std::string& name) {
+// A missing fixture counts as a failure of the folder (once).
+ModuleMatrix Fixture(const std::string& name, SeedFolder& out) {
     const ModuleMatrix m = LoadDumpFixture(name);
-    if (m.Empty()) std::fprintf(stderr, "vexilon-fuzz-seeds: fixture %s is missing\n", name.c_str());
+    if (m.Empty()) {
+        std::fprintf(stderr, "vexilon-fuzz-seeds: fixture %s is missing\n", name.c_str());
+        ++out.failures;
+    }
     return m;
 }
 
@@ -81,7 +85,9 @@ void FrameSeeds(SeedFolder& out) {
         o.quietZone = 4.0f;
         o.rowHeight = s.rowHeight;
         o.dotDiameter = s.dot;
-        const GreyImage image = Render(Fixture(s.dump), o);
+        const ModuleMatrix m = Fixture(s.dump, out);
+        if (m.Empty()) continue;
+        const GreyImage image = Render(m, o);
         if (image.width < 1 || image.width > kFuzzMaxSide || image.height < 1 || image.height > kFuzzMaxSide) {
             std::fprintf(stderr, "vexilon-fuzz-seeds: %s renders outside the fuzzer's frame sizes\n", s.dump);
             ++out.failures;
@@ -108,11 +114,8 @@ void CodewordSeeds(SeedFolder& out) {
                               "qr-v1-L-m0-numeric", "qr-v1-H-m3-kanji", "qr-v2-M-m5-eci7",      "qr-v1-Q-m6-gs1",
                               "qr-v2-H-m7-structapp", "qr-v1-L-m4-utf8", "qr-v7-Q-m2-byte"};
     for (const char* name : fixtures) {
-        const ModuleMatrix m = Fixture(name);
-        if (m.Empty()) {
-            ++out.failures;
-            continue;
-        }
+        const ModuleMatrix m = Fixture(name, out);
+        if (m.Empty()) continue;
         std::unique_ptr<QRContainer> c = ContainerFromMatrix(m);
         Bytes grid = {5, static_cast<uint8_t>(c->dimension), static_cast<uint8_t>(c->isMicro ? 1 : 0)};
         const int side = c->dimension == 11 ? 12 : c->dimension;
@@ -133,8 +136,9 @@ void AztecSeeds(SeedFolder& out) {
         std::memset(container->grid, 255, sizeof container->grid);
         NSVexilon::Config config;
         container->config = &config;
-        const ModuleMatrix m = Fixture(c.fixture);
-        if (m.Empty() || LoadAztecGrid(m, c.compact, container.get()) != 0) {
+        const ModuleMatrix m = Fixture(c.fixture, out);
+        if (m.Empty()) continue;
+        if (LoadAztecGrid(m, c.compact, container.get()) != 0) {
             ++out.failures;
             continue;
         }
@@ -164,8 +168,9 @@ void DotcodeSeeds(SeedFolder& out) {
                               "dotcode-mask1",   "dotcode-narrow", "dotcode-gs1", "dotcode-gs1-fields"};
     NSVexilon::Config config;
     for (const char* name : fixtures) {
-        const ModuleMatrix m = Fixture(name);
-        if (m.Empty() || m.width > 160 || m.height > 160) {
+        const ModuleMatrix m = Fixture(name, out);
+        if (m.Empty()) continue;
+        if (m.width > 160 || m.height > 160) {
             ++out.failures;
             continue;
         }
@@ -258,11 +263,8 @@ void DatamatrixSeeds(SeedFolder& out) {
                               "dm-edifact", "dm-eci7",   "dm-eci26",     "dm-eci170", "dm-gs1-short", "dm-macro05",
                               "dm-macro06", "dm-structapp", "dm-upper-shift"};
     for (const char* name : fixtures) {
-        const ModuleMatrix m = Fixture(name);
-        if (m.Empty()) {
-            ++out.failures;
-            continue;
-        }
+        const ModuleMatrix m = Fixture(name, out);
+        if (m.Empty()) continue;
         const DMReading reading = DMRead(DMGridFromMatrix(m));
         if (reading.data.empty()) {
             std::fprintf(stderr, "vexilon-fuzz-seeds: %s does not read\n", name);
@@ -305,9 +307,10 @@ void PDF417Seeds(SeedFolder& out) {
                               "pdf417-eci-lower-text", "pdf417-macro-first", "pdf417-macro-last", "pdf417-shift-first",
                               "pdf417-aamva",      "pdf417-ec7",        "pdf417-cols1",    "pdf417-rows3"};
     for (const char* name : fixtures) {
-        const ModuleMatrix m = Fixture(name);
+        const ModuleMatrix m = Fixture(name, out);
+        if (m.Empty()) continue;
         const pdf417test::SymbolRows symbol = pdf417test::ReadSymbolRows(m);
-        if (m.Empty() || symbol.rows < 3 || symbol.data.empty()) {
+        if (symbol.rows < 3 || symbol.data.empty()) {
             ++out.failures;
             continue;
         }
