@@ -233,7 +233,7 @@ void QRBoundarySeeds(SeedFolder& out) {
                           {"microqr-m2-L-m1", 4.0f, 0, false},
                           {"microqr-m4-Q-m3", 4.0f, 0, true}};
     for (const Seed& s : seeds) {
-        const ModuleMatrix m = Fixture(s.dump);
+        const ModuleMatrix m = Fixture(s.dump, out);
         if (m.Empty()) continue;
         GreyImage g = Render(m, ViewOptions({"", 0.0f, false, s.invert}, s.module, 4.0f));
         PaintModules(g, 0, s.finderRow, 7, 7, s.invert ? 255 : 0);
