@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -166,6 +167,28 @@ void VXReleaseImage(VXImage* image) {
     delete image;
 }
 
+int VXFrameWidth(const VXImage& image) {
+    return image.frame.width > 0 ? std::min(image.frame.width, image.width) : image.width;
+}
+
+int VXFrameHeight(const VXImage& image) {
+    return image.frame.height > 0 ? std::min(image.frame.height, image.height) : image.height;
+}
+
+VXFrameExtent VXScaledFrameExtent(const VXImage& src, int power) {
+    power = std::clamp(power, -16, 16);
+    auto scale = [power](int v) {
+        if (v <= 0 || power == 0) return std::max(0, v);
+        if (power > 0) return static_cast<int>(std::min<int64_t>(int64_t{v} << power, INT32_MAX));
+        const int divisor = 1 << -power;
+        return v / divisor + (v % divisor != 0 ? 1 : 0);
+    };
+    VXFrameExtent e;
+    e.width = scale(src.frame.width);
+    e.height = scale(src.frame.height);
+    return e;
+}
+
 void VXCopyImage(VXImage* src, VXImage* dst) {
     std::memcpy(dst->data, src->data, static_cast<size_t>(src->width) * static_cast<size_t>(src->height));
     VXBuildRows(dst);
@@ -173,6 +196,7 @@ void VXCopyImage(VXImage* src, VXImage* dst) {
     dst->cropped = src->cropped;
     dst->offsetX = src->offsetX;
     dst->offsetY = src->offsetY;
+    dst->frame = src->frame;
 }
 
 void VXExpandImage(VXImage* src, VXImage* dst) {
@@ -182,6 +206,9 @@ void VXExpandImage(VXImage* src, VXImage* dst) {
     dst->roi[1] = src->roi[1] * ry;
     dst->roi[2] = src->roi[2] * rx;
     dst->roi[3] = src->roi[3] * ry;
+    // The source's pixels end where its frame ends; what is added is padding.
+    dst->frame.width = std::min(dst->width, src->offsetX + VXFrameWidth(*src));
+    dst->frame.height = std::min(dst->height, src->offsetY + VXFrameHeight(*src));
 
     if (dst->width > src->width || dst->height > src->height) {
         for (int r = src->offsetY; r < dst->height; ++r) {

@@ -24,5 +24,5 @@ VXImagePtr VXMakeFrameView(uint8_t* pixels, int width, int height, const NSVexil
 
 // The working image: the frame copied into an image whose sides are multiples of 128
 // (rows continued with their last pixel, the last row repeated), or copied as it is
-// when both sides already are.
+// when both sides already are. Its frame extent marks where the frame's pixels end.
 VXImagePtr VXMakeWorkingImage(VXImage* view);

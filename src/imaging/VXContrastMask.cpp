@@ -31,6 +31,7 @@ VXImage* VXImageProcessing_SW::IlluminationFixWithContrastMask(VXImage* src, VXI
     out->cropped = src->cropped;
     out->offsetX = src->offsetX;
     out->offsetY = src->offsetY;
+    out->frame = src->frame;
 
     int row0, row1, col0, col1;
     PercentRange(src->roi[1], src->roi[3], src->height, row0, row1);

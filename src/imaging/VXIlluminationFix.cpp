@@ -7,8 +7,10 @@
 
 VXImage* VXImageProcessing_SW_SIMD::IlluminationFix(VXImage* src, VXImage* blur) {
     // A new image keeps the default region of interest and no offsets: the result is
-    // a frame of its own, not a placed copy of the source.
+    // a frame of its own, not a placed copy of the source. Its pixels end where the
+    // source's do.
     VXImage* out = VXNewImageForWriting(src->width, src->height);
+    out->frame = src->frame;
     if (src->width <= 0 || src->height <= 0) return out;
     const size_t n = static_cast<size_t>(src->width) * static_cast<size_t>(src->height);
     const uint8_t* s = src->data;

@@ -70,6 +70,7 @@ void VXImageProcessing_SW::DilateErodeImage(VXImage* src, VXImage* dilated, VXIm
 
 VXImage* VXNewMorphologyImage(VXImage* source) {
     VXImage* image = VXNewImageForWriting(source->width, source->height);
+    image->frame = source->frame;
     if (source->width > 0 && source->height > 0)
         std::memcpy(image->data, source->data,
                     static_cast<size_t>(source->width) * static_cast<size_t>(source->height));
@@ -78,6 +79,7 @@ VXImage* VXNewMorphologyImage(VXImage* source) {
 
 VXImage* VXNewCombinedImage(VXImage* source) {
     VXImage* image = VXNewImageForWriting(source->width, source->height);
+    image->frame = source->frame;
     if (source->width > 0 && source->height > 0)
         std::memset(image->data, 255, static_cast<size_t>(source->width) * static_cast<size_t>(source->height));
     return image;

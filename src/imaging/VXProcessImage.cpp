@@ -25,6 +25,8 @@ void BuildLevel(VXImagesSet* set, int level) {
     VXImage* grey = set->grey[level];
     set->angles[level] = VXNewImageForWriting(grey->width, grey->height);
     set->magnitudes[level] = VXNewImageForWriting(grey->width, grey->height);
+    set->angles[level]->frame = grey->frame;
+    set->magnitudes[level]->frame = grey->frame;
     VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(grey, set->angles[level], set->magnitudes[level], 1);
 }
 
@@ -50,6 +52,7 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
     set->sourceView->cropped = frame->cropped;
     set->sourceView->offsetX = frame->offsetX;
     set->sourceView->offsetY = frame->offsetY;
+    set->sourceView->frame = frame->frame;
     // No stage reads a second copy of the frame beside grey level 0: sourceCopy stays null.
 
     {
@@ -67,6 +70,8 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
     if (fourLevels) BuildLevel(set, 3);
     set->angles[0] = VXNewImageForWriting(w, h);
     set->magnitudes[0] = VXNewImageForWriting(w, h);
+    set->angles[0]->frame = frame->frame;
+    set->magnitudes[0]->frame = frame->frame;
     VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(set->sourceView, set->angles[0], set->magnitudes[0], 1);
 
     result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, fourLevels ? 3 : 2, options);

@@ -24,6 +24,7 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleDown2x(VXImage* src) {
     CopyPlacement(src, dst);
     dst->offsetX = src->offsetX / 2;
     dst->offsetY = src->offsetY / 2;
+    dst->frame = VXScaledFrameExtent(*src, -1);
 
     // Columns of whole 32-pixel source groups take the mean of the two row means; the
     // rest the mean of all four. The two differ by at most 1.
@@ -70,6 +71,7 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleUp2x(VXImage* src) {
     CopyPlacement(src, dst);
     dst->offsetX = src->offsetX * 2;
     dst->offsetY = src->offsetY * 2;
+    dst->frame = VXScaledFrameExtent(*src, 1);
     if (w == 0 || h == 0) return dst;
 
     // Source columns before q - 1 go through the smoothing path; q - 1 onwards (all of

@@ -93,6 +93,13 @@ TEST_P(ExpandImage, PadsRightWithTheLastPixelAndDownWithTheLastRow) {
     // The three spare rows are not written.
     for (int i = row.dstW * row.dstH; i < dst->allocatedSize; ++i) ASSERT_EQ(dst->data[i], 0xAB);
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(dst->roi[i], row.roi[i]) << "roi " << i;
+    // The padding is no image: the frame ends where the source's pixels do.
+    EXPECT_EQ(VXFrameWidth(*dst), row.srcW);
+    EXPECT_EQ(VXFrameHeight(*dst), row.srcH);
+    ImagePtr copy(VXNewImage(row.dstW, row.dstH));
+    VXCopyImage(dst.get(), copy.get());
+    EXPECT_EQ(VXFrameWidth(*copy), row.srcW);
+    EXPECT_EQ(VXFrameHeight(*copy), row.srcH);
 }
 
 INSTANTIATE_TEST_SUITE_P(VXImage, ExpandImage,
@@ -100,6 +107,27 @@ INSTANTIATE_TEST_SUITE_P(VXImage, ExpandImage,
                                            ExpandRow{256, 100, 256, 128, {0, 0, 100, 78.125f}},
                                            ExpandRow{100, 128, 128, 128, {0, 0, 78.125f, 100}}),
     NameRowsByPrint());
+
+TEST(VXImage, FrameExtentScalesWithTheImageAndNeverExceedsIt) {
+    ImagePtr image(VXNewImage(64, 32));
+    EXPECT_EQ(VXFrameWidth(*image), 64);  // unset: the whole image
+    EXPECT_EQ(VXFrameHeight(*image), 32);
+    image->frame = VXFrameExtent{45, 100};
+    EXPECT_EQ(VXFrameWidth(*image), 45);
+    EXPECT_EQ(VXFrameHeight(*image), 32);
+    struct Row {
+        int power, width, height;
+    };
+    // Halving rounds up: the pixel that averages the last real column with its repeat
+    // holds real pixels only.
+    for (const Row& r : {Row{-1, 23, 50}, Row{-2, 12, 25}, Row{-3, 6, 13}, Row{0, 45, 100}, Row{1, 90, 200}}) {
+        const VXFrameExtent e = VXScaledFrameExtent(*image, r.power);
+        EXPECT_EQ(e.width, r.width) << r.power;
+        EXPECT_EQ(e.height, r.height) << r.power;
+    }
+    image->frame = VXFrameExtent();
+    EXPECT_EQ(VXScaledFrameExtent(*image, -1).width, 0);  // still the whole image
+}
 
 TEST(VXImage, ExpandRescalesAnInnerRoiToTheSamePixels) {
     std::vector<uint8_t> pixels = Gradient(130, 100);

@@ -57,6 +57,8 @@ TEST(WorkingImageContent, FrameSitsTopLeftWithEdgesContinued) {
     EXPECT_EQ(working->rows[99][150], 150);
     EXPECT_EQ(working->rows[120][150], 150);  // the last row repeated
     EXPECT_EQ(working->rows[99][250], 199);   // the row continued with its last pixel
+    EXPECT_EQ(VXFrameWidth(*working), 200);    // and the padding is known as such
+    EXPECT_EQ(VXFrameHeight(*working), 100);
 }
 
 struct InputRow {

@@ -62,6 +62,27 @@ TEST(ProcessImage, PyramidLevelsFollowFrameSizeAndDirectPartMarking) {
     }
 }
 
+TEST(ProcessImage, EveryImageOfTheSetKnowsWhereTheFrameEnds) {
+    // A 601 x 451 frame in its 640 x 512 working image: each level ends half as far,
+    // rounded up.
+    Frame frame(640, 512);
+    frame.image->frame = VXFrameExtent{601, 451};
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.datamatrixConfig.dpmMode = 1;  // all four levels
+    Result result = Process(frame.image.get(), &config);
+    VXImagesSet* set = result->set;
+    const int widths[4] = {601, 301, 151, 76};
+    const int heights[4] = {451, 226, 113, 57};
+    for (int level = 0; level < 4; ++level) {
+        for (VXImage* img : {set->grey[level], set->fixed[level], set->angles[level], set->magnitudes[level]}) {
+            ASSERT_NE(img, nullptr) << level;
+            EXPECT_EQ(VXFrameWidth(*img), widths[level]) << level;
+            EXPECT_EQ(VXFrameHeight(*img), heights[level]) << level;
+        }
+    }
+}
+
 TEST(ProcessImage, BlankFrameGivesOnlyTheForcedRegions) {
     struct Row {
         bool dotcode;
