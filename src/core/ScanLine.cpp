@@ -19,6 +19,8 @@ constexpr int kNoRunLimit = 100000000;
 constexpr float kZeroDistance = 0.00001f;
 // Largest rounding error of a crop crossing, pixels.
 constexpr float kCropRounding = 0.01f;
+// Half the diagonal of a pixel.
+constexpr float kMaxEdgeReach = 0.70710678f;
 
 // Sharpening: the centre minus a blur of the neighbours. The 7-tap kernel is 9 at the
 // centre minus 8 times a normalised Gaussian of sigma 2.5, for half-pixel samples.
@@ -28,8 +30,64 @@ constexpr float kSharpen7[7] = {-0.73861760f, -1.1018881f, -1.4007741f, 7.482559
 
 bool Finite(const VXPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-bool InsideInset(const VXPoint& p, int w, int h) {
-    return p.x >= 1.0f && p.y >= 1.0f && p.x <= static_cast<float>(w - 2) && p.y <= static_cast<float>(h - 2);
+bool InsideRect(const VXPoint& p, float right, float bottom) {
+    return p.x >= 0.0f && p.y >= 0.0f && p.x <= right && p.y <= bottom;
+}
+
+// The part of from-to inside [0, right] x [0, bottom], found along the segment (the
+// crop counts an end within its area tolerance of a side as inside and leaves it where
+// it is); false when none is left. Ends on the rectangle stay where they are.
+bool CutToRect(VXPoint& from, VXPoint& to, float right, float bottom) {
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    float t0 = 0.0f, t1 = 1.0f;
+    // Each side limits t by p + t q on its inner side.
+    auto limit = [&](float q, float room) {
+        if (q == 0.0f) return room >= 0.0f;
+        const float t = room / q;
+        if (q < 0.0f) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    if (!limit(-dx, from.x) || !limit(dx, right - from.x) || !limit(-dy, from.y) || !limit(dy, bottom - from.y) ||
+        t0 > t1)
+        return false;
+    const VXPoint a = from;
+    auto place = [&](VXPoint& p, float t) {
+        if (t == 0.0f) {
+            p = a;
+        } else {
+            p.x = a.x + t * dx;
+            p.y = a.y + t * dy;
+        }
+        // The crossing may land a rounding error outside the side it lies on.
+        p.x = std::clamp(p.x, 0.0f, right);
+        p.y = std::clamp(p.y, 0.0f, bottom);
+    };
+    if (t1 < 1.0f) place(to, t1);
+    if (t0 > 0.0f) place(from, t0);
+    return true;
+}
+
+bool OnFrameEdge(const VXPoint& p, float right, float bottom) {
+    return p.x <= kCropRounding || p.y <= kCropRounding || p.x >= right - kCropRounding ||
+           p.y >= bottom - kCropRounding;
+}
+
+// Distance along the unit direction (ux, uy) from p, a point on the frame's edge, to the
+// outer border of the frame's outermost pixels, half a pixel beyond their centres: the
+// part of those pixels the samples do not cover. At most half a pixel's diagonal, so a
+// line grazing the edge gains no more than one pixel holds.
+float ReachToFrameBorder(const VXPoint& p, float ux, float uy, float right, float bottom) {
+    float reach = kMaxEdgeReach;
+    if (ux < 0.0f) reach = std::min(reach, (p.x + 0.5f) / -ux);
+    if (ux > 0.0f) reach = std::min(reach, (right + 0.5f - p.x) / ux);
+    if (uy < 0.0f) reach = std::min(reach, (p.y + 0.5f) / -uy);
+    if (uy > 0.0f) reach = std::min(reach, (bottom + 0.5f - p.y) / uy);
+    return std::max(0.0f, reach);
 }
 
 }  // namespace
@@ -54,6 +112,10 @@ void ScanLine::Release() {
 }
 
 void ScanLine::MarkInvalid() {
+    startAtFrameEdge = 0;
+    endAtFrameEdge = 0;
+    startReach_ = 0.0f;
+    endReach_ = 0.0f;
     samples = nullptr;
     rawSamples = nullptr;
     spareBuffer = nullptr;
@@ -76,36 +138,35 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     if (!Finite(from) || !Finite(to) || !std::isfinite(step) || step < 0.0f || (step > 0.0f && step < kMinSpacing))
         return;
 
-    const float right = static_cast<float>(img->width - 2);
-    const float bottom = static_cast<float>(img->height - 2);
-    VXQuad inset;
-    inset.corners[0].x = 1.0f;
-    inset.corners[0].y = 1.0f;
-    inset.corners[1].x = right;
-    inset.corners[1].y = 1.0f;
-    inset.corners[2].x = right;
-    inset.corners[2].y = bottom;
-    inset.corners[3].x = 1.0f;
-    inset.corners[3].y = bottom;
-    const int status = VXCropLineToRect(from, to, inset);
+    // The line runs over the frame's own pixels, from the first to the last real column
+    // and row: the working image's padding beyond them is no image. The sampler keeps
+    // every read inside the image.
+    const int frameWidth = VXFrameWidth(*img);
+    const int frameHeight = VXFrameHeight(*img);
+    if (frameWidth < 2 || frameHeight < 2) return;
+    const float right = static_cast<float>(frameWidth - 1);
+    const float bottom = static_cast<float>(frameHeight - 1);
+    VXQuad frame;
+    frame.corners[0].x = 0.0f;
+    frame.corners[0].y = 0.0f;
+    frame.corners[1].x = right;
+    frame.corners[1].y = 0.0f;
+    frame.corners[2].x = right;
+    frame.corners[2].y = bottom;
+    frame.corners[3].x = 0.0f;
+    frame.corners[3].y = bottom;
+    int status = VXCropLineToRect(from, to, frame);
+    // An end the crop left a little outside is moved onto the side, not dropped.
+    if (status != -1 && !CutToRect(from, to, right, bottom)) status = -1;
     if (status != -1 && (from.x < 0.0f || from.y < 0.0f || to.x < 0.0f || to.y < 0.0f)) {
         from = VXPoint();
         to = VXPoint();
         to.x = 1.0f;
         to.y = 1.0f;
     }
-    // A crossing with a side of the inset may land a rounding error outside it: such
-    // an end is put back on the side, or the line would be dropped.
-    for (VXPoint* p : {&from, &to}) {
-        if (p->x < 1.0f && p->x > 1.0f - kCropRounding) p->x = 1.0f;
-        if (p->y < 1.0f && p->y > 1.0f - kCropRounding) p->y = 1.0f;
-        if (p->x > right && p->x < right + kCropRounding) p->x = right;
-        if (p->y > bottom && p->y < bottom + kCropRounding) p->y = bottom;
-    }
     length = VXDistanceBetweenTwoPoints(from, to);
-    // Both ends must lie on or inside the inset: every pixel read below is then inside.
-    if (status == -1 || length < kMinLineLength || !InsideInset(from, img->width, img->height) ||
-        !InsideInset(to, img->width, img->height))
+    // Both ends must lie on or inside the frame's pixels.
+    if (status == -1 || length < kMinLineLength || !InsideRect(from, right, bottom) || !InsideRect(to, right, bottom))
         return;
 
     start = from;
@@ -113,13 +174,27 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     const float dx = end.x - start.x;
     const float dy = end.y - start.y;
     angle = std::atan2(dy, dx);
-    const float m = length / (spacing > 0.0f ? spacing : 1.0f);
-    const int n = static_cast<int>(m);
+    const float unit = spacing > 0.0f ? spacing : 1.0f;
+    const float m = length / unit;
+    startAtFrameEdge = OnFrameEdge(start, right, bottom) ? 1 : 0;
+    endAtFrameEdge = OnFrameEdge(end, right, bottom) ? 1 : 0;
+    // The samples stop less than one step before the end; a line that ends on the
+    // frame's edge also reads the step that reaches it, so the last real pixel is read.
+    int n = static_cast<int>(m);
+    if (endAtFrameEdge != 0 && n >= 2) ++n;
     if (n < 2) return;  // no two samples: nothing to split
     invalid = 0;
     stepX = dx / m;
     stepY = dy / m;
     count = n;
+    // A run that reaches the frame's edge is measured over the whole outermost pixel,
+    // from its outer border: in samples, what lies beyond the first sample, and beyond
+    // the last one up to the end and on to that border.
+    startReach_ = startAtFrameEdge != 0 ? ReachToFrameBorder(start, -dx / length, -dy / length, right, bottom) / unit
+                                        : 0.0f;
+    endReach_ = endAtFrameEdge != 0
+                    ? (m - static_cast<float>(n - 1)) + ReachToFrameBorder(end, dx / length, dy / length, right, bottom) / unit
+                    : 0.0f;
 
     sampleStore_.assign(static_cast<size_t>(count) + kSpareSampleBytes, 0);
     spareStore_.assign(static_cast<size_t>(count), 0);
@@ -196,8 +271,9 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     const float tf = static_cast<float>(t);
     const float unit = spacing > 0.0f ? spacing : 1.0f;
     uint8_t colour = samples[0] < t ? 1 : 0;
-    float d = exactEnds == 1 ? 0.0f : 100.0f / unit;
+    float d = exactEnds == 1 ? startReach_ : 100.0f / unit;
     int k = 0;
+    bool stopped = false;
     for (int j = 1; j < count; ++j) {
         const uint8_t c = samples[j] < t ? 1 : 0;
         if (c == colour) {
@@ -217,10 +293,15 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
         ++k;
         d = b / (a + b);
         colour = c;
-        if (k >= limit) break;
+        if (k >= limit) {
+            stopped = true;
+            break;
+        }
     }
     split.colors[k] = colour;
-    split.widths[k] = exactEnds == 1 ? d : 1000.0f / unit;
+    split.widths[k] = exactEnds == 1 ? d + (stopped ? 0.0f : endReach_) : 1000.0f / unit;
+    split.firstRunAtFrameEdge = startAtFrameEdge;
+    split.lastRunAtFrameEdge = stopped ? 0 : endAtFrameEdge;
     split.edges[k + 1].x = start.x + static_cast<float>(count) * stepX;
     split.edges[k + 1].y = start.y + static_cast<float>(count) * stepY;
     split.count = k + 1;

@@ -21,6 +21,12 @@ struct ScanLineElements {
     // that asked for more runs or for other line ends.
     int limit = 0;
     int exactEnds = 1;
+    // 1 when the first (last) run reaches the frame's edge: it may go on beyond the
+    // frame, its width is only what the frame shows (with exactEnds 1, up to the outer
+    // border of the outermost pixel). The last run of a split stopped by its limit
+    // does not reach it.
+    int firstRunAtFrameEdge = 0;
+    int lastRunAtFrameEdge = 0;
 };
 
 class ScanLine {
@@ -33,8 +39,9 @@ public:
     ScanLine& operator=(const ScanLine&) = delete;
     ~ScanLine();
 
-    // Clips the segment to the image inset by one pixel and samples it every spacing
-    // pixels (0: one nearest-pixel sample per pixel); sets invalid when nothing is left.
+    // Clips the segment to the frame's pixels (VXFrameWidth x VXFrameHeight: not the
+    // image's padding) and samples it every spacing pixels (0: one nearest-pixel sample
+    // per pixel); sets invalid when nothing is left.
     void Construct(VXImage* image, VXPoint from, VXPoint to, float spacing, int sharpen);
     // Number of runs at the threshold (0 for an invalid line); the split becomes elements.
     // maxElements <= 0 means no limit; exactEnds 0 adds artificial quiet zones at both ends.
@@ -57,6 +64,9 @@ public:
     int threshold = 0;
     float angle = 0.0f;
     VXRegion* region = nullptr;
+    // 1 when the clipped segment starts (ends) on the frame's edge.
+    int startAtFrameEdge = 0;
+    int endAtFrameEdge = 0;
 
 private:
     struct SplitStorage {
@@ -73,4 +83,7 @@ private:
     std::vector<uint8_t> rawStore_;
     std::vector<uint8_t> spareStore_;
     std::vector<std::unique_ptr<SplitStorage>> splitStore_;
+    // Samples added to a run that reaches the frame's edge at the start or the end.
+    float startReach_ = 0.0f;
+    float endReach_ = 0.0f;
 };

@@ -73,7 +73,7 @@ TEST(ScanLineConstruct, InvalidSegments) {
         {Pt(10, 20), Pt(30, 20), -1.0f, "negative spacing"},
         {Pt(10, 20), Pt(30, 20), 1e-9f, "spacing too fine to bound the samples"},
         {Pt(10, 20), Pt(30, 20), 15.0f, "fewer than two samples"},
-        {Pt(0.5f, 0.5f), Pt(0.5f, 90.0f), 1.0f, "outside the inset on the left"},
+        {Pt(-0.5f, 0.5f), Pt(-0.5f, 90.0f), 1.0f, "left of the first column"},
     };
     for (const Row& r : rows) {
         ScanLine line;
@@ -90,16 +90,16 @@ TEST(ScanLineConstruct, InvalidSegments) {
     EXPECT_EQ(five.count, 5);
 }
 
-TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
+TEST(ScanLineConstruct, SegmentsAreClippedToTheFramesPixels) {
     ImagePtr img = RampImage(100, 100);
     struct Row {
         VXPoint from, to;
         VXPoint start, end;
     };
     const Row rows[] = {
-        {Pt(-50, 40), Pt(30, 40), Pt(1, 40), Pt(30, 40)},
-        {Pt(30, 40), Pt(500, 40), Pt(30, 40), Pt(98, 40)},
-        {Pt(50, -10), Pt(50, 200), Pt(50, 1), Pt(50, 98)},
+        {Pt(-50, 40), Pt(30, 40), Pt(0, 40), Pt(30, 40)},
+        {Pt(30, 40), Pt(500, 40), Pt(30, 40), Pt(99, 40)},
+        {Pt(50, -10), Pt(50, 200), Pt(50, 0), Pt(50, 99)},
     };
     for (const Row& r : rows) {
         ScanLine line;
@@ -116,13 +116,66 @@ TEST(ScanLineConstruct, SegmentsAreClippedToTheInsetImage) {
     ScanLine slanted;
     slanted.Construct(wide.get(), Pt(-19.4438f, 165.723f), Pt(646.088f, 24.2601f), 0.5f, 0);
     ASSERT_EQ(slanted.invalid, 0);
-    EXPECT_NEAR(slanted.start.x, 1.0f, 1e-4);
-    EXPECT_NEAR(slanted.end.x, 634.0f, 1e-4);
+    EXPECT_NEAR(slanted.start.x, 0.0f, 1e-4);
+    EXPECT_NEAR(slanted.end.x, 635.0f, 1e-4);
     // A long diagonal at a fine spacing across the whole image reads only inside it.
     ScanLine diagonal;
     diagonal.Construct(img.get(), Pt(-1000, -999), Pt(1000, 1001), 0.0625f, 0);
     ASSERT_EQ(diagonal.invalid, 0);
     EXPECT_GT(diagonal.count, 2000);
+}
+
+TEST(ScanLineConstruct, AnEndJustOutsideTheFrameIsMovedOntoItsSide) {
+    // The crop counts an end within its area tolerance of a side as inside and leaves
+    // it there; on a small image that is several hundredths of a pixel. Such a line is
+    // cut along itself onto the side and sampled from there.
+    ImagePtr img = RampImage(80, 60);
+    struct Row {
+        VXPoint from, to;
+        VXPoint start, end;
+    };
+    const Row rows[] = {
+        {Pt(-0.03f, 30), Pt(70, 30), Pt(0, 30), Pt(70, 30)},
+        {Pt(-0.015f, 30), Pt(70, 30), Pt(0, 30), Pt(70, 30)},
+        {Pt(10, 30), Pt(79.03f, 30), Pt(10, 30), Pt(79, 30)},
+        {Pt(40, -0.04f), Pt(40, 50), Pt(40, 0), Pt(40, 50)},
+        {Pt(-0.03f, 20), Pt(70, 40), Pt(0, 20.00857f), Pt(70, 40)},  // along the segment
+    };
+    for (const Row& r : rows) {
+        ScanLine line;
+        line.Construct(img.get(), r.from, r.to, 1.0f, 0);
+        ASSERT_EQ(line.invalid, 0) << r.from.x << "," << r.from.y;
+        EXPECT_NEAR(line.start.x, r.start.x, 1e-4);
+        EXPECT_NEAR(line.start.y, r.start.y, 1e-4);
+        EXPECT_NEAR(line.end.x, r.end.x, 1e-4);
+        EXPECT_NEAR(line.end.y, r.end.y, 1e-4);
+        EXPECT_EQ(line.samples[0], static_cast<uint8_t>(r.start.x));
+    }
+}
+
+TEST(ScanLineConstruct, LinesEndAtTheFramesLastRealPixel) {
+    // A 60 x 40 frame in a 100 x 100 image: the rest is padding, not image.
+    ImagePtr img = RampImage(100, 100);
+    img->frame = VXFrameExtent{60, 40};
+    ScanLine across;
+    across.Construct(img.get(), Pt(10, 20), Pt(90, 20), 1.0f, 0);
+    ASSERT_EQ(across.invalid, 0);
+    EXPECT_FLOAT_EQ(across.end.x, 59.0f);
+    EXPECT_EQ(across.startAtFrameEdge, 0);
+    EXPECT_EQ(across.endAtFrameEdge, 1);
+    // The last real pixel is read: a line ending on the frame's edge takes the step to it.
+    ASSERT_EQ(across.count, 50);
+    EXPECT_EQ(across.samples[across.count - 1], 59);
+    ScanLine inPadding;
+    inPadding.Construct(img.get(), Pt(10, 50), Pt(90, 50), 1.0f, 0);
+    EXPECT_EQ(inPadding.invalid, 1);
+    ScanLine down;
+    down.Construct(img.get(), Pt(30, -5), Pt(30, 95), 0.5f, 0);
+    ASSERT_EQ(down.invalid, 0);
+    EXPECT_FLOAT_EQ(down.start.y, 0.0f);
+    EXPECT_FLOAT_EQ(down.end.y, 39.0f);
+    EXPECT_EQ(down.startAtFrameEdge, 1);
+    EXPECT_EQ(down.endAtFrameEdge, 1);
 }
 
 TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
@@ -189,6 +242,48 @@ TEST(ScanLineElementsSplit, RunWidthsColoursAndEdges) {
         EXPECT_NEAR(line.elements.edges[k].x, edges[k], 1e-4) << k;
         EXPECT_FLOAT_EQ(line.elements.edges[k].y, 2.0f);
     }
+}
+
+TEST(ScanLineElementsSplit, RunsAtTheFramesEdgeReachItsOuterBorder) {
+    // Light columns 0..6, dark 7..13, light 14..19 in a 20-column frame padded with dark
+    // columns: the padding neither widens the last light run nor ends it.
+    ImagePtr img(VXNewImage(32, 8));
+    img->frame = VXFrameExtent{20, 8};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x) img->rows[y][x] = x < 7 || (x >= 14 && x < 20) ? 220 : 36;
+    struct Row {
+        float spacing;
+        int maxElements;
+        std::vector<float> widths;  // in pixels
+        int firstAtEdge, lastAtEdge;
+    };
+    const Row rows[] = {
+        // 7 and 6 whole pixels: each run reaches half a pixel beyond the outermost centre.
+        {1.0f, 0, {7.0f, 7.0f, 6.0f}, 1, 1},
+        {0.5f, 0, {7.0f, 7.0f, 6.0f}, 1, 1},
+        {0.0f, 0, {7.0f, 7.0f, 6.0f}, 1, 1},
+        // Stopped by its limit, the last run is partial and does not reach the edge.
+        {1.0f, 1, {7.0f, 0.5f}, 1, 0},
+    };
+    for (const Row& r : rows) {
+        ScanLine line;
+        line.Construct(img.get(), Pt(-10, 3), Pt(40, 3), r.spacing, 0);
+        ASSERT_EQ(line.invalid, 0);
+        const float unit = r.spacing > 0.0f ? r.spacing : 1.0f;
+        ASSERT_EQ(line.GetElementsByThreshold(128.0f, r.maxElements, 1), static_cast<int>(r.widths.size()));
+        for (size_t k = 0; k < r.widths.size(); ++k)
+            EXPECT_NEAR(line.elements.widths[k] * unit, r.widths[k], 0.02f) << r.spacing << " run " << k;
+        EXPECT_EQ(line.elements.firstRunAtFrameEdge, r.firstAtEdge);
+        EXPECT_EQ(line.elements.lastRunAtFrameEdge, r.lastAtEdge);
+    }
+    // Ends inside the frame measure their runs from the first to the last sample.
+    ScanLine inside;
+    inside.Construct(img.get(), Pt(2, 3), Pt(18, 3), 1.0f, 0);
+    ASSERT_EQ(inside.GetElementsByThreshold(128.0f, 0, 1), 3);
+    EXPECT_NEAR(inside.elements.widths[0], 4.5f, 0.02f);
+    EXPECT_NEAR(inside.elements.widths[2], 3.5f, 0.02f);
+    EXPECT_EQ(inside.elements.firstRunAtFrameEdge, 0);
+    EXPECT_EQ(inside.elements.lastRunAtFrameEdge, 0);
 }
 
 TEST(ScanLineElementsSplit, CacheIsKeyedByThresholdLimitAndEnds) {
