@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ScanLine.h"
@@ -90,26 +91,33 @@ TEST(ScanLineConstruct, InvalidSegments) {
     EXPECT_EQ(five.count, 5);
 }
 
+// A segment and the ends it is clipped to.
+struct ClipRow {
+    VXPoint from, to;
+    VXPoint start, end;
+};
+
+// Constructs the row's line on img and checks its ends; the line, for further checks.
+std::unique_ptr<ScanLine> ExpectClipped(VXImage* img, const ClipRow& r, float spacing) {
+    auto line = std::make_unique<ScanLine>();
+    line->Construct(img, r.from, r.to, spacing, 0);
+    const std::string where = std::to_string(r.from.x) + "," + std::to_string(r.from.y);
+    EXPECT_EQ(line->invalid, 0) << where;
+    EXPECT_NEAR(line->start.x, r.start.x, 1e-4) << where;
+    EXPECT_NEAR(line->start.y, r.start.y, 1e-4) << where;
+    EXPECT_NEAR(line->end.x, r.end.x, 1e-4) << where;
+    EXPECT_NEAR(line->end.y, r.end.y, 1e-4) << where;
+    return line;
+}
+
 TEST(ScanLineConstruct, SegmentsAreClippedToTheFramesPixels) {
     ImagePtr img = RampImage(100, 100);
-    struct Row {
-        VXPoint from, to;
-        VXPoint start, end;
-    };
-    const Row rows[] = {
+    const ClipRow rows[] = {
         {Pt(-50, 40), Pt(30, 40), Pt(0, 40), Pt(30, 40)},
         {Pt(30, 40), Pt(500, 40), Pt(30, 40), Pt(99, 40)},
         {Pt(50, -10), Pt(50, 200), Pt(50, 0), Pt(50, 99)},
     };
-    for (const Row& r : rows) {
-        ScanLine line;
-        line.Construct(img.get(), r.from, r.to, 0.5f, 0);
-        ASSERT_EQ(line.invalid, 0);
-        EXPECT_NEAR(line.start.x, r.start.x, 1e-4);
-        EXPECT_NEAR(line.start.y, r.start.y, 1e-4);
-        EXPECT_NEAR(line.end.x, r.end.x, 1e-4);
-        EXPECT_NEAR(line.end.y, r.end.y, 1e-4);
-    }
+    for (const ClipRow& r : rows) ExpectClipped(img.get(), r, 0.5f);
     // Slanted through both sides: the crossing with the right side comes out a rounding
     // error past it, and is put back on it rather than losing the line.
     ImagePtr wide = RampImage(636, 234);
@@ -130,26 +138,17 @@ TEST(ScanLineConstruct, AnEndJustOutsideTheFrameIsMovedOntoItsSide) {
     // it there; on a small image that is several hundredths of a pixel. Such a line is
     // cut along itself onto the side and sampled from there.
     ImagePtr img = RampImage(80, 60);
-    struct Row {
-        VXPoint from, to;
-        VXPoint start, end;
-    };
-    const Row rows[] = {
+    const ClipRow rows[] = {
         {Pt(-0.03f, 30), Pt(70, 30), Pt(0, 30), Pt(70, 30)},
         {Pt(-0.015f, 30), Pt(70, 30), Pt(0, 30), Pt(70, 30)},
         {Pt(10, 30), Pt(79.03f, 30), Pt(10, 30), Pt(79, 30)},
         {Pt(40, -0.04f), Pt(40, 50), Pt(40, 0), Pt(40, 50)},
         {Pt(-0.03f, 20), Pt(70, 40), Pt(0, 20.00857f), Pt(70, 40)},  // along the segment
     };
-    for (const Row& r : rows) {
-        ScanLine line;
-        line.Construct(img.get(), r.from, r.to, 1.0f, 0);
-        ASSERT_EQ(line.invalid, 0) << r.from.x << "," << r.from.y;
-        EXPECT_NEAR(line.start.x, r.start.x, 1e-4);
-        EXPECT_NEAR(line.start.y, r.start.y, 1e-4);
-        EXPECT_NEAR(line.end.x, r.end.x, 1e-4);
-        EXPECT_NEAR(line.end.y, r.end.y, 1e-4);
-        EXPECT_EQ(line.samples[0], static_cast<uint8_t>(r.start.x));
+    for (const ClipRow& r : rows) {
+        const std::unique_ptr<ScanLine> line = ExpectClipped(img.get(), r, 1.0f);
+        ASSERT_NE(line->samples, nullptr);
+        EXPECT_EQ(line->samples[0], static_cast<uint8_t>(r.start.x));
     }
 }
 

@@ -20,8 +20,8 @@ constexpr int kModule = 3;        // pixels
 constexpr float kSpacing = 0.5f;  // two samples a pixel
 
 // A line across an image of dark and light runs of the given widths in modules, light
-// first. Runs read back in samples (2 a pixel, 6 a module); the first loses a pixel
-// and a half to the line's inset start.
+// first. Runs read back in samples (2 a pixel, 6 a module), the first and the last
+// whole: the line reaches the image's edges.
 struct RunLine {
     explicit RunLine(const std::vector<int>& modules) : image(Width(modules), 5, 255) {
         int x = 0;
@@ -218,7 +218,7 @@ TEST(UpcEanMatch, AddOnParts) {
     // A delimiter needs a digit after it.
     EXPECT_EQ(at(12, VXCharAddOnDelimiter, 19), -1);
     // The add-on guard's quiet zone lies before it: at the line's first run there is
-    // none to read. (The first run, shortened by the line's inset, still matches.)
+    // none to read.
     Scene first({2, 1, 2, 2, 2, 2, 1, 9});
     EXPECT_EQ(first.decoder.CheckCharacter(&first.line.line, 0, 0, 1, -1, -1.0f, 1.7f, 0, 15, VXCharAddOnStart, -1,
                                            nullptr)

@@ -22,8 +22,8 @@ constexpr int kA = 10;
 constexpr float kSpacing = 0.5f;  // samples per pixel: 2
 
 // A line across an image whose columns are dark and light runs of the given widths in
-// pixels, light first. Each run is read back as 2 samples per pixel, except the first,
-// which loses a pixel and a half to the line's inset start.
+// pixels, light first. Each run is read back as 2 samples per pixel, the first and the
+// last whole: the line reaches the image's edges.
 struct RunLine {
     explicit RunLine(const std::vector<int>& runs) : image(Width(runs), 5, 255) {
         int x = 0;
@@ -88,12 +88,12 @@ TEST(WideNarrowMatch, Code39StartForwardsAndBackwards) {
 
 TEST(WideNarrowMatch, Code39StartNeedsTwiceItsWiderFirstRunsOfQuietZone) {
     // The guard's first two runs are a narrow bar and a wide space of 7 pixels: 14 of
-    // quiet zone are needed, and the line's inset start takes 1.5 pixels off the first run.
+    // quiet zone are needed, and 14 reaching the image's edge are enough.
     struct Row {
         int quietZone;
         size_t found;
     };
-    for (const Row& row : {Row{15, 0}, Row{16, 1}}) {
+    for (const Row& row : {Row{13, 0}, Row{14, 1}}) {
         Scene s(Code39Runs({kGuard, kA, kGuard}, 3, 7, row.quietZone));
         s.decoder->CheckStart(&s.line.line, 1, s.line.count - 2, +1, -1, 0, 0, 1);
         EXPECT_EQ(s.decoder->candidates.size(), row.found) << row.quietZone;

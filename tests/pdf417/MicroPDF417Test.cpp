@@ -221,6 +221,28 @@ TEST(MicroPDF417EndToEnd, TiltedAndInvertedSymbolsRead) {
     ExpectRead(sizes[27], Drawn(180.0f, true), "inverted half turn");
 }
 
+TEST(MicroPDF417EndToEnd, FiveModulesOfMarginUpToTheFramesEdgeAreEnough) {
+    // The frame ends 5 modules beside the address columns on every side: the light
+    // runs reach its edge and are measured up to the outer border of its last pixel.
+    const std::vector<Size> sizes = Sizes();
+    for (const size_t k : {size_t{1}, size_t{7}, size_t{15}, size_t{27}}) {
+        const std::string fixture =
+            "micropdf417-c" + std::to_string(sizes[k].columns) + "-r" + std::to_string(sizes[k].rows);
+        for (const float module : {3.0f, 4.0f}) {
+            for (const float rotation : {0.0f, 180.0f}) {
+                RenderOptions o = Drawn(rotation);
+                o.moduleSize = module;
+                o.quietZone = 5.0f;
+                const std::vector<BaseResult> results = Decode(Render(LoadDumpFixture(fixture), o), NSVexilon::PDF417Micro);
+                const std::string where = fixture + " at " + std::to_string(module) + " px, " + std::to_string(rotation);
+                ASSERT_EQ(results.size(), 1u) << where;
+                EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), sizes[k].payload)
+                    << where;
+            }
+        }
+    }
+}
+
 TEST(MicroPDF417EndToEnd, DisabledMicroReadsNothingAndPDF417AloneTakesNoMicroSymbol) {
     const GreyImage g = Render(LoadDumpFixture("micropdf417-c2-r11"), Drawn(0.0f));
     EXPECT_TRUE(Decode(g, NSVexilon::PDF417).empty());
