@@ -81,4 +81,7 @@ private:
     // Larger of the leading and trailing run ratios of the chain's block at position k;
     // -1 when the chain has no such block.
     float QuietZoneMeasure(const VXOnedDetectorResult& result, int k) const;
+    // Whether the quiet zone after the digit at chain position k lies inside the frame,
+    // on both outer lines of its block; false when the chain has no such block.
+    bool AddOnQuietZoneInFrame(const VXOnedDetectorResult& result, int k) const;
 };

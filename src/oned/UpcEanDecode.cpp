@@ -2,6 +2,7 @@
 // one, and the digits, check digit and add-on of a complete one.
 #include <algorithm>
 
+#include "core/VXGeometry.h"
 #include "oned/UpcEan.h"
 #include "oned/UpcEanTables.h"
 
@@ -10,7 +11,8 @@ using namespace upc_ean;
 namespace {
 
 constexpr size_t kMaxChain = 25;
-// Quiet zone, in modules, after a 2-digit add-on.
+// Quiet zone, in modules, after a 2-digit add-on, and the part of it that must lie
+// inside the frame after either add-on (symbols print 5; one is left for measuring).
 constexpr float kAddOnQuietZone = 4.0f;
 
 std::vector<Split> SplitAll(const std::vector<int>& codes) {
@@ -95,6 +97,28 @@ float UpcEan::QuietZoneMeasure(const VXOnedDetectorResult& result, int k) const 
     const int b = result.blockIndices[static_cast<size_t>(k)];
     if (b < 0 || static_cast<size_t>(b) >= blocks.size()) return -1.0f;
     return std::max(blocks[static_cast<size_t>(b)].leadingRatio, blocks[static_cast<size_t>(b)].trailingRatio);
+}
+
+bool UpcEan::AddOnQuietZoneInFrame(const VXOnedDetectorResult& result, int k) const {
+    if (k < 0 || static_cast<size_t>(k) >= result.blockIndices.size()) return false;
+    const int b = result.blockIndices[static_cast<size_t>(k)];
+    if (b < 0 || static_cast<size_t>(b) >= blocks.size()) return false;
+    if (image == nullptr) return true;  // a chain without a picture has no frame to leave
+    const VXCharacterBlock& block = blocks[static_cast<size_t>(b)];
+    // The frame's outer border, half a pixel beyond its outermost pixel centres.
+    const float right = static_cast<float>(VXFrameWidth(*image)) - 0.5f;
+    const float bottom = static_cast<float>(VXFrameHeight(*image)) - 0.5f;
+    const float reach = kAddOnQuietZone / static_cast<float>(kDigitModules);
+    // Corners 0 to 1 and 2 to 3 run along the reading direction over the digit, on the
+    // block's two outer lines.
+    for (int side = 0; side < 4; side += 2) {
+        const VXPoint& from = block.corners[side];
+        const VXPoint& to = block.corners[side + 1];
+        const float x = to.x + (to.x - from.x) * reach;
+        const float y = to.y + (to.y - from.y) * reach;
+        if (!(x >= -0.5f && y >= -0.5f && x <= right && y <= bottom)) return false;
+    }
+    return true;
 }
 
 std::vector<uint8_t> UpcEan::UpceToUpca(std::vector<uint8_t> digits, int numberSystem) {
@@ -202,6 +226,9 @@ int UpcEan::Decode(VXOnedDetectorResult* result) {
     const Layout& addOnLayout = kLayouts[extra == 4 ? kLayoutAddOn2 : kLayoutAddOn5];
     bool typesFit = extra == 4 || extra == 10;
     for (size_t k = 0; typesFit && k < extra; ++k) typesFit = s[main + k].type == addOnLayout.types[k];
+    // Cut by the frame's edge, an add-on's first digits look like a shorter add-on: the
+    // light margin after it must lie inside the frame.
+    if (typesFit && !AddOnQuietZoneInFrame(*result, static_cast<int>(n - 1))) typesFit = false;
     if (typesFit && extra == 4) {
         const Split& a = s[main + 1];
         const Split& b = s[main + 3];
