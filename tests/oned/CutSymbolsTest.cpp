@@ -66,10 +66,14 @@ std::vector<BaseResult> DecodeLinear(const GreyImage& g) {
     return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
 }
 
-// Modules to cut through: a few spread over the symbol, each with the nearest
-// module of the other colour after it, so that cuts fall through bars and spaces alike.
-std::vector<int> CutModules(const ModuleMatrix& m) {
+// Modules to cut through: every other module (so bars and spaces alike), or a few
+// spread over the symbol, each with the nearest module of the other colour after it.
+std::vector<int> CutModules(const ModuleMatrix& m, bool dense) {
     std::vector<int> cuts;
+    if (dense) {
+        for (int u = 0; u < m.width; u += 2) cuts.push_back(u);
+        return cuts;
+    }
     const int stride = std::max(1, m.width / 7);
     for (int u = stride / 2; u < m.width; u += stride) {
         cuts.push_back(u);
@@ -102,8 +106,8 @@ TEST_P(CutSymbols, GiveTheirPayloadOrNothingAtEveryEdge) {
     const Symbol& s = GetParam();
     const ModuleMatrix m = LoadDumpFixture(s.fixture);
     ASSERT_FALSE(m.Empty()) << s.fixture;
-    // Upright the right and left edges cut the symbol; turned a quarter (its start at
-    // the top) the bottom and top edges.
+    // Upright the right and left edges cut the symbol, through every other module;
+    // turned a quarter (its start at the top) the bottom and top edges, at a few places.
     for (const float rotation : {0.0f, 90.0f}) {
         RenderOptions o;
         o.moduleSize = s.module;
@@ -117,7 +121,7 @@ TEST_P(CutSymbols, GiveTheirPayloadOrNothingAtEveryEdge) {
         EXPECT_EQ(whole[0].textualData, s.text) << name;
 
         const bool upright = rotation == 0.0f;
-        for (int u : CutModules(m)) {
+        for (int u : CutModules(m, upright)) {
             const VXPoint at = g.MapModule(static_cast<float>(u) + 0.5f, 0.5f);
             const int cut = static_cast<int>(std::floor(upright ? at.x : at.y));
             const int side = upright ? g.width : g.height;
