@@ -150,6 +150,13 @@ TEST(ScanLineConstruct, AnEndJustOutsideTheFrameIsMovedOntoItsSide) {
         ASSERT_NE(line->samples, nullptr);
         EXPECT_EQ(line->samples[0], static_cast<uint8_t>(r.start.x));
     }
+    // Ends just inside the first column are sampled from where they lie.
+    for (const float x : {0.5f, 0.97f, 0.985f, 0.995f}) {
+        ScanLine line;
+        line.Construct(img.get(), Pt(x, 30), Pt(70, 30), 1.0f, 0);
+        ASSERT_EQ(line.invalid, 0) << x;
+        EXPECT_EQ(line.count, 69) << x;
+    }
 }
 
 TEST(ScanLineConstruct, LinesEndAtTheFramesLastRealPixel) {
