@@ -72,16 +72,16 @@ bool CutToRect(VXPoint& from, VXPoint& to, float right, float bottom) {
     return true;
 }
 
-bool OnFrameEdge(const VXPoint& p, float right, float bottom) {
-    return p.x <= kCropRounding || p.y <= kCropRounding || p.x >= right - kCropRounding ||
-           p.y >= bottom - kCropRounding;
-}
-
-// Distance along the unit direction (ux, uy) from p, a point on the frame's edge, to the
-// outer border of the frame's outermost pixels, half a pixel beyond their centres: the
-// part of those pixels the samples do not cover. At most half a pixel's diagonal, so a
-// line grazing the edge gains no more than one pixel holds.
-float ReachToFrameBorder(const VXPoint& p, float ux, float uy, float right, float bottom) {
+// How far the line runs on through the frame's outermost pixel when p, an end of it,
+// lies on a side of the frame that the unit direction (ux, uy) leaves it through: the
+// distance to the outer border of that pixel, half a pixel beyond its centre. It is the
+// part of the pixel the samples do not cover; at most half a pixel's diagonal, so a line
+// grazing the edge gains no more than a pixel holds. -1 when the line does not leave the
+// frame at p (p lies inside, or the line runs along the side).
+float ReachBeyondFrameEdge(const VXPoint& p, float ux, float uy, float right, float bottom) {
+    const bool leaves = (p.x <= kCropRounding && ux < 0.0f) || (p.x >= right - kCropRounding && ux > 0.0f) ||
+                        (p.y <= kCropRounding && uy < 0.0f) || (p.y >= bottom - kCropRounding && uy > 0.0f);
+    if (!leaves) return -1.0f;
     float reach = kMaxEdgeReach;
     if (ux < 0.0f) reach = std::min(reach, (p.x + 0.5f) / -ux);
     if (ux > 0.0f) reach = std::min(reach, (right + 0.5f - p.x) / ux);
@@ -176,25 +176,24 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     angle = std::atan2(dy, dx);
     const float unit = spacing > 0.0f ? spacing : 1.0f;
     const float m = length / unit;
-    startAtFrameEdge = OnFrameEdge(start, right, bottom) ? 1 : 0;
-    endAtFrameEdge = OnFrameEdge(end, right, bottom) ? 1 : 0;
+    const float startBeyond = ReachBeyondFrameEdge(start, -dx / length, -dy / length, right, bottom);
+    const float endBeyond = ReachBeyondFrameEdge(end, dx / length, dy / length, right, bottom);
     // The samples stop less than one step before the end; a line that ends on the
     // frame's edge also reads the step that reaches it, so the last real pixel is read.
     int n = static_cast<int>(m);
-    if (endAtFrameEdge != 0 && n >= 2) ++n;
+    if (endBeyond >= 0.0f && n >= 2) ++n;
     if (n < 2) return;  // no two samples: nothing to split
     invalid = 0;
+    startAtFrameEdge = startBeyond >= 0.0f ? 1 : 0;
+    endAtFrameEdge = endBeyond >= 0.0f ? 1 : 0;
     stepX = dx / m;
     stepY = dy / m;
     count = n;
     // A run that reaches the frame's edge is measured over the whole outermost pixel,
-    // from its outer border: in samples, what lies beyond the first sample, and beyond
+    // up to its outer border: in samples, what lies before the first sample, and after
     // the last one up to the end and on to that border.
-    startReach_ = startAtFrameEdge != 0 ? ReachToFrameBorder(start, -dx / length, -dy / length, right, bottom) / unit
-                                        : 0.0f;
-    endReach_ = endAtFrameEdge != 0
-                    ? (m - static_cast<float>(n - 1)) + ReachToFrameBorder(end, dx / length, dy / length, right, bottom) / unit
-                    : 0.0f;
+    startReach_ = startAtFrameEdge != 0 ? startBeyond / unit : 0.0f;
+    endReach_ = endAtFrameEdge != 0 ? (m - static_cast<float>(n - 1)) + endBeyond / unit : 0.0f;
 
     sampleStore_.assign(static_cast<size_t>(count) + kSpareSampleBytes, 0);
     spareStore_.assign(static_cast<size_t>(count), 0);

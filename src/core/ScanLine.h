@@ -64,7 +64,8 @@ public:
     int threshold = 0;
     float angle = 0.0f;
     VXRegion* region = nullptr;
-    // 1 when the clipped segment starts (ends) on the frame's edge.
+    // 1 when the clipped segment starts (ends) on the frame's edge, leaving the frame
+    // there (not running along a side).
     int startAtFrameEdge = 0;
     int endAtFrameEdge = 0;
 

@@ -182,6 +182,13 @@ TEST(ScanLineConstruct, LinesEndAtTheFramesLastRealPixel) {
     EXPECT_FLOAT_EQ(down.end.y, 39.0f);
     EXPECT_EQ(down.startAtFrameEdge, 1);
     EXPECT_EQ(down.endAtFrameEdge, 1);
+    // Along the first row the line leaves the frame at neither end.
+    ScanLine along;
+    along.Construct(img.get(), Pt(10, 0), Pt(30, 0), 1.0f, 0);
+    ASSERT_EQ(along.invalid, 0);
+    EXPECT_EQ(along.startAtFrameEdge, 0);
+    EXPECT_EQ(along.endAtFrameEdge, 0);
+    EXPECT_EQ(along.count, 20);
 }
 
 TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
