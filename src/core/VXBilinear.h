@@ -3,9 +3,21 @@
 // image less its one-pixel border are sampled, so that all four neighbours exist.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/VXImage.h"
+
+// The pixel nearest to (x, y), a position beyond the image reading the edge pixel
+// nearest to it, as if the frame's edge pixels went on; -1 for NaN coordinates.
+inline int VXNearestPixelClamped(const VXImage* image, float x, float y) {
+    double rx = static_cast<double>(x) + 0.5;
+    double ry = static_cast<double>(y) + 0.5;
+    if (std::isnan(rx) || std::isnan(ry)) return -1;
+    rx = rx < 0.0 ? 0.0 : rx > image->width - 0.5 ? image->width - 0.5 : rx;
+    ry = ry < 0.0 ? 0.0 : ry > image->height - 0.5 ? image->height - 0.5 : ry;
+    return image->rows[static_cast<int>(ry)][static_cast<int>(rx)];
+}
 
 // True inside [1, width - 2] x [1, height - 2]; false for NaN coordinates.
 inline bool VXInsideInset(const VXImage* image, float x, float y) {

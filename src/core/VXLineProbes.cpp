@@ -17,8 +17,10 @@ bool IsDark(const VXImage* image, float x, float y, int threshold) {
     return VXIsDarkAt(image, x, y, static_cast<float>(threshold));
 }
 
-// Nearest pixel, or -1 outside the image.
-int Nearest(const VXImage* image, float x, float y) {
+// Nearest pixel, or -1 outside the image; with `clamp`, a position outside the image
+// reads the image's pixel nearest to it (-1 only for NaN).
+int Nearest(const VXImage* image, float x, float y, bool clamp) {
+    if (clamp) return VXNearestPixelClamped(image, x, y);
     const double rx = static_cast<double>(x) + 0.5;
     const double ry = static_cast<double>(y) + 0.5;
     if (!(rx > -1.0 && rx < image->width && ry > -1.0 && ry < image->height)) return -1;
@@ -35,8 +37,9 @@ int SampleCount(float length, int step) {
     return std::min(n, kMaxSamples);
 }
 
-// Dark samples counted with 16.16 fixed-point positions.
-int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold) {
+// Dark samples counted with 16.16 fixed-point positions; with `clamp` a position
+// outside the image reads its nearest pixel.
+int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold, bool clamp) {
     // 64-bit positions hold any segment that can still touch an image.
     constexpr double kFarthest = 1e7;
     if (std::fabs(p1.x) > kFarthest || std::fabs(p1.y) > kFarthest || std::fabs(p2.x) > kFarthest ||
@@ -48,33 +51,35 @@ int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int sample
     const int64_t sy = static_cast<int64_t>((p2.y - p1.y) / samples * 65536.0f);
     int dark = 0;
     for (int i = 0; i < samples; ++i, x += sx, y += sy) {
-        const int64_t c = x >> 16;
-        const int64_t r = y >> 16;
+        int64_t c = x >> 16;
+        int64_t r = y >> 16;
+        if (clamp) {
+            c = std::min<int64_t>(std::max<int64_t>(c, 0), image->width - 1);
+            r = std::min<int64_t>(std::max<int64_t>(r, 0), image->height - 1);
+        }
         if (c >= 0 && c < image->width && r >= 0 && r < image->height && image->rows[r][c] < threshold) ++dark;
     }
     return dark;
 }
 
-}  // namespace
-
-int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
-                       int mode, VXPoint* first, VXPoint* last) {
+int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step, int mode,
+                  VXPoint* first, VXPoint* last, bool clamp) {
     const int samples = SampleCount(VXDistanceBetweenTwoPoints(p1, p2), step);
     if (samples < 1) return 0;
     const float stepX = (p2.x - p1.x) / samples;
     const float stepY = (p2.y - p1.y) / samples;
     // Dark: below the threshold. Light: above it, or outside the image.
     auto isDark = [&](const VXPoint& p) {
-        const int v = Nearest(image, p.x, p.y);
+        const int v = Nearest(image, p.x, p.y, clamp);
         return v >= 0 && v < threshold;
     };
     auto isLight = [&](const VXPoint& p) {
-        const int v = Nearest(image, p.x, p.y);
+        const int v = Nearest(image, p.x, p.y, clamp);
         return v < 0 || v > threshold;
     };
 
     if (mode < 0 || first == nullptr || last == nullptr) {
-        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold) : -1;
+        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold, clamp) : -1;
         if (count < 0) {
             count = 0;
             VXPoint p = p1;
@@ -121,6 +126,18 @@ int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char thr
     }
     if (inRun) recordEnd(previous);
     return runs;
+}
+
+}  // namespace
+
+int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
+                       int mode, VXPoint* first, VXPoint* last) {
+    return LineHasBlacks(p1, p2, image, threshold, ratio, step, mode, first, last, false);
+}
+
+int VXLineHasBlacksClamped(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
+                           int mode, VXPoint* first, VXPoint* last) {
+    return LineHasBlacks(p1, p2, image, threshold, ratio, step, mode, first, last, true);
 }
 
 VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,

@@ -1,6 +1,7 @@
 // Probes that read a grey image along a straight segment and answer questions about
 // its dark and light pixels; the 2D detectors grow and align symbol boundaries with
-// them. None reads outside the image: a position outside counts as light.
+// them. None reads outside the image: a position outside counts as light, unless a
+// probe says it reads the nearest pixel.
 #pragma once
 
 #include "core/VXImage.h"
@@ -15,6 +16,12 @@
 // 0 when the segment is shorter than one step.
 int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
                        int mode, VXPoint* first, VXPoint* last);
+
+// VXLineHasBlacksInt with a sample outside the image reading the image's pixel nearest
+// to it, as if the frame's edge pixels went on beyond it: a boundary may then be tested
+// on a line just outside the frame without the outside counting as light.
+int VXLineHasBlacksClamped(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
+                           int mode, VXPoint* first, VXPoint* last);
 
 // Walks from start by (dx, dy) at most maxSteps times until a dark pixel (invert 0)
 // or a light one (invert 1) is met inside the image less its one-pixel border.

@@ -39,13 +39,23 @@ public:
 
     VXPoint corners[4];
 
-    // Symbol pixels on the segment: the side has not reached the quiet zone yet.
+    // Symbol pixels on the segment: the side has not reached the quiet zone yet. A
+    // side just outside the frame reads the frame's edge pixels.
     bool Touches(VXPoint a, VXPoint b) const {
-        return VXLineHasBlacksInt(a, b, image_, static_cast<unsigned char>(threshold_), kSymbolShare, 1, polarity_,
-                                  nullptr, nullptr) != 0;
+        return VXLineHasBlacksClamped(a, b, image_, static_cast<unsigned char>(threshold_), kSymbolShare, 1,
+                                      polarity_, nullptr, nullptr) != 0;
     }
-    bool InImage(VXPoint p) const { return VXIsPointInsideImage(p, image_, step_); }
-    bool InRegion(VXPoint p) const { return VXIsPointInsideRegion(p, image_, region_, kRegionScale); }
+    // A side may stand up to one step outside the frame: a symbol whose margin lies on
+    // the frame's edge is closed on its first clear line, while one cut by the edge
+    // (its edge pixels still of the symbol's colour) grows on beyond that and fails.
+    bool InImage(VXPoint p) const { return VXIsPointInsideImage(p, image_, -step_); }
+    // The enlarged region, a position beyond the frame taken at the frame's edge: a
+    // region reaching the edge holds a side standing just outside it.
+    bool InRegion(VXPoint p) const {
+        p.x = std::min(std::max(p.x, 0.0f), static_cast<float>(image_->width - 1));
+        p.y = std::min(std::max(p.y, 0.0f), static_cast<float>(image_->height - 1));
+        return VXIsPointInsideRegion(p, image_, region_, kRegionScale);
+    }
 
     // Pushes the side between corners i and j outward along d; false when the side
     // ended outside the image or the enlarged region. `moved` tells whether it grew.
@@ -104,7 +114,7 @@ bool GrowSquare(Growth& g, const VXPoint* start, VXImage* image, float angle) {
     } sides[4] = {{1, 2, d1}, {2, 3, d2}, {3, 0, VXMakePoint(-d1.x, -d1.y)}, {0, 1, VXMakePoint(-d2.x, -d2.y)}};
 
     // Every pass that moves a side moves it by at least a pixel net of the back-off,
-    // and no side may leave the image, so the passes end.
+    // and no side may go more than a step beyond the image, so the passes end.
     for (bool firstPass = true;; firstPass = false) {
         bool anyMoved = false;
         bool allMoved = true;
@@ -138,8 +148,8 @@ bool SharpenCorners(VXPoint* corners, VXImage* image, int threshold, int polarit
             const VXPoint a = VXMakePoint(c.x + static_cast<float>(k) * ua.x, c.y + static_cast<float>(k) * ua.y);
             const VXPoint b = VXMakePoint(c.x + static_cast<float>(k) * ub.x, c.y + static_cast<float>(k) * ub.y);
             VXPoint nearB, nearA;
-            if (VXLineHasBlacksInt(b, a, image, static_cast<unsigned char>(threshold), 0.0f, 1, polarity, &nearB,
-                                   &nearA) > 0) {
+            if (VXLineHasBlacksClamped(b, a, image, static_cast<unsigned char>(threshold), 0.0f, 1, polarity, &nearB,
+                                       &nearA) > 0) {
                 marked[i] = VXMiddlePoint(nearB, nearA);
                 hit = true;
             }

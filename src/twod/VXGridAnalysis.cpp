@@ -6,11 +6,13 @@
 // one valley per module row, and counting the valleys counts the rows.
 #include "twod/VXGridAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "core/VXArrayUtils.h"
+#include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "twod/DMVersion.h"
@@ -18,7 +20,9 @@
 
 namespace {
 
-constexpr int kSweepMargin = 5;            // px kept between the sweep and the image border
+// How far beyond the frame the sweep may reach; its samples there read the frame's
+// edge pixels, so a symbol whose light margin lies on the frame's edge is counted.
+constexpr int kSweepMargin = 5;
 // The sweep starts this many profiles before the boundary and takes N + 4 profiles
 // in all, so that it ends one profile beyond the far side.
 constexpr int kProfilesOutside = 2;
@@ -61,14 +65,14 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image) {
     const VXPoint a = VXMakePoint((towardsP.x - p.x) / n, (towardsP.y - p.y) / n);
     const VXPoint b = VXMakePoint((towardsQ.x - q.x) / n, (towardsQ.y - q.y) / n);
 
-    // The sweep covers the quadrilateral of its first and last lines; the image is
-    // convex, so checking their four ends keeps every sample inside it.
+    // The sweep covers the quadrilateral of its first and last lines; checking their
+    // four ends keeps every sample within the frame grown by the margin.
     const float first = -kProfilesOutside;
     const float last = static_cast<float>(n + kProfilesOutside);
-    if (!VXIsPointInsideImage(Along(p, a, first), image, kSweepMargin) ||
-        !VXIsPointInsideImage(Along(p, a, last), image, kSweepMargin) ||
-        !VXIsPointInsideImage(Along(q, b, first), image, kSweepMargin) ||
-        !VXIsPointInsideImage(Along(q, b, last), image, kSweepMargin))
+    if (!VXIsPointInsideImage(Along(p, a, first), image, -kSweepMargin) ||
+        !VXIsPointInsideImage(Along(p, a, last), image, -kSweepMargin) ||
+        !VXIsPointInsideImage(Along(q, b, first), image, -kSweepMargin) ||
+        !VXIsPointInsideImage(Along(q, b, last), image, -kSweepMargin))
         return -1;
 
     const int profiles = n + 2 * kProfilesOutside;
@@ -81,7 +85,7 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image) {
         const VXPoint right = Along(q, b, static_cast<float>(i - kProfilesOutside));
         const float dx = (right.x - left.x) / samples;
         const float dy = (right.y - left.y) / samples;
-        for (int j = 0; j < samples; ++j) current[j] = VXGridPixel(image, left.x + j * dx, left.y + j * dy);
+        for (int j = 0; j < samples; ++j) current[j] = std::max(0, VXNearestPixelClamped(image, left.x + j * dx, left.y + j * dy));
         if (i > 0) {
             int sum = 0;
             for (int j = 0; j < samples; ++j) sum += std::abs(current[j] - previous[j]);

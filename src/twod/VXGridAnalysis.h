@@ -24,7 +24,8 @@ constexpr int kVXGridMaxProfiles = 250;
 
 // Module rows counted by sweeping lines parallel to side `side` (c[side] -> c[side+1])
 // towards the opposite side: side 0 counts along c0 -> c3 (rows), side 1 along
-// c0 -> c1 (columns). -1 when the sweep would leave the image (margin 5 px).
+// c0 -> c1 (columns). -1 when the sweep would reach more than 5 px beyond the image;
+// its samples beyond the image read the image's edge pixels.
 int VXGridCountModules(const VXPoint* corners, int side, VXImage* image);
 
 // The transform that maps the module square (x0, y0), (x1, y0), (x1, y1), (x0, y1)

@@ -69,6 +69,45 @@ TEST(LineHasBlacks, SamplesOutsideTheImageAreLight) {
         EXPECT_EQ(VXLineHasBlacksInt(far, P(1e9f, 2), image.get(), kThreshold, 0.0f, 1, 0, nullptr, nullptr), 0);
 }
 
+// The clamped probe reads a sample outside the image as the image's pixel nearest to
+// it: on the same half-outside segment, an all-dark image counts every sample dark,
+// and a light image whose edge column is dark counts the outside half dark too.
+TEST(LineHasBlacks, ClampedSamplesOutsideReadTheEdgePixels) {
+    TestImage dark(100, 3, kDark);
+    const VXPoint p1 = P(-50, 1), p2 = P(50, 1);
+    EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, dark.get(), kThreshold, 0.99f, 1, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, dark.get(), kThreshold, 0.0f, 1, 1, nullptr, nullptr), 0);
+
+    TestImage edge(100, 3, kLight);
+    edge.FillColumns(0, 1, kDark);
+    for (int mode : {0, 1}) {
+        // Mode 0: 25 outside samples and column 0 dark; mode 1: the 24 light ones inside.
+        EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, edge.get(), kThreshold, mode == 0 ? 0.5f : 0.47f, 1, mode,
+                                         nullptr, nullptr),
+                  1)
+            << mode;
+        EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, edge.get(), kThreshold, mode == 0 ? 0.52f : 0.48f, 1, mode,
+                                         nullptr, nullptr),
+                  0)
+            << mode;
+    }
+    // A segment wholly beyond the edge: one dark run along it, ends at its first and
+    // last samples; above and below the image the rows clamp the same way.
+    VXPoint first = P(-7, -7), last = P(-7, -7);
+    EXPECT_EQ(VXLineHasBlacksClamped(P(-10, -20), P(-10, 20), edge.get(), kThreshold, 0.0f, 1, 0, &first, &last), 1);
+    EXPECT_FLOAT_EQ(first.y, -20.0f);
+    EXPECT_FLOAT_EQ(last.y, 19.0f);
+    EXPECT_EQ(VXLineHasBlacksInt(P(-10, -20), P(-10, 20), edge.get(), kThreshold, 0.0f, 1, 0, &first, &last), 0);
+
+    // Far and non-finite ends count nothing dark where they are not numbers.
+    EXPECT_EQ(VXLineHasBlacksClamped(P(std::nanf(""), 1), P(50, 1), dark.get(), kThreshold, 0.0f, 1, 0, nullptr,
+                                     nullptr),
+              0);
+    EXPECT_EQ(VXLineHasBlacksClamped(P(-1e30f, 1), P(1e30f, 1), dark.get(), kThreshold, 0.99f, 1, 0, nullptr,
+                                     nullptr),
+              1);
+}
+
 TEST(LineHasBlacks, RunUseReportsTheRunEndsNearestEachEnd) {
     // Dark columns 20..29 and 60..69 on a light row; 40 samples at x = 5, 7, ... 83.
     TestImage image(100, 3, kLight);

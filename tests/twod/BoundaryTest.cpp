@@ -1,6 +1,7 @@
 // 2D boundary detection on rendered square symbols: grown from the region's centre
 // and fitted to the symbol's outer edge, upright and turned, dark and light, at every
-// speed; and nothing for a symbol that touches the image border.
+// speed, with a margin that ends the frame; and nothing for a symbol that touches the
+// image border.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,62 @@ TEST(DetectBoundaries, NothingWhereTheSymbolTouchesTheBorder) {
     EXPECT_EQ(b.found, 0);
     EXPECT_EQ(b.polarity, -1);
     EXPECT_EQ(b.aligned, 0);
+}
+
+// A margin of one module, or of one pixel, is all the frame has around the symbol: the
+// sides close on it, one step beyond the frame at most, where they read the frame's
+// edge pixels. A light symbol's dark margin on the edge is not taken for light ground
+// beyond it, so the dark polarity fails and the light one finds the symbol.
+TEST(DetectBoundaries, ClosesOnAMarginThatEndsTheFrame) {
+    for (const int speed : {0, 1, 2}) {
+        NSVexilon::Config config;
+        config.decodingSpeed = speed;
+        for (const float degrees : {0.0f, 20.0f}) {
+            for (const bool invert : {false, true}) {
+                for (const float margin : {1.0f, 0.25f}) {
+                    Scene s = Square(degrees, invert, margin);
+                    TestImage image(s.image);
+                    const std::string where = "speed " + std::to_string(speed) + " at " + std::to_string(degrees) +
+                                              (invert ? " light" : " dark") + " margin " + std::to_string(margin);
+                    const Boundary2DResult b =
+                        VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, -1);
+                    EXPECT_EQ(b.found, 1) << where;
+                    if (b.found != 1) continue;
+                    EXPECT_EQ(b.polarity, invert ? 1 : 0) << where;
+                    ExpectCorners(b, s.image, where);
+                }
+            }
+        }
+    }
+}
+
+// A 10 x 10 Data Matrix with one module of margin fills its frame, and the region is
+// the whole frame: a side that passes the symbol's edge lands up to a step beyond the
+// frame, beyond the region's enlargement too on a 12 px frame, and there reads the
+// frame's edge. (At Slow, 1 px modules leave a side of the small start square on a
+// line without symbol pixels, which ends the growth before any edge is reached.)
+TEST(DetectBoundaries, ClosesOnASymbolFillingATinyFrame) {
+    struct Row {
+        int speed;
+        float module;
+    };
+    for (const Row row : {Row{0, 1.0f}, Row{1, 1.0f}, Row{0, 2.0f}, Row{1, 2.0f}, Row{2, 2.0f}}) {
+        NSVexilon::Config config;
+        config.decodingSpeed = row.speed;
+        RenderOptions o;
+        o.moduleSize = row.module;
+        o.quietZone = 1.0f;
+        const GreyImage g = Render(LoadDumpFixture("dm-10x10"), o);
+        VXRegion region = RegionBox(0, 0, static_cast<float>(g.width), static_cast<float>(g.height), 1, 0.1f, 0.0f);
+        VXUpdateRegionLimits(&region);
+        TestImage image(g);
+        const std::string where = "speed " + std::to_string(row.speed) + ", " + std::to_string(row.module) + " px";
+        const Boundary2DResult b = VXCommon2D::DetectBoundaries(&config, image.get(), &region, 12.5f, 128, -1);
+        EXPECT_EQ(b.found, 1) << where;
+        if (b.found != 1) continue;
+        EXPECT_EQ(b.polarity, 0) << where;
+        ExpectCorners(b, g, where);
+    }
 }
 
 TEST(AlignBoundaryByProximity, NeedsAnEdgeOnEverySide) {

@@ -97,6 +97,33 @@ const CountCase kCountCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rendered, ModuleCount, ::testing::ValuesIn(kCountCases), NameRowsByPrint());
 
+// A symbol whose light margin is all the frame has around it: the sweep starts two
+// profiles before the boundary, beyond the frame when the margin is thinner than
+// that, and reads the frame's edge pixels there.
+TEST(ModuleCountAtTheFrameEdge, CountsASymbolWhoseMarginEndsTheFrame) {
+    struct Row {
+        const char* fixture;
+        float module;
+        float margin;  // modules
+    };
+    const Row rows[] = {
+        {"dm-24x24", 4, 1}, {"dm-24x24", 4, 0.25f}, {"qr-v2-Q-m2-byte", 3, 1}, {"qr-v2-Q-m2-byte", 6, 0.25f},
+    };
+    for (const Row& row : rows) {
+        const int modules = LoadDumpFixture(row.fixture).width;
+        RenderOptions o;
+        o.moduleSize = row.module;
+        o.quietZone = row.margin;
+        const Scene s(Render(LoadDumpFixture(row.fixture), o));
+        for (int first = 0; first < 4; ++first) {
+            const Boundary2DResult b = Outline(s.grey, modules, first);
+            for (int side = 0; side < 2; ++side)
+                EXPECT_EQ(VXGridCountModules(b.quad.corners, side, s.view.get()), modules)
+                    << row.fixture << " margin " << row.margin << " side " << side << " from corner " << first;
+        }
+    }
+}
+
 
 // Where the renderer put a point of the matrix, in the row table's convention.
 VXPoint At(const GreyImage& g, float column, float row) {
@@ -464,10 +491,11 @@ TEST(DatamatrixSize, CountsFallShortOfTheSize) {
 }
 
 
-// The sweep runs from two profiles before the boundary to one after it, a profile
-// every 1/125 to 1/250 of its side, and must keep 5 px from the image border: a
-// 100 px side still takes 125 profiles (0.8 px apart), a 600 px one 250 (2.4 px).
-TEST(GridSweepMargin, ProfileCountIsClampedAndTheSweepStaysInside) {
+// The sweep runs from two profiles before the boundary to two after it, a profile
+// every 1/125 to 1/250 of its side, and may reach up to 5 px beyond the image border
+// (its samples there read the edge pixels): a 100 px side still takes 125 profiles
+// (0.8 px apart), a 600 px one 250 (2.4 px).
+TEST(GridSweepMargin, ProfileCountIsClampedAndTheSweepStaysNearTheImage) {
     struct Row {
         float side;
         float left, top;  // the boundary's top-left corner
@@ -476,11 +504,11 @@ TEST(GridSweepMargin, ProfileCountIsClampedAndTheSweepStaysInside) {
     const int w = 640, h = 640;
     // The sides along x keep their ends: only the sweep's direction reaches out.
     const Row rows[] = {
-        {100, 300, 7.0f, true},       {100, 300, 6.5f, false},         // 2 x 0.8 px before it
-        {100, 300, h - 107.0f, true}, {100, 300, h - 106.5f, false},  // 1 x 0.8 px after it
-        {100, 5.5f, 300, true},       {100, 5.0f, 300, false},
-        {600, 20, 10.0f, true},       {600, 20, 9.5f, false},           // 2 x 2.4 px before it
-        {600, 20, 30.0f, true},       {600, 20, 30.5f, false},          // 1 x 2.4 px after it
+        {100, 300, -3.3f, true},      {100, 300, -3.5f, false},        // 2 x 0.8 px before it
+        {100, 300, h - 96.7f, true},  {100, 300, h - 96.5f, false},   // 2 x 0.8 px after it
+        {100, -4.5f, 300, true},      {100, -5.0f, 300, false},
+        {600, 20, 0.0f, true},        {600, 20, -0.5f, false},          // 2 x 2.4 px before it
+        {600, 20, 40.0f, true},       {600, 20, 40.5f, false},          // 2 x 2.4 px after it
     };
 
     std::vector<uint8_t> light(static_cast<size_t>(w) * h, 255);

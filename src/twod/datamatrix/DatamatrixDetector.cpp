@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/VXBilinear.h"
 #include "core/VXCrossings.h"
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
@@ -15,9 +16,13 @@
 namespace {
 
 constexpr float kBoundarySizePercent = 12.5f;
-constexpr int kCornerMargin = 4;      // corners nearer the border are not corrected
-constexpr int kCountMargin = 2;       // a side with an end this near the border is not counted
-constexpr int kEdgeMargin = 3;        // the edge push stops this far from the border
+// How far beyond the frame a corner, a counted side's end and the edge push may go;
+// positions there read the frame's edge pixels. A symbol with a light margin on the
+// frame's edge has its corners inside the frame; its boundary may overshoot by a few
+// pixels.
+constexpr int kCornerMargin = 4;      // corners farther out are not corrected
+constexpr int kCountMargin = 2;       // a side with an end farther out is not counted
+constexpr int kEdgeMargin = 3;        // the edge push stops this far out
 constexpr int kMinEdgePoints = 5;
 constexpr int kMinFitPoints = 4;
 constexpr float kFitDistance = 2.0f;
@@ -31,12 +36,11 @@ constexpr float kClockRatioHigh = 1.5f;
 int Wrap(int k) { return ((k % 4) + 4) % 4; }
 
 // True when the pixel nearest (x, y) has the symbol's colour: darker than the
-// threshold for dark modules, the threshold or lighter for light ones.
+// threshold for dark modules, the threshold or lighter for light ones. A position
+// beyond the frame reads the frame's edge pixel nearest to it.
 bool SymbolColour(VXImage* image, float x, float y, int threshold, int polarity) {
-    const int px = static_cast<int>(std::lround(x));
-    const int py = static_cast<int>(std::lround(y));
-    if (px < 0 || py < 0 || px >= image->width || py >= image->height) return false;
-    const int v = image->rows[py][px];
+    const int v = VXNearestPixelClamped(image, x, y);
+    if (v < 0) return false;
     return polarity == 0 ? v < threshold : v >= threshold;
 }
 
@@ -78,7 +82,7 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
     Boundary2DResult result;
     VXImage* image = container->image;
     for (const VXPoint& p : boundary.corners) {
-        if (!VXIsPointInsideImage(p, image, kCornerMargin)) {
+        if (!VXIsPointInsideImage(p, image, -kCornerMargin)) {
             result.quad = boundary;
             result.found = 0;
             return result;
@@ -122,7 +126,8 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
                 failed = true;
                 continue;
             }
-            if (!VXIsPointInsideImage(from, image, kCountMargin) || !VXIsPointInsideImage(to, image, kCountMargin)) {
+            if (!VXIsPointInsideImage(from, image, -kCountMargin) ||
+                !VXIsPointInsideImage(to, image, -kCountMargin)) {
                 counts[k] = 0;
                 failed = true;
                 continue;
@@ -186,7 +191,8 @@ VXLine DatamatrixDetector::ExpandLine(VXPoint start, VXPoint end, VXPoint outwar
         const float bx = start.x - outward.x + t * ux;
         const float by = start.y - outward.y + t * uy;
         int k = maxDepth;
-        while (k > 0 && !VXIsPointInsideImage(VXMakePoint(bx + k * outward.x, by + k * outward.y), image, kEdgeMargin))
+        while (k > 0 &&
+               !VXIsPointInsideImage(VXMakePoint(bx + k * outward.x, by + k * outward.y), image, -kEdgeMargin))
             --k;
         if (k <= 0 || !SymbolColour(image, bx, by, threshold, polarity)) continue;
         int s = 0;
