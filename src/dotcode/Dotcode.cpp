@@ -54,6 +54,18 @@ VXQuad DotsBox(const DotcodeContainer& c, const VXRectInt& b) {
     return q;
 }
 
+// Lattice cells x0..x1 by y0..y1, inclusive: one line of the lattice.
+struct CellLine {
+    int x0, y0, x1, y1;
+};
+
+bool HoldsDot(const DotcodeContainer& c, const CellLine& line) {
+    for (int y = line.y0; y <= line.y1; ++y)
+        for (int x = line.x0; x <= line.x1; ++x)
+            if (c.State(x, y) == kVXLatticeDot) return true;
+    return false;
+}
+
 }  // namespace
 
 Dotcode::Dotcode(VXImage* image, VXImagesSet* imagesSet, VXRegion* region_, NSVexilon::Config* config, int scale_,
@@ -162,15 +174,7 @@ void Dotcode::Decode() {
         if (found.spanX <= 0) continue;
 
         for (int read = 0; read < kReads; ++read) {
-            VXRectInt bounds = found;
-            switch (read) {
-                case 1: bounds.maxX += 2; bounds.spanX += 2; break;
-                case 2: bounds.minX -= 2; bounds.spanX += 2; break;
-                case 3: bounds.maxY += 2; bounds.spanY += 2; break;
-                case 4: bounds.minY -= 2; bounds.spanY += 2; break;
-                default: break;
-            }
-            const std::vector<int> codewords = decoder.GetCodewordsFromBoundary(bounds);
+            const std::vector<int> codewords = GetCodewordsOfRead(found, read);
             if (codewords.empty()) continue;
             const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
             if (bytes.empty()) {
@@ -210,4 +214,22 @@ void Dotcode::Decode() {
             break;
         }
     }
+}
+
+std::vector<int> Dotcode::GetCodewordsOfRead(const VXRectInt& found, int read) {
+    if (read == 0) return decoder.GetCodewordsFromBoundary(found);
+    VXRectInt b = found;
+    CellLine edge{};  // the grown side's new edge line
+    switch (read) {
+        case 1: b.maxX += 2; b.spanX += 2; edge = {b.maxX, b.minY, b.maxX, b.maxY}; break;
+        case 2: b.minX -= 2; b.spanX += 2; edge = {b.minX, b.minY, b.minX, b.maxY}; break;
+        case 3: b.maxY += 2; b.spanY += 2; edge = {b.minX, b.maxY, b.maxX, b.maxY}; break;
+        case 4: b.minY -= 2; b.spanY += 2; edge = {b.minX, b.minY, b.maxX, b.minY}; break;
+        default: return {};
+    }
+    // Every edge line of a DotCode symbol holds dots. A side grown to a line without any
+    // lies past the symbol: its read is mostly erasures, which the correction can
+    // complete into a longer message that was never printed.
+    if (!HoldsDot(*container, edge)) return {};
+    return decoder.GetCodewordsFromBoundary(b);
 }

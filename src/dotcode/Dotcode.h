@@ -61,6 +61,10 @@ public:
     // with quad, also its outline in image pixels (valid 0 when two corners coincide or
     // a corner has no visited cell).
     VXRectInt GetDataGridBoundary(int trim, VXQuad* quad);
+    // The codewords of read `read` (0 to 4) of the data grid `found`: read 0 as found,
+    // reads 1 to 4 with maxX, minX, maxY or minY moved out by two cells. Empty when the
+    // read gives none.
+    std::vector<int> GetCodewordsOfRead(const VXRectInt& found, int read);
     DotcodeLineStats DotcodeAnalyzeLine(int x0, int y0, int x1, int y1) const;
 
     DotcodeContainer* container;  // owned

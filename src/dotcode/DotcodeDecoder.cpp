@@ -154,9 +154,10 @@ std::vector<uint8_t> DotcodeDecoder::DecodeCodewords(std::vector<int> codewords)
         set = to;
     };
     for (const int w : codewords) {
-        // 108 to 112 open byte, extended-channel and structured-append data, which this
-        // decoder does not read: a message holding them would come out garbled.
-        if (w >= 108) {
+        // 108 and 110 to 112 open byte, extended-channel and structured-append data,
+        // which this decoder does not read: a message holding them would come out
+        // garbled. 109 (FNC3) only marks a reader-initialisation symbol and adds nothing.
+        if (w >= 108 && w != 109) {
             container->gs1Flag = 0;
             return {};
         }

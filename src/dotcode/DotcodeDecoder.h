@@ -32,7 +32,8 @@ public:
     // The message bytes of data codewords 0 .. 112 in the three code sets. Sets the
     // container's gs1Flag when the message is GS1 data (it starts with two characters
     // from "0" up and carries no FNC1 before its second character). Empty for a message
-    // with byte, extended-channel or structured-append codewords (108 to 112).
+    // with byte, extended-channel or structured-append codewords (108, 110 to 112);
+    // FNC3 (109, reader initialisation) adds nothing.
     std::vector<uint8_t> DecodeCodewords(std::vector<int> codewords);
 
     // One reading of the cells inside `bounds`: the mask value, then one codeword value

@@ -37,6 +37,8 @@ const Symbol kSymbols[] = {
     {"dotcode-narrow", "Narrow DotCode", 0},
     {"dotcode-gs1", "01095011015300031725123110ABC123", 1},
     {"dotcode-gs1-fields", "010950110153000310AB-12\x1d" "21XY9", 1},
+    {"dotcode-reads-dots", "DotCode reads dots 0123456789", 0},
+    {"dotcode-digits", "1234567890", 0},  // FNC1 first: digits that are no GS1 data
 };
 
 // A front object without an image: only its lattice and decoder are used.
@@ -57,6 +59,11 @@ struct Decoder {
     }
 };
 
+// Reads 1 to 4 grow one side of the data grid by two lines, for a symbol whose edge
+// lines the trimming took for noise. Past a symbol's real edge the grown lines hold no
+// dots, and a read of them is mostly erasures that the correction can complete into a
+// longer message (dotcode-reads-dots gave "...01234567897\x1d", dotcode-digits
+// "123456789016"): such reads give nothing.
 TEST(DotcodeLatticeDecode, EveryFixtureInEveryOrientation) {
     for (const Symbol& s : kSymbols) {
         const ModuleMatrix m = LoadDumpFixture(s.fixture);
@@ -65,8 +72,13 @@ TEST(DotcodeLatticeDecode, EveryFixtureInEveryOrientation) {
                                        LatticeTurn::ThreeQuarters, LatticeTurn::Mirror}) {
             Decoder d;
             PlaceInLattice(d.lattice(), Turned(m, turn));
-            EXPECT_EQ(d.Read(), s.text) << s.fixture << " turn " << static_cast<int>(turn);
-            EXPECT_EQ(d.lattice().gs1Flag, s.gs1) << s.fixture << " turn " << static_cast<int>(turn);
+            const std::string where = std::string(s.fixture) + " turn " + std::to_string(static_cast<int>(turn));
+            EXPECT_EQ(d.Read(), s.text) << where;
+            EXPECT_EQ(d.lattice().gs1Flag, s.gs1) << where;
+            VXQuad quad;
+            const VXRectInt found = d.dotcode->GetDataGridBoundary(1, &quad);
+            for (int read = 1; read <= 4; ++read)
+                EXPECT_TRUE(d.dotcode->GetCodewordsOfRead(found, read).empty()) << where << " read " << read;
         }
     }
 }
@@ -92,6 +104,33 @@ TEST(DotcodeLatticeDecode, LostDotsAreCorrectedOrTheReadFails) {
             EXPECT_EQ(text, s.text) << band.from << ".." << band.to;
         else
             EXPECT_TRUE(text == "<no grid>" || text == "<no codewords>") << text;
+    }
+}
+
+std::string MessageOf(Decoder& d, const std::vector<int>& codewords) {
+    if (codewords.empty()) return "<no codewords>";
+    const std::vector<uint8_t> bytes = d.dotcode->decoder.DecodeCodewords(codewords);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The read that grows the side the trimming cut two lines short reads the symbol.
+TEST(DotcodeLatticeDecode, GrownReadRestoresTwoTrimmedEdgeLines) {
+    for (const Symbol& s : {kSymbols[1], kSymbols[10]}) {  // dotcode-text, dotcode-digits
+        Decoder d;
+        PlaceInLattice(d.lattice(), LoadDumpFixture(s.fixture));
+        VXQuad quad;
+        const VXRectInt found = d.dotcode->GetDataGridBoundary(1, &quad);
+        for (int read = 1; read <= 4; ++read) {
+            VXRectInt cut = found;
+            switch (read) {
+                case 1: cut.maxX -= 2; cut.spanX -= 2; break;
+                case 2: cut.minX += 2; cut.spanX -= 2; break;
+                case 3: cut.maxY -= 2; cut.spanY -= 2; break;
+                default: cut.minY += 2; cut.spanY -= 2; break;
+            }
+            EXPECT_NE(MessageOf(d, d.dotcode->GetCodewordsOfRead(cut, 0)), s.text) << s.fixture << " read " << read;
+            EXPECT_EQ(MessageOf(d, d.dotcode->GetCodewordsOfRead(cut, read)), s.text) << s.fixture << " read " << read;
+        }
     }
 }
 
@@ -126,9 +165,15 @@ TEST(DotcodeCodewordDecoding, CodeSetsShiftsAndTheGs1Decision) {
         {{106}, "", 0},
         {{}, "", 0},
         {{106, 16, 33}, "0A", 1},
+        // FNC3 marks a reader-initialisation symbol and adds nothing, in every set.
+        {{109, 12, 34}, "1234", 1},
+        {{106, 33, 109, 34}, "AB", 0},
+        {{101, 33, 109, 34}, "AB", 0},
         // Byte, extended-channel and structured-append codewords are not read: no
         // message rather than a garbled one.
         {{106, 33, 108}, "", 0},
+        {{12, 110, 34}, "", 0},
+        {{12, 111, 34}, "", 0},
         {{12, 112, 34}, "", 0},
     };
     for (const Message& m : messages) {

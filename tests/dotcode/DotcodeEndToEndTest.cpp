@@ -76,6 +76,7 @@ TEST(DotcodeEndToEnd, EverySymbol) {
     ExpectRead("dotcode-mask1", "1234567", 0, kPlain);
     ExpectRead("dotcode-gs1", "01095011015300031725123110ABC123", 1, kPlain);
     ExpectRead("dotcode-gs1-fields", "010950110153000310AB-12\x1d" "21XY9", 1, kPlain);
+    ExpectRead("dotcode-init", "Init 1234", 0, kPlain);  // reader initialisation (FNC3)
 }
 
 TEST(DotcodeEndToEnd, Drawings) {
