@@ -6,7 +6,9 @@
 #include "EngineFakes.h"
 #include "core/VXGeometry.h"
 #include "core/VXHash.h"
+#include "engine/Vexilon.h"
 #include "engine/VexilonResult.h"
+#include "support/Rasterizer.h"
 #include "support/TestNames.h"
 
 namespace {
@@ -158,6 +160,30 @@ TEST(DuplicateFilter, KeyIsTheHashOfPayloadFollowedByTypeByte) {
                            static_cast<int64_t>(payload.size()), static_cast<uint8_t>(NSVexilon::Code39));
         EXPECT_EQ(direct, folded) << payload;
     }
+}
+
+// The key is linear over the payload's bits: "123456789" and "023456788" share it.
+// Drawn as Code 128 and decoded one after the other within the delay, both are read;
+// the first one again is dropped.
+TEST(DuplicateFilter, PayloadsSharingAKeyAreNoDuplicates) {
+    const std::string a = "123456789", b = "023456788";
+    ASSERT_EQ(VXHash_8(reinterpret_cast<const uint8_t*>(a.data()), 9),
+              VXHash_8(reinterpret_cast<const uint8_t*>(b.data()), 9));
+    FakeClock clock(3'000'000'000);
+    Config config;
+    config.Enable(NSVexilon::Code128);
+    config.duplicatesDelayMs = 10000;
+    RenderOptions options;
+    options.barHeight = 20;
+    auto decode = [&](const char* fixture) {
+        GreyImage g = Render(LoadDumpFixture(fixture), options);
+        const std::vector<BaseResult> results = Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+        FakeClock::now += 100;
+        return results.size() == 1 ? results[0].textualData : "<" + std::to_string(results.size()) + " results>";
+    };
+    EXPECT_EQ(decode("code128-123456789"), a);
+    EXPECT_EQ(decode("code128-023456788"), b);
+    EXPECT_EQ(decode("code128-123456789"), "<0 results>");
 }
 
 TEST(DuplicateFilter, AThousandLaterRecordsForgetThePayload) {
