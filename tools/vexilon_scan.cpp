@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,16 +176,23 @@ int ScanFile(const std::string& file, const Options& o, NSVexilon::Config* confi
     std::vector<uint8_t> bytes;
     VexilonScan::GreyImage image;
     std::string error;
-    if (!VexilonScan::ReadInput(file, bytes, error) || !VexilonScan::DecodeImage(bytes, FrameIsAcceptable, image, error)) {
+    auto fail = [&] {
         const std::string name = file == "-" ? "standard input" : file;
         std::fprintf(stderr, "vexilon-scan: %s: %s\n", name.c_str(), error.c_str());
         if (o.json) std::printf("%s\n", VexilonScan::ErrorJson(file, error).c_str());
         std::fflush(stdout);
         return -1;
-    }
+    };
+    if (!VexilonScan::ReadInput(file, bytes, error) || !VexilonScan::DecodeImage(bytes, FrameIsAcceptable, image, error))
+        return fail();
     bytes = {};
-    std::vector<BaseResult> results =
-        Vexilon::DecodeImageMemory(config, image.pixels.data(), image.width, image.height);
+    std::vector<BaseResult> results;
+    try {
+        results = Vexilon::DecodeImageMemory(config, image.pixels.data(), image.width, image.height);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory while decoding";
+        return fail();
+    }
     if (o.json) {
         std::printf("%s\n", VexilonScan::ResultsJson(file, results).c_str());
     } else {

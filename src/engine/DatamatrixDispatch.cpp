@@ -60,26 +60,37 @@ public:
     VXImage* Get(int mode, int k) {
         VXImage*& slot = Slot(mode, k);
         if (slot != nullptr) return slot;
-        VXDecoderFamilies& families = VXFamilies();
         if (mode == Combined) {
             VXImage* dilated = Get(Dilated, k);
             VXImage* eroded = Get(Eroded, k);
             if (dilated == nullptr || eroded == nullptr) return nullptr;
             // Outside the region the combination writes nothing: start white.
             slot = VXNewCombinedImage(source_);
-            families.Morphology(VXMorphologyStep::Combine, dilated, eroded, slot, roi_);
-            return slot;
+            return Made(slot, VXMorphologyStep::Combine, dilated, eroded);
         }
         VXImage* from = k == 1 ? source_ : Get(mode, k - 1);
         if (from == nullptr) return nullptr;
         // Outside the region the morphology writes nothing: start as its source.
         slot = VXNewMorphologyImage(from);
-        families.Morphology(mode == Eroded ? VXMorphologyStep::Erode : VXMorphologyStep::Dilate, from, nullptr, slot,
-                            roi_);
-        return slot;
+        return Made(slot, mode == Eroded ? VXMorphologyStep::Erode : VXMorphologyStep::Dilate, from, nullptr);
     }
 
 private:
+    // Runs the step into the new image in `slot`; a step that fails leaves no image.
+    VXImage* Made(VXImage*& slot, VXMorphologyStep step, VXImage* first, VXImage* second) {
+        const bool made = VXAttempt(
+            [&] {
+                VXFamilies().Morphology(step, first, second, slot, roi_);
+                return true;
+            },
+            false);
+        if (!made) {
+            VXReleaseImage(slot);
+            slot = nullptr;
+        }
+        return slot;
+    }
+
     VXImage*& Slot(int mode, int k) {
         switch (mode) {
             case Eroded: return images_.eroded[position_][k - 1];
@@ -99,8 +110,13 @@ private:
 void VXRunDatamatrixBranch(VXScaleContext& ctx) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
+    auto decode = [&](VXImage* image, int attempt, BaseResult* out) {
+        return VXAttempt(
+            [&] { return families.DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, attempt, out); },
+            false);
+    };
     BaseResult out;
-    if (families.DecodeDatamatrix(ctx.fixed, ctx.images, ctx.region, ctx.config, ctx.scale, 1, &out)) {
+    if (decode(ctx.fixed, 1, &out)) {
         ctx.Report(out);
         return;
     }
@@ -112,7 +128,7 @@ void VXRunDatamatrixBranch(VXScaleContext& ctx) {
     VXRegion roi = RoiRegion(ctx.grey);
     const bool dpm = cfg.datamatrixConfig.dpmMode != 0;
     if (ctx.region->kind == RegionKindWholeROI && dpm)
-        ctx.region->angle = -families.FindDotsLattice(roi, *ctx.grey).angle1;
+        ctx.region->angle = -VXAttempt([&] { return families.FindDotsLattice(roi, *ctx.grey); }, VXDotsInfo()).angle1;
 
     RetryImages retry(ctx, dpm ? ctx.grey : ctx.fixed, &roi);
     for (int k = 1; k <= plan.passes; ++k) {
@@ -120,7 +136,7 @@ void VXRunDatamatrixBranch(VXScaleContext& ctx) {
             VXImage* image = retry.Get(m, k);
             if (image == nullptr) continue;
             BaseResult res;
-            if (families.DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, 0, &res)) {
+            if (decode(image, 0, &res)) {
                 ctx.Report(res);
                 return;
             }

@@ -16,6 +16,7 @@
 // how many it read.
 #pragma once
 
+#include <new>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -105,3 +106,20 @@ VXDecoderFamilies& VXFamilies();
 // Test hook: puts `families` behind every engine call (null restores the real ones).
 // The object must outlive every request that runs while it is installed.
 void VXInstallDecoderFamiliesForTesting(VXDecoderFamilies* families);
+
+// Runs one call into a family: one decoder attempt. Memory exhaustion leaves the
+// request as std::bad_alloc. Any other failure inside the family (an array size it
+// could not form included) ends that attempt only: it gives `failed`, and what the
+// frame decoded before it stays.
+template <typename Attempt, typename Result>
+Result VXAttempt(Attempt&& attempt, Result failed) {
+    try {
+        return attempt();
+    } catch (const std::bad_array_new_length&) {
+        return failed;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        return failed;
+    }
+}

@@ -54,14 +54,18 @@ int BoundaryThreshold(const VXScaleContext& ctx) {
 void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
-    finders = families.FindFinders(*ctx.region, ctx.fixed, FinderThresholds(cfg.decodingSpeed), FinderKinds(cfg),
-                                   FinderRowStep(cfg.decodingSpeed));
+    finders = VXAttempt(
+        [&] {
+            return families.FindFinders(*ctx.region, ctx.fixed, FinderThresholds(cfg.decodingSpeed), FinderKinds(cfg),
+                                        FinderRowStep(cfg.decodingSpeed));
+        },
+        std::vector<VXFinder>());
 
     if (!cfg.aztecConfig.enabled && !cfg.aztecCompactConfig.enabled) return;
     for (VXFinder& f : finders) {
         if (f.kind != FINDER_AZTEC && f.kind != FINDER_AZTEC_COMPACT) continue;
         BaseResult out;
-        if (families.DecodeAztec(ctx.fixed, &f, ctx.config, &out)) ctx.Report(out);
+        if (VXAttempt([&] { return families.DecodeAztec(ctx.fixed, &f, ctx.config, &out); }, false)) ctx.Report(out);
     }
 }
 
@@ -69,12 +73,16 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
     bool qrFound = false;
+    auto decode = [&](const VXQRRoad& road, BaseResult* out) {
+        return VXAttempt([&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out); }, false);
+    };
 
     if (cfg.qrConfig.enabled) {
-        const std::vector<VXFindersQR> triplets = families.FindQRTriplets(&finders);
+        const std::vector<VXFindersQR> triplets =
+            VXAttempt([&] { return families.FindQRTriplets(&finders); }, std::vector<VXFindersQR>());
         for (const VXFindersQR& triplet : triplets) {
             BaseResult out;
-            if (!families.DecodeQR(ctx.fixed, VXQRRoad::Of(triplet), ctx.config, &out)) continue;
+            if (!decode(VXQRRoad::Of(triplet), &out)) continue;
             ctx.Report(out);
             qrFound = true;
             RetireTriplet(triplet, finders);
@@ -85,7 +93,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
         for (const VXFinder& f : finders) {
             if (f.kind != FINDER_QR) continue;
             BaseResult out;
-            if (!families.DecodeQR(ctx.fixed, VXQRRoad::Of(f), ctx.config, &out)) continue;
+            if (!decode(VXQRRoad::Of(f), &out)) continue;
             ctx.Report(out);
             qrFound = true;
         }
@@ -93,9 +101,10 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
 
     if (qrFound || (!cfg.qrConfig.enabled && !cfg.qrMicroConfig.enabled)) return;
     const int threshold = BoundaryThreshold(ctx);
-    const Boundary2DResult boundary =
-        families.FindBoundary(ctx.config, ctx.grey, ctx.region, 25.0f, threshold, -1);
+    const Boundary2DResult boundary = VXAttempt(
+        [&] { return families.FindBoundary(ctx.config, ctx.grey, ctx.region, 25.0f, threshold, -1); },
+        Boundary2DResult());
     if (boundary.found == 0 || boundary.aligned == 0) return;
     BaseResult out;
-    if (families.DecodeQR(ctx.fixed, VXQRRoad::Of(boundary), ctx.config, &out)) ctx.Report(out);
+    if (decode(VXQRRoad::Of(boundary), &out)) ctx.Report(out);
 }

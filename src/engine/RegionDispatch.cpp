@@ -63,9 +63,12 @@ void RunOneDBranch(VXScaleContext& ctx) {
     const std::vector<VXSymbology> list = OneDSymbologies(*ctx.config);
     if (list.empty()) return;
     VXDecoderFamilies& families = VXFamilies();
-    std::vector<BaseResult> found = families.ScanOned(ctx.grey, ctx.region, list, ctx.config);
-    if (found.empty() && ctx.config->enableVINRestrictions != 0)
-        found = families.ScanOned(ctx.fixed, ctx.region, list, ctx.config);
+    auto scan = [&](VXImage* image) {
+        return VXAttempt([&] { return families.ScanOned(image, ctx.region, list, ctx.config); },
+                         std::vector<BaseResult>());
+    };
+    std::vector<BaseResult> found = scan(ctx.grey);
+    if (found.empty() && ctx.config->enableVINRestrictions != 0) found = scan(ctx.fixed);
     for (const BaseResult& r : found)
         if (AcceptOneD(r, list, *ctx.config)) ctx.Report(r);
 }
@@ -76,18 +79,25 @@ class ScaleSink : public VXResultSink {
 public:
     explicit ScaleSink(VXScaleContext& ctx) : ctx_(ctx) {}
     void Accept(const BaseResult& result) override {
+        ++offered_;
         VexilonResult::addResult(result, ctx_.results, ctx_.scale, ctx_.images, ctx_.config, 0);
     }
     size_t Count() const override { return ctx_.results->size(); }
+    // Symbols read so far, kept or not.
+    int Offered() const { return offered_; }
 
 private:
     VXScaleContext& ctx_;
+    int offered_ = 0;
 };
 
 void RunDotcodeBranch(VXScaleContext& ctx) {
     ScaleSink sink(ctx);
-    const int n = VXFamilies().DecodeDotcode(ctx.grey, ctx.images, ctx.region, ctx.config, ctx.scale, sink);
-    if (n > 0) ctx.found += n;
+    // An attempt that fails part way has still handed over the symbols it read.
+    const int n = VXAttempt(
+        [&] { return VXFamilies().DecodeDotcode(ctx.grey, ctx.images, ctx.region, ctx.config, ctx.scale, sink); },
+        -1);
+    ctx.found += n >= 0 ? n : sink.Offered();
 }
 
 void RunPdfBranch(VXScaleContext& ctx) {
@@ -96,11 +106,16 @@ void RunPdfBranch(VXScaleContext& ctx) {
     if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
     VXDecoderFamilies& families = VXFamilies();
     const int strips = kPdfStripCounts[SpeedIndex(ctx.config->decodingSpeed)];
-    std::vector<VXPDFPreLocation> pre =
-        families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle, strips);
+    std::vector<VXPDFPreLocation> pre = VXAttempt(
+        [&] {
+            return families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle,
+                                         strips);
+        },
+        std::vector<VXPDFPreLocation>());
     if (pre.empty()) return;
     BaseResult out;
-    if (families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out)) ctx.Report(out);
+    if (VXAttempt([&] { return families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out); }, false))
+        ctx.Report(out);
 }
 
 int LevelOfScale(int s) {

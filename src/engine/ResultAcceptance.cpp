@@ -1,5 +1,7 @@
 // Acceptance of one decoded symbol into a result list.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/VXDrawing.h"
 #include "core/VXGeometry.h"
@@ -111,8 +113,18 @@ int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results
     // The refit reads the scan lines' edge points, which only a fresh 1D read carries;
     // on the merge pass the points also hold merged corner sets, so it runs once, on
     // the first offer of a linear result.
-    if (config->enableMisshaped1D == 1 && skipDuplicateCheck == 0 && VXIsLinearType(result.barcodeType))
-        families.CorrectLocation(result.location, result.locationPoints);
+    if (config->enableMisshaped1D == 1 && skipDuplicateCheck == 0 && VXIsLinearType(result.barcodeType)) {
+        // A refit that fails part way keeps the corners as read.
+        VXPoint read[4];
+        std::copy(std::begin(result.location), std::end(result.location), read);
+        const bool refitted = VXAttempt(
+            [&] {
+                families.CorrectLocation(result.location, result.locationPoints);
+                return true;
+            },
+            false);
+        if (!refitted) std::copy(std::begin(read), std::end(read), std::begin(result.location));
+    }
 
     // A location that is not finite cannot be painted or compared: the payload is kept,
     // the geometric steps are left out.
@@ -123,7 +135,15 @@ int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results
 
     if (skipDuplicateCheck == 0 && isResultBLocked(result, config) == 1) return 0;
 
-    families.Parse(*config, result);
+    // A parser that fails part way leaves the extras as they were.
+    const auto extra = result.extra;
+    const bool parsed = VXAttempt(
+        [&] {
+            families.Parse(*config, result);
+            return true;
+        },
+        false);
+    if (!parsed) result.extra = extra;
 
     if (finite) {
         if (IsMergeable1D(result.barcodeType) && !results->empty() && MergeRepeated1D(result, *results)) return 0;

@@ -2,6 +2,8 @@
 // dispatch, all on the caller's thread.
 #include "engine/Vexilon.h"
 
+#include <new>
+
 #include "engine/Admission.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/FrameDispatch.h"
@@ -30,9 +32,15 @@ std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pi
         std::vector<BaseResult> results = DecodeRegions(own.get(), processed.get(), width, height);
         VexilonResult::correctOffsets(results, *working);
         return results;
+    } catch (const std::bad_array_new_length&) {
+        return {};
+    } catch (const std::bad_alloc&) {
+        // Memory exhaustion is the caller's to handle; the admission place and the
+        // images have been released by their owners above.
+        throw;
     } catch (...) {
-        // Memory exhaustion or a failing decoder: the frame yields nothing; the
-        // admission place and the images are released by their owners above.
+        // A failure outside the decoders (a decoder's own failure ends only its attempt,
+        // VXAttempt): the frame yields nothing.
         return {};
     }
 }

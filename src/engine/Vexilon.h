@@ -20,13 +20,20 @@ namespace Vexilon {
 // an admission place when maxImageProcessingTasks requests are in flight. The request
 // decodes from its own copy of the configuration. A frame that is missing, has a side
 // below 1 or is too large gives an empty list.
+// Failures: when memory runs out, std::bad_alloc leaves this call (the frame's
+// results so far are lost; the admission place and the images are released). Any other
+// exception inside one decoder ends that decoder's attempt only: the call returns what
+// the frame's other attempts read. Any other exception outside the decoders gives an
+// empty list.
 std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pixels, int width, int height);
 
 // Queues one frame and returns 0, or refuses it with -1: busy (after a 1 ms pause),
 // bad input, or no free queue slot or thread. The pixels must stay valid until the
 // callback for `id` has returned. With `force` the caller has already taken an
 // admission place (VXIsDecoderBusyWithAdd); the request then owns that place and
-// gives it back itself, also when it returns -1.
+// gives it back itself, also when it returns -1. Nothing leaves the worker thread: a
+// failing decoder ends its own attempt as in DecodeImageMemory, and a request that ran
+// out of memory (or failed outside the decoders) is called back with no results.
 int DecodeImageMemoryAsync(NSVexilon::Config* config, uint8_t* pixels, int width, int height,
                            DecodingResultCallback callback, int id, bool force);
 

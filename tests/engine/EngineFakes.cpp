@@ -58,6 +58,11 @@ std::string FakeDecoders::Name(const VXImage* image) const {
     return "?";
 }
 
+void FakeDecoders::Log(const std::string& entry) {
+    log.push_back(entry);
+    if (onCall) onCall(entry);
+}
+
 bool FakeDecoders::Ask(const std::string& road, VXImage* image, int scale, BaseResult* out) {
     return answer ? answer(road, image, scale, out) : false;
 }
@@ -74,19 +79,19 @@ void FakeDecoders::Morphology(VXMorphologyStep step, VXImage* first, VXImage*, V
     const std::string src = Name(first);
     if (step == VXMorphologyStep::Combine) {
         imageNames[out] = "combined" + src.substr(std::string("dilated").size());
-        log.push_back("make:" + imageNames[out]);
+        Log("make:" + imageNames[out]);
         return;
     }
     const std::string kind = step == VXMorphologyStep::Erode ? "eroded" : "dilated";
     int pass = 1;
     if (src.rfind(kind, 0) == 0) pass = std::stoi(src.substr(kind.size())) + 1;
     imageNames[out] = kind + std::to_string(pass);
-    log.push_back("make:" + imageNames[out] + "<" + src);
+    Log("make:" + imageNames[out] + "<" + src);
 }
 
 std::vector<VXFinder> FakeDecoders::FindFinders(const VXRegion&, VXImage*, const std::vector<int>& thresholds,
                                                 int kinds, int rowStep) {
-    log.push_back("finders");
+    Log("finders");
     finderThresholds.push_back(thresholds);
     finderKinds.push_back(kinds);
     finderRowSteps.push_back(rowStep);
@@ -94,17 +99,17 @@ std::vector<VXFinder> FakeDecoders::FindFinders(const VXRegion&, VXImage*, const
 }
 
 std::vector<VXFindersQR> FakeDecoders::FindQRTriplets(std::vector<VXFinder>*) {
-    log.push_back("triplets");
+    Log("triplets");
     return triplets;
 }
 
 Boundary2DResult FakeDecoders::FindBoundary(Config*, VXImage*, VXRegion*, float, int, int) {
-    log.push_back("boundary");
+    Log("boundary");
     return boundary;
 }
 
 bool FakeDecoders::DecodeAztec(VXImage* image, VXFinder* finder, Config*, BaseResult* out) {
-    log.push_back("aztec" + std::to_string(finder->index));
+    Log("aztec" + std::to_string(finder->index));
     return Ask("aztec", image, 0, out);
 }
 
@@ -112,15 +117,15 @@ bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseR
     switch (road.kind) {
         case VXQRRoad::Triplet: {
             const VXFindersQR& t = *road.triplet;
-            log.push_back("qr" + std::to_string(t.finders[0].index) + std::to_string(t.finders[1].index) +
+            Log("qr" + std::to_string(t.finders[0].index) + std::to_string(t.finders[1].index) +
                           std::to_string(t.finders[2].index));
             return Ask("qr", image, 0, out);
         }
         case VXQRRoad::Micro:
-            log.push_back("micro" + std::to_string(road.finder->index));
+            Log("micro" + std::to_string(road.finder->index));
             return Ask("micro", image, 0, out);
         case VXQRRoad::Boundary:
-            log.push_back("qrboundary");
+            Log("qrboundary");
             return Ask("qrboundary", image, 0, out);
     }
     return false;
@@ -128,31 +133,31 @@ bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseR
 
 bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int,
                                     BaseResult* out) {
-    log.push_back("dm:" + Name(image));
+    Log("dm:" + Name(image));
     scales.push_back(scale);
     return Ask("dm", image, scale, out);
 }
 
 std::vector<VXPDFPreLocation> FakeDecoders::LocatePDF417(VXImage*, VXImage*, VXImage*, VXRegion&, float,
                                                          int strips) {
-    log.push_back("pdfcolumns");
+    Log("pdfcolumns");
     pdfStrips.push_back(strips);
     return std::vector<VXPDFPreLocation>(1);
 }
 
 bool FakeDecoders::DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation>, Config*, BaseResult* out) {
-    log.push_back("pdf");
+    Log("pdf");
     return Ask("pdf", image, 0, out);
 }
 
 int FakeDecoders::DecodeDotcode(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, VXResultSink&) {
-    log.push_back("dotcode");
+    Log("dotcode");
     BaseResult out;
     return Ask("dotcode", image, scale, &out) ? 1 : 0;
 }
 
 VXDotsInfo FakeDecoders::FindDotsLattice(VXRegion&, VXImage&) {
-    log.push_back("dots");
+    Log("dots");
     VXDotsInfo info;
     info.angle1 = latticeAngle;
     info.valid = 1;
@@ -161,7 +166,7 @@ VXDotsInfo FakeDecoders::FindDotsLattice(VXRegion&, VXImage&) {
 
 std::vector<BaseResult> FakeDecoders::ScanOned(VXImage* image, VXRegion* region, std::vector<VXSymbology> list,
                                                Config*) {
-    log.push_back("oned:" + Name(image));
+    Log("oned:" + Name(image));
     onedLists.push_back(list);
     onedDone.push_back(region->done);
     return oned ? oned(image, region) : std::vector<BaseResult>{};

@@ -34,6 +34,8 @@ struct FakeDecoders : VXDecoderFamilies {
     std::function<VXImageProcessingResult*(VXImage* frame)> process;
     std::function<int(NSVexilon::Config& config, BaseResult& result)> parse;
     float latticeAngle = 0.0f;
+    // Called with every log entry as it is made (a test makes a call fail with it).
+    std::function<void(const std::string& entry)> onCall;
 
     // What the calls saw.
     std::vector<int> scales;                       // scale of every Data Matrix attempt
@@ -73,6 +75,7 @@ struct FakeDecoders : VXDecoderFamilies {
     int Parse(Config& config, BaseResult& result) override;
 
 private:
+    void Log(const std::string& entry);
     bool Ask(const std::string& road, VXImage* image, int scale, BaseResult* out);
 };
 

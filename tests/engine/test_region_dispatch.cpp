@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "EngineFakes.h"
 #include "engine/RegionDispatch.h"
@@ -478,6 +480,105 @@ TEST_F(DispatchTest, FirstAttemptSuccessMakesNoImageAndKeepsTheAngle) {
     EXPECT_EQ(fakes.morphologyCalls, 0);
     EXPECT_FALSE(Has(fakes.log, "dots"));
     EXPECT_EQ(set->eroded[0][0], nullptr);
+}
+
+// A failure inside one decoder or service ends that call only: the region's later
+// decoders still run and what was read before stays. Here Aztec reads "first" and
+// PDF417 "last"; each row makes one call fail.
+struct FailingCallRow {
+    const char* name;
+    const char* call;   // the log entry of the call that throws
+    int kind;           // what it throws: 0 std::runtime_error, 1 an int, 2 std::bad_array_new_length
+    std::vector<std::string> texts;
+};
+
+class FailingCall : public ::testing::TestWithParam<FailingCallRow> {};
+
+TEST_P(FailingCall, EndsThatAttemptOnly) {
+    const FailingCallRow row = GetParam();
+    Config config;
+    for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
+    config.decodingSpeed = NSVexilon::Slow;
+    FakeDecoders fakes;
+    VXFinder bullseye;
+    bullseye.kind = FINDER_AZTEC;
+    fakes.finders = {bullseye};
+    fakes.boundary.found = 1;
+    fakes.boundary.aligned = 1;
+    auto set = MakeImagesSet(256, 256, 200);
+    fakes.set = set.get();
+    const std::string first = Payload("first"), last = Payload("last");
+    fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
+        if (road == "aztec") *out = MakeResult(NSVexilon::Aztec, first, 10, 10, 20, 20);
+        if (road == "pdf") *out = MakeResult(NSVexilon::PDF417, last, 60, 60, 90, 70);
+        return road == "aztec" || road == "pdf";
+    };
+    fakes.onCall = [&](const std::string& entry) {
+        if (entry != row.call) return;
+        if (row.kind == 0) throw std::runtime_error("failing " + entry);
+        if (row.kind == 1) throw 7;
+        throw std::bad_array_new_length();
+    };
+    std::vector<BaseResult> results;
+    {
+        FamiliesGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.8f, RegionKindOther, 1), set.get(), {1}, &results);
+    }
+    std::vector<std::string> texts;
+    for (const BaseResult& r : results) texts.push_back(r.textualData);
+    std::vector<std::string> expected;
+    for (const std::string& t : row.texts) expected.push_back(t == "first" ? first : last);
+    EXPECT_EQ(texts, expected) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FailingCall,
+    ::testing::Values(FailingCallRow{"finders", "finders", 0, {"last"}},  // no bullseye to try
+                      FailingCallRow{"aztec", "aztec0", 1, {"last"}},
+                      FailingCallRow{"datamatrix", "dm:fixed0", 0, {"first", "last"}},
+                      FailingCallRow{"retry_image", "make:eroded1<fixed0", 0, {"first", "last"}},
+                      FailingCallRow{"triplets", "triplets", 2, {"first", "last"}},
+                      FailingCallRow{"boundary", "boundary", 0, {"first", "last"}},
+                      FailingCallRow{"qr_boundary", "qrboundary", 1, {"first", "last"}},
+                      FailingCallRow{"oned", "oned:grey0", 0, {"first", "last"}},
+                      FailingCallRow{"pdf_columns", "pdfcolumns", 2, {"first"}},
+                      FailingCallRow{"pdf", "pdf", 0, {"first"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Memory exhaustion is no failed attempt: it leaves the dispatch.
+TEST_F(DispatchTest, MemoryExhaustionInADecoderLeavesTheDispatch) {
+    Enable({NSVexilon::Datamatrix});
+    fakes.onCall = [](const std::string& entry) {
+        if (entry.rfind("dm", 0) == 0) throw std::bad_alloc();
+    };
+    FamiliesGuard guard(fakes);
+    EXPECT_THROW(DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.2f, RegionKind2D, 1), set.get(), {1}, &results),
+                 std::bad_alloc);
+}
+
+// DotCode hands its symbols over while it decodes: those it read before failing stay
+// and count, so the region is done for the later scales.
+TEST_F(DispatchTest, DotcodeSymbolsReadBeforeAFailureStay) {
+    Enable({NSVexilon::Dotcode});
+    struct ReadsOneThenFails : FakeDecoders {
+        std::vector<int> doneSeen;
+        int DecodeDotcode(VXImage*, VXImagesSet*, VXRegion* region, Config*, int scale, VXResultSink& sink) override {
+            doneSeen.push_back(region->done);
+            if (scale == 1) {
+                sink.Accept(MakeResult(NSVexilon::Dotcode, Payload("dots"), 10, 10, 40, 40));
+                throw std::runtime_error("after one symbol");
+            }
+            return 0;
+        }
+    } dotcode;
+    dotcode.set = set.get();
+    {
+        FamiliesGuard guard(dotcode);
+        DecodeRegion(&config, MakeRegion(0, 0, 512, 512, 0.3f, RegionKindWholeROI, 1), set.get(), {1, 2}, &results);
+    }
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].barcodeType, NSVexilon::Dotcode);
+    EXPECT_EQ(dotcode.doneSeen, (std::vector<int>{0, 1}));
 }
 
 TEST_F(DispatchTest, WholeRoiRegionTakesItsAngleFromTheDotLatticeInDpmMode) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "EngineFakes.h"
 #include "core/VXGeometry.h"
@@ -321,6 +322,30 @@ TEST_F(AcceptanceTest, FormatterSeesEveryResultThatPassesTheFilter) {
     ASSERT_EQ(Offer(MakeResult(NSVexilon::QR, Unique("fmt"), 0, 0, 10, 10)), 1);
     EXPECT_EQ(parsed, 1);
     EXPECT_EQ(list[0].extra.at("formattedText"), "formatted");
+}
+
+// A refit or a parser that fails part way leaves the result as it was read, and the
+// result is still accepted.
+TEST(AcceptanceFailures, FailingRefitOrParserLeavesTheResultAsRead) {
+    struct FailsPartWay : FakeDecoders {
+        int CorrectLocation(VXPoint* location, std::vector<VXPoint>&) override {
+            location[0].x = -999;
+            throw std::runtime_error("refit");
+        }
+        int Parse(Config&, BaseResult& r) override {
+            r.extra["formattedText"] = "half";
+            throw std::out_of_range("parser");
+        }
+    } fakes;
+    FamiliesGuard guard(fakes);
+    Config config;
+    config.enableMisshaped1D = 1;
+    std::vector<BaseResult> list;
+    BaseResult r = MakeResult(NSVexilon::Code128, Unique("part-way"), 5, 0, 50, 10);
+    r.extra["gs1"] = "1";
+    ASSERT_EQ(VexilonResult::addResult(r, &list, 1, nullptr, &config, 0), 1);
+    EXPECT_FLOAT_EQ(list[0].location[0].x, 5.0f);
+    EXPECT_EQ(list[0].extra, r.extra);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "RoadFakes.h"
@@ -111,13 +114,49 @@ TEST(SyncRoad, DecodesFromItsOwnCopyOfTheConfiguration) {
     EXPECT_NE(seen, &config);
 }
 
-TEST(SyncRoad, FailureInsideCountsOutAndGivesNothing) {
+// The frame's Data Matrix symbol is read first; the QR boundary search after it fails
+// as the row says.
+struct FailingBoundary : RoadFakes {
+    std::function<void()> fail;
+    Boundary2DResult FindBoundary(Config*, VXImage*, VXRegion*, float, int, int) override {
+        if (fail) fail();
+        return Boundary2DResult();
+    }
+};
+
+std::vector<BaseResult> DecodeWithFailingBoundary(std::function<void()> fail) {
+    FailingBoundary fakes;
+    fakes.fail = std::move(fail);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    config.Enable(NSVexilon::QR);
+    std::vector<uint8_t> pixels = Frame(64, 64, 20);
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), 64, 64);
+}
+
+TEST(SyncRoad, FailingDecoderEndsItsAttemptAndTheFrameKeepsItsResults) {
+    for (const auto& fail : std::vector<std::function<void()>>{
+             [] { throw std::runtime_error("boundary"); }, [] { throw 3; },
+             [] { throw std::bad_array_new_length(); }}) {
+        const std::vector<BaseResult> out = DecodeWithFailingBoundary(fail);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].textualData, "frame20");
+        EXPECT_EQ(VXProcessingTasksCount(), 0);
+    }
+}
+
+// Memory exhaustion, in preprocessing or in a decoder, leaves the call as std::bad_alloc
+// and the request counts out.
+TEST(SyncRoad, MemoryExhaustionLeavesTheCallAndCountsOut) {
+    EXPECT_THROW(DecodeWithFailingBoundary([] { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_EQ(VXProcessingTasksCount(), 0);
+
     RoadFakes fakes;
     fakes.throwInProcessing = true;
     Config config;
     config.Enable(NSVexilon::Datamatrix);
     std::vector<uint8_t> pixels = Frame(64, 64, 3);
-    EXPECT_TRUE(Vexilon::DecodeImageMemory(&config, pixels.data(), 64, 64).empty());
+    EXPECT_THROW(Vexilon::DecodeImageMemory(&config, pixels.data(), 64, 64), std::bad_alloc);
     EXPECT_EQ(VXProcessingTasksCount(), 0);
 }
 

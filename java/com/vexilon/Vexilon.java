@@ -25,7 +25,8 @@ public final class Vexilon {
 
     /**
      * Decodes one 8-bit grey image on the calling thread with the configuration's current
-     * settings. Null when the configuration is unknown or the image is unusable.
+     * settings. Null when the configuration is unknown, the image is unusable or the
+     * native side ran out of memory.
      */
     public static native Result[] DecodeImage(Config config, VXImage image);
 
@@ -35,8 +36,9 @@ public final class Vexilon {
      * decoder busy, an unknown configuration, or a frame or callback it cannot use). For
      * a queued frame the callback object's onDecoded(Result[], VXImage) or, for a camera
      * image, onDecoded(Result[], android.media.Image) is called once, on a daemon worker
-     * thread, with the results and the submitted image. An exception thrown by onDecoded
-     * is printed to the error stream and dropped.
+     * thread, with the results and the submitted image (none when the native side ran out
+     * of memory while decoding it). An exception thrown by onDecoded is printed to the
+     * error stream and dropped.
      */
     public static native int DecodeImageAsync(Config config, Object image, Object callback);
 
