@@ -18,7 +18,15 @@ int processingTasks = 0;
 
 constexpr std::chrono::nanoseconds kAdmissionPoll{500000};
 
+// Result callbacks running on this thread (a plain counter: one thread's own state).
+thread_local int callbackPlaces = 0;
+
 }  // namespace
+
+VXCallbackPlaceScope::VXCallbackPlaceScope() { ++callbackPlaces; }
+VXCallbackPlaceScope::~VXCallbackPlaceScope() { --callbackPlaces; }
+
+bool VXThreadHoldsCallbackPlace() { return callbackPlaces > 0; }
 
 int VXIsDecoderBusyWithAdd() {
     std::lock_guard<std::mutex> lock(TasksMutex());

@@ -18,6 +18,20 @@ int VXProcessingTasksCount();
 // Sets the admission limit under the admission lock (global option 0).
 void VXSetMaxImageProcessingTasks(int value);
 
+// While a request's result callback runs, its worker thread still holds the request's
+// admission place (the request counts out after the callback). A synchronous decode
+// the callback makes on that thread runs on that place instead of waiting for a free
+// one, which with a limit of 1 would never come.
+class VXCallbackPlaceScope {
+public:
+    VXCallbackPlaceScope();
+    ~VXCallbackPlaceScope();
+    VXCallbackPlaceScope(const VXCallbackPlaceScope&) = delete;
+    VXCallbackPlaceScope& operator=(const VXCallbackPlaceScope&) = delete;
+};
+// True on a worker thread while it runs a result callback.
+bool VXThreadHoldsCallbackPlace();
+
 // Counts a request out when it goes out of scope, on every exit path.
 class VXAdmissionPlace {
 public:

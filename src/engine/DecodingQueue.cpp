@@ -98,6 +98,7 @@ void Deliver(int slot, bool decode) {
     }
     try {
         SetStatus(slot, Finished);
+        VXCallbackPlaceScope holdsPlace;
         if (item->resultsCallback) item->resultsCallback(results, item->id);
     } catch (...) {
     }

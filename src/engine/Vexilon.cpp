@@ -20,8 +20,12 @@ std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pi
         // this frame decodes.
         const std::unique_ptr<NSVexilon::Config> own = NSVexilon::Config::Snapshot(*config);
         VXAdmissionPlace place;
-        VXWaitAndAddCPUTask();
-        place.Take();
+        // Made from a result callback, the decode runs on the place the callback's own
+        // request still holds: waiting for a free one could mean waiting for itself.
+        if (!VXThreadHoldsCallbackPlace()) {
+            VXWaitAndAddCPUTask();
+            place.Take();
+        }
 
         VXImagePtr working;
         {

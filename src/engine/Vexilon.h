@@ -20,6 +20,11 @@ namespace Vexilon {
 // an admission place when maxImageProcessingTasks requests are in flight. The request
 // decodes from its own copy of the configuration. A frame that is missing, has a side
 // below 1 or is too large gives an empty list.
+// Called from inside a result callback of DecodeImageMemoryAsync, on the callback's
+// own thread, it does not wait for a place: it runs at once on the place the
+// callback's request still holds (and is not counted again), so a callback may decode
+// synchronously whatever the limit; with a limit of 1 waiting would never end. A decode
+// on another thread that the callback waits for is admitted as usual.
 // Failures: when memory runs out, std::bad_alloc leaves this call (the frame's
 // results so far are lost; the admission place and the images are released). Any other
 // exception inside one decoder ends that decoder's attempt only: the call returns what

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -185,6 +186,52 @@ TEST(AsyncRoad, ForcedSubmitUsesTheCallersPlace) {
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(texts, (std::vector<std::string>{"frame5"}));
+}
+
+// A result callback that decodes synchronously on its own thread runs on the place its
+// request still holds: with a limit of 1 it would wait for itself, with a limit of 2
+// two such callbacks would wait for each other. Every place is held by a callback
+// before any of them decodes; each case must end within the deadline.
+TEST(AsyncRoad, CallbackDecodingSynchronouslyNeverWaitsForItsOwnPlace) {
+    RoadFakes fakes;
+    for (const int limit : {1, 2}) {
+        AdmissionLimit admission(limit);
+        // Shared with the callbacks, which could outlive a failing test.
+        struct State {
+            Config config;
+            std::vector<uint8_t> frame = QueuedFrame(64, 64, 9), inner = QueuedFrame(64, 64, 11);
+            std::mutex m;
+            std::condition_variable cv;
+            int arrived = 0;
+            std::vector<std::string> innerTexts;
+        };
+        auto state = std::make_shared<State>();
+        state->config.Enable(NSVexilon::Datamatrix);
+        auto callback = [state, limit](std::vector<BaseResult>, int) {
+            {
+                std::unique_lock<std::mutex> lock(state->m);
+                ++state->arrived;
+                state->cv.notify_all();
+                state->cv.wait_for(lock, std::chrono::seconds(5), [&] { return state->arrived >= limit; });
+            }
+            const std::vector<BaseResult> r = Vexilon::DecodeImageMemory(&state->config, state->inner.data(), 64, 64);
+            std::lock_guard<std::mutex> lock(state->m);
+            state->innerTexts.push_back(r.size() == 1 ? r[0].textualData : "?");
+            state->cv.notify_all();
+        };
+        for (int i = 0; i < limit; ++i)
+            ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&state->config, state->frame.data(), 64, 64, callback, i, false),
+                      0);
+        {
+            std::unique_lock<std::mutex> lock(state->m);
+            ASSERT_TRUE(state->cv.wait_for(lock, std::chrono::seconds(20),
+                                           [&] { return static_cast<int>(state->innerTexts.size()) == limit; }))
+                << "limit " << limit;
+            EXPECT_EQ(state->innerTexts, std::vector<std::string>(static_cast<size_t>(limit), "frame11"));
+        }
+        EXPECT_TRUE(WaitForIdle());
+        EXPECT_EQ(VXProcessingTasksCount(), 0);
+    }
 }
 
 TEST(AsyncRoad, FailingRequestDeliversNothingOnceAndCountsOut) {

@@ -26,7 +26,10 @@ public final class Vexilon {
     /**
      * Decodes one 8-bit grey image on the calling thread with the configuration's current
      * settings. Null when the configuration is unknown, the image is unusable or the
-     * native side ran out of memory.
+     * native side ran out of memory. Waits while the decoder is busy (IsDecoderBusy),
+     * except when called from onDecoded on the callback's own thread: it then runs at
+     * once, on the place of the request being delivered, whatever the number of
+     * requests decoded at once (global option 0) allows.
      */
     public static native Result[] DecodeImage(Config config, VXImage image);
 

@@ -37,6 +37,7 @@ public final class AsyncDecodingTest {
         deliversGrayAndCameraFrames();
         refusedRequestsLeaveNothingBehind();
         busyDecoderRefuses();
+        callbackDecodingSynchronously();
         callbackThatThrows();
         callbacksWithoutTheMatchingMethod();
         manyFramesWithManyExtras();
@@ -278,6 +279,57 @@ public final class AsyncDecodingTest {
         onlyCall(later, "request after the busy time");
         checkEquals(1, first.count(), "the first request called back once");
         checkEquals(0, refused.count(), "refused requests never called back");
+        Vexilon.SetGlobalOption(0, 4);
+    }
+
+    /** Decodes the submitted image again, synchronously, inside onDecoded. */
+    static final class DecodingCallback extends GrayCallback {
+        final Vexilon.Config config;
+        final CountDownLatch inside;
+        volatile List<String> inner;
+
+        DecodingCallback(Vexilon.Config config, CountDownLatch inside) {
+            this.config = config;
+            this.inside = inside;
+        }
+
+        @Override
+        public void onDecoded(Vexilon.Result[] results, Vexilon.VXImage image) {
+            // Every request's callback holds its place before any of them decodes.
+            inside.countDown();
+            try {
+                inside.await(20, TimeUnit.SECONDS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            inner = texts(Vexilon.DecodeImage(config, image));
+            super.onDecoded(results, image);
+        }
+    }
+
+    /**
+     * A synchronous decode made from onDecoded runs on the place of the request being
+     * delivered: with one place it would wait for itself, with two the two callbacks
+     * would wait for each other. It must end in time.
+     */
+    private static void callbackDecodingSynchronously() throws Exception {
+        Vexilon.Config c = Vexilon.Initialize();
+        Vexilon.VXImage gray = readPgm(imageDir + "/code128-gs1.pgm");
+        for (int limit : new int[] {1, 2}) {
+            Vexilon.SetGlobalOption(0, limit);
+            CountDownLatch inside = new CountDownLatch(limit);
+            List<DecodingCallback> callbacks = new ArrayList<>();
+            for (int i = 0; i < limit; ++i) {
+                DecodingCallback callback = new DecodingCallback(c, inside);
+                callbacks.add(callback);
+                checkEquals(0, Vexilon.DecodeImageAsync(c, gray, callback), "limit " + limit + ": accepted");
+            }
+            check(waitFor(() -> callbacks.stream().allMatch(cb -> cb.count() == 1), 60),
+                  "limit " + limit + ": every callback's synchronous decode ended");
+            for (DecodingCallback callback : callbacks)
+                checkEquals(Arrays.asList(CODE128_TEXT), callback.inner, "limit " + limit + ": decoded inside onDecoded");
+            checkNothingPending("limit " + limit + ": after decoding inside onDecoded");
+        }
         Vexilon.SetGlobalOption(0, 4);
     }
 
