@@ -14,12 +14,14 @@ namespace {
 using NSVexilon::Config;
 
 // Finder-search effort by decoding speed (Fast, Normal, Slow, any other value).
-const std::vector<int> kFastThresholds = {128, 198, 58};
-const std::vector<int> kFullThresholds = {128, 198, 58, 163, 93};
 constexpr std::array<int, 4> kRowSteps = {3, 2, 1, 1};
 
+// Built on first use and never destroyed: a detached worker may still search while the
+// process exits and runs its static destructors.
 const std::vector<int>& FinderThresholds(int speed) {
-    return (speed == NSVexilon::Normal || speed == NSVexilon::Slow) ? kFullThresholds : kFastThresholds;
+    static const auto* fast = new std::vector<int>{128, 198, 58};
+    static const auto* full = new std::vector<int>{128, 198, 58, 163, 93};
+    return (speed == NSVexilon::Normal || speed == NSVexilon::Slow) ? *full : *fast;
 }
 
 int FinderRowStep(int speed) { return kRowSteps[static_cast<unsigned>(speed) < 3u ? speed : 3]; }

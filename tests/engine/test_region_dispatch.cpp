@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -170,6 +171,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, SpeedBudgets,
                                            BudgetRow{7, {128, 198, 58}, 1, 1},
                                            BudgetRow{-2, {128, 198, 58}, 1, 1}),
     [](const auto& info) { return RowName("speed ", info.param.speed); });
+
+namespace dispatch_at_exit {
+
+// Set in the child of the test below: a region is then dispatched while the process's
+// static destructors run, as a detached worker may still do when the process exits.
+bool dispatchAtExit = false;
+
+std::vector<int> FinderThresholdsSeen() {
+    Config config;
+    config.Enable(NSVexilon::QR);  // Normal speed: five thresholds
+    FakeDecoders fakes;
+    auto set = MakeImagesSet(64, 64, 200);
+    std::vector<BaseResult> results;
+    FamiliesGuard guard(fakes);
+    DecodeRegion(&config, MakeRegion(4, 4, 60, 60, 0.1f, RegionKind2D, 1), set.get(), {1}, &results);
+    return fakes.finderThresholds.empty() ? std::vector<int>() : fakes.finderThresholds[0];
+}
+
+// Constructed before, so destroyed after, every static object without a priority,
+// the library's included.
+struct DestroyedLast {
+    ~DestroyedLast() {
+        if (!dispatchAtExit) return;
+        const bool intact = FinderThresholdsSeen() == std::vector<int>{128, 198, 58, 163, 93};
+        std::_Exit(intact ? 0 : 3);
+    }
+};
+__attribute__((init_priority(101))) DestroyedLast destroyedLast;
+
+TEST(EngineTablesDeathTest, OutliveTheStaticDestructors) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dispatchAtExit = true;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace dispatch_at_exit
 
 struct KindsRow {
     std::vector<DecoderType> enabled;
