@@ -63,9 +63,12 @@ VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
     const float dy = p2.y - p1.y;
     const float squared = dx * dx + dy * dy;
     const float length = squared > 0.0f ? std::sqrt(squared) : 0.0f;
-    if (!(length >= 1.0f)) return result;
+    // An end point so far away that the squared length overflows would make the unit
+    // step 0, and the walk would be bounded by nothing: refused like a NaN.
+    if (!(length >= 1.0f) || !std::isfinite(length)) return result;
     const float stepX = dx / length;
     const float stepY = dy / length;
+    if (stepX == 0.0f && stepY == 0.0f) return result;
 
     // Only pixels whose rounded position keeps its 3 x 3 neighbourhood inside the image
     // can have a gradient; the rest of a long segment is skipped.

@@ -4,6 +4,7 @@
 
 #include "core/VXDrawing.h"
 #include "core/VXTriangleScan.h"
+#include "core/VXWalkSpan.h"
 
 namespace {
 
@@ -11,6 +12,9 @@ uint8_t Blend(uint8_t p, int colour, float alpha) {
     if (alpha >= 1.0f) return static_cast<uint8_t>(colour);
     return static_cast<uint8_t>(static_cast<int>(p * (1.0f - alpha) + static_cast<float>(colour) * alpha));
 }
+
+// Spans from here on do not fit a step count (long long).
+constexpr float kMaxCountableSpan = 9e18f;
 
 bool Drawable(const VXImage* image) {
     return image != nullptr && image->rows != nullptr && image->width > 0 && image->height > 0;
@@ -36,10 +40,20 @@ void VXDrawLine(float x1, float y1, float x2, float y2, VXImage* image, int colo
     if (!Drawable(image) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     const float span = std::max(std::fabs(x2 - x1), std::fabs(y2 - y1));
-    if (!std::isfinite(span)) return;
+    // A step count must hold the span; a longer line draws nothing.
+    if (!(span < kMaxCountableSpan)) return;
     const long long n = static_cast<long long>(span);
-    for (long long i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(n);
+    if (n <= 0) return;
+    // Only the steps that can land inside the image, where a square is drawn, are taken:
+    // a line to a point far away costs no more than one across the image.
+    const float nf = static_cast<float>(n);
+    VXPoint start;
+    start.x = x1;
+    start.y = y1;
+    const VXWalkSpan steps = VXWalkSpanInRect(start, (x2 - x1) / nf, (y2 - y1) / nf, n, 0.0f, 0.0f,
+                                              static_cast<float>(image->width), static_cast<float>(image->height));
+    for (long long i = steps.first; i <= steps.last; ++i) {
+        const float t = static_cast<float>(i) / nf;
         VXDrawPoint(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, image, colour, alpha, size);
     }
 }

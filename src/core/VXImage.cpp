@@ -236,16 +236,20 @@ VXImage* VXGetExpandedAndROICroppedImage(VXImage* src, float margin) {
     const float mx = roiW * margin / 100.0f;
     const float my = roiH * margin / 100.0f;
 
-    // Window widened by the margin, each side rounded up to a multiple of 128.
+    // Window widened by the margin and cut to the source, so that no margin makes it
+    // larger than the source; each side rounded up to a multiple of 128.
     auto window = [](float start, float length, int limit, int& outStart, int& outLength) {
-        int s = static_cast<int>(std::floor(start));
-        int e = static_cast<int>(std::ceil(start + length));
-        if (!std::isfinite(start) || !std::isfinite(length)) { s = 0; e = limit; }
-        if (s < 0) s = 0;
-        int len = std::max(1, e - s);
-        len = (len + 127) / 128 * 128;
-        outStart = s;
-        outLength = len;
+        double s = std::floor(static_cast<double>(start));
+        double e = std::ceil(static_cast<double>(start) + length);
+        if (!std::isfinite(s) || !std::isfinite(e)) {
+            s = 0;
+            e = limit;
+        }
+        s = std::clamp(s, 0.0, static_cast<double>(limit));
+        e = std::clamp(e, s, static_cast<double>(limit));
+        const int len = std::max(1, static_cast<int>(e - s));
+        outStart = static_cast<int>(s);
+        outLength = (len + 127) / 128 * 128;
     };
     int x0, w, y0, h;
     window(roiLeft - mx, roiW + 2 * mx, src->width, x0, w);

@@ -65,4 +65,7 @@ void VXBuildRows(VXImage* image);
 
 void VXCopyImage(VXImage* src, VXImage* dst);
 void VXExpandImage(VXImage* src, VXImage* dst);
+// A new owned image of src's region of interest widened by `margin` percent on each
+// side and cut to src, each side rounded up to a multiple of 128 (the rest is 0);
+// cropped, with the window's corner as offset and the region re-expressed in it.
 VXImage* VXGetExpandedAndROICroppedImage(VXImage* src, float margin);

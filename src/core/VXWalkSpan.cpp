@@ -30,6 +30,9 @@ VXWalkSpan VXWalkSpanInRect(VXPoint start, float stepX, float stepY, long long c
                             float x1, float y1) {
     VXWalkSpan span;
     if (count <= 0 || !std::isfinite(start.x) || !std::isfinite(start.y)) return span;
+    // A zero step is no walk: every step would look at the start again, as many times as
+    // the count allows. Only the first is taken.
+    if (stepX == 0.0f && stepY == 0.0f) count = 1;
     constexpr double kSlackPixels = 1.0;
     double lo = 0.0;
     double hi = static_cast<double>(count - 1);

@@ -16,7 +16,9 @@ struct VXWalkSpan {
 
 // Steps whose position can lie in [x0, x1] x [y0, y1]. The span is widened by a few
 // steps so that positions accumulated step by step in single precision, which drift
-// from the exact ones, are still covered.
+// from the exact ones, are still covered. A walk that does not move (a zero step) or
+// leaves the plane after its start (a step that is not finite) gets at most its first
+// step, whatever the count.
 VXWalkSpan VXWalkSpanInRect(VXPoint start, float stepX, float stepY, long long count, float x0, float y0,
                             float x1, float y1);
 

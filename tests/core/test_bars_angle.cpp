@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "ImageForTests.h"
 #include "PointsForTests.h"
 #include "core/VXBarsAngle.h"
 #include "core/VXPi.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -179,6 +181,22 @@ TEST(BarsAngle, NoClearOrientationGivesNoDirection) {
     const VXAngleStrength flipped = VXGetBarsAngle2Pi(uniform.get(), P(5, 30), P(55, 30), 3.0f);
     EXPECT_NEAR(flipped.angle, kVXPiF, 1e-6);
     EXPECT_EQ(flipped.strength, 0.0f);
+}
+
+// End points so far away that the squared length overflows: the unit step would be 0
+// and nothing would bound the walk (about 10^15 steps). Refused at once, with no
+// direction.
+TEST(BarsAngle, EndPointsBeyondTheFloatRangeAreRefusedAtOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const VXPoint far : {P(2e19f, 20), P(40, -3e19f), P(1e38f, 1e38f), P(inf, 20)}) {
+        SCOPED_TRACE(::testing::Message() << far.x << ", " << far.y);
+        auto image = std::make_shared<TestImage>(Bars(0.0f));
+        auto result = std::make_shared<VXAngleStrength>();
+        result->strength = -1.0f;
+        ASSERT_TRUE(FinishesWithin(std::chrono::seconds(10),
+                                   [=] { *result = VXGetBarsAngle2Pi(image->get(), P(40, 20), far, 0.5f); }));
+        EXPECT_EQ(result->strength, 0.0f);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/VXDrawing.h"
+#include "support/Deadline.h"
 #include "support/Points.h"
 #include "imaging/ImageHelpers.h"
 
@@ -167,6 +168,22 @@ TEST(FillQuadFast, RoundsCornersAndFillsBothTriangles) {
     VXFillQuadFast(low.get(), 5, q);
     for (int x = 0; x < 12; ++x) EXPECT_EQ(low->rows[11][x], 0);
     EXPECT_EQ(low->rows[10][2], 5);
+}
+
+// A line to an end point far beyond the image draws, at once, the part of it that
+// falls inside; one longer than a step count can hold draws nothing.
+TEST(BlendedDrawing, FarLinesDrawTheirPartInsideTheImageAtOnce) {
+    struct Row {
+        float x2;
+        int drawn;
+    };
+    for (const Row row : {Row{3e12f, 24}, Row{-3e12f, 4}, Row{3e30f, 0}}) {
+        SCOPED_TRACE(row.x2);
+        std::shared_ptr<VXImage> line(Canvas(30, 30, 0).release(), VXReleaseImage);
+        ASSERT_TRUE(FinishesWithin(std::chrono::seconds(10),
+                                   [=] { VXDrawLine(5.0f, 5.0f, row.x2, 5.0f, line.get(), 255, 1.0f, 1); }));
+        EXPECT_EQ(CountValue(line.get(), 255), row.drawn);
+    }
 }
 
 TEST(BlendedDrawing, PointsLinesAndTrianglesStayInside) {

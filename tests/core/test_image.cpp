@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -186,6 +187,26 @@ TEST(VXImage, RoiCropStartingLeftOfTheImageStartsAtZero) {
     EXPECT_EQ(crop->offsetY, 0);
     EXPECT_EQ(crop->width, 256);   // 0 .. 240 rounded up
     EXPECT_EQ(crop->height, 128);  // 0 .. 120 rounded up
+}
+
+// Whatever the margin, the window is cut from the source: it is never larger than the
+// source rounded up to 128 in either direction; a margin that is not a number takes the
+// whole source.
+TEST(VXImage, RoiCropWindowIsBoundedByTheSource) {
+    std::vector<uint8_t> pixels = Gradient(300, 200);
+    ImagePtr src(VXNewImageView(pixels.data(), 300, 200));
+    const float roi[4] = {50, 50, 50, 50};
+    std::copy(roi, roi + 4, src->roi);
+    for (const float margin : {1000.0f, 1e30f, std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(margin);
+        ImagePtr crop(VXGetExpandedAndROICroppedImage(src.get(), margin));
+        EXPECT_EQ(crop->offsetX, 0);
+        EXPECT_EQ(crop->offsetY, 0);
+        ASSERT_EQ(crop->width, 384);
+        ASSERT_EQ(crop->height, 256);
+        EXPECT_EQ(crop->rows[199][299], pixels[199 * 300 + 299]);
+    }
 }
 
 // Frame-sized buffers are reused from one image to the next: whatever a released image

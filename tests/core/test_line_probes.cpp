@@ -3,11 +3,13 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "ImageForTests.h"
 #include "PointsForTests.h"
 #include "core/VXLineProbes.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -170,6 +172,28 @@ TEST(FindFirstBlackPoint, WalksToTheFirstPixelOfTheWantedColour) {
         EXPECT_FLOAT_EQ(p.x, row.x);
         EXPECT_FLOAT_EQ(p.y, row.y);
         EXPECT_EQ(p.weight, 0.75f);
+    }
+}
+
+// A walk with a zero step never moves: its start answers for every step, however many
+// are allowed, at once.
+TEST(FindFirstBlackPoint, ZeroStepLooksAtTheStartOnce) {
+    struct Row {
+        const char* name;
+        VXPoint start;
+        int valid;
+    };
+    for (const Row& row : {Row{"light start", P(5, 5, 0.75f), 0}, Row{"dark start", P(25, 5, 0.75f), 1},
+                           Row{"start outside", P(-50, 5, 0.75f), 0}}) {
+        SCOPED_TRACE(row.name);
+        auto image = std::make_shared<TestImage>(HalfDark());
+        auto p = std::make_shared<VXPoint>();
+        ASSERT_TRUE(FinishesWithin(std::chrono::seconds(10), [=] {
+            *p = VXFindFirstBlackPoint(row.start, 0.0f, -0.0f, image->get(), kThreshold, 0, INT_MAX);
+        }));
+        EXPECT_EQ(p->valid, row.valid);
+        EXPECT_FLOAT_EQ(p->x, row.start.x);
+        EXPECT_FLOAT_EQ(p->y, row.start.y);
     }
 }
 
