@@ -8,7 +8,17 @@
 #include <utility>
 #include <vector>
 
+// AddressSanitizer as either compiler reports it: GCC defines __SANITIZE_ADDRESS__,
+// clang answers __has_feature (and defines the macro only from version 15 on).
 #if defined(__SANITIZE_ADDRESS__)
+#define VX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifdef VX_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define VX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define VX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

@@ -13,6 +13,18 @@
 #include "support/TestNames.h"
 #include "imaging/ImageHelpers.h"
 
+// AddressSanitizer as either compiler reports it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_TEST_ASAN 1
+#endif
+#endif
+#ifdef VX_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // A frame whose every pixel tells where it came from.
@@ -251,6 +263,26 @@ TEST(VXImage, ImagesMadeOnManyThreadsAtOnceStayTheirOwn) {
         });
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(faults.load(), 0);
+}
+
+// Under AddressSanitizer, whichever compiler built the library, a buffer the pool
+// holds is poisoned, so a read of a released image is reported; taken again, it is
+// readable.
+TEST(VXImage, PooledBuffersArePoisonedWhileHeld) {
+#ifdef VX_TEST_ASAN
+    VXImagePoolTrim();
+    VXImage* released = VXNewImage(1024, 512);
+    uint8_t* data = released->data;
+    const size_t bytes = static_cast<size_t>(released->allocatedSize);
+    VXReleaseImage(released);
+    EXPECT_TRUE(__asan_address_is_poisoned(data));
+    EXPECT_TRUE(__asan_address_is_poisoned(data + bytes - 1));
+    ImagePtr again(VXNewImage(1024, 512));
+    ASSERT_EQ(again->data, data);
+    EXPECT_FALSE(__asan_address_is_poisoned(data + bytes - 1));
+#else
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
 }
 
 // Released frame-sized buffers are held for reuse until the pool is trimmed.
