@@ -1,6 +1,7 @@
 // vexilon-scan: decodes the barcodes in image files and prints them.
 //
-//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2] [--] IMAGE...
+//   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2]
+//                [--misshaped 0|1] [--] IMAGE...
 //
 // Prints "<display name>: <text>" per result, or with --json one JSON array per file
 // of {"file","type","name","text","bytes","corners","extras"}, or of one
@@ -29,7 +30,7 @@ using NSVexilon::DecoderType;
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2]\n"
-        "                    [--] IMAGE...\n"
+        "                    [--misshaped 0|1] [--] IMAGE...\n"
         "  reads PNG, JPEG, PGM (binary or plain), BMP, GIF or TGA images and prints every barcode\n"
         "  found; IMAGE \"-\" reads standard input, \"--\" ends the options\n"
         "  --json     one JSON array per file: file, type, name, text, bytes (hex), corners, extras;\n"
@@ -52,6 +53,8 @@ void PrintUsage(std::FILE* out) {
         "  --speed    decoding effort (default normal)\n"
         "  --deblur   UPC/EAN template reading of blurred symbols: 0 off (default), 1 after the\n"
         "             element decoders, 2 instead of them\n"
+        "  --misshaped  1D characters followed along their own bars (bent or distorted\n"
+        "               symbols): 0 off (default), 1 on\n"
         "exit status: 0 something decoded, 1 nothing decoded, 2 bad option, or a file that\n"
         "cannot be read or is too large for the library\n",
         out);
@@ -63,6 +66,7 @@ struct Options {
     std::vector<DecoderType> formats;
     int speed = NSVexilon::Normal;
     int deblur = 0;
+    int misshaped = 0;
     std::vector<std::string> files;
 };
 
@@ -148,6 +152,12 @@ int ParseArguments(int argc, char** argv, Options& o) {
                 return 2;
             }
             o.deblur = v[0] - '0';
+        } else if (value("--misshaped", v)) {
+            if (v != "0" && v != "1") {
+                std::fprintf(stderr, "vexilon-scan: --misshaped takes 0 or 1, not '%s'\n", v.c_str());
+                return 2;
+            }
+            o.misshaped = v[0] - '0';
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "vexilon-scan: unknown option %s\n", a.c_str());
             PrintUsage(stderr);
@@ -217,6 +227,7 @@ int main(int argc, char** argv) {
         if (o.formatsGiven) config->SetEnabledDecoders(o.formats);
         config->decodingSpeed = o.speed;
         config->upcEanDeblur = o.deblur;
+        config->enableMisshaped1D = o.misshaped;
         bool unreadable = false, decoded = false;
         for (const std::string& file : o.files) {
             const int n = ScanFile(file, o, config);

@@ -57,6 +57,12 @@ plain-pgm)  # a plain PGM of a rendered symbol decodes
     run "$tmp/plain.pgm"
     expect 0 'Code 128: Hello' ''
     ;;
+misshaped)  # --misshaped sets the misshaped-1D following; other values are refused
+    run --misshaped 1 "$image"
+    expect 0 'Code 128: Hello' ''
+    run --misshaped=2 "$image"
+    expect 2 '' "vexilon-scan: --misshaped takes 0 or 1, not '2'"
+    ;;
 help-lists-formats)  # every name --help lists is taken by --formats
     run --help
     expect 0 '.*' ''
