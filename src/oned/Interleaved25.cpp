@@ -121,6 +121,9 @@ void Interleaved25::InitOnedParams() {
         minStopElements = 5;
         startWidthRatio = 7.0f / 9.0f;
         stopWidthRatio = 1.5f;
+        // The usual quiet zone is 10 modules; four times the 4-module start bar would
+        // ask for 16. Nine of the ten leave room for blur and the threshold's shift.
+        startQuietZoneRatio = 2.25f;
         const uint8_t guard[] = {1, 0, 0, 0, 0};
         SetPatternRow(kMatrixGuard, guard, 5);
     } else if (datalogic) {

@@ -15,6 +15,8 @@ constexpr float kFollowTolerance = 1.7f;
 constexpr float kEdgeReach = 5.0f;  // pixels between the block's end and the next run
 constexpr int kMaxLinesPerBlock = 20;
 constexpr int kRunsPerLine = 20;
+constexpr float kStopReach = 2.5f;           // stop lines, in character widths
+constexpr float kStopCrossTolerance = 1.5f;  // a stop's width against its character's
 
 // Lines laid across a block of height h for characters of width w: 3 to 20, more for
 // tall blocks.
@@ -60,6 +62,16 @@ int OnedBase::CheckNextCharacter(int b) {
     const bool stopKind = block.type == VXCharStop || block.type == VXCharUpcEEnd;
     const int sharpen = region != nullptr && region->sharpness >= 25.0f ? 1 : 0;
 
+    // The walk of the block's threshold, then one following step to each side of it:
+    // where light changes along the symbol the block's own threshold may merge the
+    // runs of the next character, and scan-line following tries those neighbours on
+    // every line too.
+    std::vector<int> thresholds;
+    for (int s = 0; s <= 2 * extraThresholdSteps; ++s) {
+        const int k = (s + 1) / 2;
+        thresholds.push_back(block.threshold + (s % 2 == 1 ? k : -k) * thresholdStep);
+    }
+    VXAddNeighbourThresholds(*this, block.threshold, thresholds);
     VXPoint a0 = p0, a1 = p1;
     for (int line = 0; line < n; ++line, a0.x += move0.x, a0.y += move0.y, a1.x += move1.x, a1.y += move1.y) {
         const float along = std::atan2(a1.y - a0.y, a1.x - a0.x);
@@ -73,9 +85,7 @@ int OnedBase::CheckNextCharacter(int b) {
         probe.region = region;
         probe.Construct(image, Along(a1, along, -backOff), Along(a1, block.barsAngle, reach * w), step, sharpen);
 
-        for (int s = 0; s <= 2 * extraThresholdSteps; ++s) {
-            const int k = (s + 1) / 2;
-            const int t = block.threshold + (s % 2 == 1 ? k : -k) * thresholdStep;
+        for (int t : thresholds) {
             if (probe.GetElementsByThreshold(static_cast<float>(t), kRunsPerLine, 1) < minStartElements) continue;
             // The run that begins nearest the block's end.
             int edge = -1;
@@ -100,12 +110,12 @@ int OnedBase::CheckNextCharacter(int b) {
                     CheckCharacter(&probe, edge, edge, +1, request.colour, -1.0f / step, kFollowTolerance, 1, level,
                                    type, -1, nullptr);
             } else {
-                // The integer ratio of element counts, as the line lengths are set.
-                const int f = elementsPerCharacter != startElements && block.type == VXCharStart && startElements > 0
-                                  ? elementsPerCharacter / startElements
-                                  : 1;
-                CheckCharacter(&probe, edge, edge, +1, request.colour, static_cast<float>(f) * charWidth / step,
-                               kFollowTolerance, 1, level, -1, -1, nullptr);
+                // After a start the character is predicted through the symbology's width
+                // ratio, as scan-line following does: a whole-number quotient of element
+                // counts (10 / 4 gives 2) misjudges every 2 of 5 start.
+                CheckCharacter(&probe, edge, edge, +1, request.colour,
+                               VXNextWidthFactor(*this, block) * charWidth / step, kFollowTolerance, 1, level, -1, -1,
+                               nullptr);
             }
         }
     }
@@ -134,7 +144,10 @@ int OnedBase::CheckNextCharacter(int b) {
             blocks[b].children.push_back(c);
         }
     }
-    if (stopElements != elementsPerCharacter) CheckNextStop(b);
+    // A stop the character test cannot match is searched on its own lines: one of
+    // another length, or one the decoder tries only where a character fails (Matrix
+    // 2 of 5 has a stop as long as a character that is no character row).
+    if (stopElements != elementsPerCharacter || gapInWidth) CheckNextStop(b);
     return -1;
 }
 
@@ -157,6 +170,9 @@ int OnedBase::CheckNextStop(int b) {
     const VXPoint move1{(p3.x - p1.x) / static_cast<float>(n), (p3.y - p1.y) / static_cast<float>(n)};
     const int sharpen = region != nullptr && region->sharpness >= 25.0f ? 1 : 0;
 
+    // As for characters: the block's threshold and one following step to each side.
+    std::vector<int> thresholds{block.threshold};
+    VXAddNeighbourThresholds(*this, block.threshold, thresholds);
     VXPoint a0 = p0, a1 = p1;
     for (int line = 0; line < n; ++line, a0.x += move0.x, a0.y += move0.y, a1.x += move1.x, a1.y += move1.y) {
         VXPoint start = a1;
@@ -164,11 +180,32 @@ int OnedBase::CheckNextStop(int b) {
         start.y -= 0.05f * (a1.y - a0.y);
         ScanLine probe;
         probe.region = region;
-        probe.Construct(image, start, Along(start, block.barsAngle, 1.5f * w), step, sharpen);
-        if (probe.GetElementsByThreshold(static_cast<float>(block.threshold), kRunsPerLine, 1) < minStopElements)
-            continue;
-        CheckStop(&probe, 1, 3, +1, block.colour, VXDistanceBetweenTwoPoints(a0, a1) / step, kFollowTolerance, 1,
-                  block.level + 1, -1);
+        // Long enough for the stop and the quiet zone its test asks for: a Code 25
+        // stop needs 4 wide bars of light after it, more than 1.5 characters leave.
+        probe.Construct(image, start, Along(start, block.barsAngle, kStopReach * w), step, sharpen);
+        const float charWidth = VXDistanceBetweenTwoPoints(a0, a1);
+        for (int t : thresholds) {
+            if (probe.GetElementsByThreshold(static_cast<float>(t), kRunsPerLine, 1) < minStopElements) continue;
+            const size_t before = candidates.size();
+            CheckStop(&probe, 1, 3, +1, block.colour, charWidth / step, kFollowTolerance, 1, block.level + 1, -1);
+            // A decoder that checks its stops against the character before them (on
+            // the region's lines that character is read again) gets at least the
+            // width test here, where the character lies behind the line's start: a
+            // stop read from a symbol's far end, its start seen backwards, is not as
+            // wide as a stop.
+            if (crossCheckStop) {
+                const float ratio = stopWidthRatio > 0.0f ? stopWidthRatio
+                                                          : static_cast<float>(elementsPerCharacter) /
+                                                                static_cast<float>(std::max(stopElements, 1));
+                candidates.erase(std::remove_if(candidates.begin() + static_cast<std::ptrdiff_t>(before),
+                                                candidates.end(),
+                                                [&](const VXOnedCharResult& stop) {
+                                                    return VXPositiveDeviation(stop.width * ratio, charWidth) >
+                                                           kStopCrossTolerance;
+                                                }),
+                                 candidates.end());
+            }
+        }
     }
     if (candidates.empty()) return -1;
 

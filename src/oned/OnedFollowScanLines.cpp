@@ -132,13 +132,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
                 CheckCharacter(line, element, element, block.direction, request.colour, -1.0f, kFollowTolerance, 1,
                                level, type, -1, nullptr);
         } else {
-            // A start shorter or longer than a character predicts the character's width
-            // through the symbology's ratio.
-            float f = 1.0f;
-            if (elementsPerCharacter != startElements && block.type == VXCharStart)
-                f = startWidthRatio > 0.0f ? 1.0f / startWidthRatio
-                                           : static_cast<float>(elementsPerCharacter) /
-                                                 static_cast<float>(std::max(startElements, 1));
+            const float f = VXNextWidthFactor(*this, block);
             const VXOnedCharResult found = CheckCharacter(line, element, element, block.direction, request.colour,
                                                           f * width0 / step, kFollowTolerance, 1, level, -1, b, nullptr);
             if (gapInWidth && found.value < 0) {

@@ -33,6 +33,17 @@ VXFollowRequest VXFollowRequestAfter(const OnedBase& d, const VXCharacterBlock& 
     return r;
 }
 
+float VXNextWidthFactor(const OnedBase& d, const VXCharacterBlock& b) {
+    if (d.elementsPerCharacter == d.startElements || b.type != VXCharStart) return 1.0f;
+    if (d.startWidthRatio > 0.0f) return 1.0f / d.startWidthRatio;
+    return static_cast<float>(d.elementsPerCharacter) / static_cast<float>(std::max(d.startElements, 1));
+}
+
+void VXAddNeighbourThresholds(const OnedBase& d, int t, std::vector<int>& thresholds) {
+    for (int u : {t + d.followThresholdStep, t - d.followThresholdStep})
+        if (std::find(thresholds.begin(), thresholds.end(), u) == thresholds.end()) thresholds.push_back(u);
+}
+
 std::vector<int> VXChainValues(const std::vector<VXCharacterBlock>& blocks, int b) {
     std::vector<int> values;
     // Parents always come earlier in the list, so the walk ends.

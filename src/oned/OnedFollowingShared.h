@@ -30,6 +30,15 @@ struct VXFollowRequest {
 // past the first level (parentNeedsLevel).
 VXFollowRequest VXFollowRequestAfter(const OnedBase& d, const VXCharacterBlock& b, bool parentNeedsLevel);
 
+// Width of the first character after block b over b's own width: a start shorter or
+// longer than a character predicts it through the symbology's width ratio (or, without
+// one, its element counts); any other block predicts a character as wide as itself.
+float VXNextWidthFactor(const OnedBase& d, const VXCharacterBlock& b);
+
+// Appends to the list the thresholds one following step (`followThresholdStep`) above
+// and below t that it does not hold yet.
+void VXAddNeighbourThresholds(const OnedBase& d, int t, std::vector<int>& thresholds);
+
 // The values of the chain from its start to block index b, start first; empty when the
 // parent links are broken.
 std::vector<int> VXChainValues(const std::vector<VXCharacterBlock>& blocks, int b);

@@ -121,7 +121,8 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         if (!ReadRuns(line, i, d, n, w) || !VXHasElement(line, i - d)) return false;
         if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
         const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
-        if (VXElementWidth(line, i - d) < static_cast<float>(quietZoneRatio) * neighbour) return false;
+        const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
+        if (VXElementWidth(line, i - d) < quietRatio * neighbour) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
         const int row = MatchGuard(startPatterns, w, n, false, sum, narrowA);

@@ -47,6 +47,10 @@ public:
     float maxNarrowOnlySpread = 1.6f;
     float maxGapRatio = 3.0f;
     float minWideNarrowGap = 1.1f;
+    // Light before a start over the larger of its first two elements, where a start's
+    // wide first bar would make `quietZoneRatio` ask for more than the symbology's own
+    // quiet zone; 0 keeps `quietZoneRatio`.
+    float startQuietZoneRatio = 0.0f;
 
 protected:
     // Fills table row `row` with n entries (0 narrow, 1 wide) and ends it there.
