@@ -380,6 +380,12 @@ TMSignalResult Templates::CheckSignalForBarcode(const float* signal, int count,
             }
             if (!Gs1CheckHolds(digits)) return result;
             type = UpcA;
+            if (!Has(types, UpcA) && Has(types, Ean13)) {
+                // Asked for EAN-13 alone: the same symbol is the EAN-13 whose first digit
+                // is 0.
+                digits.insert(digits.begin(), 0);
+                type = Ean13;
+            }
         }
     } else {
         return result;

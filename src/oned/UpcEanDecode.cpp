@@ -175,8 +175,15 @@ int UpcEan::Decode(VXOnedDetectorResult* result) {
             if (!config->IsEnabled(NSVexilon::Ean13)) return 0;
             digits.push_back(static_cast<uint8_t>(row + 1));
             type = NSVexilon::Ean13;
-        } else if (config->IsEnabled(NSVexilon::UpcA) && NoneOdd(s, 1, kEan13Positions)) {
+        } else if (!NoneOdd(s, 1, kEan13Positions)) {
+            return 0;
+        } else if (config->IsEnabled(NSVexilon::UpcA)) {
             type = NSVexilon::UpcA;
+        } else if (config->IsEnabled(NSVexilon::Ean13)) {
+            // First digit 0 is UPC-A's; with UPC-A off the symbol is still a valid
+            // EAN-13 and is read as one, with its 13 digits.
+            digits.push_back(0);
+            type = NSVexilon::Ean13;
         } else {
             return 0;
         }
