@@ -111,7 +111,7 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
                     VXElementWidthOverride quiet(&line, p - 1, kUnboundedRun);
                     r = CheckStart(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0);
                     if (charactersAfterStart != 0 && r.valueAfterStart != blk.valueAfterStart) continue;
-                } else if (level > 0 && blk.type == VXCharStop && elementsPerCharacter != stopElements) {
+                } else if (level > 0 && blk.type == VXCharStop && (elementsPerCharacter != stopElements || gapInWidth)) {
                     if (n <= stopElements + p) continue;
                     VXElementWidthOverride quiet(&line, stopElements + p, kUnboundedRun);
                     r = CheckStop(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0, level, -1);
