@@ -20,6 +20,7 @@ struct Settings {
     int checksumType = 0;  // of every symbology that has one
     bool expandUpcE = false;
     bool expandUpcE1 = false;
+    int misshaped = 0;  // enableMisshaped1D
 };
 
 struct Symbol {
@@ -88,9 +89,14 @@ std::vector<Symbol> Symbols() {
         {"itf14", Settings{{Interleaved25, ITF14}}, 20, "ITF 14", "12345678901231"},
         {"itf14", Only(Interleaved25), 19, "Interleaved 2 of 5", "12345678901231"},
         {"telepen-ascii", Only(Telepen), 26, "Telepen", "Vexilon 1.0!", 1},
-        // UPC/EAN: every EAN-13 first digit; first digit 0 is UPC-A.
+        // UPC/EAN: every EAN-13 first digit; first digit 0 is UPC-A, and an EAN-13 of
+        // 13 digits when EAN-13 is asked for without UPC-A.
         {"upca", kUpcEan, 10, "UPC-A", "036000291452"},
         {"ean13-0", kUpcEan, 10, "UPC-A", "123456789012"},
+        {"ean13-0", Only(Ean13), 13, "EAN-13", "0123456789012"},
+        {"ean13-0", Only(UpcA), 10, "UPC-A", "123456789012"},
+        {"ean13-0", Settings{{UpcA, Ean13}}, 10, "UPC-A", "123456789012"},
+        {"upca", Only(Ean13), 13, "EAN-13", "0036000291452"},
         {"ean13-1", kUpcEan, 13, "EAN-13", "1123456789011"},
         {"ean13-2", kUpcEan, 13, "EAN-13", "2123456789010"},
         {"ean13-3", kUpcEan, 13, "EAN-13", "3123456789019"},
@@ -107,6 +113,7 @@ std::vector<Symbol> Symbols() {
         {"upce1", Settings{{UpcE1}, 0, false, true}, 12, "UPC-E1", "156847000076"},
         // Add-ons of two and five digits.
         {"upca-addon2", kUpcEan, 10, "UPC-A", "03600029145212", 0, 2},
+        {"upca-addon2", Only(Ean13), 13, "EAN-13", "003600029145212", 0, 2},
         {"upca-addon5", kUpcEan, 10, "UPC-A", "03600029145251234", 0, 2},
         {"ean13-addon2", kUpcEan, 13, "EAN-13", "590123412345712", 0, 2},
         {"ean13-addon5", kUpcEan, 13, "EAN-13", "590123412345786104", 0, 2},
@@ -122,7 +129,7 @@ RenderOptions Options(const Frame& f) {
     o.blurSigma = f.blur;
     o.invert = f.invert;
     o.barHeight = 30;
-    // Matrix 2 of 5 asks for four times its 4-module start bar.
+    // Code 25 asks for four times its 3-module start bar.
     o.quietZone = 20;
     return o;
 }
@@ -140,6 +147,7 @@ std::vector<BaseResult> Decode(const GreyImage& g, const Settings& s) {
     config.interleaved25Config.checksumType = s.checksumType;
     config.upcEConfig.expandToUPCA = s.expandUpcE;
     config.upcE1Config.expandToUPCA = s.expandUpcE1;
+    config.enableMisshaped1D = s.misshaped;
     std::vector<uint8_t> pixels = g.pixels;
     return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
 }
@@ -194,15 +202,57 @@ TEST(LinearEndToEnd, Geometries) {
             for (const Frame& frame : turns) ExpectSymbol(s, frame);
             // Sizes move an add-on out of its symbol's region (see Symbol::module). The
             // scan lines reach 10 % of the region's length beyond it: a UPC-E's 6
-            // modules of quiet zone after its end guard, and Matrix 2 of 5's 16 before
-            // its 4-module start bar, lie on them only where the localiser's region
-            // leaves room around the symbol.
-            if (s.module == kClean.module && f != "upce" && f != "matrix25-even")
+            // modules of quiet zone after its end guard lie on them only where the
+            // localiser's region leaves room around the symbol.
+            if (s.module == kClean.module && f != "upce")
                 for (const Frame& frame : sizes) ExpectSymbol(s, frame);
         }
     }
 }
 
+// Matrix 2 of 5 with the 10-module quiet zone it is printed with (zint --quietzones):
+// its start is a 4-module bar, four times of which would ask for 16.
+TEST(LinearEndToEnd, Matrix25WithItsUsualQuietZone) {
+    const std::vector<Frame> frames = {
+        kClean, {"2 px", 2, 0, 0, false}, {"4 px", 4, 0, 0, false}, {"90", 3, 90, 0, false},
+        {"180", 3, 180, 0, false}, {"+12", 3, 12, 0, false}, {"blur", 3, 0, 0.8f, false},
+        {"2 px blur", 2, 0, 0.6f, false}, {"inverted", 3, 0, 0, true},
+    };
+    const std::vector<Symbol> symbols = {
+        {"matrix25-even", Only(NSVexilon::Matrix25), 22, "Matrix 2 of 5", "12345678"},
+        {"matrix25-check", Only(NSVexilon::Matrix25, 1), 22, "Matrix 2 of 5", "1234567890"},
+    };
+    for (const Symbol& s : symbols) {
+        for (const Frame& f : frames) {
+            RenderOptions o = Options(f);
+            o.quietZone = 10;
+            ExpectResult(Decode(Render(LoadDumpFixture(s.fixture), o), s.settings), s, Where(s, f));
+        }
+    }
+}
+
+// The start still needs most of that light: a bar 7 modules before it leaves a quiet
+// zone too short, one 10 modules before it does not. A Matrix 2 of 5 is read from its
+// start only (its stop seen backwards is no start).
+TEST(LinearEndToEnd, Matrix25StartNeedsItsQuietZone) {
+    const ModuleMatrix symbol = LoadDumpFixture("matrix25-even");
+    const Symbol s{"matrix25-even", Only(NSVexilon::Matrix25), 22, "Matrix 2 of 5", "12345678"};
+    auto barBefore = [&](int gap) {
+        ModuleMatrix m;
+        m.height = 1;
+        m.modules.assign(3, 1);
+        m.modules.insert(m.modules.end(), static_cast<size_t>(gap), 0);
+        m.modules.insert(m.modules.end(), symbol.modules.begin(), symbol.modules.end());
+        m.width = static_cast<int>(m.modules.size());
+        return m;
+    };
+    for (const Frame& f : {kClean, Frame{"2 px", 2, 0, 0, false}, Frame{"180", 3, 180, 0, false}}) {
+        RenderOptions o = Options(f);
+        o.quietZone = 10;
+        ExpectResult(Decode(Render(barBefore(10), o), s.settings), s, Where(s, f) + " bar 10 modules before");
+        EXPECT_TRUE(Decode(Render(barBefore(7), o), s.settings).empty()) << Where(s, f) << " bar 7 modules before";
+    }
+}
 
 // The ITF-14 symbol framed by its bearer bars: a bar above and below the symbol
 // across its quiet zones, and one at each side beyond them.
@@ -266,6 +316,76 @@ TEST(LinearEndToEnd, Coop25FromElements) {
     EXPECT_TRUE(Decode(Render(Coop("1234566"), Options(kClean)), checked.settings).empty());
 }
 
+// With the misshaped setting on, characters are followed on short lines laid along each
+// block's own bars. Every wide/narrow decoder of this family reads what it reads on the
+// region's lines: the first character after a start predicted through the start's
+// width ratio, the stops found on stop lines of their own (a Code 25 stop needs 12
+// modules of light after it; Matrix 2 of 5's stop is as long as a character).
+TEST(LinearEndToEnd, MisshapedFollowingReadsEveryWideNarrowDecoder) {
+    using namespace NSVexilon;
+    const std::vector<Symbol> symbols = {
+        {"code11-c2", Only(Code11, 2), 8, "Code 11", "123-45"},
+        {"msi-mod10", Only(Msi, 1), 9, "MSI", "1234567"},
+        {"code25-even", Only(Code25), 18, "Code 25", "12345678"},
+        {"iata25-odd", Only(IATA25), 21, "IATA 25", "1234567"},
+        {"matrix25-even", Only(Matrix25), 22, "Matrix 2 of 5", "12345678"},
+        {"datalogic25-odd", Only(Datalogic25), 23, "DataLogic 2 of 5", "1234567"},
+        {"itf-even", Only(Interleaved25), 19, "Interleaved 2 of 5", "12345670"},
+        {"itf14", Only(ITF14), 20, "ITF 14", "12345678901231"},
+        {"telepen-ascii", Only(Telepen), 26, "Telepen", "Vexilon 1.0!", 1},
+    };
+    const std::vector<Frame> frames = {kClean, {"180", 3, 180, 0, false}, {"+12", 3, 12, 0, false},
+                                       {"4 px", 4, 0, 0, false}, {"blur", 3, 0, 0.8f, false}};
+    for (Symbol s : symbols) {
+        s.settings.misshaped = 1;
+        for (const Frame& f : frames) ExpectSymbol(s, f);
+    }
+    Symbol coop{"coop", Only(COOP25), 24, "COOP 2/5", "1234565"};
+    coop.settings.misshaped = 1;
+    for (const Frame& f : frames)
+        ExpectResult(Decode(Render(Coop("1234565"), Options(f)), coop.settings), coop, Where(coop, f));
+}
+
+// A blurred Datalogic 2 of 5 seen from its far end: the stop's wide bar blurs into a
+// start of three narrow bars, and the digits read backwards are digits too (1234567
+// gives 3045781). Its stop follows no character it fits, so only the true reading is
+// made.
+TEST(LinearEndToEnd, MisshapedFollowingReadsNoSymbolBackwards) {
+    Symbol s{"datalogic25-odd", Only(NSVexilon::Datalogic25), 23, "DataLogic 2 of 5", "1234567"};
+    s.settings.misshaped = 1;
+    for (const Frame& f : {Frame{"2 px +4 blur 1.15", 2, 4, 1.15f, false}, Frame{"2 px +4 blur 1.3", 2, 4, 1.3f, false},
+                           Frame{"2 px +4 blur 1.45", 2, 4, 1.45f, false},
+                           Frame{"2.3 px 180 blur 1.3", 2.3f, 180, 1.3f, false},
+                           Frame{"2.6 px 180 blur 1.45", 2.6f, 180, 1.45f, false}}) {
+        RenderOptions o = Options(f);
+        o.quietZone = 10;
+        o.light = 230;
+        o.noiseSigma = 3;
+        ExpectResult(Decode(Render(LoadDumpFixture(s.fixture), o), s.settings), s, Where(s, f));
+    }
+}
+
+// Light falling off along the symbol, to 40 % at the far end: the character (or
+// stop) after a block splits at the block's own threshold into runs that merge; the
+// thresholds one following step beside it separate them.
+TEST(LinearEndToEnd, MisshapedFollowingUnderUnevenLight) {
+    using namespace NSVexilon;
+    for (Symbol s : {Symbol{"iata25-odd", Only(IATA25), 21, "IATA 25", "1234567"},
+                     Symbol{"itf-even", Only(Interleaved25), 19, "Interleaved 2 of 5", "12345670"}}) {
+        GreyImage g = Render(LoadDumpFixture(s.fixture), Options(kClean));
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) {
+                uint8_t& p = g.pixels[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)];
+                const float light = 1.0f - 0.6f * static_cast<float>(x) / static_cast<float>(g.width);
+                p = static_cast<uint8_t>(static_cast<float>(p) * light);
+            }
+        for (int misshaped : {0, 1}) {
+            s.settings.misshaped = misshaped;
+            ExpectResult(Decode(g, s.settings), s, s.fixture + std::string(" misshaped ") + std::to_string(misshaped));
+        }
+    }
+}
+
 TEST(LinearEndToEnd, TelepenNumeric) {
     // zint's numeric Telepen packs two digits a character after the ASCII start: the
     // text is the ASCII reading, and the digits come as the numeric reading.
@@ -299,7 +419,6 @@ TEST(LinearEndToEnd, NothingFromBadChecksOrDisabledTypes) {
              Case{"code11-c1", Only(Code11, 2)},         // one check character where two are asked for
              Case{"msi-mod10", Only(Msi, 2)},            // modulo 10 where modulo 11 is asked for
              Case{"itf-even", Only(ITF14)},              // ITF-14 alone reads only 14 digits
-             Case{"ean13-0", Only(Ean13)},               // first digit 0 is UPC-A's
              Case{"ean13-4", Only(UpcA)},                // first digit 4 needs EAN-13
              Case{"upce1", Only(UpcE)},                  // number system 1 is UPC-E1's
              Case{"upce", Only(UpcE1)},
@@ -343,3 +462,4 @@ TEST(LinearEndToEnd, WithEveryDecoderEnabled) {
 
 }  // namespace linear_end_to_end
 }  // namespace
+

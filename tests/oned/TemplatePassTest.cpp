@@ -224,5 +224,35 @@ TEST(TemplatePass, BlurredSymbolsDecodeEndToEndOnlyWithDeblur) {
     }
 }
 
+// An EAN-13 whose first digit is 0 (all left digits of odd parity) is a UPC-A: asked
+// for EAN-13 alone, the template reader returns it as that EAN-13, with its 13 digits;
+// otherwise as UPC-A. The element decoders cannot read these blurred symbols; the
+// template pass after them can.
+TEST(TemplatePass, FirstDigitZeroIsEan13WhenUpcAIsNotAsked) {
+    using NSVexilon::Ean13;
+    using NSVexilon::UpcA;
+    struct Case {
+        std::vector<DecoderType> enabled;
+        int type;
+        const char* name;
+        const char* text;
+    };
+    const GreyImage g = Render(LoadDumpFixture("ean13-0"), Blurred(1.0f));
+    for (const Case& c : {Case{{Ean13}, Ean13, "EAN-13", "0123456789012"}, Case{{UpcA}, UpcA, "UPC-A", "123456789012"},
+                          Case{{UpcA, Ean13}, UpcA, "UPC-A", "123456789012"}}) {
+        Templates::InitTemplatesSets();
+        NSVexilon::Config config;
+        for (DecoderType t : c.enabled) config.Enable(t);
+        config.upcEanDeblur = 1;
+        std::vector<uint8_t> pixels = g.pixels;
+        const std::vector<BaseResult> results = Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+        ASSERT_EQ(results.size(), 1u) << c.text;
+        EXPECT_EQ(results[0].barcodeType, c.type) << c.text;
+        EXPECT_EQ(results[0].barcodeTypeName, c.name) << c.text;
+        EXPECT_EQ(results[0].textualData, c.text) << c.text;
+        EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), c.text) << c.text;
+    }
+}
+
 }  // namespace template_pass
 }  // namespace

@@ -228,8 +228,11 @@ TEST(TemplateSignal, ReadsBlurredSymbolsOfEveryLengthInBothDirections) {
     };
     const Case cases[] = {
         {Ean("5901234123457"), kFull, NSVexilon::Ean13, "5901234123457"},
-        // First digit 0 is UPC-A, whichever of the two was asked for.
-        {Ean("0036000291452"), {NSVexilon::Ean13}, NSVexilon::UpcA, "036000291452"},
+        // First digit 0 is UPC-A when UPC-A is asked for, with EAN-13 or without; asked
+        // for EAN-13 alone it is that EAN-13, with its 13 digits.
+        {Ean("0036000291452"), kFull, NSVexilon::UpcA, "036000291452"},
+        {Ean("0036000291452"), {NSVexilon::UpcA}, NSVexilon::UpcA, "036000291452"},
+        {Ean("0036000291452"), {NSVexilon::Ean13}, NSVexilon::Ean13, "0036000291452"},
         {Ean("12345670"), {NSVexilon::Ean8}, NSVexilon::Ean8, "12345670"},
         {UpcE("01359927"), kUpcE, NSVexilon::UpcE, "01359927"},
     };

@@ -140,15 +140,30 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"NotEnded", std::vector<int>(kEan13.begin(), kEan13.end() - 1), 0, 0, ""}));
 
 TEST(UpcEanDecode, EnabledTypesChooseTheReading) {
-    // First digit 0 is UPC-A; without UPC-A it is nothing, even with EAN-13 on.
+    // First digit 0 is UPC-A; with UPC-A off and EAN-13 on, it is that EAN-13 with its
+    // 13 digits; with both off, nothing.
     Scene s;
     s.config.ean13Config.enabled = false;
     EXPECT_EQ(s.Decode(kEan13).valid, 0);
-    EXPECT_EQ(s.Decode(kUpcA).valid, 1);
+    VXOnedDetectorResult r = s.Decode(kUpcA);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.barcodeType, 10);
+    EXPECT_EQ(r.text, "036000291452");
     s.config.ean13Config.enabled = true;
+    r = s.Decode(kUpcA);
+    EXPECT_EQ(r.barcodeType, 10);
+    EXPECT_EQ(r.text, "036000291452");
     s.config.upcAConfig.enabled = false;
-    EXPECT_EQ(s.Decode(kUpcA).valid, 0);
+    r = s.Decode(kUpcA);
+    EXPECT_EQ(r.valid, 1);
+    EXPECT_EQ(r.barcodeType, 13);
+    EXPECT_EQ(r.decoderType, 13);
+    EXPECT_EQ(r.typeName, "EAN-13");
+    EXPECT_EQ(r.text, "0036000291452");
+    EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), "0036000291452");
     EXPECT_EQ(s.Decode(kEan13).valid, 1);
+    s.config.ean13Config.enabled = false;
+    EXPECT_EQ(s.Decode(kUpcA).valid, 0);
 }
 
 TEST(UpcEanDecode, UpcEExpansionFollowsItsOwnSetting) {

@@ -18,6 +18,7 @@ struct Settings {
     std::vector<DecoderType> enabled;
     int checksumType = 0;  // Code 39
     int vin = 0;
+    int misshaped = 0;     // enableMisshaped1D
 };
 
 struct Symbol {
@@ -82,6 +83,7 @@ std::vector<BaseResult> Decode(const GreyImage& g, const Settings& s) {
     for (DecoderType t : s.enabled) config.Enable(t);
     config.code39Config.checksumType = s.checksumType;
     config.enableVINRestrictions = s.vin;
+    config.enableMisshaped1D = s.misshaped;
     std::vector<uint8_t> pixels = g.pixels;
     return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
 }
@@ -119,6 +121,20 @@ TEST(WideNarrowEndToEnd, Geometries) {
     // One symbol of each kind: Code 39, Code 32, VIN, Codabar, Code 93 full ASCII.
     for (size_t k : {0u, 4u, 5u, 6u, 9u})
         for (const Frame& f : frames) ExpectSymbol(all[k], f);
+}
+
+// With the misshaped setting on, characters are followed along each block's own bars:
+// the wide/narrow symbologies here read as on the region's lines.
+TEST(WideNarrowEndToEnd, MisshapedFollowing) {
+    const std::vector<Symbol> all = Symbols();
+    for (size_t k : {0u, 4u, 6u}) {  // Code 39, Code 32, Codabar
+        Symbol s = all[k];
+        s.settings.misshaped = 1;
+        for (const Frame& f : {Frame{"3 px", 3, 0, 0, false}, Frame{"180", 3, 180, 0, false},
+                               Frame{"+12", 3, 12, 0, false}, Frame{"4 px", 4, 0, 0, false},
+                               Frame{"blur", 3, 0, 0.8f, false}})
+            ExpectSymbol(s, f);
+    }
 }
 
 // Writes the Code 93 pattern of value v over the character at column c.
