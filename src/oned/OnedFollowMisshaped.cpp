@@ -27,6 +27,22 @@ int LinesFor(float h, float w) {
     return std::min(n, kMaxLinesPerBlock);
 }
 
+// Among runs 1 to 3 of the line's latest split, the one of the given colour that begins
+// nearest `at`; -1 when none begins within kEdgeReach of it.
+int NearestRunStart(ScanLine* line, VXPoint at, int colour) {
+    int edge = -1;
+    float best = 0.0f;
+    for (int e = 1; e <= 3; ++e) {
+        if (VXElementColour(line, e) != colour) continue;
+        const float dist = VXDistanceBetweenTwoPoints(VXElementEdge(line, e), at);
+        if (edge < 0 || dist < best) {
+            edge = e;
+            best = dist;
+        }
+    }
+    return edge >= 0 && best > kEdgeReach ? -1 : edge;
+}
+
 VXPoint Along(VXPoint p, float angle, float distance) {
     p.x += distance * std::cos(angle);
     p.y += distance * std::sin(angle);
@@ -88,17 +104,7 @@ int OnedBase::CheckNextCharacter(int b) {
         for (int t : thresholds) {
             if (probe.GetElementsByThreshold(static_cast<float>(t), kRunsPerLine, 1) < minStartElements) continue;
             // The run that begins nearest the block's end.
-            int edge = -1;
-            float best = 0.0f;
-            for (int e = 1; e <= 3; ++e) {
-                if (VXElementColour(&probe, e) != request.colour) continue;
-                const float dist = VXDistanceBetweenTwoPoints(VXElementEdge(&probe, e), a1);
-                if (edge < 0 || dist < best) {
-                    edge = e;
-                    best = dist;
-                }
-            }
-            if (edge >= 0 && best > kEdgeReach) edge = -1;
+            const int edge = NearestRunStart(&probe, a1, request.colour);
 
             if (request.type != 0) {
                 CheckCharacter(&probe, 1, 3, +1, request.colour, charWidth / step, kFollowTolerance, 1, level,
@@ -170,6 +176,7 @@ int OnedBase::CheckNextStop(int b) {
     const VXPoint move1{(p3.x - p1.x) / static_cast<float>(n), (p3.y - p1.y) / static_cast<float>(n)};
     const int sharpen = region != nullptr && region->sharpness >= 25.0f ? 1 : 0;
 
+    const int stopColour = VXFollowRequestAfter(*this, block, false).colour;
     // As for characters: the block's threshold and one following step to each side.
     std::vector<int> thresholds{block.threshold};
     VXAddNeighbourThresholds(*this, block.threshold, thresholds);
@@ -188,6 +195,15 @@ int OnedBase::CheckNextStop(int b) {
             if (probe.GetElementsByThreshold(static_cast<float>(t), kRunsPerLine, 1) < minStopElements) continue;
             const size_t before = candidates.size();
             CheckStop(&probe, 1, 3, +1, block.colour, charWidth / step, kFollowTolerance, 1, block.level + 1, -1);
+            // The walk from run 1 leaves out a stop whose quiet zone is the line's last
+            // run (the line ends in it, as at the frame's edge) unless the stop is run
+            // 1: the stop is tried again where the run nearest the block's end begins.
+            if (candidates.size() == before) {
+                const int edge = NearestRunStart(&probe, a1, stopColour);
+                if (edge > 1)
+                    CheckStop(&probe, edge, edge, +1, block.colour, charWidth / step, kFollowTolerance, 1,
+                              block.level + 1, -1);
+            }
             // A decoder that checks its stops against the character before them (on
             // the region's lines that character is read again) gets at least the
             // width test here, where the character lies behind the line's start: a

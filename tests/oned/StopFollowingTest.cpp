@@ -104,6 +104,38 @@ TEST(StopFollowing, OnlyFromValidCharacterBlocks) {
     }
 }
 
+TEST(StopFollowing, StopWhoseQuietZoneEndsAtTheFramesEdge) {
+    // Interleaved 2 of 5 12345670: a 4-module start, four 18-module pairs, the 5-module
+    // stop, then 6 modules of light to the frame's edge (the stop asks for 4): the stop
+    // line ends in the quiet zone. The last pair's block ends where it should (column
+    // 76) or a module early, inside its last space, so that the line begins in the
+    // pair's last bar and the stop is its third run.
+    ModuleMatrix m = LoadDumpFixture("itf-even");
+    ModuleMatrix framed;
+    framed.height = 1;
+    framed.modules = m.modules;
+    framed.modules.insert(framed.modules.end(), 6, 0);
+    framed.width = static_cast<int>(framed.modules.size());
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.barHeight = 30.0f;
+    o.quietZone = 0.0f;
+    Drawn d(Render(framed, o));
+    NSVexilon::Config config;
+    for (float end : {76.0f, 75.0f}) {
+        Interleaved25 decoder(d.image.get(), &config, &d.region);
+        decoder.blocks.push_back(CharacterBlock(d.grey, 58, end, 170, 4));
+        decoder.CheckNextStop(0);
+        const std::vector<VXCharacterBlock> stops = Stops(decoder);
+        ASSERT_FALSE(stops.empty()) << end;
+        for (const VXCharacterBlock& s : stops) {
+            EXPECT_EQ(s.value, 11) << end;  // the Interleaved 2 of 5 stop row
+            EXPECT_NEAR(s.corners[0].x, d.grey.MapModule(76, 0).x, 3.0f) << end;
+            EXPECT_NEAR(s.corners[1].x, d.grey.MapModule(81, 0).x, 3.0f) << end;
+        }
+    }
+}
+
 TEST(StopFollowing, CheckedStopsMatchTheirCharactersWidth) {
     // Datalogic 2 of 5 1234567: a 4-module start, seven 10-module digits, the 5-module
     // stop, which checks against its character: a stop 1.8 times narrower than it.
