@@ -17,6 +17,7 @@ constexpr int kHalfRays = 96;                 // two per line, 48 lines
 constexpr int kMaxRings = 31;                 // room of the ring-count buffer
 constexpr int kMaxInvalidInARow = 7;
 constexpr int kMaxInvalidLines = 10;
+constexpr int kLongGap = 3;                   // missing half-rays in a row that no lone neighbour fills
 constexpr int kCornerScoreReach = 3;          // half-rays on each side a corner is compared with
 constexpr int kCornerWindow = 7;              // half-rays around the expected corner
 constexpr int kRefineLines = 61;              // corner refinement: -3 .. +3 half-ray steps by 0.1
@@ -43,7 +44,7 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
     if (image == nullptr || rays <= 0) return o;
     const float halfSize = radius / 2.0f;
     std::array<bool, kHalfRays> present{};
-    int invalidRun = 0, invalidTotal = 0;
+    int invalidRun = 0, invalidTotal = 0, leadingRun = -1;
     for (int j = 0; j < rays; ++j) {
         float cx = 0.0f, cy = 0.0f;
         const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(
@@ -57,6 +58,7 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
             o.radii[j] = VXDistanceBetweenTwoPoints(x, y, line.end1.x, line.end1.y);
             o.radii[back] = VXDistanceBetweenTwoPoints(x, y, line.end2.x, line.end2.y);
             present[j] = present[back] = true;
+            if (leadingRun < 0) leadingRun = invalidRun;
             invalidRun = 0;
         } else {
             o.edges[j] = o.edges[back] = VXMakePoint(-1.0f, -1.0f);
@@ -64,20 +66,25 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
             if (++invalidRun >= kMaxInvalidInARow || invalidTotal > kMaxInvalidLines) return o;
         }
     }
+    // The last line and the first are neighbouring directions: a run across them is
+    // one run.
+    if (leadingRun > 0 && leadingRun + invalidRun >= kMaxInvalidInARow) return o;
 
-    // A missing half-ray takes the mean radius of its present neighbours.
+    // A missing half-ray takes the radius of the nearest half-ray read on each side,
+    // the mean of the two when they are equally near (for a lone gap, its two
+    // neighbours). Only half-rays that were read count, never one filled before: a
+    // run of unreadable directions (glare, a scratch across the rings) is bridged
+    // from its two ends.
+    std::array<bool, kHalfRays> bridged{};  // in a run of kLongGap or more missing half-rays
     for (int k = 0; k < kHalfRays; ++k) {
         if (present[k]) continue;
-        const int a = Wrap(k - 1, kHalfRays), b = Wrap(k + 1, kHalfRays);
-        float r = 0.0f;
-        if (present[a] && present[b])
-            r = (o.radii[a] + o.radii[b]) / 2.0f;
-        else if (present[a])
-            r = o.radii[a];
-        else if (present[b])
-            r = o.radii[b];
-        else
-            return o;
+        int before = 1, after = 1;
+        while (before < kHalfRays && !present[Wrap(k - before, kHalfRays)]) ++before;
+        if (before == kHalfRays) return o;  // nothing was read
+        while (!present[Wrap(k + after, kHalfRays)]) ++after;
+        bridged[k] = before + after - 1 >= kLongGap;
+        const float rBefore = o.radii[Wrap(k - before, kHalfRays)], rAfter = o.radii[Wrap(k + after, kHalfRays)];
+        const float r = before == after ? (rBefore + rAfter) / 2.0f : before < after ? rBefore : rAfter;
         o.radii[k] = r;
         const float angle = HalfRayAngle(k);
         o.edges[k] = VXMakePoint(x + r * std::cos(angle), y + r * std::sin(angle));
@@ -109,13 +116,21 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
         weakestCorner = J == 0 ? peak : std::min(weakestCorner, peak);
         for (int k = centre + 9; k <= centre + 15; ++k) strongestSide = std::max(strongestSide, score[Wrap(k, kHalfRays)]);
     }
+    // A long gap can hide a corner, and a square whose corner is hidden looks round:
+    // an outline with one is judged square or not at all.
+    const bool longGap = std::find(bridged.begin(), bridged.end(), true) != bridged.end();
     if (!(weakestCorner > strongestSide)) {
-        o.shape = 1;
+        if (!longGap) o.shape = 1;
         return o;
     }
     for (int J = 0; J < 4; ++J) {
         const int steps = Wrap(o.corners[(J + 1) % 4] - o.corners[J], kHalfRays);
         if (steps < 16 || steps > 32) return o;  // shape 0: too skewed to be a square seen from the front
+        // A corner in or beside a long bridged run is a guess: the run's ends stand
+        // out of the filled radii wherever the true corner lies, and no line there
+        // can refine it.
+        for (int d = -1; d <= 1; ++d)
+            if (bridged[Wrap(o.corners[J] + d, kHalfRays)]) return o;
     }
     o.shape = 4;
     return o;

@@ -69,11 +69,13 @@ TEST(AztecDecoder, CharacterSetOfTheText) {
     }
 }
 
-TEST(AztecDecoder, ModeMessagesOfTooFewOrTooManyDataCodewordsFail) {
-    // Four data codewords: the mode message is refused.
+TEST(AztecDecoder, ModeMessagesOfFewOrTooManyDataCodewords) {
+    // Four data codewords: the mode message stands and the symbol reads.
     Attempt a;
-    EXPECT_EQ(LoadAztecGrid(LoadDumpFixture("aztec-short"), true, a.container.get()), -1);
+    EXPECT_EQ(LoadAztecGrid(LoadDumpFixture("aztec-short"), true, a.container.get()), 0);
     EXPECT_EQ(a.container->dataCodewords, 4);
+    ASSERT_EQ(a.decoder.DecodeBitMatrix(), 1);
+    EXPECT_EQ(a.container->result.binaryData, AztecBytes("YDGO"));
 
     // A compact single layer holds 17 codewords; declaring 18 data codewords fails.
     Attempt b;
@@ -116,6 +118,46 @@ TEST(AztecDecoder, CorrectsErrorsWithinCapacityOnly) {
             ASSERT_TRUE(a.decoder.DecodeToBinary());
             EXPECT_EQ(a.container->result.binaryData, AztecSymbols()[3].bytes);
         }
+    }
+}
+
+TEST(AztecDecoder, ShortSymbolsKeepEnoughCheckCodewordsToSpare) {
+    // Fewer than eight data codewords read only while a random set of codewords would
+    // correct as well with a chance of at most 2^-30; from eight on, every correction
+    // stands. One layer: 17 (compact) or 21 (full-range) six-bit codewords.
+    const struct {
+        bool compact;
+        int layers;
+        int data;
+        int errors;
+        int result;
+    } rows[] = {
+        {true, 1, 7, 3, 1},    // 2^-32.7
+        {true, 1, 7, 4, -1},   // corrected, but 2^-24.9
+        {true, 1, 7, 5, -1},
+        {true, 1, 4, 5, 1},    // 2^-35.5
+        {true, 1, 4, 6, -1},   // 2^-28.5
+        {true, 1, 1, 8, 1},    // every correctable set
+        {false, 1, 7, 6, 1},
+        {false, 1, 7, 7, -1},
+        {true, 2, 7, 16, 1},   // 40 codewords: every correctable set
+        {true, 2, 7, 17, -1},  // beyond correction
+        {true, 1, 8, 4, 1},    // eight data codewords: the correction alone decides
+    };
+    for (const auto& row : rows) {
+        Attempt a;
+        a.container->modeRingDistance = row.compact ? 5 : 7;
+        a.container->layers = row.layers;
+        a.container->dataCodewords = row.data;
+        const int n = AztecCodewordCount(row.layers, row.compact);
+        std::vector<int> data(static_cast<size_t>(row.data));
+        for (int i = 0; i < row.data; ++i) data[static_cast<size_t>(i)] = 2 + (7 * i) % 60;
+        std::vector<int> codewords = testcodec::Encode(*GaloisField::AZTEC_DATA_6, data, n - row.data);
+        for (int e = 0; e < row.errors; ++e) codewords[static_cast<size_t>((3 * e + 1) % n)] ^= 0x15;
+        a.decoder.rawBits = new std::vector<int>(AztecRawBits(row.layers, row.compact, codewords));
+        EXPECT_EQ(a.decoder.CorrectInput(), row.result)
+            << (row.compact ? "compact " : "full-range ") << row.layers << " layers, " << row.data << " data, "
+            << row.errors << " errors";
     }
 }
 

@@ -3,6 +3,8 @@
 // blurred and noisy; and nothing read where there is no valid symbol.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,8 +157,6 @@ ModuleMatrix WithRandomData(const ModuleMatrix& m, int modeRing, uint32_t seed) 
 TEST(AztecEndToEnd, NothingWithoutAValidSymbol) {
     RenderOptions o;
     o.moduleSize = 3.0f;
-    // Fewer than eight data codewords: refused by the mode-message check.
-    EXPECT_TRUE(Decode(Render(LoadDumpFixture("aztec-short"), o)).empty());
     // A round bullseye is recorded by the finder search but is no Aztec symbol.
     const ImageView round = RoundBullseye(160, 160, 80.0f, 80.0f, 3.0f, 6);
     EXPECT_TRUE(Decode(round.pixels, round.width, round.height).empty());
@@ -169,6 +169,156 @@ TEST(AztecEndToEnd, NothingWithoutAValidSymbol) {
         std::vector<uint8_t> noise(320 * 240);
         for (uint8_t& p : noise) p = static_cast<uint8_t>(rng());
         EXPECT_TRUE(Decode(noise, 320, 240, true).empty()) << seed;
+    }
+}
+
+// A fixture, the text it holds and the symbology it reads as.
+struct TextSymbol {
+    const char* fixture;
+    const char* text;
+    NSVexilon::DecoderType type;
+};
+
+// Short symbols, of fewer than eight data codewords: what tickets and labels carry.
+TEST(AztecEndToEnd, ShortSymbols) {
+    const std::string ticket = "Gate 7-B12";
+    for (int layers = 1; layers <= 4; ++layers)
+        for (int n = 1; n <= static_cast<int>(ticket.size()); ++n) {
+            const std::string fixture = "aztec-short-" + std::to_string(layers) + "-" + std::to_string(n);
+            RenderOptions o;
+            o.moduleSize = 3.0f;
+            o.rotationDeg = static_cast<float>(37 * (n + layers));
+            const std::vector<BaseResult> results = Decode(Render(LoadDumpFixture(fixture), o));
+            ASSERT_EQ(results.size(), 1u) << fixture;
+            EXPECT_EQ(results[0].binaryData, AztecBytes(ticket.substr(0, static_cast<size_t>(n)))) << fixture;
+            EXPECT_EQ(results[0].barcodeType, NSVexilon::AztecCompact) << fixture;
+        }
+    const TextSymbol rows[] = {
+        {"aztec-short", "YDGO", NSVexilon::AztecCompact},
+        {"aztec-full-word", "Word", NSVexilon::Aztec},
+    };
+    for (const auto& row : rows) {
+        Frame blurred{"blur"};
+        blurred.blur = 0.8f;
+        blurred.rotation = -20.0f;
+        const ModuleMatrix m = LoadDumpFixture(row.fixture);
+        for (const Frame& f : {Frame{"plain"}, blurred}) {
+            const std::vector<BaseResult> results = Decode(Render(m, Options(m, f)));
+            ASSERT_EQ(results.size(), 1u) << row.fixture << " " << f.label;
+            EXPECT_EQ(results[0].binaryData, AztecBytes(row.text)) << row.fixture << " " << f.label;
+            EXPECT_EQ(results[0].barcodeType, row.type) << row.fixture << " " << f.label;
+        }
+    }
+}
+
+// The reader-initialisation flag sits in the top bit of the mode message's count of
+// data codewords; the payload reads as without it.
+TEST(AztecEndToEnd, ReaderInitialisationSymbols) {
+    const TextSymbol rows[] = {
+        {"aztec-init", "ABCDEFGHIJKLMNOP", NSVexilon::Aztec},
+        {"aztec-init-compact", "Gate 7", NSVexilon::AztecCompact},
+        {"aztec-init-full-22", "Reader initialisation, 22 layers", NSVexilon::Aztec},
+    };
+    for (const auto& row : rows) {
+        RenderOptions o;
+        o.moduleSize = 4.0f;
+        const std::vector<BaseResult> results = Decode(Render(LoadDumpFixture(row.fixture), o));
+        ASSERT_EQ(results.size(), 1u) << row.fixture;
+        EXPECT_EQ(results[0].binaryData, AztecBytes(row.text)) << row.fixture;
+        EXPECT_EQ(results[0].textualData, row.text) << row.fixture;
+        EXPECT_EQ(results[0].barcodeType, row.type) << row.fixture;
+    }
+}
+
+// Concentric squares one module wide around a dark centre module: square `d` from the
+// centre is dark when `dark(d)` says so, out to `rings`, with a light margin.
+template <typename Dark>
+ModuleMatrix ConcentricSquares(int rings, Dark dark) {
+    ModuleMatrix m;
+    m.width = m.height = 2 * rings + 1;
+    m.modules.resize(static_cast<size_t>(m.width) * m.height);
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < m.width; ++x)
+            m.modules[static_cast<size_t>(y) * m.width + x] =
+                dark(std::max(std::abs(x - rings), std::abs(y - rings))) ? 1 : 0;
+    return m;
+}
+
+// Frames that hold bullseyes but no symbol: squares and rings that go on past the
+// bullseye, target logos, and bullseyes among random modules. A false ring most
+// often names a short symbol (an empty mode ring reads as one layer, one data
+// codeword); none of these may read.
+TEST(AztecEndToEnd, NothingReadFromBullseyesWithoutASymbol) {
+    const auto bullseye = [](int d) { return d % 2 == 0; };
+    const struct {
+        const char* label;
+        int rings;
+        std::function<bool(int)> dark;
+    } squares[] = {
+        {"alternating to 8", 8, bullseye},
+        {"alternating to 16", 16, bullseye},
+        {"dark from 5 on", 9, [&](int d) { return d >= 5 || bullseye(d); }},
+        {"dark from 7 on", 11, [&](int d) { return d >= 7 || bullseye(d); }},
+        {"light from 5 on", 9, [&](int d) { return d < 5 && bullseye(d); }},
+        {"dark ring at 5, light beyond", 9, [&](int d) { return d == 5 || (d < 5 && bullseye(d)); }},
+        {"dark ring at 7, light beyond", 11, [&](int d) { return d == 7 || (d < 7 && bullseye(d)); }},
+        {"dark ring at 5, pairs beyond", 13, [&](int d) { return d == 5 || (d < 5 && bullseye(d)) || d % 4 >= 2; }},
+        {"two-module rings", 14, [](int d) { return (d + 1) / 2 % 2 == 0; }},
+    };
+    for (const auto& sq : squares)
+        for (const float rotation : {0.0f, 15.0f}) {
+            RenderOptions o;
+            o.moduleSize = 3.0f;
+            o.rotationDeg = rotation;
+            EXPECT_TRUE(Decode(Render(ConcentricSquares(sq.rings, sq.dark), o)).empty())
+                << sq.label << " turned " << rotation;
+        }
+
+    // Rings one module wide, and target logos: a few thick rings.
+    for (const auto& [module, rings] : {std::pair{3.0f, 6}, std::pair{3.0f, 10}, std::pair{4.0f, 14},
+                                        std::pair{10.0f, 2}, std::pair{14.0f, 3}, std::pair{8.0f, 4}}) {
+        const ImageView v = RoundBullseye(320, 320, 160.0f, 160.0f, module, rings);
+        EXPECT_TRUE(Decode(v.pixels, v.width, v.height).empty()) << module << " px, " << rings << " rings";
+    }
+
+    // A bullseye among random modules, its mode ring random too; and a short symbol's
+    // bullseye and mode message (four data codewords) among random data.
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-short-1-3"), 4, seed), o)).empty()) << seed;
+        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-full-word"), 6, seed), o)).empty()) << seed;
+        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-short"), 5, seed), o)).empty()) << seed;
+        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-full-word"), 7, seed), o)).empty()) << seed;
+    }
+}
+
+// A dark wedge across the bullseye makes up to six neighbouring directions through
+// its centre unreadable; the outline is bridged from the directions on either side.
+TEST(AztecEndToEnd, DarkWedgeAcrossTheBullseye) {
+    const struct {
+        const char* fixture;
+        int ring;  // the mode ring's distance from the centre
+    } symbols[] = {{"aztec-compact-3", 5}, {"aztec-full-5", 7}};
+    for (const auto& s : symbols) {
+        const ModuleMatrix m = LoadDumpFixture(s.fixture);
+        RenderOptions o;
+        o.moduleSize = 4.0f;
+        o.rotationDeg = 20.0f;
+        const GreyImage clean = Render(m, o);
+        const float c = static_cast<float>(m.width) / 2.0f;
+        const VXPoint centre = clean.MapModule(c, c);
+        // Across the middle of the bullseye's left side, out to the mode ring.
+        const VXPoint side = clean.MapModule(c - static_cast<float>(s.ring), c);
+        const float reach = VXDistanceBetweenTwoPoints(centre, side);
+        for (int degrees = 2; degrees <= 22; degrees += 4) {
+            GreyImage g = clean;
+            DarkWedge(g, centre, side, static_cast<float>(degrees), reach);
+            const std::vector<BaseResult> results = Decode(g);
+            EXPECT_EQ(results.size(), 1u) << s.fixture << ", " << degrees << " degrees";
+            if (results.size() != 1u) continue;
+            EXPECT_EQ(results[0].binaryData, Case(s.fixture).bytes) << s.fixture << ", " << degrees << " degrees";
+        }
     }
 }
 

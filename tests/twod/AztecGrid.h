@@ -33,13 +33,10 @@ inline int LoadAztecGrid(const ModuleMatrix& m, bool compact, AztecContainer* c)
     return detector.GetParameters(reinterpret_cast<uint8_t*>(bits));
 }
 
-// Codeword width of a symbol of `layers` layers.
-inline int AztecCodewordBits(int layers) { return layers <= 2 ? 6 : layers <= 8 ? 8 : layers <= 22 ? 10 : 12; }
-
 // The data bits of a symbol as the grid holds them: the unused leading bits, then the
 // codewords, most significant bit first.
 inline std::vector<int> AztecRawBits(int layers, bool compact, const std::vector<int>& codewords) {
-    const int total = ((compact ? 88 : 112) + 16 * layers) * layers;
+    const int total = AztecLayerBits(layers, compact);
     const int width = AztecCodewordBits(layers);
     std::vector<int> bits(static_cast<size_t>(total % width), 0);
     for (int cw : codewords)

@@ -62,6 +62,41 @@ TEST(Bullseye, RoundAndSquareOutlines) {
     EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 21.0f, 7, square.get(), 128).shape, 4);
 }
 
+TEST(Bullseye, UnreadableDirectionsAcrossTheRings) {
+    // A dark wedge from the centre makes every line through it unreadable: up to six
+    // lines in a row are bridged from the lines read on either side, and the corners
+    // stay where they are. Seven lines in a row give no bullseye, and neither does a
+    // long gap at a corner, whose place could only be guessed.
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = 20.0f;
+    const GreyImage clean = Render(LoadDumpFixture("aztec-full-1"), o);
+    const VXPoint centre = clean.MapModule(9.5f, 9.5f);
+    const VXPoint truth[4] = {clean.MapModule(4, 4), clean.MapModule(15, 4), clean.MapModule(15, 15),
+                              clean.MapModule(4, 15)};
+    const VXPoint side = clean.MapModule(0, 9.5f), corner = clean.MapModule(0, 0);
+    const struct {
+        float degrees;
+        VXPoint towards;
+        int shape;
+    } rows[] = {
+        {2.0f, side, 4}, {8.0f, side, 4}, {14.0f, side, 4}, {20.0f, side, 4}, {30.0f, side, 0}, {12.0f, corner, 0},
+    };
+    for (const auto& row : rows) {
+        GreyImage g = clean;
+        DarkWedge(g, centre, row.towards, row.degrees, 7.0f * o.moduleSize);
+        const ImageView v(g);
+        const VXFinder f = VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 27.0f, 11, v.get(), 128);
+        EXPECT_EQ(f.shape, row.shape) << row.degrees << " degrees";
+        if (f.shape != 4) continue;
+        for (const VXPoint& t : truth) {
+            float best = 1e9f;
+            for (const VXPoint& c : f.corners.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, t));
+            EXPECT_LE(best, 0.8f) << row.degrees << " degrees";
+        }
+    }
+}
+
 TEST(Bullseye, LinesNeedRoomAroundTheCentre) {
     // Half of 2.5 times half the expected radius of 7 modules: 4.375 modules of room.
     const ImageView v = RoundBullseye(120, 120, 60.0f, 60.0f, 3.0f, 4);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/VXImage.h"
+#include "core/VXPi.h"
 #include "core/VXTypes.h"
 #include "core/VXRegion.h"
 #include "support/Rasterizer.h"
@@ -47,4 +48,19 @@ inline ImageView RoundBullseye(int width, int height, float cx, float cy, float 
             pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(255 - dark * 255 / 16);
         }
     return ImageView(std::move(pixels), width, height);
+}
+
+// Darkens the pixels within `degrees` of the direction from `centre` towards
+// `towards`, out to `reach` pixels from the centre: glare or a scratch across the rings.
+inline void DarkWedge(GreyImage& g, VXPoint centre, VXPoint towards, float degrees, float reach) {
+    const double axis = std::atan2(towards.y - centre.y, towards.x - centre.x);
+    const double half = degrees / 2.0 * kVXPi / 180.0;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            const double dx = x + 0.5 - centre.x, dy = y + 0.5 - centre.y;
+            if (std::hypot(dx, dy) > reach) continue;
+            double off = std::atan2(dy, dx) - axis;
+            off = std::remainder(off, 2.0 * kVXPi);
+            if (std::fabs(off) <= half) g.pixels[static_cast<size_t>(y) * g.width + x] = 0;
+        }
 }

@@ -1,5 +1,6 @@
 #include "twod/aztec/Aztec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -33,14 +34,21 @@ int Aztec::Decode() {
     if (f == nullptr || container->image == nullptr || container->image->rows == nullptr) return 0;
     if (f->kind != FINDER_AZTEC && f->kind != FINDER_AZTEC_COMPACT) return 0;
 
-    // The finder's own threshold first, then 20 and 40 below and above it within the
-    // range over which the finder held.
-    int tries[5];
+    // The finder's own threshold first, then 20 and 40 below and above it. A retry
+    // beyond the range over which the finder held tries that range's end instead:
+    // the finder's sweep steps by 20 too, so t and its ends can lie closer than 20
+    // apart, and an end is where the rings still read. Each value is tried once.
+    int tries[5] = {};
     int count = 0;
-    tries[count++] = f->threshold;
+    const auto add = [&](int value) {
+        for (int i = 0; i < count; ++i)
+            if (tries[i] == value) return;
+        tries[count++] = value;
+    };
+    add(f->threshold);
     for (int d = kThresholdStep; d <= 2 * kThresholdStep; d += kThresholdStep) {
-        if (f->threshold - d >= f->minThreshold) tries[count++] = f->threshold - d;
-        if (f->threshold + d <= f->maxThreshold) tries[count++] = f->threshold + d;
+        add(std::max(f->threshold - d, std::min(f->minThreshold, f->threshold)));
+        add(std::min(f->threshold + d, std::max(f->maxThreshold, f->threshold)));
     }
     for (int i = 0; i < count; ++i) {
         container->threshold = tries[i];

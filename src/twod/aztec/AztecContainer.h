@@ -36,3 +36,8 @@ struct AztecContainer {
 
 // Modules across an Aztec symbol of `layers` layers, reference grid lines included.
 int AztecSymbolSize(int layers, bool compact);
+// Bits of one codeword of the data layers: 6, 8, 10 or 12, by layer count.
+int AztecCodewordBits(int layers);
+// Bits the data layers hold, and the codewords in them.
+int AztecLayerBits(int layers, bool compact);
+int AztecCodewordCount(int layers, bool compact);

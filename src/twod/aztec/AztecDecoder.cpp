@@ -4,6 +4,7 @@
 #include "twod/aztec/AztecDecoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/ECICharacterSet.h"
@@ -85,6 +86,37 @@ constexpr uint8_t kGroupSeparator = 0x1D;
 // Text of bytes in an unknown character set: printable ASCII, every other byte escaped.
 const char* const kUnknownCharset = "ASCII";
 
+// Symbols with fewer data codewords than this are read only under FalsePassNegligible.
+constexpr int kShortSymbolCodewords = 8;
+// log2 of the largest chance, per decoding, that a false ring reads as a short symbol.
+constexpr double kLog2FalsePassLimit = -30.0;
+
+// A short symbol is what a false or damaged bullseye names most often: an empty mode
+// ring reads as one layer and one data codeword. Its data layers decide. The code
+// has q^D of the q^n words of n codewords of m bits (q = 2^m, D data codewords), and
+// each lies within e errors of sum_{i<=e} C(n,i) (q-1)^i words, so a random set of
+// codewords corrects with e errors or fewer with a chance of at most
+//     P(e) = sum_{i<=e} C(n,i) (q-1)^i / q^(n-D).
+// The read stands when P(e) <= 2^-30, e being the codewords the correction changed:
+// about one in a billion decodings. Only one-layer symbols ever come near the bound
+// (a compact one with 4 data codewords allows 5 of its 6 correctable errors); from
+// two layers on every correctable set passes.
+bool FalsePassNegligible(const std::vector<int>& received, const std::vector<int>& corrected, int data, int bits) {
+    const int n = static_cast<int>(received.size());
+    int errors = 0;
+    for (int i = 0; i < n; ++i) errors += received[i] != corrected[i] ? 1 : 0;
+    // log2 of the sum, term by term: log2 C(n,i) + i log2(q-1), added as powers of two.
+    const double log2Alphabet = std::log2(std::ldexp(1.0, bits) - 1.0);
+    double log2Binomial = 0.0, log2Sum = 0.0;  // the i = 0 term is 1
+    for (int i = 1; i <= errors; ++i) {
+        log2Binomial += std::log2(static_cast<double>(n - i + 1) / static_cast<double>(i));
+        const double term = log2Binomial + i * log2Alphabet;
+        const double high = std::max(log2Sum, term), low = std::min(log2Sum, term);
+        log2Sum = high + std::log2(1.0 + std::exp2(low - high));
+    }
+    return log2Sum - static_cast<double>(n - data) * bits <= kLog2FalsePassLimit;
+}
+
 bool IsModeChange(const std::string& entry) { return entry.size() == 7 && entry.compare(0, 5, "CTRL_") == 0; }
 
 }  // namespace
@@ -162,7 +194,7 @@ void AztecDecoder::ExtractBits() {
         }
     }
 
-    const int total = ((compact ? 88 : 112) + 16 * layers) * layers;
+    const int total = AztecLayerBits(layers, compact);
     rawBits = new std::vector<int>(static_cast<size_t>(total));
     std::vector<int>& bits = *rawBits;
     const auto module = [&](int x, int y) { return container->grid[map[x]][map[y]] == 1 ? 1 : 0; };
@@ -182,22 +214,11 @@ void AztecDecoder::ExtractBits() {
 }
 
 int AztecDecoder::CorrectInput() {
-    const int layers = container->layers;
-    GaloisField* field;
-    int width;
-    if (layers <= 2) {
-        width = 6;
-        field = GaloisField::AZTEC_DATA_6;
-    } else if (layers <= 8) {
-        width = 8;
-        field = GaloisField::AZTEC_DATA_8;
-    } else if (layers <= 22) {
-        width = 10;
-        field = GaloisField::AZTEC_DATA_10;
-    } else {
-        width = 12;
-        field = GaloisField::AZTEC_DATA_12;
-    }
+    const int width = AztecCodewordBits(container->layers);
+    GaloisField* const field = width == 6    ? GaloisField::AZTEC_DATA_6
+                               : width == 8  ? GaloisField::AZTEC_DATA_8
+                               : width == 10 ? GaloisField::AZTEC_DATA_10
+                                             : GaloisField::AZTEC_DATA_12;
 
     std::vector<int>& bits = *rawBits;
     const int total = static_cast<int>(bits.size());
@@ -222,7 +243,8 @@ int AztecDecoder::CorrectInput() {
 
     const std::vector<int> received = *codewords;
     ReedSolomonDecoder rs(field);
-    if (rs.Decode(codewords, n - data) != 1) {
+    if (rs.Decode(codewords, n - data) != 1 ||
+        (data < kShortSymbolCodewords && !FalsePassNegligible(received, *codewords, data, width))) {
         failedHashes.push_back(key);
         failedCodewords.push_back(received);
         return -1;

@@ -68,6 +68,14 @@ int AztecSymbolSize(int layers, bool compact) {
     return base + 1 + 2 * ((base / 2 - 1) / 15);
 }
 
+int AztecCodewordBits(int layers) { return layers <= 2 ? 6 : layers <= 8 ? 8 : layers <= 22 ? 10 : 12; }
+
+int AztecLayerBits(int layers, bool compact) { return ((compact ? 88 : 112) + 16 * layers) * layers; }
+
+int AztecCodewordCount(int layers, bool compact) {
+    return AztecLayerBits(layers, compact) / AztecCodewordBits(layers);
+}
+
 int AztecDetector::SymbolSize() const {
     return AztecSymbolSize(container->layers, container->modeRingDistance == kCompactModeDistance);
 }
@@ -187,11 +195,19 @@ int AztecDetector::GetParameters(uint8_t* bits) {
     const int layerBits = compact ? 2 : 5;
     const int countBits = compact ? 6 : 11;
     container->layers = field(0, layerBits) + 1;
-    const int count = field(layerBits, countBits);
+    int count = field(layerBits, countBits);
+    // A reader-initialisation symbol (ISO/IEC 24778) sets the top bit of the count
+    // field. The standard allows it only where no count of the layers reaches that
+    // bit (compact symbols of one layer, full-range ones up to 22 layers), so a count
+    // the layers cannot hold names the flag, and the rest is the count.
+    const int initialisation = 1 << (countBits - 1);
+    if ((count & initialisation) != 0 && count + 1 > AztecCodewordCount(container->layers, compact))
+        count &= ~initialisation;
     container->dataCodewords = count + 1;
-    // Symbols of fewer than eight data codewords are refused: a damaged or false ring
-    // passes the short mode-message check far more often than it names a long symbol.
-    return count < 7 ? -1 : 0;
+    // Symbols of fewer than eight data codewords pass here too: a damaged or false
+    // ring names them far more often than a long symbol, and the data decoder reads
+    // them only when their check codewords leave a false pass negligible.
+    return 0;
 }
 
 int AztecDetector::DetectByFinder() {
