@@ -54,24 +54,36 @@ TEST(AztecDetector, OrientationAndMirroringReorderTheFinderCorners) {
     }
 }
 
-TEST(AztecDetector, ThresholdsTriedStayInTheFindersRange) {
-    // Dark modules at 90 and light ones at 160: thresholds of 80 and below see no
-    // symbol, 100 reads it.
+TEST(AztecDetector, ThresholdRetriesStopAtTheEndsOfTheFindersRange) {
+    // Dark modules at 90 and light ones at 160: thresholds from 91 to 160 read the
+    // symbol. The finder's threshold t is tried first, then t - 20, t + 20, t - 40 and
+    // t + 40; one beyond the finder's range tries the range's end instead, once.
     RenderOptions o;
     o.moduleSize = 3.0f;
     o.dark = 90.0f;
     o.light = 160.0f;
     const ImageView v(Render(LoadDumpFixture("aztec-hello"), o));
-    VXFinder f = FindBullseye(v, FINDER_AZTEC_COMPACT);
+    const VXFinder f = FindBullseye(v, FINDER_AZTEC_COMPACT);
     NSVexilon::Config config;
-    for (const auto& [maximum, decodes] : {std::pair{100, 1}, std::pair{80, 0}}) {
+    const struct {
+        int threshold, minimum, maximum;
+        int decodedAt;  // 0: nothing read
+    } rows[] = {
+        {60, 60, 100, 100},  // 60, 80, 100
+        {60, 60, 80, 0},     // 60, 80
+        {70, 50, 95, 95},    // 70, 50, 90, 95
+        {170, 155, 175, 155},
+    };
+    for (const auto& row : rows) {
         VXFinder tried = f;
-        tried.threshold = tried.minThreshold = 60;
-        tried.maxThreshold = maximum;
+        tried.threshold = row.threshold;
+        tried.minThreshold = row.minimum;
+        tried.maxThreshold = row.maximum;
         Aztec aztec(v.get(), &tried, &config);
-        EXPECT_EQ(aztec.Decode(), decodes) << maximum;
-        EXPECT_EQ(aztec.decoded, decodes) << maximum;
-        if (decodes != 0) EXPECT_EQ(aztec.container->threshold, 100);
+        const int decodes = row.decodedAt != 0 ? 1 : 0;
+        EXPECT_EQ(aztec.Decode(), decodes) << row.threshold << " in " << row.minimum << ".." << row.maximum;
+        EXPECT_EQ(aztec.decoded, decodes);
+        if (decodes != 0) EXPECT_EQ(aztec.container->threshold, row.decodedAt);
     }
 }
 

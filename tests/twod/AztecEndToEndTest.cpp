@@ -322,6 +322,30 @@ TEST(AztecEndToEnd, DarkWedgeAcrossTheBullseye) {
     }
 }
 
+// A bullseye printed darker than the rest of the symbol (grey 60 on 150, the rest
+// 145 on 220): the finder holds at thresholds 18 to 78 around its own 48, where the
+// mode message and the data read only at the top of that range. 48 + 20 and 48 + 40
+// lie beyond it; the retry at its end, 78, reads the symbol.
+TEST(AztecEndToEnd, ThresholdRetryAtTheFindersRangeEnd) {
+    const ModuleMatrix m = LoadDumpFixture("aztec-compact-3");
+    RenderOptions o;
+    o.moduleSize = 4.0f;
+    o.dark = 145.0f;
+    o.light = 220.0f;
+    GreyImage g = Render(m, o);
+    o.dark = 60.0f;
+    o.light = 150.0f;
+    const GreyImage bullseye = Render(m, o);
+    const float c = static_cast<float>(m.width) / 2.0f;
+    const VXPoint from = g.MapModule(c - 4.5f, c - 4.5f), to = g.MapModule(c + 4.5f, c + 4.5f);
+    for (int y = static_cast<int>(from.y); y < static_cast<int>(to.y); ++y)
+        for (int x = static_cast<int>(from.x); x < static_cast<int>(to.x); ++x)
+            g.pixels[static_cast<size_t>(y) * g.width + x] = bullseye.At(x, y);
+    const std::vector<BaseResult> results = Decode(g);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].binaryData, Case("aztec-compact-3").bytes);
+}
+
 TEST(AztecEndToEnd, DamagedSymbolsReadRightOrNotAtAll) {
     const ModuleMatrix m = LoadDumpFixture("aztec-full-12");
     for (const int columns : {4, 12, 24}) {
