@@ -28,14 +28,19 @@ void QR::Finish(int type, const char* name, bool withCharacterSet) {
 
 int QR::DecodeStandard() {
     found = 0;
-    if (detector.DetectByTriplet() == 0 || decoder.Decode() == 0) return 0;
+    if (detector.DetectByTriplet() == 0 || detector.DecodeSampled(decoder) == 0) return 0;
     Finish(NSVexilon::QR, "QR", true);
     return 1;
 }
 
 int QR::DecodeMicro() {
     found = 0;
-    if (detector.DetectMicroFromFinder() <= 0 || decoder.Decode() == 0) return 0;
+    // The finder as found: a second look measures it again from the start.
+    const VXFinder finder = container->finder;
+    if (detector.DetectMicroFromFinder() <= 0 || decoder.Decode() == 0) {
+        container->finder = finder;
+        if (detector.DetectMicroOnEdgeCrossings() <= 0 || decoder.Decode() == 0) return 0;
+    }
     Finish(NSVexilon::QRMicro, "QR Micro", false);
     return 1;
 }

@@ -63,8 +63,7 @@ int QRDecoder::Decode() {
         return DecodeBits(&matrix) > 0;
     };
 
-    for (int t = 0; t < kDecoderThresholds; ++t) {
-        const int threshold = QR_thresholds[t];
+    for (const int threshold : Thresholds()) {
         for (int a = 0; a < side; ++a)
             for (int b = 0; b < side; ++b)
                 cells.At(a, b) = static_cast<uint8_t>((c.moduleGrid[a][b] < threshold) != (c.inverted == 1));
@@ -85,6 +84,30 @@ int QRDecoder::Decode() {
         if (decodeCells()) return 1;
     }
     return 0;
+}
+
+std::vector<int> QRDecoder::Thresholds() const {
+    const QRContainer& c = *container;
+    std::vector<int> list(QR_thresholds, QR_thresholds + kDecoderThresholds);
+    auto add = [&list](int t) {
+        if (t > 0 && t < 256 && std::find(list.begin(), list.end(), t) == list.end()) list.push_back(t);
+    };
+    // The grey values the symbol itself gives, for a grid that lies away from the
+    // fixed ones (an illumination-corrected frame shifts a whole symbol): the
+    // threshold its finders were measured at, then the mean of its cells.
+    if (c.isMicro == QRTypeMicro) {
+        add(c.finder.threshold);
+    } else {
+        for (const VXFinder& f : c.finders.finders) add(f.threshold);
+    }
+    const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
+    if (n > 0) {
+        long sum = 0;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b) sum += c.moduleGrid[a][b];
+        add(static_cast<int>(sum / (static_cast<long>(n) * n)));
+    }
+    return list;
 }
 
 int QRDecoder::DecodeBits(QRBitMatrix* matrix) {

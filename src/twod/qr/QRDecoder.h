@@ -3,6 +3,8 @@
 // correction and the bit-stream parser.
 #pragma once
 
+#include <vector>
+
 #include "twod/qr/QRContainer.h"
 #include "twod/qr/QRMatrixReader.h"
 
@@ -17,6 +19,9 @@ public:
     // One binarised matrix: 1 decoded, 0 rejected before the data, -1 when the data
     // segments do not parse.
     int DecodeBits(QRBitMatrix* matrix);
+    // The grey thresholds the grid is binarised at, in order: the five fixed ones,
+    // then those of the symbol itself.
+    std::vector<int> Thresholds() const;
 
     QRContainer* container;  // not owned
 };

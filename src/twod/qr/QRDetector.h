@@ -42,6 +42,8 @@ struct QRMicroFormat {
 // Modules per side by Micro QR symbol number.
 constexpr int MICRO_QR_DIMENSIONS[8] = {11, 13, 13, 15, 15, 17, 17, 17};
 
+class QRDecoder;
+
 class QRDetector {
 public:
     explicit QRDetector(QRContainer* container) : container(container) {}
@@ -51,6 +53,9 @@ public:
     // Micro QR from the container's one finder: 1 when a grid was sampled and the
     // symbol outline is square, else 0.
     int DetectMicroFromFinder();
+    // The same with the finder's corners placed where its outer edges cross half way
+    // from dark to light, for a finder whose edge samples blur moved inwards.
+    int DetectMicroOnEdgeCrossings();
     // QR or Micro QR from a located outline: 0 nothing decoded, 1 QR, 2 Micro QR.
     int DetectByBoundary(Boundary2DResult& boundary);
 
@@ -112,6 +117,16 @@ public:
     // The sampler; may replace `transform` by one refined on the symbol's edges.
     // -1 for an invalid version.
     int QRsampleGrid(TransformationMatrix& transform, Version version, int transposeOnly);
+    // Versions 2 to 6 sample every module through the one rectangle of the three
+    // finder corners and the alignment pattern, and the corners come from the finders'
+    // edges, which blur and perspective move. When that grid does not decode, grid 1
+    // samples the whole symbol through the finder centres and the alignment pattern
+    // refined on the symbol's outer edges, grid 2 through them alone. False when the
+    // symbol has no such grid (no alignment pattern found, or another version).
+    bool SampleWholeSymbol(int grid);
+    // Decodes the sampled grid and, when it does not decode, the other grids of the
+    // symbol; 1 when one decodes.
+    int DecodeSampled(QRDecoder& decoder);
     // The smallest rectangle of four found alignment patterns around (or nearest to)
     // grid cell (column, row): its grid corners and their mean threshold; -1 for none.
     int FindClosestRect(int column, int row, int* c0, int* r0, int* c1, int* r1, int* threshold, int count);
@@ -119,6 +134,17 @@ public:
     QRContainer* container;  // not owned
 
 private:
+    int DetectMicro(bool onCrossings);
+    // The boundary road on one outline: 0 nothing decoded, 1 QR, 2 Micro QR.
+    int DetectOnOutline(Boundary2DResult& boundary);
+    // Micro QR: the finder's edges are measured at their half-contrast crossings.
+    bool onEdgeCrossings = false;
+    int FinderCorners(VXFinder* finder, bool onCrossings);
+    // The sampler behind QRsampleGrid: with `refine` the transform is first fitted to
+    // the symbol's edges; with `byCells` each cell of the alignment grid is sampled
+    // through the patterns around it, else all through the one transform.
+    int SampleModules(TransformationMatrix& transform, const Version& version, bool refine, bool byCells);
+    void SetCornersFrom(const TransformationMatrix& transform);
     bool IsDark(float x, float y, int threshold) const;
     bool IsDarkPixel(int x, int y) const;
     int TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track);

@@ -13,6 +13,7 @@
 
 #include "core/VXArrayUtils.h"
 #include "core/VXBilinear.h"
+#include "core/VXEdgeCrossing.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "twod/VXCommon2D.h"
@@ -44,6 +45,11 @@ constexpr float kFinderSide = 7.0f;
 constexpr float kEdgeProfile = 0.75f;
 constexpr float kEdgeProfileStep = 0.05f;
 constexpr size_t kMinEdgePoints = 10;
+
+// The finder's edges placed on their half-contrast crossings: profiles sampled in
+// tenths of a pixel, and no edge without this much contrast.
+constexpr float kCrossingStep = 0.1f;
+constexpr float kMinCrossingContrast = 16.0f;
 
 // Ring module of each orientation that holds the format word's first bit.
 constexpr int kRingStart[4] = {25, 35, 5, 15};
@@ -130,11 +136,13 @@ void FillOffsets(float* d, int from, int to) {
 
 // The finder's four outer edges measured to a fraction of a pixel: across each
 // side, at quarter-module steps away from the corners, the point where the grey
-// profile from the light ring outside into the dark ring crosses the threshold;
-// a line through each side's points, and the corners where they meet. False when
-// a side gives too few points or the corners land more than a module from where
+// profile from the light ring outside into the dark ring crosses the threshold
+// (with `halfContrast`, half way between the ring and the ground beyond it); a line
+// through each side's points, and the corners where they meet. False when a side
+// gives too few points or the corners land more than a module from where
 // `transform` put them.
-bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform, VXPoint* corners) {
+bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform, VXPoint* corners,
+                    bool halfContrast) {
     const VXImage* image = c.image;
     const float threshold = static_cast<float>(c.threshold);
     auto grey = [&](float u, float v, float* value) {
@@ -154,6 +162,14 @@ bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform,
         for (float along = 1.0f; along <= kFinderSide - 1.0f; along += 0.25f) {
             const float bu = side == 1 ? kFinderSide : side == 3 ? 0.0f : along;
             const float bv = side == 2 ? kFinderSide : side == 0 ? 0.0f : along;
+            if (halfContrast) {
+                VXPoint p;
+                if (VXHalfContrastCrossing(image, QRMapModule(transform, bu - nu * kEdgeProfile, bv - nv * kEdgeProfile),
+                                           QRMapModule(transform, bu + nu * kEdgeProfile, bv + nv * kEdgeProfile),
+                                           kCrossingStep, c.inverted == 1, kMinCrossingContrast, &p))
+                    points.push_back(p);
+                continue;
+            }
             float previous = 0.0f;
             float previousS = kEdgeProfile;
             if (!grey(bu + nu * previousS, bv + nv * previousS, &previous) || previous < t) continue;
@@ -171,20 +187,9 @@ bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform,
             }
         }
         if (points.size() < kMinEdgePoints) return false;
-        // The principal axis of the points.
-        float mx = 0.0f, my = 0.0f;
-        for (const VXPoint& p : points) mx += p.x, my += p.y;
-        mx /= static_cast<float>(points.size());
-        my /= static_cast<float>(points.size());
-        float sxx = 0.0f, sxy = 0.0f, syy = 0.0f;
-        for (const VXPoint& p : points) {
-            sxx += (p.x - mx) * (p.x - mx);
-            sxy += (p.x - mx) * (p.y - my);
-            syy += (p.y - my) * (p.y - my);
-        }
-        const float angle = 0.5f * std::atan2(2.0f * sxy, sxx - syy);
-        from[side] = VXMakePoint(mx, my);
-        to[side] = VXMakePoint(mx + std::cos(angle), my + std::sin(angle));
+        VXPoint direction;
+        if (!VXPrincipalAxis(points, &from[side], &direction)) return false;
+        to[side] = VXMakePoint(from[side].x + direction.x, from[side].y + direction.y);
     }
     const float module = VXDistanceBetweenTwoPoints(QRMapModule(transform, 0.0f, 0.0f),
                                                     QRMapModule(transform, kFinderSide, 0.0f)) /
@@ -306,13 +311,25 @@ float SampleMicroCells(QRContainer& c, const TransformationMatrix& transform, in
 
 }  // namespace
 
-int QRDetector::DetectMicroFromFinder() {
+int QRDetector::DetectMicroFromFinder() { return DetectMicro(false); }
+
+int QRDetector::DetectMicroOnEdgeCrossings() { return DetectMicro(true); }
+
+int QRDetector::DetectMicro(bool onCrossings) {
     QRContainer& c = *container;
     if (c.image == nullptr || c.image->rows == nullptr) return 0;
     // A light finder centre is a symbol printed light on dark.
     c.inverted = c.finder.centreColour != 1 ? 1 : 0;
     c.isMicro = QRTypeMicro;
-    if (CalculateFinderCorners(&c.finder) < 0) return 0;
+    onEdgeCrossings = onCrossings;
+    if (FinderCorners(&c.finder, onCrossings) < 0) return 0;
+    if (onCrossings) {
+        // Blur rounds the finder's corners, so that the farthest edge points lie
+        // inside them: the corners are where the fitted edges meet.
+        VXPoint fitted[4];
+        if (!FitFinderEdges(c, MicroFinderTransform(c.finder.corners), fitted, true)) return 0;
+        std::copy(fitted, fitted + 4, c.finder.corners.corners);
+    }
     VXPoint corners[4];
     std::copy(c.finder.corners.corners, c.finder.corners.corners + 4, corners);
     if (!(VXCalculateSquareSimilarity(corners) <= kMaxSquareness)) return 0;
@@ -330,14 +347,28 @@ int QRDetector::DetectMicroFromFinder() {
     return VXCalculateSquareSimilarity(corners) <= kMaxSquareness ? 1 : 0;
 }
 
-int QRDetector::CalculateFinderCorners(VXFinder* finder) {
+int QRDetector::CalculateFinderCorners(VXFinder* finder) { return FinderCorners(finder, false); }
+
+int QRDetector::FinderCorners(VXFinder* finder, bool onCrossings) {
     const VXPoint centre = finder->point;
     const int reach = QRStepsFor(finder->moduleSize, 2.0f * 3.5f);
+    const float module = finder->moduleSize;
+    const bool inverted = container->inverted == 1;
     // The outer edge point of the finder opposite `angle`, and its distance from the
-    // centre; -1 when the walk fails.
+    // centre; -1 when the walk fails. The walk ends on the last sample of the ring's
+    // colour; on the crossings, the point moves to where the grey passes half way
+    // from the ring to the ground beyond it.
     auto edge = [&](float angle, VXPoint* point) {
         VXPoint forward = centre, backward = centre;
         if (GetFinderEdgePoints(centre.x, centre.y, reach, angle, &forward, &backward) < 0.0f) return -1.0f;
+        if (onCrossings) {
+            const float ox = -std::cos(angle) * module, oy = -std::sin(angle) * module;
+            const VXPoint inner = VXMakePoint(backward.x - ox, backward.y - oy);
+            const VXPoint outer = VXMakePoint(backward.x + ox, backward.y + oy);
+            if (!VXHalfContrastCrossing(container->image, inner, outer, kCrossingStep, inverted, kMinCrossingContrast,
+                                        &backward))
+                return -1.0f;
+        }
         *point = backward;
         return VXDistanceBetweenTwoPoints(backward, centre);
     };
@@ -480,7 +511,7 @@ int QRDetector::QRsampleGridMicro(TransformationMatrix transform, Version versio
         // The finder's outer edges are straight dark lines of seven modules: measured,
         // they give its geometry far more closely than its corners alone.
         VXPoint finder[4];
-        if (FitFinderEdges(c, transform, finder)) transform = SquareTo(kFinderSide, finder);
+        if (FitFinderEdges(c, transform, finder, onEdgeCrossings)) transform = SquareTo(kFinderSide, finder);
         const TransformationMatrix inverse = inverseMatix(transform);
         rowTracked = TrackTiming(c, true, transform, inverse, n, rowCentres);
         columnTracked = TrackTiming(c, false, transform, inverse, n, columnCentres);

@@ -9,6 +9,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXPointRun.h"
 #include "twod/VXCommon2D.h"
+#include "twod/qr/QRDecoder.h"
 #include "twod/qr/QRDetector.h"
 
 namespace {
@@ -56,13 +57,38 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
         transform = &own;
     }
     QRsampleGrid(*transform, c.version, c.transposeOnly);
-    const float d = static_cast<float>(n);
+    SetCornersFrom(*transform);
+}
+
+void QRDetector::SetCornersFrom(const TransformationMatrix& transform) {
+    QRContainer& c = *container;
+    const float d = static_cast<float>(std::clamp(c.dimension, 0, kQRMaxDimension));
     const float corners[4][2] = {{0.0f, 0.0f}, {d, 0.0f}, {d, d}, {0.0f, d}};
     for (int k = 0; k < 4; ++k) {
-        const VXPoint p = QRMapModule(*transform, corners[k][0], corners[k][1]);
+        const VXPoint p = QRMapModule(transform, corners[k][0], corners[k][1]);
         c.corners[k].x = p.x;
         c.corners[k].y = p.y;
     }
+}
+
+bool QRDetector::SampleWholeSymbol(int grid) {
+    QRContainer& c = *container;
+    if (c.isMicro != QRTypeStandard || c.transposeOnly != 0 || c.version.alignmentPatternCount != 2 ||
+        c.alignment.found != 1 || (grid != 1 && grid != 2))
+        return false;
+    VXFinder* f = c.finders.finders;
+    VXPoint alignment = VXMakePoint(c.alignment.x, c.alignment.y);
+    TransformationMatrix transform = CreateTransformMatrix(&f[0], &f[1], &f[2], &alignment, c.dimension);
+    if (SampleModules(transform, c.version, grid == 1, false) < 0) return false;
+    SetCornersFrom(transform);
+    return true;
+}
+
+int QRDetector::DecodeSampled(QRDecoder& decoder) {
+    if (decoder.Decode() != 0) return 1;
+    for (int grid = 1; grid <= 2; ++grid)
+        if (SampleWholeSymbol(grid) && decoder.Decode() != 0) return 1;
+    return 0;
 }
 
 float QRDetector::FitSymbolEdges(const TransformationMatrix& transform, float d, float m, VXPoint* refined) {
@@ -155,6 +181,10 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
 }
 
 int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, int) {
+    return SampleModules(transform, version, true, true);
+}
+
+int QRDetector::SampleModules(TransformationMatrix& transform, const Version& version, bool refine, bool byCells) {
     QRContainer& c = *container;
     const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
     for (int a = 0; a < n; ++a) std::fill(c.moduleGrid[a], c.moduleGrid[a] + n, uint8_t{0});
@@ -165,7 +195,8 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
     // Refine the transform on the symbol's outer edges, searched from a margin of
     // about a module around it, when that moves the corners little.
     VXPoint refined[4];
-    if (FitSymbolEdges(transform, d, d / 21.0f, refined) < kRefineScoreLimit) transform = SquareTo(d, refined);
+    if (refine && FitSymbolEdges(transform, d, d / 21.0f, refined) < kRefineScoreLimit)
+        transform = SquareTo(d, refined);
 
     VXPoint rowTrack[kQRMaxDimension];
     VXPoint columnTrack[kQRMaxDimension];
@@ -189,7 +220,7 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
             const int columnTo = p == cells - 1 ? n : coord[p + 1];
             TransformationMatrix cell = transform;
             int c0, r0, c1, r1, threshold;
-            if (count >= 2 && FindClosestRect(p, q, &c0, &r0, &c1, &r1, &threshold, count) == 1) {
+            if (byCells && count >= 2 && FindClosestRect(p, q, &c0, &r0, &c1, &r1, &threshold, count) == 1) {
                 const VXQRAlign& a00 = c.alignments[c0 * kMaxGrid + r0];
                 const VXQRAlign& a10 = c.alignments[c1 * kMaxGrid + r0];
                 const VXQRAlign& a11 = c.alignments[c1 * kMaxGrid + r1];
