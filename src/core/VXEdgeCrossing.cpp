@@ -1,6 +1,7 @@
 #include "core/VXEdgeCrossing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -29,7 +30,7 @@ bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, 
     const float ux = dx / length * step;
     const float uy = dy / length * step;
 
-    std::vector<float> profile(static_cast<size_t>(count));
+    std::array<float, kMaxSamples> profile;
     int darkest = 0;
     for (int i = 0; i < count; ++i) {
         const float x = inner.x + ux * static_cast<float>(i);

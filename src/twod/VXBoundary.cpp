@@ -169,12 +169,7 @@ VXPoint Trimmed(VXPoint from, VXPoint to, float share) {
 
 }  // namespace
 
-Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
-                                              float sizePercent, int threshold, int polarity) {
-    Boundary2DResult result;
-    if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
-    const int step = GrowthStep(config->decodingSpeed);
-
+bool VXCommon2D::StartSquare(const VXRegion* region, float sizePercent, VXPoint* corners) {
     VXPoint centre = VXMakePoint(0.0f, 0.0f);
     for (const VXPoint& c : region->corners) {
         centre.x += c.x / 4.0f;
@@ -185,12 +180,23 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
         shortest = std::min(shortest, VXDistanceBetweenTwoPoints(region->corners[c], region->corners[(c + 1) % 4]));
     const float r = shortest * sizePercent / 100.0f;
     const float a = region->angle;
-    if (!std::isfinite(r) || !std::isfinite(a) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return result;
-    VXPoint start[4];
+    if (!std::isfinite(r) || !std::isfinite(a) || !std::isfinite(centre.x) || !std::isfinite(centre.y)) return false;
     const float turns[4] = {1.25f * kVXPiF, 1.75f * kVXPiF, 0.25f * kVXPiF, 0.75f * kVXPiF};
     for (int c = 0; c < 4; ++c)
-        start[c] = VXMakePoint(centre.x + kStartSquareFactor * r * std::cos(turns[c] - a),
-                               centre.y + kStartSquareFactor * r * std::sin(turns[c] - a));
+        corners[c] = VXMakePoint(centre.x + kStartSquareFactor * r * std::cos(turns[c] - a),
+                                 centre.y + kStartSquareFactor * r * std::sin(turns[c] - a));
+    return true;
+}
+
+Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
+                                              float sizePercent, int threshold, int polarity) {
+    Boundary2DResult result;
+    if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
+    const int step = GrowthStep(config->decodingSpeed);
+
+    VXPoint start[4];
+    if (!StartSquare(region, sizePercent, start)) return result;
+    const float a = region->angle;
 
     const int tries[2] = {polarity == -1 ? 0 : polarity, 1};
     const int tryCount = polarity == -1 ? 2 : 1;

@@ -41,6 +41,11 @@ public:
     // pixel-index coordinates. `found` 0 when no polarity grew a closed outline.
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                              float sizePercent, int threshold, int polarity);
+    // The square the growth starts from: centred on the region, turned to its angle,
+    // with corners 1.41 x sizePercent % of the region's shortest side from the centre
+    // (pixel-index coordinates, corner 0 first as in the outline). False for a region
+    // whose size, centre or angle is not finite.
+    static bool StartSquare(const VXRegion* region, float sizePercent, VXPoint* corners);
     // Fits the four sides of corners[0..3] (clockwise) to the symbol's outer edge and
     // intersects them; valid 0 when a side cannot be fitted.
     static VXQuad AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity);

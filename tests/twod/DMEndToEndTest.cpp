@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +145,74 @@ TEST(DMEndToEnd, SmallSymbolTurned) {
     const ModuleMatrix m = LoadDumpFixture("dm-14x14");
     for (const View& v : Views(kModule * 14.0f, kModule * 14.0f))
         if (v.label.rfind("at ", 0) == 0) ExpectRead(Render(m, v.options), m, "dm-14x14 " + v.label);
+}
+
+ModuleMatrix WithRandomData(const ModuleMatrix& m, uint32_t seed);
+
+// A camera-like frame: a shaded ground with dark clutter towards its corners and, in
+// its middle, a white label holding the symbol (turned by `degrees`, blurred a little).
+GreyImage LabelledFrame(const ModuleMatrix& m, float module, int width, int height, float degrees) {
+    RenderOptions o;
+    o.moduleSize = module;
+    o.quietZone = 0.0f;
+    o.blurSigma = 0.6f;
+    o.rotationDeg = degrees;
+    o.canvasWidth = width;
+    o.canvasHeight = height;
+    GreyImage g = Render(m, o);
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float label = module * static_cast<float>(m.width) * 0.9f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            uint8_t& p = g.pixels[static_cast<size_t>(y) * width + x];
+            if (std::fabs(fx - w / 2.0f) < label && std::fabs(fy - h / 2.0f) < label) continue;
+            float grey = 150.0f + 50.0f * (fx + fy) / (w + h);
+            const bool bars = fx > 0.08f * w && fx < 0.22f * w && fy > 0.1f * h && fy < 0.3f * h && (x / 3) % 3 == 0;
+            const bool box = fx > 0.75f * w && fx < 0.88f * w && fy > 0.7f * h && fy < 0.85f * h;
+            const bool line =
+                fx > 0.7f * w && fx < 0.95f * w && std::fabs(fy - 0.15f * h - 0.2f * (fx - 0.7f * w)) < 1.5f;
+            if (bars) grey = 40.0f;
+            if (box) grey = 30.0f;
+            if (line) grey = 60.0f;
+            p = static_cast<uint8_t>(grey);
+        }
+    return g;
+}
+
+// With every decoder on, the whole region of interest is also a Data Matrix region,
+// and its boundary growth starts from a square in the frame's middle large enough to
+// hold a small symbol with the label around it: no side of that square can move.
+// Restarted from a small square where it looks most like a matrix symbol, the growth
+// closes on the symbol.
+TEST(DMEndToEnd, SmallSymbolInsideTheStartSquare) {
+    const struct {
+        const char* fixture;
+        float module;
+        int width, height;
+        float degrees;
+    } kCases[] = {
+        {"dm-18x18", 2.0f, 640, 480, 0.0f},  {"dm-20x20", 2.5f, 640, 480, 8.0f}, {"dm-22x22", 2.5f, 1280, 720, 0.0f},
+        {"dm-24x24", 3.0f, 640, 480, 0.0f},  {"dm-26x26", 2.0f, 640, 480, 0.0f}, {"dm-26x26", 3.0f, 640, 480, 8.0f},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        const std::string where = std::string(c.fixture) + " at " + std::to_string(c.module) + " px in " +
+                                  std::to_string(c.width) + " x " + std::to_string(c.height);
+        const std::vector<BaseResult> results =
+            DecodeFrame(LabelledFrame(m, c.module, c.width, c.height, c.degrees), {NSVexilon::Datamatrix}, true);
+        EXPECT_EQ(results.size(), 1u) << where;
+        if (results.size() != 1u) continue;
+        EXPECT_EQ(results[0].binaryData, FromGrid(m).bytes) << where;
+        EXPECT_EQ(results[0].barcodeType, NSVexilon::Datamatrix) << where;
+    }
+    // The label without a symbol, and one whose data is random, read nothing.
+    ModuleMatrix blank = LoadDumpFixture("dm-22x22");
+    std::fill(blank.modules.begin(), blank.modules.end(), uint8_t{0});
+    EXPECT_TRUE(DecodeFrame(LabelledFrame(blank, 2.5f, 640, 480, 0.0f), {}, true).empty());
+    EXPECT_TRUE(DecodeFrame(LabelledFrame(WithRandomData(LoadDumpFixture("dm-22x22"), 5), 2.5f, 640, 480, 0.0f), {},
+                            true)
+                    .empty());
 }
 
 std::vector<BaseResult> DecodeWith(const GreyImage& g, void (*setup)(NSVexilon::Config&)) {

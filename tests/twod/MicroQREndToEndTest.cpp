@@ -139,6 +139,42 @@ TEST(MicroQREndToEnd, WithEveryDecoderEnabled) {
     ExpectRead(Render(LoadDumpFixture(kSymbols[0].fixture), o), kSymbols[0], "M1, every decoder", true);
 }
 
+// Blur rounds the finder's corners and a dark finder threshold pulls its edges in:
+// the corners found on the last dark samples put the format ring off its modules.
+// With the corners where the finder's half-contrast edges meet, the ring reads.
+TEST(MicroQREndToEnd, BlurredAcrossAboutAModule) {
+    const struct {
+        const Symbol& symbol;
+        float module;
+        float blur;  // Gaussian sigma in pixels, 0.3 to 0.4 module: a spot about a module across
+    } kCases[] = {
+        {kSymbols[2], 3.5f, 1.2f},
+        {kSymbols[6], 4.0f, 1.6f},
+        {kSymbols[7], 2.5f, 0.75f},
+        {kSymbols[7], 4.0f, 1.6f},
+    };
+    for (const auto& c : kCases) {
+        RenderOptions o = Plain();
+        o.quietZone = 6.0f;
+        o.moduleSize = c.module;
+        o.blurSigma = c.blur;
+        ExpectRead(Render(LoadDumpFixture(c.symbol.fixture), o), c.symbol,
+                   std::string(c.symbol.fixture) + " at " + std::to_string(c.module) + " px");
+    }
+}
+
+// A small blurred symbol alone on a large white frame: the illumination-corrected
+// image lifts nothing of the ground, so its white lies near 146 and blurred light
+// modules fall below every fixed grey threshold; the finder's own threshold reads it.
+TEST(MicroQREndToEnd, SmallSymbolOnABrightFrame) {
+    RenderOptions o = Plain();
+    o.quietZone = 6.0f;
+    o.moduleSize = 3.0f;
+    o.blurSigma = 1.1f;
+    o.canvasWidth = o.canvasHeight = 500;
+    ExpectRead(Render(LoadDumpFixture(kSymbols[3].fixture), o), kSymbols[3], "M3-L on 500 x 500");
+}
+
 // Flips `bits` of the format modules (row 8 columns 1 to 8, then column 8 rows 7
 // to 1, in reading order).
 ModuleMatrix WithFormatErrors(const ModuleMatrix& m, std::vector<int> bits) {

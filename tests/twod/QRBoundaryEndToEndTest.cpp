@@ -111,6 +111,38 @@ TEST(QRBoundaryEndToEnd, TurnedMirroredAndLightOnDark) {
     }
 }
 
+// At 3 px per module the outline, grown and fitted on whole pixels, lies most of a
+// pixel inside the symbol's edges, and the grid analysis counts no module grid in
+// it; moved onto the edges' half-contrast crossings, it counts the symbol's modules.
+TEST(QRBoundaryEndToEnd, ThreePixelsPerModule) {
+    const struct {
+        const char* fixture;
+        int finders;  // bit f set: finder f inked over
+        float blur;   // Gaussian sigma, pixels
+        float degrees;
+    } kCases[] = {
+        {"qr-v2-L-m0-numeric", 1, 0.0f, 0.0f}, {"qr-v2-L-m0-numeric", 1, 0.8f, 10.0f},
+        {"qr-v2-L-m0-numeric", 7, 0.0f, 0.0f}, {"qr-v2-M-m1-alnum", 4, 0.0f, 10.0f},
+        {"qr-v3-M-m2-url", 1, 0.8f, 0.0f},     {"qr-v3-M-m2-url", 1, 0.8f, 10.0f},
+        {"qr-v5-L-m6-byte", 1, 0.0f, 10.0f},   {"qr-v5-L-m6-byte", 4, 0.0f, 0.0f},
+        {"qr-v6-M-m7-numeric", 4, 0.0f, 10.0f},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        RenderOptions o = ViewOptions({"", c.degrees, false, false}, 3.0f, 6.0f);
+        o.blurSigma = c.blur;
+        GreyImage g = Render(m, o);
+        for (int f = 0; f < 3; ++f)
+            if ((c.finders >> f) & 1) SpoilFinder(g, m.width, f, Smudge::Blot, false);
+        const std::string where = std::string(c.fixture) + " finders " + std::to_string(c.finders) + ", blur " +
+                                  std::to_string(c.blur) + ", turned " + std::to_string(c.degrees);
+        ASSERT_EQ(TripletsIn(g), 0u) << where << ": the smudge must leave no triplet";
+        const std::vector<BaseResult> results = DecodeFrame(g, {NSVexilon::QR}, false);
+        EXPECT_EQ(results.size(), 1u) << where;
+        if (results.size() == 1u) ExpectReadAsQR(results[0], m, where);
+    }
+}
+
 // A smudged symbol on a rendered frame and its outline, grown as the engine grows it.
 struct Outline {
     GreyImage g;

@@ -159,7 +159,8 @@ TEST(QRDecoderDamage, ThresholdsFollowTheGreyLevels) {
     for (const Case& c : {Case{0, 255, 1}, Case{150, 230, 1},  // dark only below 168
                           Case{60, 120, 1},                      // light only above 88
                           Case{100, 120, 1},                     // split only at 108
-                          Case{120, 126, 0}}) {                  // no threshold splits them
+                          Case{120, 126, 1},                     // only the cells' own mean splits them
+                          Case{124, 124, 0}}) {                  // nothing splits one grey
         SCOPED_TRACE(testing::Message() << int(c.dark) << " / " << int(c.light));
         GridOptions o;
         o.dark = c.dark;

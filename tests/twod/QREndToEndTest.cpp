@@ -124,6 +124,88 @@ TEST(QREndToEnd, MissingAlignmentPatterns) {
     ExpectRead(Render(row, o), m, "a row of patterns missing");
 }
 
+// Versions 2 to 6 are sampled through one rectangle of the finder corners and the
+// alignment pattern, and blur and perspective move the finder corners by most of a
+// pixel: these small blurred symbols in perspective read only from the whole-symbol
+// grid through the finder centres and the alignment pattern fitted to the edges.
+TEST(QREndToEnd, BlurredSmallModulesInPerspective) {
+    const struct {
+        const char* fixture;
+        float module;
+        float blur;       // Gaussian sigma, pixels
+        float shortSide;  // the right side shorter by this share
+        int canvas;
+    } kCases[] = {
+        {"qr-v2-M-m1-alnum", 2.5f, 0.7f, 0.2f, 256},
+        {"qr-v3-M-m2-url", 3.0f, 1.0f, 0.2f, 147},
+        {"qr-v3-M-m2-url", 3.0f, 1.3f, 0.0f, 147},
+        {"qr-v5-L-m6-byte", 3.0f, 1.0f, 0.2f, 171},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        RenderOptions o;
+        o.blurSigma = c.blur;
+        o.canvasWidth = o.canvasHeight = c.canvas;
+        o.useCorners = true;
+        const float half = c.module * static_cast<float>(m.width) / 2.0f;
+        const float centre = static_cast<float>(c.canvas) / 2.0f;
+        const float right = half * (1.0f - c.shortSide);
+        o.corners[0] = VXMakePoint(centre - half, centre - half);
+        o.corners[1] = VXMakePoint(centre + half, centre - right);
+        o.corners[2] = VXMakePoint(centre + half, centre + right);
+        o.corners[3] = VXMakePoint(centre - half, centre + half);
+        ExpectRead(Render(m, o), m,
+                   std::string(c.fixture) + " at " + std::to_string(c.module) + " px, blur " + std::to_string(c.blur));
+    }
+}
+
+// A small blurred symbol alone on a large white frame: in the illumination-corrected
+// image its white lies near 146 and its blurred light modules below every fixed grey
+// threshold; the grid reads at its finders' threshold.
+TEST(QREndToEnd, SmallSymbolOnABrightFrame) {
+    RenderOptions o;
+    o.moduleSize = 2.5f;
+    o.quietZone = 6.0f;
+    o.blurSigma = 1.1f;
+    o.canvasWidth = o.canvasHeight = 300;
+    const ModuleMatrix m = LoadDumpFixture("qr-v1-M-m1-alnum");
+    ExpectRead(Render(m, o), m, "version 1 on 300 x 300");
+}
+
+// A second alignment pattern four modules beside the middle one of a version 10
+// symbol is the first the search meets; the cells sampled through it do not decode.
+// Far from where the transform fitted to the symbol's edges puts that grid point, it
+// counts as not found and the cells around it are sampled through the others.
+TEST(QREndToEnd, StrayAlignmentPattern) {
+    const struct {
+        const char* fixture;
+        float module;
+        float degrees;
+        int column, row;  // the true pattern the stray one stands beside
+    } kCases[] = {
+        {"qr-v10-M-m1-alnum", 4.0f, 0.0f, 28, 28},
+        {"qr-v10-L-m0-numeric", 3.0f, 7.0f, 50, 28},
+        {"qr-v10-H-m3-kanji", 4.0f, 0.0f, 28, 50},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        ModuleMatrix stray = m;
+        // Dark ring, light ring, dark centre, four modules left of the true pattern:
+        // its right ring is the true pattern's left one.
+        for (int y = -2; y <= 2; ++y)
+            for (int x = -2; x <= 2; ++x) {
+                const int ring = std::max(std::abs(x), std::abs(y));
+                stray.modules[static_cast<size_t>(c.row + y) * m.width + c.column - 4 + x] = ring != 1 ? 1 : 0;
+            }
+        RenderOptions o;
+        o.moduleSize = c.module;
+        o.quietZone = 6.0f;
+        o.rotationDeg = c.degrees;
+        ExpectRead(Render(stray, o), m, std::string(c.fixture) + " beside (" + std::to_string(c.column) + ", " +
+                                            std::to_string(c.row) + ")");
+    }
+}
+
 TEST(QREndToEnd, WithEveryDecoderEnabled) {
     const ModuleMatrix m = LoadDumpFixture("qr-v2-Q-m6-gs1");
     RenderOptions o;

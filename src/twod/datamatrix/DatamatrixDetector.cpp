@@ -9,6 +9,7 @@
 #include "core/VXCrossings.h"
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
+#include "core/VXLineProbes.h"
 #include "core/VXRectangles.h"
 #include "twod/DMVersion.h"
 #include "twod/VXCommon2D.h"
@@ -52,12 +53,83 @@ bool FacesSolidBar(int count, int opposite) {
     return !(ratio > kClockRatioLow && ratio < kClockRatioHigh);
 }
 
+// The growth's restart: the start square is cut into cells of about kEvidenceCell
+// pixels (kMinCells to kMaxCells a side), each read on a lattice of at most
+// kMaxCellSamples x kMaxCellSamples points; a cell looks like a matrix symbol when
+// its lattice rows and its lattice columns both change colour, on average, at least
+// kMinChangesPerLine times a line.
+constexpr float kEvidenceCell = 12.0f;
+constexpr int kMinCells = 4;
+constexpr int kMaxCells = 16;
+constexpr int kMaxCellSamples = 16;
+constexpr int kMinChangesPerLine = 1;
+
+bool SidesClear(VXImage* image, const VXPoint* square, int threshold, int polarity) {
+    for (int k = 0; k < 4; ++k)
+        if (VXLineHasBlacksInt(square[k], square[Wrap(k + 1)], image, static_cast<unsigned char>(threshold), 0.1f, 1,
+                               polarity, nullptr, nullptr) != 0)
+            return false;
+    return true;
+}
+
+// The cell of the square (pixel-index corners) where colour changes across rows and
+// down columns are both most frequent, as its centre and side; false when no cell
+// inside the image changes colour often enough both ways.
+bool Strongest2DEvidence(VXImage* image, const VXPoint* square, int threshold, VXPoint* centre, float* side) {
+    const float length = VXDistanceBetweenTwoPoints(square[0], square[1]);
+    if (!(length > 0.0f) || length > static_cast<float>(image->width + image->height)) return false;
+    const int cells = std::clamp(static_cast<int>(length / kEvidenceCell + 0.5f), kMinCells, kMaxCells);
+    const float cell = length / static_cast<float>(cells);
+    const int m = std::clamp(static_cast<int>(cell + 0.5f), 2, kMaxCellSamples);
+    const VXPoint ex = VXMakePoint((square[1].x - square[0].x) / static_cast<float>(cells),
+                                   (square[1].y - square[0].y) / static_cast<float>(cells));
+    const VXPoint ey = VXMakePoint((square[3].x - square[0].x) / static_cast<float>(cells),
+                                   (square[3].y - square[0].y) / static_cast<float>(cells));
+    int best = kMinChangesPerLine * m - 1;
+    bool found = false;
+    std::vector<uint8_t> dark(static_cast<size_t>(m) * m);
+    for (int cy = 0; cy < cells; ++cy) {
+        for (int cx = 0; cx < cells; ++cx) {
+            bool inside = true;
+            for (int j = 0; j < m && inside; ++j) {
+                for (int i = 0; i < m; ++i) {
+                    const float u = static_cast<float>(cx) + (static_cast<float>(i) + 0.5f) / static_cast<float>(m);
+                    const float v = static_cast<float>(cy) + (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
+                    const int px = static_cast<int>(std::lround(square[0].x + u * ex.x + v * ey.x));
+                    const int py = static_cast<int>(std::lround(square[0].y + u * ex.y + v * ey.y));
+                    if (px < 0 || py < 0 || px >= image->width || py >= image->height) {
+                        inside = false;
+                        break;
+                    }
+                    dark[static_cast<size_t>(j) * m + i] = image->rows[py][px] < threshold ? 1 : 0;
+                }
+            }
+            if (!inside) continue;
+            int across = 0, down = 0;
+            for (int j = 0; j < m; ++j)
+                for (int i = 1; i < m; ++i) {
+                    across += dark[static_cast<size_t>(j) * m + i] != dark[static_cast<size_t>(j) * m + i - 1];
+                    down += dark[static_cast<size_t>(i) * m + j] != dark[static_cast<size_t>(i - 1) * m + j];
+                }
+            const int score = std::min(across, down);
+            if (score <= best) continue;
+            best = score;
+            found = true;
+            const float u = static_cast<float>(cx) + 0.5f, v = static_cast<float>(cy) + 0.5f;
+            *centre = VXMakePoint(square[0].x + u * ex.x + v * ey.x, square[0].y + u * ex.y + v * ey.y);
+        }
+    }
+    *side = cell;
+    return found;
+}
+
 }  // namespace
 
 Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int) {
     DatamatrixContainer* c = container;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
                                                       threshold, boundaryMode);
+    if (b.found == 0) b = RestartGrowth(threshold, boundaryMode);
     if (b.found == 0) return b;
     Boundary2DResult corrected = CorrectBoundaries(b.quad, threshold, b.polarity, b.aligned == 0 ? 1 : 0);
     if (corrected.found == 1) {
@@ -75,6 +147,44 @@ Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundar
     }
     b.found = 0;
     return b;
+}
+
+Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMode) {
+    DatamatrixContainer* c = container;
+    Boundary2DResult none;
+    VXPoint square[4];
+    if (!VXCommon2D::StartSquare(c->region, kBoundarySizePercent, square)) return none;
+    for (const VXPoint& p : square)
+        if (!VXIsPointInsideImage(p, c->image, kCornerMargin)) return none;
+    // Only a square none of whose sides could move under a polarity the growth tried;
+    // the restart keeps to that polarity.
+    int polarity = -1;
+    if (boundaryMode != 1 && SidesClear(c->image, square, threshold, 0))
+        polarity = 0;
+    else if (boundaryMode != 0 && SidesClear(c->image, square, threshold, 1))
+        polarity = 1;
+    if (polarity < 0) return none;
+    VXPoint centre;
+    float side = 0.0f;
+    if (!Strongest2DEvidence(c->image, square, threshold, &centre, &side)) return none;
+
+    // The region moved to be centred there, so that the growth keeps its reach, and a
+    // start square of the cell's size.
+    VXRegion moved = *c->region;
+    VXPoint middle = VXMakePoint(0.0f, 0.0f);
+    float shortest = 1000000.0f;
+    for (int k = 0; k < 4; ++k) {
+        middle.x += moved.corners[k].x / 4.0f;
+        middle.y += moved.corners[k].y / 4.0f;
+        shortest = std::min(shortest, VXDistanceBetweenTwoPoints(moved.corners[k], moved.corners[Wrap(k + 1)]));
+    }
+    for (VXPoint& p : moved.corners) {
+        p.x += centre.x - middle.x;
+        p.y += centre.y - middle.y;
+    }
+    VXUpdateRegionLimits(&moved);
+    const float percent = 100.0f * (side / 2.0f) / shortest;
+    return VXCommon2D::DetectBoundaries(c->config, c->image, &moved, percent, threshold, polarity);
 }
 
 Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int threshold, int polarity,

@@ -18,6 +18,11 @@ public:
     // corner 1. Writes the container's polarity (and, for a rectangle, whether it is
     // seen mirrored) only on success. The last argument takes no part.
     Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int);
+    // The growth once more when its start square already holds the symbol, so that no
+    // side of it can move: from a small square around the part of the start square
+    // that looks most like a matrix symbol. `found` 0 when that is not the case or
+    // the growth fails again.
+    Boundary2DResult RestartGrowth(int threshold, int boundaryMode);
     // Pushes each side out to the symbol's edge (when `refitEdges` is set) and counts
     // the modules along the sides, moving them up to 8 pixels into the symbol.
     Boundary2DResult CorrectBoundaries(VXQuad boundary, int threshold, int polarity, int refitEdges);

@@ -66,11 +66,14 @@ constexpr int kMaxEdgeSamples = 400;
 // false when a side gives too few crossings or a corner would move more than
 // kMaxCornerMove.
 bool PlaceOutlineOnEdges(const VXImage* image, bool inverted, VXQuad* quad) {
+    // Pixel-centre coordinates from here on.
     VXPoint centre = VXMakePoint(0.0f, 0.0f);
-    for (const VXPoint& c : quad->corners) centre.x += c.x / 4.0f, centre.y += c.y / 4.0f;
+    for (const VXPoint& c : quad->corners) {
+        centre.x += (c.x + 0.5f) / 4.0f;
+        centre.y += (c.y + 0.5f) / 4.0f;
+    }
     VXPoint through[4], direction[4];
     for (int k = 0; k < 4; ++k) {
-        // Pixel-centre coordinates from here on.
         const VXPoint a = ToPixelCentre(quad->corners[k]);
         const VXPoint b = ToPixelCentre(quad->corners[(k + 1) % 4]);
         const float length = VXDistanceBetweenTwoPoints(a, b);
@@ -79,7 +82,7 @@ bool PlaceOutlineOnEdges(const VXImage* image, bool inverted, VXQuad* quad) {
         // The normal pointing away from the outline's centre.
         VXPoint out = VXMakePoint(u.y, -u.x);
         const VXPoint mid = VXMakePoint((a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f);
-        if ((mid.x - centre.x - 0.5f) * out.x + (mid.y - centre.y - 0.5f) * out.y < 0.0f)
+        if ((mid.x - centre.x) * out.x + (mid.y - centre.y) * out.y < 0.0f)
             out = VXMakePoint(-out.x, -out.y);
         const int samples = std::min(kMaxEdgeSamples, static_cast<int>(length * (1.0f - 2.0f * kSideTrim)));
         std::vector<VXPoint> crossings;
@@ -107,9 +110,11 @@ bool PlaceOutlineOnEdges(const VXImage* image, bool inverted, VXQuad* quad) {
     VXPoint placed[4];
     for (int k = 0; k < 4; ++k) {
         const int before = (k + 3) % 4;
-        const VXPoint p = VXLineIntersection(
-            through[before], VXMakePoint(through[before].x + direction[before].x, through[before].y + direction[before].y),
-            through[k], VXMakePoint(through[k].x + direction[k].x, through[k].y + direction[k].y));
+        const VXPoint& a = through[before];
+        const VXPoint& b = through[k];
+        const VXPoint p =
+            VXLineIntersection(a, VXMakePoint(a.x + direction[before].x, a.y + direction[before].y), b,
+                               VXMakePoint(b.x + direction[k].x, b.y + direction[k].y));
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || (p.x == -1.0f && p.y == -1.0f)) return false;
         placed[k] = VXMakePoint(p.x - 0.5f, p.y - 0.5f);
         if (VXDistanceBetweenTwoPoints(placed[k], quad->corners[k]) > kMaxCornerMove) return false;

@@ -124,6 +124,11 @@ public:
     // refined on the symbol's outer edges, grid 2 through them alone. False when the
     // symbol has no such grid (no alignment pattern found, or another version).
     bool SampleWholeSymbol(int grid);
+    // The grid sampled cell by cell once more, with the alignment patterns that lie
+    // farther than about 0.75 module from where the transform fitted to the symbol's
+    // edges puts their grid points taken as not found. False when there is no such
+    // pattern (or no fitted transform), so that the grid would be the same.
+    bool SampleWithoutStrayPatterns();
     // Decodes the sampled grid and, when it does not decode, the other grids of the
     // symbol; 1 when one decodes.
     int DecodeSampled(QRDecoder& decoder);
@@ -139,11 +144,20 @@ private:
     int DetectOnOutline(Boundary2DResult& boundary);
     // Micro QR: the finder's edges are measured at their half-contrast crossings.
     bool onEdgeCrossings = false;
+    // QR: the transform the last grid was sampled from, before the edge fit.
+    TransformationMatrix gridStart;
     int FinderCorners(VXFinder* finder, bool onCrossings);
-    // The sampler behind QRsampleGrid: with `refine` the transform is first fitted to
-    // the symbol's edges; with `byCells` each cell of the alignment grid is sampled
-    // through the patterns around it, else all through the one transform.
-    int SampleModules(TransformationMatrix& transform, const Version& version, bool refine, bool byCells);
+    // How the sampler places the modules: each cell of the alignment grid through the
+    // patterns around it (with or without the stray ones), or the whole symbol through
+    // one transform, fitted to the symbol's edges or not.
+    enum class QRGrid { Cells, CellsWithoutStrays, WholeRefined, Whole };
+    // The sampler behind QRsampleGrid; the transform is fitted to the symbol's edges
+    // first except for QRGrid::Whole. -1 for an invalid version, else the number of
+    // stray patterns left out.
+    int SampleModules(TransformationMatrix& transform, const Version& version, QRGrid grid);
+    // Marks the patterns away from their grid points under `transform` as not found;
+    // the number marked.
+    int DropStrayPatterns(const TransformationMatrix& transform, int count);
     void SetCornersFrom(const TransformationMatrix& transform);
     bool IsDark(float x, float y, int threshold) const;
     bool IsDarkPixel(int x, int y) const;

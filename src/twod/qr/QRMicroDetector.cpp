@@ -163,10 +163,11 @@ bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform,
             const float bu = side == 1 ? kFinderSide : side == 3 ? 0.0f : along;
             const float bv = side == 2 ? kFinderSide : side == 0 ? 0.0f : along;
             if (halfContrast) {
+                const VXPoint inner = QRMapModule(transform, bu - nu * kEdgeProfile, bv - nv * kEdgeProfile);
+                const VXPoint outer = QRMapModule(transform, bu + nu * kEdgeProfile, bv + nv * kEdgeProfile);
                 VXPoint p;
-                if (VXHalfContrastCrossing(image, QRMapModule(transform, bu - nu * kEdgeProfile, bv - nv * kEdgeProfile),
-                                           QRMapModule(transform, bu + nu * kEdgeProfile, bv + nv * kEdgeProfile),
-                                           kCrossingStep, c.inverted == 1, kMinCrossingContrast, &p))
+                if (VXHalfContrastCrossing(image, inner, outer, kCrossingStep, c.inverted == 1, kMinCrossingContrast,
+                                           &p))
                     points.push_back(p);
                 continue;
             }

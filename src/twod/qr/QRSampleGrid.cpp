@@ -18,6 +18,7 @@ constexpr int kMaxGrid = 7;
 constexpr int kTimingThresholds = 5;  // the first five of QR_thresholds
 constexpr int kRefineThresholds = 9;  // all of them
 constexpr float kRefineScoreLimit = 8.0f;
+constexpr float kStrayPatternModules = 0.75f;  // how far a pattern may lie from the edges' grid point
 constexpr int kTimingLines = 4;
 constexpr int kFinderSpan = 7;  // modules of a finder zone along a timing track
 
@@ -56,6 +57,7 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
         }
         transform = &own;
     }
+    gridStart = *transform;
     QRsampleGrid(*transform, c.version, c.transposeOnly);
     SetCornersFrom(*transform);
 }
@@ -79,13 +81,23 @@ bool QRDetector::SampleWholeSymbol(int grid) {
     VXFinder* f = c.finders.finders;
     VXPoint alignment = VXMakePoint(c.alignment.x, c.alignment.y);
     TransformationMatrix transform = CreateTransformMatrix(&f[0], &f[1], &f[2], &alignment, c.dimension);
-    if (SampleModules(transform, c.version, grid == 1, false) < 0) return false;
+    if (SampleModules(transform, c.version, grid == 1 ? QRGrid::WholeRefined : QRGrid::Whole) < 0) return false;
+    SetCornersFrom(transform);
+    return true;
+}
+
+bool QRDetector::SampleWithoutStrayPatterns() {
+    QRContainer& c = *container;
+    if (c.isMicro != QRTypeStandard || c.transposeOnly != 0 || c.version.alignmentPatternCount < 2) return false;
+    TransformationMatrix transform = gridStart;
+    if (SampleModules(transform, c.version, QRGrid::CellsWithoutStrays) <= 0) return false;
     SetCornersFrom(transform);
     return true;
 }
 
 int QRDetector::DecodeSampled(QRDecoder& decoder) {
     if (decoder.Decode() != 0) return 1;
+    if (SampleWithoutStrayPatterns() && decoder.Decode() != 0) return 1;
     for (int grid = 1; grid <= 2; ++grid)
         if (SampleWholeSymbol(grid) && decoder.Decode() != 0) return 1;
     return 0;
@@ -181,10 +193,35 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
 }
 
 int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, int) {
-    return SampleModules(transform, version, true, true);
+    return SampleModules(transform, version, QRGrid::Cells) < 0 ? -1 : 0;
 }
 
-int QRDetector::SampleModules(TransformationMatrix& transform, const Version& version, bool refine, bool byCells) {
+int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int count) {
+    QRContainer& c = *container;
+    const int* coord = c.version.alignmentPatternCenters;
+    int dropped = 0;
+    for (int col = 0; col < count; ++col) {
+        for (int row = 0; row < count; ++row) {
+            const bool corner =
+                (col == 0 && row == 0) || (col == count - 1 && row == 0) || (col == 0 && row == count - 1);
+            VXQRAlign& a = c.alignments[col * kMaxGrid + row];
+            if (corner || a.found != 1) continue;
+            const float u = static_cast<float>(coord[col]) + 0.5f, v = static_cast<float>(coord[row]) + 0.5f;
+            const VXPoint p = QRMapModule(transform, u, v);
+            const float module = (VXDistanceBetweenTwoPoints(p, QRMapModule(transform, u + 1.0f, v)) +
+                                  VXDistanceBetweenTwoPoints(p, QRMapModule(transform, u, v + 1.0f))) /
+                                 2.0f;
+            if (!(VXDistanceBetweenTwoPoints(p, VXMakePoint(a.x, a.y)) > kStrayPatternModules * module)) continue;
+            a.found = -1;
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+int QRDetector::SampleModules(TransformationMatrix& transform, const Version& version, QRGrid grid) {
+    const bool refine = grid != QRGrid::Whole;
+    const bool byCells = grid == QRGrid::Cells || grid == QRGrid::CellsWithoutStrays;
     QRContainer& c = *container;
     const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
     for (int a = 0; a < n; ++a) std::fill(c.moduleGrid[a], c.moduleGrid[a] + n, uint8_t{0});
@@ -195,8 +232,13 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     // Refine the transform on the symbol's outer edges, searched from a margin of
     // about a module around it, when that moves the corners little.
     VXPoint refined[4];
-    if (refine && FitSymbolEdges(transform, d, d / 21.0f, refined) < kRefineScoreLimit)
-        transform = SquareTo(d, refined);
+    const bool edgeFitted = refine && FitSymbolEdges(transform, d, d / 21.0f, refined) < kRefineScoreLimit;
+    if (edgeFitted) transform = SquareTo(d, refined);
+    const int count = std::clamp(version.alignmentPatternCount, 0, kMaxGrid);
+    // A pattern found far from where the edges put its grid point is another blob
+    // the search met first: its cells are sampled as if it were missing.
+    int dropped = 0;
+    if (grid == QRGrid::CellsWithoutStrays && edgeFitted) dropped = DropStrayPatterns(transform, count);
 
     VXPoint rowTrack[kQRMaxDimension];
     VXPoint columnTrack[kQRMaxDimension];
@@ -209,7 +251,6 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     if (n >= 101) weight *= 0.5f;
     weight = std::min(weight, 1.0f);
 
-    const int count = std::clamp(version.alignmentPatternCount, 0, kMaxGrid);
     const int* coord = version.alignmentPatternCenters;
     const int cells = count >= 2 ? count - 1 : 1;
     for (int q = 0; q < cells; ++q) {
@@ -255,7 +296,7 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
             }
         }
     }
-    return 0;
+    return dropped;
 }
 
 int QRDetector::FindClosestRect(int column, int row, int* c0, int* r0, int* c1, int* r1, int* threshold, int count) {

@@ -1,0 +1,107 @@
+// What the QR, Micro QR and Data Matrix second looks cost where there is nothing for
+// them to find: the pictures without any barcode (photos/falsepositives-1) and the
+// camera frames of the corpus that hold a 1D, PDF417 or Aztec symbol, decoded through
+// the entry point with every decoder enabled, and with only the three matrix
+// symbologies. Compare a build with the second looks against one without. The corpus
+// lies beside the project (shared/corpus) or where VEXILON_CORPUS points; without it
+// the benchmarks are skipped.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "BenchCorpus.h"
+#include "CorpusCamera.h"
+#include "engine/Vexilon.h"
+#include "records/Config.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+std::vector<Picture> FalsePositivePictures() {
+    std::vector<Picture> pictures;
+    const std::string folder = CorpusFolder() + "/photos/falsepositives-1/";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return pictures;
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".png") names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        Picture p;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load((folder + name).c_str(), &p.width, &p.height, &channels, 1);
+        if (pixels == nullptr) continue;
+        p.pixels.assign(pixels, pixels + static_cast<size_t>(p.width) * p.height);
+        stbi_image_free(pixels);
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+std::vector<Picture> OtherCameraFrames() {
+    std::vector<Picture> frames;
+    for (const char* symbology : {"Code128", "Ean13", "PDF417", "Aztec"})
+        for (vxbench::CameraFrame& f : vxbench::CameraFrames(symbology))
+            frames.push_back(Picture{f.width, f.height, std::move(f.pixels)});
+    return frames;
+}
+
+// Every picture through the entry point per iteration; the time per picture, and the
+// symbols reported (none may be a matrix symbol).
+void DecodeAll(benchmark::State& state, const std::vector<Picture>& pictures, bool matrixOnly) {
+    if (pictures.empty()) {
+        state.SkipWithError("no pictures: the corpus is not beside the project");
+        return;
+    }
+    NSVexilon::Config config;
+    if (matrixOnly) {
+        for (NSVexilon::DecoderType t : config.GetEnabledDecoders()) config.Disable(t);
+        for (NSVexilon::DecoderType t : {NSVexilon::QR, NSVexilon::QRMicro, NSVexilon::Datamatrix}) config.Enable(t);
+    } else {
+        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+    }
+    size_t matrix = 0;
+    for (auto _ : state) {
+        for (const Picture& p : pictures) {
+            std::vector<uint8_t> pixels = p.pixels;
+            for (const BaseResult& r : Vexilon::DecodeImageMemory(&config, pixels.data(), p.width, p.height))
+                if (r.barcodeType == NSVexilon::QR || r.barcodeType == NSVexilon::QRMicro ||
+                    r.barcodeType == NSVexilon::Datamatrix)
+                    ++matrix;
+        }
+    }
+    // Seconds per picture (shown with its SI prefix).
+    state.counters["per_picture"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * pictures.size()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    state.counters["matrix_symbols"] = static_cast<double>(matrix) / static_cast<double>(state.iterations());
+}
+
+void BM_FalsePositivePictures(benchmark::State& state) {
+    static const std::vector<Picture> pictures = FalsePositivePictures();
+    DecodeAll(state, pictures, state.range(0) != 0);
+}
+BENCHMARK(BM_FalsePositivePictures)->ArgName("matrixOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CameraFramesWithoutMatrixSymbols(benchmark::State& state) {
+    static const std::vector<Picture> frames = OtherCameraFrames();
+    DecodeAll(state, frames, state.range(0) != 0);
+}
+BENCHMARK(BM_CameraFramesWithoutMatrixSymbols)->ArgName("matrixOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
