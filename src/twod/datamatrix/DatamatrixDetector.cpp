@@ -61,7 +61,7 @@ bool FacesSolidBar(int count, int opposite) {
 constexpr float kEvidenceCell = 12.0f;
 constexpr int kMinCells = 4;
 constexpr int kMaxCells = 16;
-constexpr int kMaxCellSamples = 16;
+constexpr int kMaxCellSamples = 8;
 constexpr int kMinChangesPerLine = 1;
 
 bool SidesClear(VXImage* image, const VXPoint* square, int threshold, int polarity) {
@@ -85,8 +85,9 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* square, int threshold, V
                                    (square[1].y - square[0].y) / static_cast<float>(cells));
     const VXPoint ey = VXMakePoint((square[3].x - square[0].x) / static_cast<float>(cells),
                                    (square[3].y - square[0].y) / static_cast<float>(cells));
-    int best = kMinChangesPerLine * m - 1;
-    bool found = false;
+    const int least = kMinChangesPerLine * m;
+    std::vector<int> scores(static_cast<size_t>(cells) * cells, 0);
+    int best = -1;
     std::vector<uint8_t> dark(static_cast<size_t>(m) * m);
     for (int cy = 0; cy < cells; ++cy) {
         for (int cx = 0; cx < cells; ++cx) {
@@ -95,13 +96,16 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* square, int threshold, V
                 for (int i = 0; i < m; ++i) {
                     const float u = static_cast<float>(cx) + (static_cast<float>(i) + 0.5f) / static_cast<float>(m);
                     const float v = static_cast<float>(cy) + (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
-                    const int px = static_cast<int>(std::lround(square[0].x + u * ex.x + v * ey.x));
-                    const int py = static_cast<int>(std::lround(square[0].y + u * ex.y + v * ey.y));
-                    if (px < 0 || py < 0 || px >= image->width || py >= image->height) {
+                    // The nearest pixel; positions rounding outside the image end the cell.
+                    const float x = square[0].x + u * ex.x + v * ey.x + 0.5f;
+                    const float y = square[0].y + u * ex.y + v * ey.y + 0.5f;
+                    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(image->width) &&
+                          y < static_cast<float>(image->height))) {
                         inside = false;
                         break;
                     }
-                    dark[static_cast<size_t>(j) * m + i] = image->rows[py][px] < threshold ? 1 : 0;
+                    const uint8_t grey = image->rows[static_cast<int>(y)][static_cast<int>(x)];
+                    dark[static_cast<size_t>(j) * m + i] = grey < threshold ? 1 : 0;
                 }
             }
             if (!inside) continue;
@@ -112,15 +116,27 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* square, int threshold, V
                     down += dark[static_cast<size_t>(i) * m + j] != dark[static_cast<size_t>(i - 1) * m + j];
                 }
             const int score = std::min(across, down);
-            if (score <= best) continue;
-            best = score;
-            found = true;
-            const float u = static_cast<float>(cx) + 0.5f, v = static_cast<float>(cy) + 0.5f;
-            *centre = VXMakePoint(square[0].x + u * ex.x + v * ey.x, square[0].y + u * ex.y + v * ey.y);
+            scores[static_cast<size_t>(cy) * cells + cx] = score;
+            if (score >= least && (best < 0 || score > scores[static_cast<size_t>(best)])) best = cy * cells + cx;
         }
     }
+    if (best < 0) return false;
+    // The best cell often lies on the symbol's edge, where its modules meet the quiet
+    // zone: the centre is drawn towards the symbol by its qualifying neighbours.
+    const int bx = best % cells, by = best / cells;
+    float su = 0.0f, sv = 0.0f, weight = 0.0f;
+    for (int cy = std::max(0, by - 1); cy <= std::min(cells - 1, by + 1); ++cy)
+        for (int cx = std::max(0, bx - 1); cx <= std::min(cells - 1, bx + 1); ++cx) {
+            const int score = scores[static_cast<size_t>(cy) * cells + cx];
+            if (score < least) continue;
+            su += static_cast<float>(score) * (static_cast<float>(cx) + 0.5f);
+            sv += static_cast<float>(score) * (static_cast<float>(cy) + 0.5f);
+            weight += static_cast<float>(score);
+        }
+    const float u = su / weight, v = sv / weight;
+    *centre = VXMakePoint(square[0].x + u * ex.x + v * ey.x, square[0].y + u * ex.y + v * ey.y);
     *side = cell;
-    return found;
+    return true;
 }
 
 }  // namespace
