@@ -37,6 +37,9 @@ bool SameCorners(const VXRegion& a, const VXRegion& b) {
 }
 
 bool MaybeSame(VXRegion& a, VXRegion& b) {
+    // The whole region of interest stands for no symbol: a localiser region that spans
+    // the frame must not be given up for it.
+    if (a.kind == RegionKindWholeROI || b.kind == RegionKindWholeROI) return false;
     if (a.scale == b.scale) return false;
     if (!VXQuadsOverlap(a.corners, b.corners)) return false;
     if (!(static_cast<double>(VXMinAnglesDifferencePi(a.angle, b.angle)) < kSameDirection)) return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "imaging/VXImageProcessing.h"
 #include "records/PreprocessingOptions.h"
 #include "support/FiveSymbolFrame.h"
+#include "support/Rasterizer.h"
 
 namespace {
 
@@ -164,6 +166,45 @@ TEST(ProcessImage, EmptyFrameGivesAnEmptyResult) {
     ASSERT_NE(result->set, nullptr);
     EXPECT_TRUE(result->regions.empty());
     EXPECT_EQ(result->set->grey[0], nullptr);
+}
+
+// A QR symbol filling a small frame, as the engine hands it over: sides rounded up to
+// 128 with the last row and column repeated. The whole-ROI region added for DotCode
+// matches the coarse region that spans the frame, and must not displace it.
+TEST(ProcessImage, WholeRoiRegionLeavesTheLocalisersRegionsAlone) {
+    RenderOptions o;
+    o.moduleSize = 12.0f;
+    o.quietZone = 10.0f / 12.0f;
+    o.blurSigma = 1.0f;
+    const GreyImage g = Render(LoadDumpFixture("qr-v1-short-url"), o);
+    const int side = (std::max(g.width, g.height) + 127) / 128 * 128;
+    std::vector<uint8_t> pixels(static_cast<size_t>(side) * (side + 3));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            pixels[static_cast<size_t>(y) * side + x] = g.At(std::min(x, g.width - 1), std::min(y, g.height - 1));
+    auto localised = [&](bool dotcode) {
+        std::vector<uint8_t> copy = pixels;
+        std::unique_ptr<VXImage, void (*)(VXImage*)> frame(VXNewImageView(copy.data(), side, side), VXReleaseImage);
+        frame->roi[2] = 100.0f * g.width / side;
+        frame->roi[3] = 100.0f * g.height / side;
+        NSVexilon::Config config;
+        config.Enable(NSVexilon::QR);
+        if (dotcode) config.Enable(NSVexilon::Dotcode);
+        Result result = Process(frame.get(), &config);
+        std::vector<VXRegion> regions;
+        for (const VXRegion& r : result->regions)
+            if (r.kind != RegionKindWholeROI) regions.push_back(r);
+        return regions;
+    };
+    const std::vector<VXRegion> alone = localised(false);
+    const std::vector<VXRegion> withDotcode = localised(true);
+    ASSERT_FALSE(alone.empty());
+    ASSERT_EQ(withDotcode.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) {
+        EXPECT_EQ(withDotcode[i].scale, alone[i].scale) << i;
+        EXPECT_EQ(withDotcode[i].score, alone[i].score) << i;
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(withDotcode[i].corners[c].x, alone[i].corners[c].x) << i;
+    }
 }
 
 }  // namespace

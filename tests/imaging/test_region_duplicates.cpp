@@ -57,4 +57,19 @@ TEST(RegionDuplicates, DistinctRegionsStay) {
     }
 }
 
+// The whole region of interest (added for DotCode and direct part marking) matches a
+// coarse region that spans the frame; neither is dropped nor takes the other's score.
+TEST(RegionDuplicates, WholeRoiRegionDisplacesNothing) {
+    VXRegion whole = RegionBox(0, 0, 256, 256, 1.0f, 0.3f);
+    whole.kind = RegionKindWholeROI;
+    const VXRegion spanning = RegionBox(2, 2, 254, 254, 4.0f, 0.95f);
+    for (bool wholeFirst : {true, false}) {
+        std::vector<VXRegion> list = wholeFirst ? std::vector<VXRegion>{whole, spanning}
+                                                : std::vector<VXRegion>{spanning, whole};
+        VXRemoveRegionsFoundTwice(list);
+        ASSERT_EQ(list.size(), 2u);
+        for (const VXRegion& r : list) EXPECT_FLOAT_EQ(r.score, r.kind == RegionKindWholeROI ? 0.3f : 0.95f);
+    }
+}
+
 }  // namespace

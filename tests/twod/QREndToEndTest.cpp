@@ -218,6 +218,20 @@ TEST(QREndToEnd, WithEveryDecoderEnabled) {
     EXPECT_EQ(results[0].barcodeTypeName, "QR");
 }
 
+// A symbol filling a small blurred frame: with DotCode on, the region over the whole
+// region of interest must not hide the localiser's own region of the symbol.
+TEST(QREndToEnd, FrameFillingSymbolWithEveryDecoderEnabled) {
+    const ModuleMatrix m = LoadDumpFixture("qr-v1-short-url");
+    RenderOptions o;
+    o.moduleSize = 12.0f;
+    o.quietZone = 10.0f / 12.0f;
+    o.blurSigma = 1.0f;
+    const std::vector<BaseResult> results = Decode(Render(m, o), true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].textualData, "http://cli.im");
+    EXPECT_EQ(results[0].barcodeTypeName, "QR");
+}
+
 // A symbol whose modules outside its finders, timing and format areas are random:
 // the finders and the format read, the codewords do not correct.
 ModuleMatrix WithRandomData(const ModuleMatrix& m, uint32_t seed) {
