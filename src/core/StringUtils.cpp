@@ -87,16 +87,11 @@ struct EncodingEvidence {
     }
 };
 
-}  // namespace
-
-const char* StringUtils::GuessEncoding(const char* bytes, int length, const std::map<int, std::string>& hints) {
-    const auto hint = hints.find(Hints::CHARACTER_SET);
-    if (hint != hints.end()) return hint->second.c_str();
-
+// One pass over the bytes; the pass stops once no candidate is left.
+EncodingEvidence Gather(const char* bytes, int length, bool& utf8Bom) {
     if (!bytes || length < 0) length = 0;
     auto byteAt = [bytes](int i) { return static_cast<int>(static_cast<unsigned char>(bytes[i])); };
-    const bool utf8Bom = length > 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF;
-
+    utf8Bom = length > 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF;
     EncodingEvidence e;
     for (int i = 0; i < length && (e.canBeUtf8 || e.canBeIso88591 || e.canBeShiftJis); ++i) {
         const int v = byteAt(i);
@@ -104,11 +99,25 @@ const char* StringUtils::GuessEncoding(const char* bytes, int length, const std:
         if (e.canBeIso88591) e.AddIso88591(v);
         if (e.canBeShiftJis) e.AddShiftJis(v);
     }
+    return e;
+}
 
-    if (e.canBeUtf8 && e.utf8BytesLeft == 0 &&
-        (utf8Bom || e.utf8TwoByteChars + e.utf8ThreeByteChars + e.utf8FourByteChars > 0)) {
-        return UTF8;
-    }
+// Whole UTF-8 sequences only, and at least one of them (or a byte-order mark).
+bool TakenForUtf8(const EncodingEvidence& e, bool utf8Bom) {
+    return e.canBeUtf8 && e.utf8BytesLeft == 0 &&
+           (utf8Bom || e.utf8TwoByteChars + e.utf8ThreeByteChars + e.utf8FourByteChars > 0);
+}
+
+}  // namespace
+
+const char* StringUtils::GuessEncoding(const char* bytes, int length, const std::map<int, std::string>& hints) {
+    const auto hint = hints.find(Hints::CHARACTER_SET);
+    if (hint != hints.end()) return hint->second.c_str();
+
+    bool utf8Bom = false;
+    const EncodingEvidence e = Gather(bytes, length, utf8Bom);
+    if (!bytes || length < 0) length = 0;
+    if (TakenForUtf8(e, utf8Bom)) return UTF8;
     const bool shiftJis = e.canBeShiftJis && !e.sjisTrailDue;
     if (shiftJis) {
         if (ASSUME_SHIFT_JIS || e.sjisMaxKatakanaRun >= 3 || e.sjisMaxDoubleByteRun >= 3) return SHIFT_JIS;
@@ -121,4 +130,9 @@ const char* StringUtils::GuessEncoding(const char* bytes, int length, const std:
         return SHIFT_JIS;
     }
     return e.canBeIso88591 ? ISO88591 : PLATFORM_DEFAULT_ENCODING;
+}
+
+const char* StringUtils::GuessUtf8OrLatin1(const char* bytes, int length) {
+    bool utf8Bom = false;
+    return TakenForUtf8(Gather(bytes, length, utf8Bom), utf8Bom) ? UTF8 : ISO88591;
 }

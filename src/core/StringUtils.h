@@ -19,4 +19,8 @@ public:
     // hints holds an entry under Hints::CHARACTER_SET: then that entry's text, which
     // stays valid as long as the entry does.
     static const char* GuessEncoding(const char* bytes, int length, const std::map<int, std::string>& hints);
+    // The character set of payload bytes that no ECI designator labels, for the
+    // symbologies whose default set is ISO-8859-1: "UTF-8" when the guess above takes
+    // them for UTF-8, otherwise "ISO8859-1".
+    static const char* GuessUtf8OrLatin1(const char* bytes, int length);
 };

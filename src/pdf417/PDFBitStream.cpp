@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ECICharacterSet.h"
+#include "core/StringUtils.h"
 #include "records/ResultText.h"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr char kMacro05Header[] = "[)>\x1E" "05\x1D";
 constexpr char kMacro06Header[] = "[)>\x1E" "06\x1D";
 
 // Payload text: the configuration's character set when it names one; otherwise each
-// run of bytes in the set its ECI designator selected (the default before the first).
+// run of bytes in the set its ECI designator selected. Bytes before the first
+// designator are in the default set, ISO-8859-1, unless they read as UTF-8.
 std::string PayloadText(const std::string& bytes, const std::vector<PDFCharsetMark>& marks,
                         const std::string& configured) {
     auto convert = [&bytes](size_t from, size_t to, const std::string& charset) {
@@ -24,8 +26,10 @@ std::string PayloadText(const std::string& bytes, const std::vector<PDFCharsetMa
         return VexilonResultText::bytesToTextual(reinterpret_cast<const uint8_t*>(bytes.data()) + from,
                                                  static_cast<int>(to - from), charset);
     };
-    if (!configured.empty() || marks.empty()) return convert(0, bytes.size(), configured);
-    std::string text = convert(0, marks.front().offset, configured);
+    if (!configured.empty()) return convert(0, bytes.size(), configured);
+    const size_t labelled = marks.empty() ? bytes.size() : marks.front().offset;
+    std::string text =
+        convert(0, labelled, StringUtils::GuessUtf8OrLatin1(bytes.data(), static_cast<int>(labelled)));
     for (size_t k = 0; k < marks.size(); ++k) {
         const size_t end = k + 1 < marks.size() ? marks[k + 1].offset : bytes.size();
         const ECICharacterSet* set = ECICharacterSet::ByValue(marks[k].eci);
@@ -54,13 +58,12 @@ bool PDFBitStream::IsECIDesignator(int v) {
     return v == ECI_USER_DEFINED || v == ECI_GENERAL_PURPOSE || v == ECI_CHARSET;
 }
 
-// Byte and numeric runs also end at an ECI designator, which an encoder puts between
-// whole groups: taken into a group, it and its number would corrupt the data.
-bool PDFBitStream::IsByteTerminator(int v) {
-    return v == TEXT_COMPACTION_MODE_LATCH || IsTextTerminator(v) || IsECIDesignator(v);
-}
+// An ECI designator inside a byte run changes the character set and the run goes on
+// after it (the byte compaction functions step over it); it is no terminator.
+bool PDFBitStream::IsByteTerminator(int v) { return v == TEXT_COMPACTION_MODE_LATCH || IsTextTerminator(v); }
 
-// 902 inside numeric data only closes the current group.
+// A numeric run ends at an ECI designator: taken into a group, it and its number would
+// corrupt the digits. 902 inside numeric data only closes the current group.
 bool PDFBitStream::IsNumericTerminator(int v) {
     return v == TEXT_COMPACTION_MODE_LATCH || v == BYTE_COMPACTION_MODE_LATCH || v == MACRO_PDF417_TERMINATOR ||
            v == BEGIN_MACRO_PDF417_OPTIONAL_FIELD || v == BYTE_COMPACTION_MODE_LATCH_6 ||
@@ -87,7 +90,7 @@ int PDFBitStream::Decode(PDFContainer& container) {
                 break;
             case BYTE_COMPACTION_MODE_LATCH:
             case BYTE_COMPACTION_MODE_LATCH_6:
-                q = MakeBytesCompact(v, cw, p + 1, bytes);
+                q = MakeBytesCompact(v, cw, p + 1, bytes, &marks);
                 break;
             case NUMERIC_COMPACTION_MODE_LATCH:
                 q = MakeNumericsCompact(cw, p + 1, bytes);

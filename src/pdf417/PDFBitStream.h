@@ -68,13 +68,14 @@ public:
 
     // Each returns the position where the main loop continues (the codeword that
     // ended the run, or the end of the data), or -1 when the symbol fails (a control
-    // block that does not validate, an unknown ECI). An ECI designator ends a byte or
-    // numeric run; inside a text run it keeps the sub-mode and is reported in `marks`.
+    // block that does not validate, an unknown ECI). An ECI designator ends a numeric
+    // run; inside a text run it keeps the sub-mode, inside a byte run the byte mode and
+    // the group under way, and in both it is reported in `marks`.
     static int MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes,
                                std::vector<PDFCharsetMark>* marks = nullptr);
     // mode 901 or 924; any other mode returns position unchanged.
     static int MakeBytesCompact(int mode, const std::vector<VXPDFCodeword>& codewords, int position,
-                                std::string& bytes);
+                                std::string& bytes, std::vector<PDFCharsetMark>* marks = nullptr);
     static int MakeNumericsCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes);
     static int DecodeMacroBlock(const std::vector<VXPDFCodeword>& codewords, int position, PDFMetaResult& meta);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/ECICharacterSet.h"
 #include "pdf417/PDFBitStream.h"
@@ -48,6 +49,17 @@ void AppendGroupBytes(uint64_t group, std::string& bytes) {
     for (int k = kBytesPerGroup - 1; k >= 0; --k) bytes += static_cast<char>((group >> (8 * k)) & 0xFF);
 }
 
+// The position after the ECI designator at `at` (its numbers are skipped: one for 925
+// and 927, two for 926), or -1 when a 927 has no number or names no known set.
+int DesignatorEnd(const std::vector<VXPDFCodeword>& codewords, int at, int n) {
+    const int v = Value(codewords, at);
+    if (v == PDFBitStream::ECI_CHARSET) {
+        if (at + 1 >= n || ECICharacterSet::ByValue(Value(codewords, at + 1)) == nullptr) return -1;
+        return at + 2;
+    }
+    return at + (v == PDFBitStream::ECI_GENERAL_PURPOSE ? 3 : 2);
+}
+
 }  // namespace
 
 int PDFBitStream::MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, int position, std::string& bytes,
@@ -83,14 +95,16 @@ int PDFBitStream::MakeTextCompact(const std::vector<VXPDFCodeword>& codewords, i
             } else {
                 a += 1;
             }
-        } else if (v == ECI_CHARSET) {
+        } else if (IsECIDesignator(v)) {
             // A character set changes inside the text: the sub-mode goes on after it.
-            if (a + 1 >= n || ECICharacterSet::ByValue(Value(codewords, a + 1)) == nullptr) return -1;
-            values.push_back(v);
-            shifted.push_back(Value(codewords, a + 1));
-            a += 2;
-        } else if (v == ECI_USER_DEFINED || v == ECI_GENERAL_PURPOSE) {
-            a += v == ECI_USER_DEFINED ? 2 : 3;  // their numbers are no text
+            // The numbers of the other designators are no text.
+            const int end = DesignatorEnd(codewords, a, n);
+            if (end < 0) return -1;
+            if (v == ECI_CHARSET) {
+                values.push_back(v);
+                shifted.push_back(Value(codewords, a + 1));
+            }
+            a = end;
         } else if (IsTextTerminator(v)) {
             break;
         } else {
@@ -196,13 +210,25 @@ void PDFBitStream::DecodeCompactText(const std::vector<int>& values, const std::
 }
 
 int PDFBitStream::MakeBytesCompact(int mode, const std::vector<VXPDFCodeword>& codewords, int position,
-                                   std::string& bytes) {
+                                   std::string& bytes, std::vector<PDFCharsetMark>* marks) {
     if (position < 0) return -1;
     const int n = DataEnd(codewords);
     int p = position;
     // The group value stays below 929^5 < 2^50; unsigned, so that a carry left by
     // corrupt data wraps instead of overflowing.
     uint64_t group = 0;
+    // A designator inside the run selects the character set of the bytes from where it
+    // stands; a group it interrupts is completed after it. The number of codewords of
+    // the group already read is kept, for a group that ends up as single bytes.
+    std::vector<std::pair<size_t, size_t>> pending;  // mark index, codewords before it
+    auto designator = [&](int at, size_t groupSize) {
+        const int end = DesignatorEnd(codewords, at, n);
+        if (end >= 0 && marks != nullptr && Value(codewords, at) == ECI_CHARSET) {
+            marks->push_back({bytes.size(), Value(codewords, at + 1)});
+            if (groupSize > 0) pending.emplace_back(marks->size() - 1, groupSize);
+        }
+        return end;
+    };
     if (mode == BYTE_COMPACTION_MODE_LATCH) {
         // Five codewords stand for six bytes, except a last group of five or fewer
         // (at the end or before a terminator), whose codewords are one byte each.
@@ -211,15 +237,39 @@ int PDFBitStream::MakeBytesCompact(int mode, const std::vector<VXPDFCodeword>& c
             return p + 1;
         }
         std::vector<int> members;
-        auto singles = [&members, &bytes] {
+        auto singles = [&members, &bytes, &pending, marks] {
+            for (const auto& [mark, before] : pending) (*marks)[mark].offset += before;
+            pending.clear();
             for (int v : members) bytes += static_cast<char>(v & 0xFF);
         };
         for (;;) {
             const int v = Value(codewords, p);
+            if (IsECIDesignator(v)) {
+                p = designator(p, members.size());
+                if (p < 0) return -1;
+                if (p >= n) {
+                    singles();
+                    return n;
+                }
+                continue;
+            }
+            if (p == n - 1) {
+                if (IsData(v)) members.push_back(v);
+                singles();
+                return n;
+            }
             members.push_back(v);
             group = group * 900 + static_cast<uint64_t>(static_cast<int64_t>(v));
             const int q = p + 1;
-            if (IsByteTerminator(Value(codewords, q))) {
+            // What follows the designators after this codeword decides whether its
+            // group is the run's last.
+            int r = q;
+            while (r < n && IsECIDesignator(Value(codewords, r))) {
+                r = DesignatorEnd(codewords, r, n);
+                if (r < 0) return -1;
+            }
+            if (r >= n || IsByteTerminator(Value(codewords, r))) {
+                // The designators before the end are the main loop's.
                 singles();
                 return q;
             }
@@ -227,11 +277,7 @@ int PDFBitStream::MakeBytesCompact(int mode, const std::vector<VXPDFCodeword>& c
                 AppendGroupBytes(group, bytes);
                 group >>= 48;
                 members.clear();
-            }
-            if (q == n - 1) {
-                if (IsData(Value(codewords, q))) members.push_back(Value(codewords, q));
-                singles();
-                return n;
+                pending.clear();
             }
             p = q;
         }
@@ -245,6 +291,11 @@ int PDFBitStream::MakeBytesCompact(int mode, const std::vector<VXPDFCodeword>& c
             if (IsData(v)) {
                 group = group * 900 + static_cast<uint64_t>(v);
                 ++count;
+            } else if (IsECIDesignator(v)) {
+                const int end = designator(p, 0);
+                if (end < 0) return -1;
+                p = std::min(end, n);
+                continue;
             } else if (IsByteTerminator(v)) {
                 break;
             }

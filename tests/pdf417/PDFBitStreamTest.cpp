@@ -93,7 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
         StreamRow{"eci_general_purpose_skips_two", {926, 1, 2, 1}, 1, "AB"},
         StreamRow{"eci_inside_text_keeps_the_sub_mode", {T(27, 0), T(1, 2), 927, 26, T(3, 4)}, 1, "abcde"},
         StreamRow{"eci_cancels_a_pad_shift", {T(27, 0), T(1, 29), 927, 26, T(2, 3)}, 1, "abcd"},
-        StreamRow{"eci_ends_a_byte_run", {901, 97, 98, 927, 26, 901, 99, 100}, 1, "abcd"},
+        StreamRow{"eci_and_a_new_latch_inside_bytes", {901, 97, 98, 927, 26, 901, 99, 100}, 1, "abcd"},
+        // Inside a byte run a designator keeps byte mode: a group it interrupts is
+        // completed after it, and a last group stays single bytes across it.
+        StreamRow{"eci_inside_bytes901_keeps_the_group", {901, 1, 620, 927, 26, 89, 74, 846, 7}, 1,
+                  "\x01\x02\x03\x04\x05\x06\x07"},
+        StreamRow{"eci_first_in_bytes901", {901, 927, 3, 1, 620, 89, 74, 846, 7}, 1,
+                  "\x01\x02\x03\x04\x05\x06\x07"},
+        StreamRow{"eci_inside_bytes901_between_singles", {901, 65, 927, 7, 66, 925, 5, 67, 926, 1, 2, 68}, 1, "ABCD"},
+        StreamRow{"eci_ends_bytes901_data", {901, 65, 66, 927, 26}, 1, "AB"},
+        StreamRow{"eci_before_a_terminator_in_bytes901", {901, 1, 620, 89, 74, 846, 927, 26, 900, 1}, 1,
+                  "\x01\x6C\x59\x4A\x4E" "AB"},
+        StreamRow{"eci_inside_bytes924", {924, 109, 326, 927, 3, 368, 127, 330, 926, 1, 2}, 1, "ABCDEF"},
+        StreamRow{"eci_unknown_set_inside_bytes901", {901, 65, 927, 14, 66, 67}, kFails, ""},
+        StreamRow{"eci_unknown_set_inside_bytes924", {924, 109, 927, 14, 326, 368, 127, 330}, kFails, ""},
         StreamRow{"eci_ends_a_numeric_run", {902, 1, 624, 434, 927, 26, 902, 1, 100}, 1, "372034000"},
         StreamRow{"eci_skipped_inside_text", {1, 925, 5, 1, 926, 1, 2, 1}, 1, "ABABAB"},
         StreamRow{"eci_unknown_set_inside_text", {1, 927, 14, 1}, kFails, ""},
@@ -166,6 +179,43 @@ TEST(PDFBitStreamTest, AConfiguredCharacterSetDecidesTheText) {
     container.result = BaseResult();
     ASSERT_EQ(PDFBitStream::Decode(container), 1);
     EXPECT_EQ(container.result.textualData, "Фш´¸");
+}
+
+TEST(PDFBitStreamTest, DesignatorsInsideAByteRunGovernTheBytesAfterThem) {
+    // "AB", a byte run of Shift_JIS (ECI 20), an empty EUC-KR part (30), GB 2312 (29),
+    // then three single bytes in Greek (9), Cyrillic (7) and Latin-2 (4).
+    PDFContainer container;
+    container.codewords = Symbol({1,   901, 927, 20,  246, 877, 166, 106, 797, 927, 30, 927, 29, 415,
+                                  537, 357, 329, 194, 927, 9,   225, 927, 7,   242, 927, 4,  172});
+    ASSERT_EQ(PDFBitStream::Decode(container), 1);
+    EXPECT_EQ(pdf417test::PayloadBytes(container),
+              "AB\x93\x5F\xE4\xAA\x83\x65\xF7\xFE\xB0\xF2\xF4\xF6\xE1\xF2\xAC");
+    EXPECT_EQ(container.result.textualData, "AB点茗テ齄膀赧αђŹ");
+}
+
+TEST(PDFBitStreamTest, BytesOutsideAnyDesignatorAreLatin1UnlessTheyReadAsUtf8) {
+    struct Row {
+        std::vector<int> data;
+        const char* configured;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{901, 99, 97, 102, 233}, "", "café"},
+        {{901, 99, 97, 102, 195, 169}, "", "café"},
+        // Only the bytes before the first designator are guessed.
+        {{901, 233, 927, 26, 901, 195, 169}, "", "éé"},
+        {{901, 99, 97, 102, 233}, "ISO-8859-7", "cafι"},
+        {{901, 99, 97, 102, 195, 169}, "ISO-8859-1", "cafÃ©"},
+    };
+    for (const Row& row : rows) {
+        NSVexilon::Config config;
+        config.encodingCharacterSet = row.configured;
+        PDFContainer container;
+        container.config = &config;
+        container.codewords = Symbol(row.data);
+        ASSERT_EQ(PDFBitStream::Decode(container), 1) << row.text;
+        EXPECT_EQ(container.result.textualData, row.text);
+    }
 }
 
 TEST(PDFBitStreamTest, Base900GroupsToDecimal) {

@@ -136,6 +136,35 @@ TEST(PDFEndToEnd, EverySpeedReads) {
                 ExpectRead(s, d, speed);
 }
 
+// ECI designators inside one byte run (a stream zint does not write, drawn from its
+// codewords), and bytes outside any ECI: ISO-8859-1 unless they read as UTF-8.
+TEST(PDFEndToEnd, TextFollowsTheDesignatorsInsideByteRunsAndTheDefaultSet) {
+    struct Row {
+        const char* fixture;
+        std::string bytes;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"pdf417-eci-in-bytes", "AB\x93\x5F\xE4\xAA\x83\x65\xF7\xFE\xB0\xF2\xF4\xF6\xE1\xF2\xAC",
+         "AB点茗テ齄膀赧αђŹ"},
+        {"pdf417-latin1-bytes", "caf\xE9 cr\xE8me", "café crème"},
+        {"pdf417-utf8-bytes", "café crème ✓", "café crème ✓"},
+    };
+    std::vector<Drawing> drawings(2);
+    drawings[0].label = "upright";
+    drawings[1].label = "blurred, +6 deg";
+    drawings[1].blur = 1.0f;
+    drawings[1].rotation = 6.0f;
+    for (const Row& row : rows)
+        for (const Drawing& d : drawings) {
+            const std::vector<BaseResult> results = Decode(Render(LoadDumpFixture(row.fixture), Options(d)));
+            ASSERT_EQ(results.size(), 1u) << row.fixture << " " << d.label;
+            EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), row.bytes)
+                << row.fixture << " " << d.label;
+            EXPECT_EQ(results[0].textualData, row.text) << row.fixture << " " << d.label;
+        }
+}
+
 TEST(PDFEndToEnd, FramesWithoutASymbolReadNothing) {
     GreyImage blank;
     blank.width = 320;

@@ -66,15 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         SymbolRow{"dm-structapp", "part two", 0, "", 233}),
     NameRowsByPrint());
 
-TEST(DatamatrixDecoderCharset, TheConfiguredSetConvertsUpperShiftedBytes) {
+TEST(DatamatrixDecoderCharset, UnlabelledBytesAreLatin1UnlessUtf8AndTheConfiguredSetWins) {
     const ModuleMatrix m = LoadDumpFixture("dm-upper-shift");
     const DMReading latin1 = DMRead(DMGridFromMatrix(m), 0, 0, "ISO-8859-1");
     EXPECT_EQ(latin1.text, "café");
     EXPECT_EQ(latin1.bytes, (std::vector<uint8_t>{'c', 'a', 'f', 0xE9}));
-    // Without a configured set the bytes are the same; the text is what UTF-8 makes
-    // of them.
-    EXPECT_EQ(DMRead(DMGridFromMatrix(m)).bytes, latin1.bytes);
-    // A configured set overrides the symbol's ECI.
+    // Without a configured set the bytes are the same, and so is the text: bytes
+    // outside any ECI are in the default set unless they read as UTF-8.
+    const DMReading unconfigured = DMRead(DMGridFromMatrix(m));
+    EXPECT_EQ(unconfigured.bytes, latin1.bytes);
+    EXPECT_EQ(unconfigured.text, "café");
+    EXPECT_EQ(DMRead(DMGridFromMatrix(LoadDumpFixture("dm-latin1-bytes"))).text, "café crème");
+    EXPECT_EQ(DMRead(DMGridFromMatrix(LoadDumpFixture("dm-utf8-bytes"))).text, "café crème ✓");
+    // A configured set overrides the guess and the symbol's ECI.
+    EXPECT_EQ(DMRead(DMGridFromMatrix(LoadDumpFixture("dm-utf8-bytes")), 0, 0, "ISO-8859-1").text,
+              "cafÃ© crÃ¨me â\xC2\x9C\xC2\x93");
     EXPECT_EQ(DMRead(DMGridFromMatrix(LoadDumpFixture("dm-eci7")), 0, 0, "ISO-8859-1").text,
               "ºØàØÛÛØæÐ");
 }

@@ -272,6 +272,31 @@ ModuleMatrix WithRandomData(const ModuleMatrix& m, uint32_t seed) {
     return out;
 }
 
+// Bytes outside any ECI are in the symbology's default set, ISO-8859-1, unless they
+// read as UTF-8; the raw bytes are the same either way.
+TEST(DMEndToEnd, UnlabelledBytesReadAsLatin1UnlessTheyAreUtf8) {
+    struct Row {
+        const char* fixture;
+        std::string text;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"dm-latin1-bytes", "café crème", "caf\xE9 cr\xE8me"},
+        {"dm-upper-shift", "café", "caf\xE9"},
+        {"dm-utf8-bytes", "café crème ✓", "café crème ✓"},
+    };
+    for (const Row& row : rows) {
+        RenderOptions o;
+        o.moduleSize = kModule;
+        o.quietZone = 4.0f;
+        o.blurSigma = 1.0f;
+        const std::vector<BaseResult> results = DecodeFrame(Render(LoadDumpFixture(row.fixture), o), {}, true);
+        ASSERT_EQ(results.size(), 1u) << row.fixture;
+        EXPECT_EQ(results[0].textualData, row.text) << row.fixture;
+        EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), row.bytes) << row.fixture;
+    }
+}
+
 TEST(DMEndToEnd, NothingWithoutAValidSymbol) {
     RenderOptions o;
     o.moduleSize = kModule;

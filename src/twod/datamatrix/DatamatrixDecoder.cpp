@@ -6,6 +6,7 @@
 #include "core/ECICharacterSet.h"
 #include "core/GaloisField.h"
 #include "core/ReedSolomonDecoder.h"
+#include "core/StringUtils.h"
 #include "records/ResultText.h"
 
 namespace {
@@ -371,8 +372,13 @@ int DatamatrixDecoder::Decode(DatamatrixContainer& container) {
         // The configured character set overrides what the symbol says.
         result.textualData = VexilonResultText::binaryToTextual(result.binaryData, config->encodingCharacterSet);
     } else {
+        // Bytes before the first ECI designator are in the default set, ISO-8859-1,
+        // unless they read as UTF-8.
         result.textualData.clear();
-        std::string charset;
+        const size_t labelled = state.segments.empty() ? result.binaryData.size() : state.segments.front().first;
+        std::string charset =
+            StringUtils::GuessUtf8OrLatin1(reinterpret_cast<const char*>(result.binaryData.data()),
+                                           static_cast<int>(labelled));
         size_t from = 0;
         auto flush = [&](size_t to) {
             if (to > from)
