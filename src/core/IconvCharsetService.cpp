@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "core/CharsetService.h"
@@ -79,7 +80,18 @@ public:
             }
         }
         iconv_close(cd);
+        if (name == "SHIFT_JIS") AsciiSingleBytes(out);
         return out;
+    }
+
+private:
+    // Shift_JIS as symbols and the Java platform's decoder use it keeps the single bytes
+    // 0x5C and 0x7E as in ASCII (backslash, tilde); iconv reads them as the yen sign and
+    // the overline of JIS X 0201, which no double-byte character gives.
+    static void AsciiSingleBytes(std::string& text) {
+        for (const auto& [from, to] : {std::pair<std::string, char>{"\xC2\xA5", '\\'}, {"\xE2\x80\xBE", '~'}})
+            for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
+                text.replace(at, from.size(), 1, to);
     }
 };
 

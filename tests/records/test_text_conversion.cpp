@@ -34,6 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"unknown_name_falls_back_to_utf8", {0xC3, 0xA9}, "X-NOT-A-SET", "\xC3\xA9"},
         TextRow{"malformed_utf8_is_replaced", {0x41, 0xFF, 0x42}, "UTF-8", "A\xEF\xBF\xBD" "B"},
         TextRow{"shift_jis", {0x82, 0xA0}, "Shift_JIS", "\xE3\x81\x82"},
+        // Single bytes are ASCII in Shift_JIS as symbols use it: no yen sign, no overline.
+        TextRow{"shift_jis_ascii", {0x5C, 0x7E, 0x82, 0xA0, 0x81, 0x8F}, "SJIS", "\\~\xE3\x81\x82\xEF\xBF\xA5"},
         TextRow{"utf16be", {0x00, 0x41, 0x00, 0xE9}, "UTF-16BE", "A\xC3\xA9"},
         TextRow{"cp437", {0x82}, "Cp437", "\xC3\xA9"}),
     [](const auto& info) { return std::string(info.param.name); });
