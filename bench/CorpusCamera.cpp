@@ -36,7 +36,7 @@ std::vector<CameraFrame> CameraFrames(const std::string& symbology) {
         std::vector<std::string> cells;
         std::stringstream row(line);
         for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-        if (cells.size() < 4 || cells[1] != symbology || cells[3] != "camera") continue;
+        if (cells.size() < 4 || (!symbology.empty() && cells[1] != symbology) || cells[3] != "camera") continue;
         CameraFrame f;
         int channels = 0;
         stbi_uc* pixels = stbi_load((gen + cells[0]).c_str(), &f.width, &f.height, &channels, 1);

@@ -24,7 +24,8 @@ struct CameraFrame {
     std::vector<std::string> accepted;
 };
 
-// The camera images of one symbology (the manifest's name) with their expected texts.
+// The camera images of one symbology (the manifest's name; every symbology's when
+// empty) with their expected texts.
 std::vector<CameraFrame> CameraFrames(const std::string& symbology);
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.

@@ -28,28 +28,6 @@ RetryPlan PlanFor(const Config& c) {
     return c.datamatrixConfig.dpmMode != 0 ? kDpmPlan[speed] : kPlainPlan[speed];
 }
 
-// The region covering the region of interest of the level's grey image.
-VXRegion RoiRegion(const VXImage* grey) {
-    const float w = static_cast<float>(grey->width);
-    const float h = static_cast<float>(grey->height);
-    const float* roi = grey->roi;
-    const float x0 = roi[0] * w / 100.0f;
-    const float y0 = roi[1] * h / 100.0f;
-    const float x1 = (roi[0] + roi[2]) * w / 100.0f;
-    const float y1 = (roi[1] + roi[3]) * h / 100.0f;
-    VXRegion r;
-    r.corners[0].x = x0;
-    r.corners[0].y = y0;
-    r.corners[1].x = x1;
-    r.corners[1].y = y0;
-    r.corners[2].x = x1;
-    r.corners[2].y = y1;
-    r.corners[3].x = x0;
-    r.corners[3].y = y1;
-    r.scale = 1.0f;
-    return r;
-}
-
 class RetryImages {
 public:
     RetryImages(VXScaleContext& ctx, VXImage* source, VXRegion* roi)
@@ -107,25 +85,57 @@ private:
 
 }  // namespace
 
+VXRegion VXRoiRegion(const VXImage* image) {
+    const float w = static_cast<float>(image->width);
+    const float h = static_cast<float>(image->height);
+    const float* roi = image->roi;
+    const float x0 = roi[0] * w / 100.0f;
+    const float y0 = roi[1] * h / 100.0f;
+    const float x1 = (roi[0] + roi[2]) * w / 100.0f;
+    const float y1 = (roi[1] + roi[3]) * h / 100.0f;
+    VXRegion r;
+    r.corners[0].x = x0;
+    r.corners[0].y = y0;
+    r.corners[1].x = x1;
+    r.corners[1].y = y0;
+    r.corners[2].x = x1;
+    r.corners[2].y = y1;
+    r.corners[3].x = x0;
+    r.corners[3].y = y1;
+    r.scale = 1.0f;
+    return r;
+}
+
+namespace {
+
+// One Data Matrix attempt on an image of the level; a failing decoder ends only it.
+bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, BaseResult* out) {
+    return VXAttempt(
+        [&] {
+            return VXFamilies().DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, attempt, out);
+        },
+        false);
+}
+
+}  // namespace
+
+bool VXRunDatamatrixAttempt(VXScaleContext& ctx) {
+    BaseResult out;
+    if (!DecodeOn(ctx, ctx.fixed, 1, &out)) return false;
+    ctx.Report(out);
+    return true;
+}
+
 void VXRunDatamatrixBranch(VXScaleContext& ctx) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
-    auto decode = [&](VXImage* image, int attempt, BaseResult* out) {
-        return VXAttempt(
-            [&] { return families.DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, attempt, out); },
-            false);
-    };
-    BaseResult out;
-    if (decode(ctx.fixed, 1, &out)) {
-        ctx.Report(out);
-        return;
-    }
+    if (VXRunDatamatrixAttempt(ctx)) return;
 
     const RetryPlan plan = PlanFor(cfg);
     // The cache has one slot per pyramid level and pass.
     if (plan.passes == 0 || ctx.position >= VX_PYRAMID_LEVELS) return;
 
-    VXRegion roi = RoiRegion(ctx.grey);
+    VXRegion roi = VXRoiRegion(ctx.grey);
     const bool dpm = cfg.datamatrixConfig.dpmMode != 0;
     if (ctx.region->kind == RegionKindWholeROI && dpm)
         ctx.region->angle = -VXAttempt([&] { return families.FindDotsLattice(roi, *ctx.grey); }, VXDotsInfo()).angle1;
@@ -136,7 +146,7 @@ void VXRunDatamatrixBranch(VXScaleContext& ctx) {
             VXImage* image = retry.Get(m, k);
             if (image == nullptr) continue;
             BaseResult res;
-            if (decode(image, 0, &res)) {
+            if (DecodeOn(ctx, image, 0, &res)) {
                 ctx.Report(res);
                 return;
             }

@@ -53,13 +53,13 @@ int BoundaryThreshold(const VXScaleContext& ctx) {
 
 }  // namespace
 
-void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
+void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders, int searchSpeed) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
     finders = VXAttempt(
         [&] {
-            return families.FindFinders(*ctx.region, ctx.fixed, FinderThresholds(cfg.decodingSpeed), FinderKinds(cfg),
-                                        FinderRowStep(cfg.decodingSpeed));
+            return families.FindFinders(*ctx.region, ctx.fixed, FinderThresholds(searchSpeed), FinderKinds(cfg),
+                                        FinderRowStep(searchSpeed));
         },
         std::vector<VXFinder>());
 

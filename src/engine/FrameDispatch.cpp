@@ -7,6 +7,7 @@
 #include "engine/RegionDispatch.h"
 #include "engine/VXClock.h"
 #include "engine/VexilonResult.h"
+#include "engine/WholeFrameRoads.h"
 #include "records/ConfigRegistry.h"
 
 namespace {
@@ -39,6 +40,15 @@ std::vector<BaseResult> DecodeRegions(NSVexilon::Config* config, VXImageProcessi
             regions[i].index = static_cast<int>(i);
             DecodeRegion(config, regions[i], images, VXScaleList(*config, images), &perRegion[i]);
             if (Enough(perRegion[i].size(), config->maximumResultsCount)) break;
+        }
+        // A frame the localiser gave no 2D region, and that still has room for a
+        // result, gets one pass of the 2D roads over its whole region of interest.
+        std::vector<BaseResult> found;
+        for (const std::vector<BaseResult>& list : perRegion) found.insert(found.end(), list.begin(), list.end());
+        if (!Enough(found.size(), config->maximumResultsCount) &&
+            VXWantsWholeFrameRoads(*config, regions, found)) {
+            perRegion.emplace_back();
+            VXRunWholeFrameRoads(config, images, &perRegion.back());
         }
         for (const std::vector<BaseResult>& list : perRegion) {
             bool full = false;

@@ -100,24 +100,6 @@ void RunDotcodeBranch(VXScaleContext& ctx) {
     ctx.found += n >= 0 ? n : sink.Offered();
 }
 
-void RunPdfBranch(VXScaleContext& ctx) {
-    // Pre-location reads the gradient images of the level; without them there is no
-    // candidate to look at.
-    if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
-    VXDecoderFamilies& families = VXFamilies();
-    const int strips = kPdfStripCounts[SpeedIndex(ctx.config->decodingSpeed)];
-    std::vector<VXPDFPreLocation> pre = VXAttempt(
-        [&] {
-            return families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle,
-                                         strips);
-        },
-        std::vector<VXPDFPreLocation>());
-    if (pre.empty()) return;
-    BaseResult out;
-    if (VXAttempt([&] { return families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out); }, false))
-        ctx.Report(out);
-}
-
 int LevelOfScale(int s) {
     switch (s) {
         case 1: return 0;
@@ -136,9 +118,27 @@ bool ScaleUsable(int s, const VXRegion& region, const Config& config) {
 
 }  // namespace
 
+void VXRunPdfBranch(VXScaleContext& ctx, int strips) {
+    // Pre-location reads the gradient images of the level; without them there is no
+    // candidate to look at.
+    if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
+    VXDecoderFamilies& families = VXFamilies();
+    std::vector<VXPDFPreLocation> pre = VXAttempt(
+        [&] {
+            return families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle,
+                                         strips);
+        },
+        std::vector<VXPDFPreLocation>());
+    if (pre.empty()) return;
+    BaseResult out;
+    if (VXAttempt([&] { return families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out); }, false))
+        ctx.Report(out);
+}
+
 float VXTwoDScoreThreshold(int speed) { return kTwoDScoreThresholds[SpeedIndex(speed)]; }
 float VXOneDScoreThreshold(int speed) { return kOneDScoreThresholds[SpeedIndex(speed)]; }
 float VXPdfScoreThreshold(int speed) { return kPdfScoreThresholds[SpeedIndex(speed)]; }
+int VXPdfStripCount(int speed) { return kPdfStripCounts[SpeedIndex(speed)]; }
 
 void VXScaleContext::Report(const BaseResult& result) {
     VexilonResult::addResult(result, results, scale, images, config, 0);
@@ -177,7 +177,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
 
         if (score <= VXTwoDScoreThreshold(cfg.decodingSpeed)) {
             std::vector<VXFinder> finders;
-            if (anyFinderType && !wholeRoi) VXRunFinderSearchAndAztec(ctx, finders);
+            if (anyFinderType && !wholeRoi) VXRunFinderSearchAndAztec(ctx, finders, cfg.decodingSpeed);
             if (cfg.datamatrixConfig.enabled) VXRunDatamatrixBranch(ctx);
             if (anyFinderType && !wholeRoi) VXRunQRRoads(ctx, finders);
         }
@@ -185,7 +185,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
         if (cfg.dotcodeConfig.enabled && wholeRoi) RunDotcodeBranch(ctx);
         if ((cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
             score >= VXPdfScoreThreshold(cfg.decodingSpeed) && !wholeRoi)
-            RunPdfBranch(ctx);
+            VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed));
 
         if (ctx.found > 0) region.done = 1;
     }

@@ -38,11 +38,23 @@ struct VXScaleContext {
 float VXTwoDScoreThreshold(int speed);
 float VXOneDScoreThreshold(int speed);
 float VXPdfScoreThreshold(int speed);
+// The scan segments PDF417 pre-location lays across a region.
+int VXPdfStripCount(int speed);
 
-// The finder-pattern roads, split around the Data Matrix branch: the search and the
-// Aztec attempts first, the QR roads after.
-void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders);
+// The finder-pattern roads, split around the Data Matrix branch: the search (with the
+// thresholds and row step of `searchSpeed`) and the Aztec attempts first, the QR roads
+// after.
+void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders, int searchSpeed);
 void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders);
 
 // Data Matrix with its direct-part-marking retries.
 void VXRunDatamatrixBranch(VXScaleContext& ctx);
+// The plain Data Matrix attempt alone; true when it read a symbol.
+bool VXRunDatamatrixAttempt(VXScaleContext& ctx);
+
+// PDF417 pre-location along the region's angle on `strips` scan segments, and the
+// decode of its candidates.
+void VXRunPdfBranch(VXScaleContext& ctx, int strips);
+
+// The region covering the region of interest of a level's image, in its pixels.
+VXRegion VXRoiRegion(const VXImage* image);

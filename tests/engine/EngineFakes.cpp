@@ -89,9 +89,10 @@ void FakeDecoders::Morphology(VXMorphologyStep step, VXImage* first, VXImage*, V
     Log("make:" + imageNames[out] + "<" + src);
 }
 
-std::vector<VXFinder> FakeDecoders::FindFinders(const VXRegion&, VXImage*, const std::vector<int>& thresholds,
+std::vector<VXFinder> FakeDecoders::FindFinders(const VXRegion& region, VXImage*, const std::vector<int>& thresholds,
                                                 int kinds, int rowStep) {
     Log("finders");
+    finderRegions.push_back(region);
     finderThresholds.push_back(thresholds);
     finderKinds.push_back(kinds);
     finderRowSteps.push_back(rowStep);
@@ -138,10 +139,12 @@ bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Con
     return Ask("dm", image, scale, out);
 }
 
-std::vector<VXPDFPreLocation> FakeDecoders::LocatePDF417(VXImage*, VXImage*, VXImage*, VXRegion&, float,
-                                                         int strips) {
+std::vector<VXPDFPreLocation> FakeDecoders::LocatePDF417(VXImage*, VXImage*, VXImage*, VXRegion& region,
+                                                         float angle, int strips) {
     Log("pdfcolumns");
     pdfStrips.push_back(strips);
+    pdfRegions.push_back(region);
+    pdfAngles.push_back(angle);
     return std::vector<VXPDFPreLocation>(1);
 }
 
