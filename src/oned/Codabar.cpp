@@ -26,6 +26,7 @@ void Codabar::InitOnedParams() {
     minCharacterElements = 7;
     minDataCharacters = 1;
     quietZoneRatio = 3;
+    frameEdgeQuietZone = 1;
     gapElements = 1;
     symbology = NSVexilon::Codabar;
     patternCount = kCodabarPatternCount;

@@ -27,6 +27,7 @@ void Code128::InitOnedParams() {
     minCharacterElements = 6;
     minDataCharacters = 1;
     quietZoneRatio = 2;
+    frameEdgeQuietZone = 1;
     gapElements = 0;
     symbology = NSVexilon::Code128;
     patternCount = kCode128PatternCount;

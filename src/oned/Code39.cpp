@@ -88,6 +88,7 @@ void Code39::InitOnedParams() {
     minCharacterElements = 9;
     minDataCharacters = 1;
     quietZoneRatio = vin ? 1 : 2;
+    frameEdgeQuietZone = 1;
     gapElements = 1;
     symbology = NSVexilon::Code39;
     patternCount = kCode39PatternCount;

@@ -54,6 +54,7 @@ void Code93::InitOnedParams() {
     minCharacterElements = 6;
     minDataCharacters = 1;
     quietZoneRatio = 2;
+    frameEdgeQuietZone = 1;
     gapElements = 0;
     symbology = NSVexilon::Code93;
     patternCount = kCode93PatternCount;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/VXMutex.h"
+#include "oned/OnedChecked.h"
 
 OnedBase::OnedBase(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
     : image(image_), config(config_), region(region_) {}
@@ -27,6 +28,11 @@ int OnedBase::Decode(VXOnedDetectorResult*) { return 0; }
 int OnedBase::ShouldCancel(std::vector<int>) { return 0; }
 
 int OnedBase::IsStopExpectedAtPosition(int) { return 1; }
+
+float OnedBase::QuietZoneWidth(const ScanLine* line, int i) const {
+    if (frameEdgeQuietZone != 0 && VXRunReachesFrameEdge(line, i)) return kVXUnboundedRun;
+    return VXElementWidth(line, i);
+}
 
 // The matchers run on the scan's own thread; the append still takes the process-wide
 // lock, held for nothing but the append.

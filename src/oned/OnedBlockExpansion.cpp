@@ -20,7 +20,6 @@ constexpr float kOneLineSpan = 5.0f;        // below: the block was seen on one 
 constexpr int kMaxMisses = 3;               // probes in a row that find nothing end a side
 constexpr float kProbeTolerance = 1.2f;
 constexpr float kMaxStartOffset = 2.0f;     // px between the found pattern and the expected edge
-constexpr float kUnboundedRun = 100000.0f;  // a run that passes any quiet-zone test
 constexpr float kNoScore = 1e8f;
 
 VXPoint Moved(VXPoint p, float distance, float angle) {
@@ -108,12 +107,12 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
                     if (n <= startElements + p) continue;
                     // The probe may begin inside the quiet zone: the run before the
                     // start counts as unbounded.
-                    VXElementWidthOverride quiet(&line, p - 1, kUnboundedRun);
+                    VXElementWidthOverride quiet(&line, p - 1, kVXUnboundedRun);
                     r = CheckStart(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0);
                     if (charactersAfterStart != 0 && r.valueAfterStart != blk.valueAfterStart) continue;
                 } else if (level > 0 && blk.type == VXCharStop && (elementsPerCharacter != stopElements || gapInWidth)) {
                     if (n <= stopElements + p) continue;
-                    VXElementWidthOverride quiet(&line, stopElements + p, kUnboundedRun);
+                    VXElementWidthOverride quiet(&line, stopElements + p, kVXUnboundedRun);
                     r = CheckStop(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0, level, -1);
                 } else if (startBlock) {
                     r = CheckStart(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0);

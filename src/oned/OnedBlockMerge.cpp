@@ -30,6 +30,7 @@ void Absorb(VXCharacterBlock& into, VXCharacterBlock& from) {
     into.votes += from.votes;
     into.leadingRatio = (into.leadingRatio + from.leadingRatio) * 0.5f;
     into.trailingRatio = (into.trailingRatio + from.trailingRatio) * 0.5f;
+    into.frameEdgeRuns |= from.frameEdgeRuns;
     AddThresholdQualityCharacters(into, from);
 }
 

@@ -21,6 +21,17 @@ inline float VXElementWidth(const ScanLine* line, int i) {
     return VXHasElement(line, i) ? line->elements.widths[i] : 0.0f;
 }
 
+// True when run i is the first or the last run of the split and reaches the frame's
+// edge: the frame shows only part of it, and it may go on beyond.
+inline bool VXRunReachesFrameEdge(const ScanLine* line, int i) {
+    if (!VXHasElement(line, i)) return false;
+    const ScanLineElements& e = line->elements;
+    return (i == 0 && e.firstRunAtFrameEdge != 0) || (i == e.count - 1 && e.lastRunAtFrameEdge != 0);
+}
+
+// A run width that passes any quiet-zone test.
+constexpr float kVXUnboundedRun = 100000.0f;
+
 // Colour of run i (1 dark); -1 outside the split, which equals no colour.
 inline int VXElementColour(const ScanLine* line, int i) {
     return VXHasElement(line, i) && line->elements.colors != nullptr ? line->elements.colors[i] : -1;

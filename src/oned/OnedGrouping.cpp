@@ -59,6 +59,7 @@ void CountMember(VXCharacterBlock& g, VXOnedCharResult& k) {
     g.votes += k.quietZone == 1 ? 1 : -1;
     g.leadingRatio = (g.leadingRatio + k.leadingRatio) * 0.5f;
     g.trailingRatio = (g.trailingRatio + k.trailingRatio) * 0.5f;
+    g.frameEdgeRuns |= k.frameEdgeRuns;
     AddThresholdQualityCharacters(g, k);
 }
 
@@ -84,6 +85,7 @@ VXCharacterBlock NewBlock(const VXOnedCharResult& k) {
     b.votes = k.quietZone;
     b.leadingRatio = k.leadingRatio;
     b.trailingRatio = k.trailingRatio;
+    b.frameEdgeRuns = k.frameEdgeRuns;
     b.quality = k.score;
     b.qualities = k.qualities;
     return b;

@@ -81,7 +81,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         float sum = 0.0f;
         if (!ReadWidths(line, i, direction, k, w, sum)) return false;
         if (!VXHasElement(line, i - direction)) return false;
-        if (!(VXElementWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * w[0])) return false;
+        if (!(QuietZoneWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * w[0])) return false;
         const float module = sum / static_cast<float>(modulesPerCharacter);
         float q[kVXModularMaxElements];
         for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
@@ -235,9 +235,9 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
         // A stop is followed by its terminating bar and the quiet zone: the run after the
         // next one is much wider than it.
         const int nextRun = i + k * direction, afterNext = i + (k + 1) * direction;
+        const float quiet = isStop ? QuietZoneWidth(line, afterNext) : VXElementWidth(line, afterNext);
         r.quietZone = VXHasElement(line, nextRun) && VXHasElement(line, afterNext) &&
-                              VXElementWidth(line, afterNext) >
-                                  static_cast<float>(quietZoneRatio) * VXElementWidth(line, nextRun)
+                              quiet > static_cast<float>(quietZoneRatio) * VXElementWidth(line, nextRun)
                           ? 1
                           : 0;
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);

@@ -122,7 +122,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
         const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
         const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
-        if (VXElementWidth(line, i - d) < quietRatio * neighbour) return false;
+        if (QuietZoneWidth(line, i - d) < quietRatio * neighbour) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
         const int row = MatchGuard(startPatterns, w, n, false, sum, narrowA);
@@ -193,7 +193,7 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
         float w[kVXWideNarrowMaxElements] = {};
         if (!ReadRuns(line, i, d, n, w) || !VXHasElement(line, i + n * d)) return false;
         const float lastTwo = n > 1 ? std::max(w[n - 2], w[n - 1]) : w[n - 1];
-        if (VXElementWidth(line, i + n * d) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
+        if (QuietZoneWidth(line, i + n * d) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
         const int row = MatchGuard(stopPatterns, w, n, true, sum, narrowA);

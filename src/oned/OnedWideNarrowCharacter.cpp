@@ -237,7 +237,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             // A stop ends the symbol: the run after it is a quiet zone.
             const float lastTwo =
                 std::max(VXElementWidth(line, i + (length - 1) * d), VXElementWidth(line, i + (length - 2) * d));
-            if (VXElementWidth(line, after) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
+            if (QuietZoneWidth(line, after) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
             r.quietZone = 1;
             r.endEdge = VXElementEdge(line, d > 0 ? i + length : i - length + 1);
         } else {

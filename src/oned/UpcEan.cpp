@@ -58,6 +58,10 @@ void UpcEan::InitOnedParams() {
     minCharacterElements = 4;
     minDataCharacters = 8;
     quietZoneRatio = 2;
+    // Only the guards that end EAN-13, UPC-A and EAN-8 take the frame's edge as their
+    // quiet zone: the start guard (UPC-E's too, whose Decode still asks for its
+    // measured margin) and the end guard. UPC-E's end guard and add-ons keep theirs.
+    frameEdgeQuietZone = 1;
     hasAddOn = 1;
     addOnGapFactor = 1;
     useShouldCancel = 1;
@@ -213,6 +217,12 @@ VXOnedCharResult UpcEan::GuardResult(const ScanLine* line, int i, int d, int typ
     return r;
 }
 
+// Run a, read as a quiet zone, over run b; 0 when either is missing.
+float UpcEan::QuietZoneRatio(const ScanLine* line, int a, int b) const {
+    const float w = VXElementWidth(line, b);
+    return VXHasElement(line, a) && w > 0.0f ? QuietZoneWidth(line, a) / w : 0.0f;
+}
+
 // Starts: a quiet zone of twice the first bar before a normal guard and three digits
 // at the guard's module width after it.
 VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direction, int, float, float,
@@ -225,7 +235,7 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
     const int room = minStartElements + minCharacterElements;
 
     auto visit = [&](int i) -> bool {
-        if (RunRatio(line, i - d, i) < static_cast<float>(quietZoneRatio)) return false;
+        if (QuietZoneRatio(line, i - d, i) < static_cast<float>(quietZoneRatio)) return false;
         const UpcEanSymbolMatch guard = Match(line, NormalGuard, i, d);
         if (!guard.found) return false;
         if (d > 0 ? count - (i + room) <= 0 : i - room <= 0) return false;
@@ -242,6 +252,7 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
         VXOnedCharResult r = GuardResult(line, i, d, VXCharStart, guard);
         r.valueAfterStart = first;
         r.leadingRatio = Ratio(line, i - d, guard.moduleWidth);
+        r.frameEdgeRuns = VXRunReachesFrameEdge(line, i - d) ? kVXLeadingRunAtFrameEdge : 0;
         return Keep(r, addToCache, &last);
     };
     WalkGuardPositions(from, to, d, count, visit);
@@ -258,13 +269,14 @@ VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int directi
     if (count <= minStopElements) return last;
 
     auto visit = [&](int i) -> bool {
-        if (RunRatio(line, i + 3 * d, i + 2 * d) < static_cast<float>(quietZoneRatio)) return false;
+        if (QuietZoneRatio(line, i + 3 * d, i + 2 * d) < static_cast<float>(quietZoneRatio)) return false;
         const UpcEanSymbolMatch guard = Match(line, NormalGuard, i, d);
         if (!guard.found) return false;
         VXOnedCharResult r = GuardResult(line, i, d, VXCharStop, guard);
         r.valueAfterStart = -1;
         r.level = level;
         r.trailingRatio = Ratio(line, i + 3 * d, guard.moduleWidth);
+        r.frameEdgeRuns = VXRunReachesFrameEdge(line, i + 3 * d) ? kVXTrailingRunAtFrameEdge : 0;
         return Keep(r, addToCache, &last);
     };
     WalkGuardPositions(from, to, d, count, visit);
@@ -291,9 +303,12 @@ VXOnedCharResult UpcEan::MatchResult(const ScanLine* line, int i, int d, int lev
     r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
     r.endEdge = VXElementEdge(line, d > 0 ? i + n : i + 1 - n);
     r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
-    r.quietZone = Ratio(line, i + n * d, u) > static_cast<float>(quietZoneRatio) ? 1 : 0;
+    // The end guard of EAN-13, UPC-A and EAN-8 may end at the frame's edge.
+    const float quiet = type == VXCharStop ? QuietZoneWidth(line, i + n * d) : VXElementWidth(line, i + n * d);
+    r.quietZone = VXHasElement(line, i + n * d) && u > 0.0f && quiet / u > static_cast<float>(quietZoneRatio) ? 1 : 0;
     r.leadingRatio = Ratio(line, i, u);
     r.trailingRatio = Ratio(line, i + n * d, u);
+    r.frameEdgeRuns = VXRunReachesFrameEdge(line, i + n * d) ? kVXTrailingRunAtFrameEdge : 0;
     return r;
 }
 
@@ -317,7 +332,7 @@ VXOnedCharResult UpcEan::CheckCharacter(ScanLine* line, int from, int to, int di
     auto endGuard = [&](int i) {
         if (level != 10 && level != 14) return UpcEanSymbolMatch();
         const UpcEanSymbolMatch g = Match(line, NormalGuard, i, d);
-        return g.found && RunRatio(line, i + 3 * d, i + 2 * d) >= qz ? g : UpcEanSymbolMatch();
+        return g.found && QuietZoneRatio(line, i + 3 * d, i + 2 * d) >= qz ? g : UpcEanSymbolMatch();
     };
 
     // Fills, caches and keeps one match; true when the walk should end.

@@ -78,9 +78,16 @@ private:
                                  const UpcEanSymbolMatch& guard) const;
     // Records a guard found; true when the search ends with it.
     bool Keep(VXOnedCharResult r, int addToCache, VXOnedCharResult* last);
+    // Run a, read as a quiet zone (OnedBase::QuietZoneWidth), over run b; 0 when either
+    // is missing.
+    float QuietZoneRatio(const ScanLine* line, int a, int b) const;
     // Larger of the leading and trailing run ratios of the chain's block at position k;
     // -1 when the chain has no such block.
     float QuietZoneMeasure(const VXOnedDetectorResult& result, int k) const;
+    // The quiet zone of the block at chain position k is at least `modules` wide, or,
+    // on some line of the block, its run (the edgeRun bit of kVX...RunAtFrameEdge)
+    // reaches the frame's edge.
+    bool EndQuietZone(const VXOnedDetectorResult& result, int k, float modules, int edgeRun) const;
     // Whether the quiet zone after the digit at chain position k lies inside the frame,
     // on both outer lines of its block; false when the chain has no such block.
     bool AddOnQuietZoneInFrame(const VXOnedDetectorResult& result, int k) const;

@@ -99,6 +99,13 @@ float UpcEan::QuietZoneMeasure(const VXOnedDetectorResult& result, int k) const 
     return std::max(blocks[static_cast<size_t>(b)].leadingRatio, blocks[static_cast<size_t>(b)].trailingRatio);
 }
 
+bool UpcEan::EndQuietZone(const VXOnedDetectorResult& result, int k, float modules, int edgeRun) const {
+    if (QuietZoneMeasure(result, k) >= modules) return true;
+    if (k < 0 || static_cast<size_t>(k) >= result.blockIndices.size()) return false;
+    const int b = result.blockIndices[static_cast<size_t>(k)];
+    return b >= 0 && static_cast<size_t>(b) < blocks.size() && (blocks[static_cast<size_t>(b)].frameEdgeRuns & edgeRun) != 0;
+}
+
 bool UpcEan::AddOnQuietZoneInFrame(const VXOnedDetectorResult& result, int k) const {
     if (k < 0 || static_cast<size_t>(k) >= result.blockIndices.size()) return false;
     const int b = result.blockIndices[static_cast<size_t>(k)];
@@ -191,8 +198,10 @@ int UpcEan::Decode(VXOnedDetectorResult* result) {
         take(8, 13);
     } else if (layout == kLayoutEan8) {
         // The short symbols show wide quiet zones at both ends; without them they are
-        // too easily read inside a longer symbol.
-        if (QuietZoneMeasure(*result, 0) < 2.0f * quietZoneRatio || QuietZoneMeasure(*result, 10) < 2.0f * quietZoneRatio)
+        // too easily read inside a longer symbol. The frame's edge counts as one, as it
+        // does for the guards (frameEdgeQuietZone).
+        if (!EndQuietZone(*result, 0, 2.0f * quietZoneRatio, kVXLeadingRunAtFrameEdge) ||
+            !EndQuietZone(*result, 10, 2.0f * quietZoneRatio, kVXTrailingRunAtFrameEdge))
             return 0;
         if (!NoneOdd(s, 1, 9)) return 0;
         take(1, 4);

@@ -32,6 +32,7 @@ struct VXCharacterBlock {
     int votes = 0;                 // quiet-zone votes of the members
     float leadingRatio = 0.0f;
     float trailingRatio = 0.0f;
+    int frameEdgeRuns = 0;         // bits of any member (VXOnedCharResult.h)
     float quality = 0.0f;          // sum of scores, then lines / best weight
     std::vector<ThresholdQuality> qualities;
 };

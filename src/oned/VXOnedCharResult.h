@@ -6,6 +6,10 @@
 #include "core/VXTypes.h"
 #include "oned/ThresholdQuality.h"
 
+// Bits of `frameEdgeRuns`: the run before (after) the pattern reaches the frame's edge.
+constexpr int kVXLeadingRunAtFrameEdge = 1;
+constexpr int kVXTrailingRunAtFrameEdge = 2;
+
 struct VXOnedCharResult {
     int value = -1;                // pattern row found; -1: nothing
     std::vector<int> values;       // values read with it; as a rule just `value`
@@ -24,6 +28,7 @@ struct VXOnedCharResult {
     int quietZone = 0;             // 1 when the family's quiet-zone test held
     float leadingRatio = 0.0f;     // UPC/EAN only, in modules
     float trailingRatio = 0.0f;    // UPC/EAN only, in modules
+    int frameEdgeRuns = 0;         // UPC/EAN only: kVX...RunAtFrameEdge bits
     int type = 0;                  // VXCharacterType
     std::vector<ThresholdQuality> qualities;
 };
