@@ -27,6 +27,9 @@ void Codabar::InitOnedParams() {
     minDataCharacters = 1;
     quietZoneRatio = 3;
     frameEdgeQuietZone = 1;
+    // Its characters are matched with errors of 2 and more (wide and narrow spreads
+    // within their limits); a block seen only so must not shrink to one line.
+    unweightedThresholdKeepsLines = 1;
     gapElements = 1;
     symbology = NSVexilon::Codabar;
     patternCount = kCodabarPatternCount;

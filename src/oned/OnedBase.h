@@ -104,6 +104,9 @@ public:
     // digits), the quiet zone the frame shows must be whole: UPC-E and UPC-E1, add-ons,
     // the 2 of 5 family, ITF-14, MSI, Code 11 and Telepen.
     int frameEdgeQuietZone = 0;
+    // 1: a block none of whose thresholds carries weight in GetBestThreshold keeps its
+    // line count and takes the threshold of its least mean error.
+    int unweightedThresholdKeepsLines = 0;
     float toleranceOverride = -1.0f;
     int hasAddOn = 0;
     int addOnGapFactor = 0;

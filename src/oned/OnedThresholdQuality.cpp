@@ -31,6 +31,9 @@ float ThresholdWeight(const ThresholdQuality& q) {
     return w > 0.0f ? w : 0.0f;
 }
 
+// `quality` of a block whose thresholds carry no weight.
+constexpr float kUnweightedQuality = 10000.0f;
+
 }  // namespace
 
 ThresholdQuality OnedBase::MakeThresholdQuality(int threshold, float error, int count) {
@@ -69,10 +72,22 @@ int OnedBase::GetBestThreshold(VXCharacterBlock& block) {
     int target = -1;
     if (totalWeight > 0.0f && VXOnedToInt(weightedThresholds / totalWeight, target)) {
         block.quality = block.lines * (1.0f / maxWeight);
+    } else if (unweightedThresholdKeepsLines != 0 && !block.qualities.empty()) {
+        // The matcher accepts readings whose error reaches 2 and more, which the
+        // weights above do not count: such a block keeps the lines that saw it, at the
+        // threshold of its least mean error (the first of equals), and ranks per line
+        // as an unweighted block always did.
+        const auto least = std::min_element(block.qualities.begin(), block.qualities.end(),
+                                            [](const ThresholdQuality& a, const ThresholdQuality& b) {
+                                                return a.mean < b.mean;
+                                            });
+        block.threshold = least->threshold;
+        block.quality = static_cast<float>(block.lines) * kUnweightedQuality;
+        return block.threshold;
     } else {
         target = -1;
         block.lines = 1;
-        block.quality = 10000.0f;
+        block.quality = kUnweightedQuality;
     }
     int bestDistance = -1;
     for (const ThresholdQuality& q : block.qualities) {
