@@ -37,6 +37,11 @@ std::vector<Symbol> Symbols() {
         {"code128-hello", "Hello", ""},
         {"code39-plain", "VEXILON-39 1.5", ""},
         {"codabar-mixed", "40-2$:/.+9", ""},
+        // The frame's edge is a quiet zone for these (and for Code 128, Code 39,
+        // Codabar, EAN-13 and EAN-8): no cut may give more than the symbol.
+        {"code93-text", "VEXILON-93 $/+%", ""},
+        {"code32-12345678", "123456788", ""},
+        {"upca", "036000291452", ""},
         {"ean8", "12345670", ""},
         {"upce", "01359927", ""},
         {"upce-addon2", "0135992707", "01359927", 2.0f},
@@ -92,12 +97,15 @@ std::string Texts(const std::vector<BaseResult>& results) {
     return s;
 }
 
-void ExpectTrueOrNothing(const GreyImage& g, const Symbol& s, const std::string& where) {
-    const std::vector<BaseResult> results = DecodeLinear(g);
+void ExpectTrueOrNothing(const std::vector<BaseResult>& results, const Symbol& s, const std::string& where) {
     EXPECT_LE(results.size(), 1u) << where << Texts(results);
     for (const BaseResult& r : results)
         EXPECT_TRUE(r.textualData == s.text || (!s.withoutAddOn.empty() && r.textualData == s.withoutAddOn))
             << where << Texts(results);
+}
+
+void ExpectTrueOrNothing(const GreyImage& g, const Symbol& s, const std::string& where) {
+    ExpectTrueOrNothing(DecodeLinear(g), s, where);
 }
 
 class CutSymbols : public ::testing::TestWithParam<Symbol> {};
@@ -185,6 +193,103 @@ TEST(CutAddOns, TheMainSymbolIsReadWithoutThem) {
         }
     }
 }
+
+// Symbols cropped tight to the frame, 0 to 10 px of light margin on the left, the
+// right or both sides, at 3 px a module (add-ons at 2): each margin is narrower than
+// any symbology's own quiet zone. The frame's edge counts as a full quiet zone only
+// where a cut cannot fake the symbol's end: those symbols read whenever a light run
+// lies between the frame's edge and their first or last bar; the others give their
+// payload (with an add-on, the main symbol alone) or nothing.
+struct TightSymbol {
+    Symbol symbol;
+    const char* name;
+    bool edgeBefore;  // the frame's edge counts as the quiet zone before the symbol
+    bool edgeAfter;   // and after it
+    // Uncropped, the symbol has its own quiet zone: Code 25's is 4 of its widest bars.
+    // Add-ons keep 10 modules, which holds symbol and add-on in one region.
+    float quietZone = 12.0f;
+};
+
+std::vector<TightSymbol> TightSymbols() {
+    return {
+        {{"code128-hello", "Hello", ""}, "Code 128", true, true},
+        {{"code93-text", "VEXILON-93 $/+%", ""}, "Code 93", true, true},
+        {{"code39-plain", "VEXILON-39 1.5", ""}, "Code 39", true, true},
+        {{"code32-12345678", "123456788", ""}, "Code 32", true, true},
+        {{"codabar-mixed", "40-2$:/.+9", ""}, "Codabar", true, true},
+        {{"ean13-5901234123457", "5901234123457", ""}, "EAN-13", true, true},
+        {{"ean8", "12345670", ""}, "EAN-8", true, true},
+        {{"upca", "036000291452", ""}, "UPC-A", true, true},
+        // An add-on's end keeps its measured quiet zone; the main symbol's start is
+        // that of EAN-13 or UPC-A.
+        {{"ean13-addon5", "590123412345786104", "5901234123457", 2.0f}, "EAN-13", true, false, 10.0f},
+        {{"upca-addon2", "03600029145212", "036000291452", 2.0f}, "UPC-A", true, false, 10.0f},
+        // UPC-E shares its start guard with EAN-13 but still asks for its own margin.
+        {{"upce", "01359927", ""}, "UPC-E", false, false},
+        {{"upce1", "15684776", ""}, "UPC-E1", false, false},
+        {{"code25-even", "12345678", ""}, "Code 25", false, false},
+        {{"iata25-odd", "1234567", ""}, "IATA 25", false, false},
+        {{"matrix25-even", "12345678", ""}, "Matrix 2 of 5", false, false},
+        {{"datalogic25-odd", "1234567", ""}, "DataLogic 2 of 5", false, false},
+        {{"itf-even", "12345670", ""}, "Interleaved 2 of 5", false, false},
+        {{"itf14", "12345678901231", ""}, "ITF 14", false, false},
+        {{"msi-mod10", "1234567", ""}, "MSI", false, false},
+        {{"code11-c2", "123-4552", ""}, "Code 11", false, false},
+        {{"telepen-ascii", "Vexilon 1.0!", ""}, "Telepen", false, false},
+    };
+}
+
+class TightCrops : public ::testing::TestWithParam<TightSymbol> {};
+
+TEST_P(TightCrops, ReadWhereTheFrameEdgeIsAQuietZone) {
+    const TightSymbol& t = GetParam();
+    const Symbol& s = t.symbol;
+    const ModuleMatrix m = LoadDumpFixture(s.fixture);
+    ASSERT_FALSE(m.Empty()) << s.fixture;
+    RenderOptions o;
+    o.moduleSize = s.module;
+    o.quietZone = t.quietZone;
+    o.barHeight = 15.0f;
+    const GreyImage g = Render(m, o);
+    const std::vector<BaseResult> whole = DecodeLinear(g);
+    ASSERT_EQ(whole.size(), 1u) << s.fixture << Texts(whole);
+    ASSERT_EQ(whole[0].textualData, s.text) << s.fixture;
+
+    // Pixel columns where the first bar begins and the last bar ends.
+    int first = 0, last = m.width - 1;
+    while (first < last && !m.At(first, 0)) ++first;
+    while (last > first && !m.At(last, 0)) --last;
+    const int barsBegin = static_cast<int>(std::lround(g.MapModule(static_cast<float>(first), 0.5f).x));
+    const int barsEnd = static_cast<int>(std::lround(g.MapModule(static_cast<float>(last + 1), 0.5f).x));
+
+    enum Side { kLeft, kRight, kBoth };
+    for (const Side side : {kLeft, kRight, kBoth}) {
+        const bool cutBefore = side != kRight, cutAfter = side != kLeft;
+        for (int margin = 0; margin <= 10; ++margin) {
+            const int x0 = cutBefore ? barsBegin - margin : 0;
+            const int x1 = cutAfter ? barsEnd + margin : g.width;
+            const std::vector<BaseResult> results = DecodeLinear(Crop(g, x0, 0, x1 - x0, g.height));
+            const std::string where = std::string(s.fixture) + (side == kLeft ? " left" : side == kRight ? " right" : " both") +
+                                      " margin " + std::to_string(margin) + " px";
+            // The rule needs a light run between the frame's edge and the bars.
+            const bool read = margin >= 1 && (!cutBefore || t.edgeBefore) && (!cutAfter || t.edgeAfter);
+            if (read) {
+                EXPECT_EQ(results.size(), 1u) << where << Texts(results);
+                if (results.size() != 1) continue;
+                // An add-on the scan lines do not reach is left out, cropped or not.
+                EXPECT_TRUE(results[0].textualData == s.text ||
+                            (!s.withoutAddOn.empty() && results[0].textualData == s.withoutAddOn))
+                    << where << Texts(results);
+                EXPECT_EQ(results[0].barcodeTypeName, t.name) << where;
+            } else {
+                ExpectTrueOrNothing(results, s, where);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, TightCrops, ::testing::ValuesIn(TightSymbols()),
+                         [](const auto& info) { return TestName(info.param.symbol.fixture); });
 
 }  // namespace cut_symbols
 }  // namespace

@@ -74,15 +74,20 @@ TEST(ModularMatch, FindsStartForwardsAndBackwards) {
 }
 
 TEST(ModularMatch, StartNeedsMoreThanTwiceItsFirstBarOfQuietZone) {
-    // The first bar is 2 modules; a quiet zone of 4 is exactly twice it.
+    // The first bar is 2 modules; a quiet zone of 4 is exactly twice it. The quiet zone
+    // reaches the image's edge: measured up to it when the frame's edge does not count
+    // as a quiet zone, and enough however narrow when it does (Code 128's own setting).
     struct Row {
         float quietZone;
+        int frameEdge;
         size_t found;
     };
-    for (const Row& row : {Row{4.0f, 0u}, Row{5.0f, 1u}}) {
+    for (const Row& row : {Row{4.0f, 0, 0u}, Row{5.0f, 0, 1u}, Row{4.0f, 1, 1u}, Row{1.0f, 1, 1u}}) {
         Scene s(0, row.quietZone);
+        EXPECT_EQ(s.decoder.frameEdgeQuietZone, 1);
+        s.decoder.frameEdgeQuietZone = row.frameEdge;
         s.decoder.CheckStart(&s.line, 1, s.count - 2, +1, -1, 0, 0, 1);
-        EXPECT_EQ(s.decoder.candidates.size(), row.found) << row.quietZone;
+        EXPECT_EQ(s.decoder.candidates.size(), row.found) << row.quietZone << " " << row.frameEdge;
     }
 }
 

@@ -104,7 +104,20 @@ ModuleMatrix WithWrongCheck(ModuleMatrix m) {
     return m;
 }
 
-TEST(OnedMainCode128, GivesNothingForABadCheckOrATightQuietZone) {
+// A bar of one module one module before the symbol.
+ModuleMatrix WithBarBefore(const ModuleMatrix& m) {
+    ModuleMatrix out;
+    out.width = m.width + 2;
+    out.height = m.height;
+    for (int row = 0; row < m.height; ++row) {
+        out.modules.push_back(1);
+        out.modules.push_back(0);
+        for (int column = 0; column < m.width; ++column) out.modules.push_back(m.At(column, row) ? 1 : 0);
+    }
+    return out;
+}
+
+TEST(OnedMainCode128, GivesNothingForABadCheckOrATightQuietZoneInsideTheFrame) {
     NSVexilon::Config config;
     const ModuleMatrix hello = LoadDumpFixture("code128-hello");
     RenderOptions plain = Options(Geometry{"plain", 3, 0, 0, false});
@@ -112,9 +125,13 @@ TEST(OnedMainCode128, GivesNothingForABadCheckOrATightQuietZone) {
 
     // "Hello" has check value 76; 50 is another character.
     EXPECT_TRUE(ScanMatrix(WithWrongCheck(hello), plain, false, config).results.empty());
+    // One module between a bar and the start: not twice the start's first bar (2 modules).
+    EXPECT_TRUE(ScanMatrix(WithBarBefore(hello), plain, false, config).results.empty());
+    // 1.5 modules that reach the frame's edge on both sides: the frame's edge is the
+    // quiet zone of a Code 128 symbol.
     RenderOptions tight = plain;
-    tight.quietZone = 1.5f;  // not twice the start's first bar (2 modules)
-    EXPECT_TRUE(ScanMatrix(hello, tight, false, config).results.empty());
+    tight.quietZone = 1.5f;
+    EXPECT_EQ(ScanMatrix(hello, tight, false, config).results.size(), 1u);
 }
 
 }  // namespace

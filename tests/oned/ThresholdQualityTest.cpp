@@ -51,6 +51,7 @@ struct BestThresholdRow {
     int threshold;       // chosen
     int linesAfter;
     float quality;
+    int keepLines = 0;   // unweightedThresholdKeepsLines
 };
 
 class BestThreshold : public ::testing::TestWithParam<BestThresholdRow> {};
@@ -58,6 +59,7 @@ class BestThreshold : public ::testing::TestWithParam<BestThresholdRow> {};
 TEST_P(BestThreshold, ChoosesAListedThresholdNearTheWeightedMean) {
     const BestThresholdRow& row = GetParam();
     OnedBase d(nullptr, nullptr, nullptr);
+    d.unweightedThresholdKeepsLines = row.keepLines;
     VXCharacterBlock block;
     block.lines = row.lines;
     block.qualities = row.qualities;
@@ -81,7 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
         BestThresholdRow{"NoWeight", {Q(144, 2.5f, 1), Q(112, 6.0f, 2)}, 4, 112, 1, 10000.0f},
         // A NaN error weighs nothing instead of poisoning the mean.
         BestThresholdRow{"NaNWeighsNothing", {Q(160, kNaN, 1), Q(96, 0.0f, 1)}, 2, 96, 2, 1.0f},
-        BestThresholdRow{"EmptyKeepsNone", {}, 5, -1, 1, 10000.0f}),
+        BestThresholdRow{"EmptyKeepsNone", {}, 5, -1, 1, 10000.0f},
+        // Codabar's choice: no weight anywhere keeps the lines and takes the least mean
+        // error (the first of equals); weighted entries are chosen as before.
+        BestThresholdRow{"NoWeightKeepsLines", {Q(144, 2.5f, 1), Q(112, 6.0f, 2), Q(128, 2.2f, 1)}, 4, 128, 4,
+                         40000.0f, 1},
+        BestThresholdRow{"NoWeightFirstOfEqualMeans", {Q(96, 2.4f, 1), Q(160, 4.8f, 2)}, 3, 96, 3, 30000.0f, 1},
+        BestThresholdRow{"WeightedUnchangedWhenKeeping", {Q(128, 1.0f, 2), Q(144, 1.0f, 1)}, 3, 128, 3, 2.0f, 1},
+        BestThresholdRow{"EmptyKeepsNoneWhenKeeping", {}, 5, -1, 1, 10000.0f, 1}),
     [](const ::testing::TestParamInfo<BestThresholdRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -62,9 +62,9 @@ struct Scene {
             config.Enable(t);
     }
     // Decodes the chain; every block gets the quiet-zone measure qz, those at the
-    // positions in `low` the measure lowQz.
+    // positions in `low` the measure lowQz and the frame-edge bits lowEdge.
     VXOnedDetectorResult Decode(const std::vector<int>& codes, float qz = 9.0f, std::vector<int> low = {},
-                                float lowQz = 0.0f) {
+                                float lowQz = 0.0f, int lowEdge = 0) {
         decoder.blocks.clear();
         VXOnedDetectorResult r;
         r.values = codes;
@@ -72,7 +72,9 @@ struct Scene {
             VXCharacterBlock b;
             b.value = codes[k];
             b.leadingRatio = 1.0f;
-            b.trailingRatio = std::find(low.begin(), low.end(), static_cast<int>(k)) != low.end() ? lowQz : qz;
+            const bool isLow = std::find(low.begin(), low.end(), static_cast<int>(k)) != low.end();
+            b.trailingRatio = isLow ? lowQz : qz;
+            b.frameEdgeRuns = isLow ? lowEdge : 0;
             decoder.blocks.push_back(b);
             r.blockIndices.push_back(static_cast<int>(k));
         }
@@ -186,7 +188,9 @@ TEST(UpcEanDecode, QuietZones) {
         std::vector<int> low;
         float lowQz;
         int valid;
+        int lowEdge = 0;  // kVX...RunAtFrameEdge bits of the low blocks
     };
+    constexpr int kBefore = kVXLeadingRunAtFrameEdge, kAfter = kVXTrailingRunAtFrameEdge;
     for (const Case& c : {
              Case{"EAN-8 start at 4", kEan8, {0}, 4.0f, 1},
              Case{"EAN-8 start under 4", kEan8, {0}, 3.9f, 0},
@@ -197,9 +201,18 @@ TEST(UpcEanDecode, QuietZones) {
              Case{"EAN-13 has no test", kEan13, {0, 14}, 0.0f, 1},
              // A 2-digit add-on ends at its second digit with 4 modules of quiet zone.
              Case{"add-on 2 end under 4", Ean13With({AddOn("12", "AA")}), {18}, 3.9f, 0},
+             // The frame's edge is EAN-8's quiet zone on the side where it cut the
+             // light run, never UPC-E's or an add-on's.
+             Case{"EAN-8 start at the frame's edge", kEan8, {0}, 1.0f, 1, kBefore},
+             Case{"EAN-8 end at the frame's edge", kEan8, {10}, 1.0f, 1, kAfter},
+             Case{"EAN-8 start with the edge after it", kEan8, {0}, 1.0f, 0, kAfter},
+             Case{"EAN-8 end with the edge before it", kEan8, {10}, 1.0f, 0, kBefore},
+             Case{"UPC-E start at the frame's edge", kUpcE, {0}, 1.0f, 0, kBefore},
+             Case{"UPC-E end at the frame's edge", kUpcE, {7}, 1.0f, 0, kAfter},
+             Case{"add-on 2 end at the frame's edge", Ean13With({AddOn("12", "AA")}), {18}, 1.0f, 0, kAfter},
          }) {
         Scene s;
-        EXPECT_EQ(s.Decode(c.codes, 9.0f, c.low, c.lowQz).valid, c.valid) << c.label;
+        EXPECT_EQ(s.Decode(c.codes, 9.0f, c.low, c.lowQz, c.lowEdge).valid, c.valid) << c.label;
     }
 }
 

@@ -143,7 +143,14 @@ TEST(UpcEanMatch, StartBothWays) {
 TEST(UpcEanMatch, StartNeedsQuietZoneAndThreeDigits) {
     std::vector<int> runs = FixtureRuns("ean13-5901234123457", 10);
     runs[0] = 2;  // one module before the guard: less than twice its first bar
+    // It reaches the image's edge: a full quiet zone for EAN-13's guard, measured when
+    // the frame's edge does not count.
     Scene narrow(runs);
+    const VXOnedCharResult atEdge = narrow.decoder.CheckStart(&narrow.line.line, 1, 1, 1, -1, 0, 0, 0);
+    EXPECT_EQ(atEdge.value, 100);
+    EXPECT_EQ(atEdge.frameEdgeRuns, kVXLeadingRunAtFrameEdge);
+    EXPECT_NEAR(atEdge.leadingRatio, 2.0f, 0.3f);  // as measured, for UPC-E's 6 modules
+    narrow.decoder.frameEdgeQuietZone = 0;
     EXPECT_EQ(narrow.decoder.CheckStart(&narrow.line.line, 1, 1, 1, -1, 0, 0, 0).value, -1);
     runs[0] = 10;
     // Break the third digit: its four runs become one module each.

@@ -168,6 +168,22 @@ TEST(WideNarrowEndToEnd, NothingFromBadChecks) {
     }
 }
 
+// Squeezed to 1.7 px a module without anti-aliasing, a Codabar symbol's modules are 1
+// or 2 pixels wide and its characters match only with errors of 2 and more, at every
+// threshold: no threshold of their blocks carries weight, yet the blocks keep the lines
+// that saw them and the symbol is read.
+TEST(WideNarrowEndToEnd, CodabarMatchedOnlyWithLargeErrors) {
+    RenderOptions o;
+    o.moduleSize = 1.7f;
+    o.supersample = 1;
+    o.quietZone = 11;
+    o.barHeight = 30;
+    const GreyImage g = Render(LoadDumpFixture("codabar-12digits"), o);
+    const std::vector<BaseResult> r = Decode(g, kCodabar);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].textualData, "123456789012");
+}
+
 TEST(WideNarrowEndToEnd, Code32DisabledReadsCode39) {
     const Frame f{"3 px", 3, 0, 0, false};
     const std::vector<BaseResult> r = Decode(Render(LoadDumpFixture("code32-12345678"), Options(f)), kCode39);

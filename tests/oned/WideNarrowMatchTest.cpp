@@ -88,15 +88,20 @@ TEST(WideNarrowMatch, Code39StartForwardsAndBackwards) {
 
 TEST(WideNarrowMatch, Code39StartNeedsTwiceItsWiderFirstRunsOfQuietZone) {
     // The guard's first two runs are a narrow bar and a wide space of 7 pixels: 14 of
-    // quiet zone are needed, and 14 reaching the image's edge are enough.
+    // quiet zone are needed, and 14 reaching the image's edge are enough when the
+    // frame's edge is not taken as a quiet zone. Code 39 takes it: then any light run
+    // reaching the edge will do.
     struct Row {
         int quietZone;
+        int frameEdge;
         size_t found;
     };
-    for (const Row& row : {Row{13, 0}, Row{14, 1}}) {
+    for (const Row& row : {Row{13, 0, 0}, Row{14, 0, 1}, Row{13, 1, 1}, Row{2, 1, 1}}) {
         Scene s(Code39Runs({kGuard, kA, kGuard}, 3, 7, row.quietZone));
+        EXPECT_EQ(s.decoder->frameEdgeQuietZone, 1);
+        s.decoder->frameEdgeQuietZone = row.frameEdge;
         s.decoder->CheckStart(&s.line.line, 1, s.line.count - 2, +1, -1, 0, 0, 1);
-        EXPECT_EQ(s.decoder->candidates.size(), row.found) << row.quietZone;
+        EXPECT_EQ(s.decoder->candidates.size(), row.found) << row.quietZone << " " << row.frameEdge;
     }
     // In VIN mode the quiet zone need only match those runs.
     Scene vin(Code39Runs({kGuard, kA, kGuard}, 3, 7, 9), 1);
