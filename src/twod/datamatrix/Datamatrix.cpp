@@ -6,6 +6,7 @@
 
 #include "core/TransformationMatrix.h"
 #include "core/VXArrayUtils.h"
+#include "core/VXBilinear.h"
 #include "core/VXCrossings.h"
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
@@ -112,6 +113,108 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
     }
 }
 
+// Second look at a boundary whose grid did not decode. The clock-track sweeps and the
+// per-region search of the edge-corrected sampler move modules by a fraction of a
+// pitch, and the attempt's threshold comes from a block around the region: at two
+// pixels a module, blurred, either is enough to lose a symbol whose boundary is right
+// (or within a pixel of it). The grid is then sampled through the boundary's corners
+// and binarised at the mean of its own modules; failing that, once more through the
+// corners moved to where the symbol's outline agrees best with the image.
+
+// The outline of a w x h symbol in module space: its solid column and row and the dark
+// modules of its clock tracks (`dark`), the light modules of the tracks and the ring
+// of quiet zone one module outside (`light`). A mirrored reading keeps these in place.
+struct Outline {
+    std::vector<VXPoint> dark;
+    std::vector<VXPoint> light;
+};
+
+Outline SymbolOutline(int w, int h) {
+    Outline o;
+    auto at = [](int c, int r) { return VXMakePoint(static_cast<float>(c), static_cast<float>(r)); };
+    for (int r = 0; r < h; ++r) o.dark.push_back(at(0, r));
+    for (int c = 1; c < w; ++c) o.dark.push_back(at(c, h - 1));
+    for (int c = 1; c < w - 1; ++c) (c % 2 == 0 ? o.dark : o.light).push_back(at(c, 0));
+    for (int r = 0; r < h - 1; ++r) (r % 2 == 1 ? o.dark : o.light).push_back(at(w - 1, r));
+    for (int c = -1; c <= w; ++c) {
+        o.light.push_back(at(c, -1));
+        o.light.push_back(at(c, h));
+    }
+    for (int r = 0; r < h; ++r) {
+        o.light.push_back(at(-1, r));
+        o.light.push_back(at(w, r));
+    }
+    return o;
+}
+
+// Module (c, r) of a w x h grid at its centre (c, r), the grid's outer corners at the
+// symbol's corners.
+TransformationMatrix GridToCorners(int w, int h, const VXPoint* c) {
+    return quadrilateralToQuadrilateral(-0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f, c[0].x,
+                                        c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y);
+}
+
+float MeanGrey(const std::vector<VXPoint>& modules, const TransformationMatrix& m, VXImage* image,
+               std::vector<VXPoint>& scratch) {
+    scratch = modules;
+    transformPointsVX(scratch.data(), static_cast<int>(scratch.size()), m);
+    float sum = 0.0f;
+    for (const VXPoint& p : scratch) sum += VXInsideInset(image, p.x, p.y) ? VXBilinear(image, p.x, p.y) : 0.0f;
+    return sum / static_cast<float>(scratch.size());
+}
+
+// How much lighter the outline's light modules read than its dark ones (the other way
+// round for light modules on a dark ground) with the symbol's corners at `corners`.
+float OutlineContrast(const Outline& o, int w, int h, const VXPoint* corners, int polarity, VXImage* image,
+                      std::vector<VXPoint>& scratch) {
+    const TransformationMatrix m = GridToCorners(w, h, corners);
+    const float contrast = MeanGrey(o.light, m, image, scratch) - MeanGrey(o.dark, m, image, scratch);
+    return polarity == 0 ? contrast : -contrast;
+}
+
+// Steps of the corner search, in pixels, and how far a corner may move, in modules.
+constexpr float kCornerSteps[] = {1.0f, 0.5f, 0.25f};
+constexpr float kCornerReach = 1.0f;
+constexpr int kCornerPasses = 8;  // per step: each pass tries the eight neighbours of every corner
+
+// The corners moved, one at a time and by shrinking steps, to where the outline's
+// contrast is highest, each within one module of where it was.
+void FitCornersToOutline(VXPoint* corners, int w, int h, int polarity, VXImage* image) {
+    const Outline o = SymbolOutline(w, h);
+    std::vector<VXPoint> scratch;
+    const VXPoint start[4] = {corners[0], corners[1], corners[2], corners[3]};
+    const float pitch = (VXDistanceBetweenTwoPoints(corners[0], corners[1]) / static_cast<float>(w) +
+                         VXDistanceBetweenTwoPoints(corners[1], corners[2]) / static_cast<float>(h)) /
+                        2.0f;
+    const float reach = kCornerReach * pitch;
+    float best = OutlineContrast(o, w, h, corners, polarity, image, scratch);
+    for (float step : kCornerSteps) {
+        for (int pass = 0; pass < kCornerPasses; ++pass) {
+            bool moved = false;
+            for (int k = 0; k < 4; ++k) {
+                const VXPoint from = corners[k];
+                VXPoint chosen = from;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        if (dx == 0 && dy == 0) continue;
+                        const VXPoint p = VXMakePoint(from.x + step * dx, from.y + step * dy);
+                        if (std::fabs(p.x - start[k].x) > reach || std::fabs(p.y - start[k].y) > reach) continue;
+                        corners[k] = p;
+                        const float c = OutlineContrast(o, w, h, corners, polarity, image, scratch);
+                        if (c > best) {
+                            best = c;
+                            chosen = p;
+                        }
+                    }
+                }
+                corners[k] = chosen;
+                moved = moved || chosen.x != from.x || chosen.y != from.y;
+            }
+            if (!moved) break;
+        }
+    }
+}
+
 }  // namespace
 
 Datamatrix::Datamatrix(VXImage* image, VXImagesSet* imagesSet, VXRegion* region, NSVexilon::Config* config,
@@ -151,6 +254,13 @@ int Datamatrix::Decode(int attempt) {
         container->config == nullptr)
         return 0;
     VXImage* image = container->image;
+    // Boundaries whose grid did not decode, with how the detector saw them, for a
+    // second look once every threshold has failed.
+    struct Unread {
+        Boundary2DResult boundary;
+        int mirrored;
+    };
+    std::vector<Unread> unread;
     for (int t : Thresholds()) {
         const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt);
         if (boundary.found == 0) continue;
@@ -158,8 +268,7 @@ int Datamatrix::Decode(int attempt) {
         const int w = boundary.columns;
         const int h = boundary.rows;
         if (!GridMatrix::SaneSize(w, h)) continue;
-        TransformationMatrix m =
-            ModulesToCorners(-0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f, boundary.quad);
+        TransformationMatrix m = GridToCorners(w, h, boundary.quad.corners);
 
         const bool counted = boundary.dmVersion != nullptr && boundary.countedGrid != 0;
         if (counted) {
@@ -202,10 +311,60 @@ int Datamatrix::Decode(int attempt) {
 
         const int read = ReadGrid(boundary, t);
         container->grid.reset();
-        if (read < 0) return 0;
         if (read > 0) return 1;
+        if (!counted) unread.push_back({boundary, container->mirrored});
+        if (read < 0) break;
     }
     container->grid.reset();
+    for (const Unread& u : unread) {
+        container->polarity = u.boundary.polarity;
+        container->mirrored = u.mirrored;
+        const int read = ReadOwnGrid(u.boundary);
+        container->grid.reset();
+        if (read != 0) return read > 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
+    const int w = boundary.columns;
+    const int h = boundary.rows;
+    VXImage* image = container->image;
+    const Outline outline = SymbolOutline(w, h);
+    std::vector<VXPoint> scratch;
+    auto turned = [&](int turn, VXPoint* corners) {
+        for (int j = 0; j < 4; ++j) corners[j] = boundary.quad.corners[(j + turn) % 4];
+    };
+    // The side counts can name the wrong corner of a square symbol as the one where the
+    // clock tracks meet: the turn under which the outline reads clearest is tried too.
+    int clearest = 0;
+    float best = 0.0f;
+    for (int turn = 0; turn < 4; turn += w == h ? 1 : 2) {
+        VXPoint corners[4];
+        turned(turn, corners);
+        const float c = OutlineContrast(outline, w, h, corners, container->polarity, image, scratch);
+        if (turn == 0 || c > best) {
+            best = c;
+            clearest = turn;
+        }
+    }
+    for (int turn : {0, clearest}) {
+        VXPoint corners[4];
+        turned(turn, corners);
+        for (int look = 0; look < 2; ++look) {
+            if (look == 1) FitCornersToOutline(corners, w, h, container->polarity, image);
+            TransformationMatrix m = GridToCorners(w, h, corners);
+            container->grid.reset(new GridMatrix(w, h, image, &m));
+            const std::vector<float>& values = container->grid->values;
+            if (values.empty()) return 0;
+            double sum = 0.0;
+            for (float v : values) sum += v;
+            const int mean = static_cast<int>(sum / static_cast<double>(values.size()));
+            const int read = ReadGrid(boundary, mean);
+            if (read != 0) return read;
+        }
+        if (clearest == 0) break;
+    }
     return 0;
 }
 

@@ -34,5 +34,9 @@ private:
     // Reads the sampled grid at the placements the boundary allows; 1 decoded, 0 not,
     // -1 when the grid's size is no table size (the attempt ends).
     int ReadGrid(const Boundary2DResult& boundary, int threshold);
+    // The boundary's grid read again, when the attempt's reading failed: sampled through
+    // the boundary's corners and binarised at the mean of its modules, then through
+    // the corners fitted to the symbol's outline. Returns as ReadGrid.
+    int ReadOwnGrid(const Boundary2DResult& boundary);
     void FillResult(const Boundary2DResult& boundary);
 };
