@@ -61,6 +61,7 @@ bool FacesSolidBar(int count, int opposite) {
 constexpr float kEvidenceCell = 12.0f;
 constexpr int kMinCells = 4;
 constexpr int kMaxCells = 16;
+constexpr int kMaxRegionCells = 128;
 constexpr int kMaxCellSamples = 8;
 constexpr int kMinChangesPerLine = 1;
 
@@ -72,33 +73,40 @@ bool SidesClear(VXImage* image, const VXPoint* square, int threshold, int polari
     return true;
 }
 
-// The cell of the square (pixel-index corners) where colour changes across rows and
-// down columns are both most frequent, as its centre and side; false when no cell
-// inside the image changes colour often enough both ways.
-bool Strongest2DEvidence(VXImage* image, const VXPoint* square, int threshold, VXPoint* centre, float* side) {
-    const float length = VXDistanceBetweenTwoPoints(square[0], square[1]);
-    if (!(length > 0.0f) || length > static_cast<float>(image->width + image->height)) return false;
-    const int cells = std::clamp(static_cast<int>(length / kEvidenceCell + 0.5f), kMinCells, kMaxCells);
-    const float cell = length / static_cast<float>(cells);
+// The cell of the quadrilateral `area` (pixel-index corners, opposite sides parallel)
+// where colour changes across rows and down columns are both most frequent, as its
+// centre and side; false when no cell inside the image changes colour often enough
+// both ways. Cells of about kEvidenceCell pixels, at least kMinCells and at most
+// `maxCells` along each side.
+bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int maxCells, VXPoint* centre,
+                         float* side) {
+    const float across = VXDistanceBetweenTwoPoints(area[0], area[1]);
+    const float down = VXDistanceBetweenTwoPoints(area[0], area[3]);
+    const float limit = static_cast<float>(image->width + image->height);
+    if (!(across > 0.0f) || !(down > 0.0f) || across > limit || down > limit) return false;
+    const float cell = std::max(std::max(across, down) / static_cast<float>(maxCells),
+                                std::min(kEvidenceCell, std::min(across, down) / static_cast<float>(kMinCells)));
+    const int cellsX = std::max(1, static_cast<int>(across / cell + 0.5f));
+    const int cellsY = std::max(1, static_cast<int>(down / cell + 0.5f));
     const int m = std::clamp(static_cast<int>(cell + 0.5f), 2, kMaxCellSamples);
-    const VXPoint ex = VXMakePoint((square[1].x - square[0].x) / static_cast<float>(cells),
-                                   (square[1].y - square[0].y) / static_cast<float>(cells));
-    const VXPoint ey = VXMakePoint((square[3].x - square[0].x) / static_cast<float>(cells),
-                                   (square[3].y - square[0].y) / static_cast<float>(cells));
+    const VXPoint ex = VXMakePoint((area[1].x - area[0].x) / static_cast<float>(cellsX),
+                                   (area[1].y - area[0].y) / static_cast<float>(cellsX));
+    const VXPoint ey = VXMakePoint((area[3].x - area[0].x) / static_cast<float>(cellsY),
+                                   (area[3].y - area[0].y) / static_cast<float>(cellsY));
     const int least = kMinChangesPerLine * m;
-    std::vector<int> scores(static_cast<size_t>(cells) * cells, 0);
+    std::vector<int> scores(static_cast<size_t>(cellsX) * cellsY, 0);
     int best = -1;
     std::vector<uint8_t> dark(static_cast<size_t>(m) * m);
-    for (int cy = 0; cy < cells; ++cy) {
-        for (int cx = 0; cx < cells; ++cx) {
+    for (int cy = 0; cy < cellsY; ++cy) {
+        for (int cx = 0; cx < cellsX; ++cx) {
             bool inside = true;
             for (int j = 0; j < m && inside; ++j) {
                 for (int i = 0; i < m; ++i) {
                     const float u = static_cast<float>(cx) + (static_cast<float>(i) + 0.5f) / static_cast<float>(m);
                     const float v = static_cast<float>(cy) + (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
                     // The nearest pixel; positions rounding outside the image end the cell.
-                    const float x = square[0].x + u * ex.x + v * ey.x + 0.5f;
-                    const float y = square[0].y + u * ex.y + v * ey.y + 0.5f;
+                    const float x = area[0].x + u * ex.x + v * ey.x + 0.5f;
+                    const float y = area[0].y + u * ex.y + v * ey.y + 0.5f;
                     if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(image->width) &&
                           y < static_cast<float>(image->height))) {
                         inside = false;
@@ -109,33 +117,33 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* square, int threshold, V
                 }
             }
             if (!inside) continue;
-            int across = 0, down = 0;
+            int changesAcross = 0, changesDown = 0;
             for (int j = 0; j < m; ++j)
                 for (int i = 1; i < m; ++i) {
-                    across += dark[static_cast<size_t>(j) * m + i] != dark[static_cast<size_t>(j) * m + i - 1];
-                    down += dark[static_cast<size_t>(i) * m + j] != dark[static_cast<size_t>(i - 1) * m + j];
+                    changesAcross += dark[static_cast<size_t>(j) * m + i] != dark[static_cast<size_t>(j) * m + i - 1];
+                    changesDown += dark[static_cast<size_t>(i) * m + j] != dark[static_cast<size_t>(i - 1) * m + j];
                 }
-            const int score = std::min(across, down);
-            scores[static_cast<size_t>(cy) * cells + cx] = score;
-            if (score >= least && (best < 0 || score > scores[static_cast<size_t>(best)])) best = cy * cells + cx;
+            const int score = std::min(changesAcross, changesDown);
+            scores[static_cast<size_t>(cy) * cellsX + cx] = score;
+            if (score >= least && (best < 0 || score > scores[static_cast<size_t>(best)])) best = cy * cellsX + cx;
         }
     }
     if (best < 0) return false;
     // The best cell often lies on the symbol's edge, where its modules meet the quiet
     // zone: the centre is drawn towards the symbol by its qualifying neighbours.
-    const int bx = best % cells, by = best / cells;
+    const int bx = best % cellsX, by = best / cellsX;
     float su = 0.0f, sv = 0.0f, weight = 0.0f;
-    for (int cy = std::max(0, by - 1); cy <= std::min(cells - 1, by + 1); ++cy)
-        for (int cx = std::max(0, bx - 1); cx <= std::min(cells - 1, bx + 1); ++cx) {
-            const int score = scores[static_cast<size_t>(cy) * cells + cx];
+    for (int cy = std::max(0, by - 1); cy <= std::min(cellsY - 1, by + 1); ++cy)
+        for (int cx = std::max(0, bx - 1); cx <= std::min(cellsX - 1, bx + 1); ++cx) {
+            const int score = scores[static_cast<size_t>(cy) * cellsX + cx];
             if (score < least) continue;
             su += static_cast<float>(score) * (static_cast<float>(cx) + 0.5f);
             sv += static_cast<float>(score) * (static_cast<float>(cy) + 0.5f);
             weight += static_cast<float>(score);
         }
     const float u = su / weight, v = sv / weight;
-    *centre = VXMakePoint(square[0].x + u * ex.x + v * ey.x, square[0].y + u * ex.y + v * ey.y);
-    *side = cell;
+    *centre = VXMakePoint(area[0].x + u * ex.x + v * ey.x, area[0].y + u * ex.y + v * ey.y);
+    *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
     return true;
 }
 
@@ -172,17 +180,29 @@ Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMo
     if (!VXCommon2D::StartSquare(c->region, kBoundarySizePercent, square)) return none;
     for (const VXPoint& p : square)
         if (!VXIsPointInsideImage(p, c->image, kCornerMargin)) return none;
-    // Only a square none of whose sides could move under a polarity the growth tried;
-    // the restart keeps to that polarity.
+    // A square none of whose sides could move under a polarity the growth tried holds
+    // the symbol: the restart keeps to that polarity and looks inside the square.
     int polarity = -1;
     if (boundaryMode != 1 && SidesClear(c->image, square, threshold, 0))
         polarity = 0;
     else if (boundaryMode != 0 && SidesClear(c->image, square, threshold, 1))
         polarity = 1;
-    if (polarity < 0) return none;
     VXPoint centre;
     float side = 0.0f;
-    if (!Strongest2DEvidence(c->image, square, threshold, &centre, &side)) return none;
+    bool found = polarity >= 0 && Strongest2DEvidence(c->image, square, threshold, kMaxCells, &centre, &side);
+    if (!found) {
+        // Otherwise the symbol may lie away from the region's middle, where the growth
+        // ran into something else (a barcode beside the symbol, the edge of its label)
+        // or into nothing at all: the restart looks over the whole region, with both
+        // polarities. Once per region, on the finest level only, where the modules of
+        // a symbol the localiser did not centre on are still a few pixels wide; not on
+        // the region of the whole frame, which holds any symbol only by chance.
+        if (regionSearched || c->scale != 1 || c->region->kind == RegionKindWholeROI) return none;
+        regionSearched = true;
+        found = Strongest2DEvidence(c->image, c->region->corners, threshold, kMaxRegionCells, &centre, &side);
+        polarity = boundaryMode;
+    }
+    if (!found) return none;
 
     // The region moved to be centred there, so that the growth keeps its reach, and a
     // start square of the cell's size.

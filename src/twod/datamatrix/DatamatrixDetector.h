@@ -18,9 +18,10 @@ public:
     // corner 1. Writes the container's polarity (and, for a rectangle, whether it is
     // seen mirrored) only on success. The last argument takes no part.
     Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int);
-    // The growth once more when its start square already holds the symbol, so that no
-    // side of it can move: from a small square around the part of the start square
-    // that looks most like a matrix symbol. `found` 0 when that is not the case or
+    // The growth once more, from a small square around where the image looks most like
+    // a matrix symbol: inside the start square when that square already holds the
+    // symbol, so that no side of it can move; otherwise, once per attempt on the
+    // finest level, anywhere in the region. `found` 0 when there is no such place or
     // the growth fails again.
     Boundary2DResult RestartGrowth(int threshold, int boundaryMode);
     // Pushes each side out to the symbol's edge (when `refitEdges` is set) and counts
@@ -33,4 +34,6 @@ public:
                       VXImage* image);
 
     DatamatrixContainer* container = nullptr;  // not owned
+    // Whether a restart has already looked over the whole region for the symbol.
+    bool regionSearched = false;
 };
