@@ -150,12 +150,15 @@ TEST(DMEndToEnd, SmallSymbolTurned) {
 ModuleMatrix WithRandomData(const ModuleMatrix& m, uint32_t seed);
 
 // A camera-like frame: a shaded ground with dark clutter towards its corners and, in
-// its middle, a white label holding the symbol (turned by `degrees`, blurred a little).
-GreyImage LabelledFrame(const ModuleMatrix& m, float module, int width, int height, float degrees) {
+// its middle, a white label holding the symbol (turned by `degrees`, blurred by
+// `blur`); with `barsBeside`, the clutter's bars stand right of the label instead, as
+// a 1D barcode printed beside the symbol.
+GreyImage LabelledFrame(const ModuleMatrix& m, float module, int width, int height, float degrees,
+                        float blur = 0.6f, bool barsBeside = false) {
     RenderOptions o;
     o.moduleSize = module;
     o.quietZone = 0.0f;
-    o.blurSigma = 0.6f;
+    o.blurSigma = blur;
     o.rotationDeg = degrees;
     o.canvasWidth = width;
     o.canvasHeight = height;
@@ -168,7 +171,10 @@ GreyImage LabelledFrame(const ModuleMatrix& m, float module, int width, int heig
             uint8_t& p = g.pixels[static_cast<size_t>(y) * width + x];
             if (std::fabs(fx - w / 2.0f) < label && std::fabs(fy - h / 2.0f) < label) continue;
             float grey = 150.0f + 50.0f * (fx + fy) / (w + h);
-            const bool bars = fx > 0.08f * w && fx < 0.22f * w && fy > 0.1f * h && fy < 0.3f * h && (x / 3) % 3 == 0;
+            const bool bars = (barsBeside ? fx > w / 2.0f + label + 4.0f && fx < w / 2.0f + label + 60.0f &&
+                                                std::fabs(fy - h / 2.0f) < label
+                                          : fx > 0.08f * w && fx < 0.22f * w && fy > 0.1f * h && fy < 0.3f * h) &&
+                              (x / 3) % 3 == 0;
             const bool box = fx > 0.75f * w && fx < 0.88f * w && fy > 0.7f * h && fy < 0.85f * h;
             const bool line =
                 fx > 0.7f * w && fx < 0.95f * w && std::fabs(fy - 0.15f * h - 0.2f * (fx - 0.7f * w)) < 1.5f;
@@ -213,6 +219,66 @@ TEST(DMEndToEnd, SmallSymbolInsideTheStartSquare) {
     EXPECT_TRUE(DecodeFrame(LabelledFrame(WithRandomData(LoadDumpFixture("dm-22x22"), 5), 2.5f, 640, 480, 0.0f), {},
                             true)
                     .empty());
+}
+
+// The localiser's region takes in the symbol and the barcode beside it; the growth
+// from the region's middle runs into the bars. Restarted where the region looks most
+// like a matrix symbol, it closes on the symbol.
+TEST(DMEndToEnd, SymbolBesideABarcodeInALargeFrame) {
+    const struct {
+        const char* fixture;
+        float module, blur, degrees;
+    } kCases[] = {
+        {"dm-18x18", 3.0f, 0.6f, 0.0f}, {"dm-20x20", 3.0f, 0.9f, 0.0f}, {"dm-22x22", 2.5f, 0.9f, 0.0f},
+        {"dm-22x22", 3.0f, 0.6f, 7.0f}, {"dm-24x24", 2.5f, 0.9f, 7.0f}, {"dm-26x26", 2.5f, 0.9f, 7.0f},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        const std::string where = std::string(c.fixture) + " at " + std::to_string(c.module) + " px, blur " +
+                                  std::to_string(c.blur) + ", turned " + std::to_string(c.degrees);
+        ExpectRead(LabelledFrame(m, c.module, 1280, 720, c.degrees, c.blur, true), m, where);
+    }
+    // Beside the same bars, a symbol whose data is random reads nothing.
+    EXPECT_TRUE(DecodeFrame(LabelledFrame(WithRandomData(LoadDumpFixture("dm-22x22"), 7), 2.5f, 1280, 720, 0.0f,
+                                          0.9f, true),
+                            {}, true)
+                    .empty());
+}
+
+// Blurred modules of two to three pixels: the boundary is found and the size counted,
+// but the clock-track sampler moves modules off their centres and the attempt's
+// threshold misses the symbol's own mid-grey. Sampled through the boundary's corners,
+// then through corners fitted to the symbol's outline, and binarised at the mean of
+// the modules, the grid decodes.
+TEST(DMEndToEnd, BlurredSmallModulesReadThroughTheSymbolsOwnOutline) {
+    const struct {
+        const char* fixture;
+        float module, blur, degrees;
+    } kCases[] = {
+        {"dm-16x16", 2.5f, 1.1f, 0.0f},  {"dm-18x18", 3.0f, 1.4f, 0.0f}, {"dm-20x20", 2.0f, 0.8f, 10.0f},
+        {"dm-22x22", 2.0f, 0.8f, 0.0f},  {"dm-24x24", 2.5f, 1.1f, 0.0f}, {"dm-26x26", 2.0f, 0.8f, 0.0f},
+        {"dm-26x26", 3.0f, 1.4f, 10.0f},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        RenderOptions o;
+        o.moduleSize = c.module;
+        o.quietZone = 4.0f;
+        o.blurSigma = c.blur;
+        o.rotationDeg = c.degrees;
+        ExpectRead(Render(m, o), m,
+                   std::string(c.fixture) + " at " + std::to_string(c.module) + " px, blur " + std::to_string(c.blur) +
+                       ", turned " + std::to_string(c.degrees));
+    }
+    // The same second look finds nothing in a symbol whose data is random.
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+        RenderOptions o;
+        o.moduleSize = 2.5f;
+        o.quietZone = 4.0f;
+        o.blurSigma = 1.1f;
+        EXPECT_TRUE(DecodeFrame(Render(WithRandomData(LoadDumpFixture("dm-18x18"), seed), o), {}, true).empty())
+            << "seed " << seed;
+    }
 }
 
 std::vector<BaseResult> DecodeWith(const GreyImage& g, void (*setup)(NSVexilon::Config&)) {
