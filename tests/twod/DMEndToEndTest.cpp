@@ -221,22 +221,29 @@ TEST(DMEndToEnd, SmallSymbolInsideTheStartSquare) {
                     .empty());
 }
 
+// A fixture rendered with modules of `module` pixels, blurred by `blur`, turned by
+// `degrees`.
+struct Rendering {
+    const char* fixture;
+    float module, blur, degrees;
+
+    std::string Label() const {
+        return std::string(fixture) + " at " + std::to_string(module) + " px, blur " + std::to_string(blur) +
+               ", turned " + std::to_string(degrees);
+    }
+};
+
 // The localiser's region takes in the symbol and the barcode beside it; the growth
 // from the region's middle runs into the bars. Restarted where the region looks most
 // like a matrix symbol, it closes on the symbol.
 TEST(DMEndToEnd, SymbolBesideABarcodeInALargeFrame) {
-    const struct {
-        const char* fixture;
-        float module, blur, degrees;
-    } kCases[] = {
+    const Rendering kCases[] = {
         {"dm-18x18", 3.0f, 0.6f, 0.0f}, {"dm-20x20", 3.0f, 0.9f, 0.0f}, {"dm-22x22", 2.5f, 0.9f, 0.0f},
         {"dm-22x22", 3.0f, 0.6f, 7.0f}, {"dm-24x24", 2.5f, 0.9f, 7.0f}, {"dm-26x26", 2.5f, 0.9f, 7.0f},
     };
-    for (const auto& c : kCases) {
+    for (const Rendering& c : kCases) {
         const ModuleMatrix m = LoadDumpFixture(c.fixture);
-        const std::string where = std::string(c.fixture) + " at " + std::to_string(c.module) + " px, blur " +
-                                  std::to_string(c.blur) + ", turned " + std::to_string(c.degrees);
-        ExpectRead(LabelledFrame(m, c.module, 1280, 720, c.degrees, c.blur, true), m, where);
+        ExpectRead(LabelledFrame(m, c.module, 1280, 720, c.degrees, c.blur, true), m, c.Label());
     }
     // Beside the same bars, a symbol whose data is random reads nothing.
     EXPECT_TRUE(DecodeFrame(LabelledFrame(WithRandomData(LoadDumpFixture("dm-22x22"), 7), 2.5f, 1280, 720, 0.0f,
@@ -251,24 +258,19 @@ TEST(DMEndToEnd, SymbolBesideABarcodeInALargeFrame) {
 // then through corners fitted to the symbol's outline, and binarised at the mean of
 // the modules, the grid decodes.
 TEST(DMEndToEnd, BlurredSmallModulesReadThroughTheSymbolsOwnOutline) {
-    const struct {
-        const char* fixture;
-        float module, blur, degrees;
-    } kCases[] = {
+    const Rendering kCases[] = {
         {"dm-16x16", 2.5f, 1.1f, 0.0f},  {"dm-18x18", 3.0f, 1.4f, 0.0f}, {"dm-20x20", 2.0f, 0.8f, 10.0f},
         {"dm-22x22", 2.0f, 0.8f, 0.0f},  {"dm-24x24", 2.5f, 1.1f, 0.0f}, {"dm-26x26", 2.0f, 0.8f, 0.0f},
         {"dm-26x26", 3.0f, 1.4f, 10.0f},
     };
-    for (const auto& c : kCases) {
+    for (const Rendering& c : kCases) {
         const ModuleMatrix m = LoadDumpFixture(c.fixture);
         RenderOptions o;
         o.moduleSize = c.module;
         o.quietZone = 4.0f;
         o.blurSigma = c.blur;
         o.rotationDeg = c.degrees;
-        ExpectRead(Render(m, o), m,
-                   std::string(c.fixture) + " at " + std::to_string(c.module) + " px, blur " + std::to_string(c.blur) +
-                       ", turned " + std::to_string(c.degrees));
+        ExpectRead(Render(m, o), m, c.Label());
     }
     // The same second look finds nothing in a symbol whose data is random.
     for (uint32_t seed = 1; seed <= 3; ++seed) {

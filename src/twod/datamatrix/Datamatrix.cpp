@@ -253,77 +253,88 @@ int Datamatrix::Decode(int attempt) {
     if (container->image == nullptr || container->image->data == nullptr || region == nullptr ||
         container->config == nullptr)
         return 0;
-    VXImage* image = container->image;
-    // Boundaries whose grid did not decode, with how the detector saw them, for a
-    // second look once every threshold has failed.
-    struct Unread {
-        Boundary2DResult boundary;
-        int mirrored;
-    };
+    const std::vector<int> thresholds = Thresholds();
     std::vector<Unread> unread;
-    for (int t : Thresholds()) {
+    for (int t : thresholds) {
         const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt);
-        if (boundary.found == 0) continue;
-        container->polarity = boundary.polarity;
-        const int w = boundary.columns;
-        const int h = boundary.rows;
-        if (!GridMatrix::SaneSize(w, h)) continue;
-        TransformationMatrix m = GridToCorners(w, h, boundary.quad.corners);
-
-        const bool counted = boundary.dmVersion != nullptr && boundary.countedGrid != 0;
-        if (counted) {
-            container->columns = w;
-            container->rows = h;
-        } else {
-            const DMVersion* size = VersionForDimensions(w, h, 1, nullptr);
-            if (size == nullptr) continue;
-            container->columns = size->symbolColumns;
-            container->rows = size->symbolRows;
-        }
-        container->grid.reset();
-
-        ClockTracks tracks;
-        bool edgesUsable = false;
-        if (boundary.dmVersion == nullptr) {
-            MeasureClockTracks(m, boundary, w, h, t, image, tracks);
-            edgesUsable = true;
-        } else if (boundary.dmTransforms.empty()) {
-            continue;
-        } else if (counted) {
-            m = boundary.dmTransforms.front();
-        } else {
-            const int n = boundary.dmVersion->symbolColumns;
-            const TransformationMatrix& fitted = boundary.dmTransforms.front();
-            for (int i = 0; i < n; ++i) tracks.top.push_back(Map(fitted, static_cast<float>(i), 0.0f));
-            for (int j = n - 1; j >= 0; --j)
-                tracks.right.push_back(Map(fitted, static_cast<float>(n - 1), static_cast<float>(j)));
-            edgesUsable = true;
-        }
-
-        if (edgesUsable && static_cast<int>(tracks.top.size()) == w && static_cast<int>(tracks.right.size()) == h) {
-            // The right track was measured from the bottom up; the sampler takes it top down.
-            std::vector<VXPoint> right(tracks.right.rbegin(), tracks.right.rend());
-            container->grid.reset(new GridMatrix(w, h, image, &m, tracks.top, right, boundary, tracks.topOffset,
-                                                 tracks.rightOffset, t));
-        } else {
-            container->grid.reset(new GridMatrix(w, h, image, &m));
-        }
-
-        const int read = ReadGrid(boundary, t);
-        container->grid.reset();
+        const int read = ReadBoundary(boundary, t, unread);
         if (read > 0) return 1;
-        if (!counted) unread.push_back({boundary, container->mirrored});
         if (read < 0) break;
     }
+    // Every threshold has failed: the boundaries found are read once more on their own
+    // corners and modules; then the symbol is looked for away from the region's middle.
+    if (ReadOwnGrids(unread)) return 1;
+    unread.clear();
+    const int t = thresholds.front();
+    const Boundary2DResult away = detector.DetectAwayFromMiddle(t, container->boundaryMode);
+    if (ReadBoundary(away, t, unread) > 0) return 1;
+    return ReadOwnGrids(unread) ? 1 : 0;
+}
+
+int Datamatrix::ReadBoundary(const Boundary2DResult& boundary, int t, std::vector<Unread>& unread) {
+    if (boundary.found == 0) return 0;
+    VXImage* image = container->image;
+    container->polarity = boundary.polarity;
+    const int w = boundary.columns;
+    const int h = boundary.rows;
+    if (!GridMatrix::SaneSize(w, h)) return 0;
+    TransformationMatrix m = GridToCorners(w, h, boundary.quad.corners);
+
+    const bool counted = boundary.dmVersion != nullptr && boundary.countedGrid != 0;
+    if (counted) {
+        container->columns = w;
+        container->rows = h;
+    } else {
+        const DMVersion* size = VersionForDimensions(w, h, 1, nullptr);
+        if (size == nullptr) return 0;
+        container->columns = size->symbolColumns;
+        container->rows = size->symbolRows;
+    }
     container->grid.reset();
+
+    ClockTracks tracks;
+    bool edgesUsable = false;
+    if (boundary.dmVersion == nullptr) {
+        MeasureClockTracks(m, boundary, w, h, t, image, tracks);
+        edgesUsable = true;
+    } else if (boundary.dmTransforms.empty()) {
+        return 0;
+    } else if (counted) {
+        m = boundary.dmTransforms.front();
+    } else {
+        const int n = boundary.dmVersion->symbolColumns;
+        const TransformationMatrix& fitted = boundary.dmTransforms.front();
+        for (int i = 0; i < n; ++i) tracks.top.push_back(Map(fitted, static_cast<float>(i), 0.0f));
+        for (int j = n - 1; j >= 0; --j)
+            tracks.right.push_back(Map(fitted, static_cast<float>(n - 1), static_cast<float>(j)));
+        edgesUsable = true;
+    }
+
+    if (edgesUsable && static_cast<int>(tracks.top.size()) == w && static_cast<int>(tracks.right.size()) == h) {
+        // The right track was measured from the bottom up; the sampler takes it top down.
+        std::vector<VXPoint> right(tracks.right.rbegin(), tracks.right.rend());
+        container->grid.reset(new GridMatrix(w, h, image, &m, tracks.top, right, boundary, tracks.topOffset,
+                                             tracks.rightOffset, t));
+    } else {
+        container->grid.reset(new GridMatrix(w, h, image, &m));
+    }
+
+    const int read = ReadGrid(boundary, t);
+    container->grid.reset();
+    if (read <= 0 && !counted) unread.push_back({boundary, container->mirrored});
+    return read;
+}
+
+bool Datamatrix::ReadOwnGrids(const std::vector<Unread>& unread) {
     for (const Unread& u : unread) {
         container->polarity = u.boundary.polarity;
         container->mirrored = u.mirrored;
         const int read = ReadOwnGrid(u.boundary);
         container->grid.reset();
-        if (read != 0) return read > 0 ? 1 : 0;
+        if (read > 0) return true;
+        if (read < 0) return false;
     }
-    return 0;
+    return false;
 }
 
 int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {

@@ -29,8 +29,22 @@ public:
     int resultCount = 0;
 
 private:
+    // A boundary whose grid did not decode, with how the detector saw it.
+    struct Unread {
+        Boundary2DResult boundary;
+        int mirrored;
+    };
+
     // The grey thresholds of one attempt, in the order they are tried.
     std::vector<int> Thresholds() const;
+    // Samples the grid of a found boundary as its kind asks (measured clock tracks,
+    // fitted or counted grid) and reads it; returns as ReadGrid (0 also for a boundary
+    // not found or of no table size). A boundary of the symbol's own size that does
+    // not decode is added to `unread`.
+    int ReadBoundary(const Boundary2DResult& boundary, int threshold, std::vector<Unread>& unread);
+    // ReadOwnGrid on each boundary in turn, with the polarity and mirroring it was
+    // found with; true once one decodes.
+    bool ReadOwnGrids(const std::vector<Unread>& unread);
     // Reads the sampled grid at the placements the boundary allows; 1 decoded, 0 not,
     // -1 when the grid's size is no table size (the attempt ends).
     int ReadGrid(const Boundary2DResult& boundary, int threshold);

@@ -154,6 +154,21 @@ Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundar
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
                                                       threshold, boundaryMode);
     if (b.found == 0) b = RestartGrowth(threshold, boundaryMode);
+    return Located(b, threshold);
+}
+
+Boundary2DResult DatamatrixDetector::DetectAwayFromMiddle(int threshold, int boundaryMode) {
+    DatamatrixContainer* c = container;
+    Boundary2DResult none;
+    if (c->scale != 1 || c->region->kind == RegionKindWholeROI) return none;
+    VXPoint centre;
+    float side = 0.0f;
+    if (!Strongest2DEvidence(c->image, c->region->corners, threshold, kMaxRegionCells, &centre, &side)) return none;
+    return Located(GrowFrom(centre, side, threshold, boundaryMode), threshold);
+}
+
+Boundary2DResult DatamatrixDetector::Located(Boundary2DResult b, int threshold) {
+    DatamatrixContainer* c = container;
     if (b.found == 0) return b;
     Boundary2DResult corrected = CorrectBoundaries(b.quad, threshold, b.polarity, b.aligned == 0 ? 1 : 0);
     if (corrected.found == 1) {
@@ -180,30 +195,22 @@ Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMo
     if (!VXCommon2D::StartSquare(c->region, kBoundarySizePercent, square)) return none;
     for (const VXPoint& p : square)
         if (!VXIsPointInsideImage(p, c->image, kCornerMargin)) return none;
-    // A square none of whose sides could move under a polarity the growth tried holds
-    // the symbol: the restart keeps to that polarity and looks inside the square.
+    // Only a square none of whose sides could move under a polarity the growth tried;
+    // the restart keeps to that polarity.
     int polarity = -1;
     if (boundaryMode != 1 && SidesClear(c->image, square, threshold, 0))
         polarity = 0;
     else if (boundaryMode != 0 && SidesClear(c->image, square, threshold, 1))
         polarity = 1;
+    if (polarity < 0) return none;
     VXPoint centre;
     float side = 0.0f;
-    bool found = polarity >= 0 && Strongest2DEvidence(c->image, square, threshold, kMaxCells, &centre, &side);
-    if (!found) {
-        // Otherwise the symbol may lie away from the region's middle, where the growth
-        // ran into something else (a barcode beside the symbol, the edge of its label)
-        // or into nothing at all: the restart looks over the whole region, with both
-        // polarities. Once per region, on the finest level only, where the modules of
-        // a symbol the localiser did not centre on are still a few pixels wide; not on
-        // the region of the whole frame, which holds any symbol only by chance.
-        if (regionSearched || c->scale != 1 || c->region->kind == RegionKindWholeROI) return none;
-        regionSearched = true;
-        found = Strongest2DEvidence(c->image, c->region->corners, threshold, kMaxRegionCells, &centre, &side);
-        polarity = boundaryMode;
-    }
-    if (!found) return none;
+    if (!Strongest2DEvidence(c->image, square, threshold, kMaxCells, &centre, &side)) return none;
+    return GrowFrom(centre, side, threshold, polarity);
+}
 
+Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int threshold, int polarity) {
+    DatamatrixContainer* c = container;
     // The region moved to be centred there, so that the growth keeps its reach, and a
     // start square of the cell's size.
     VXRegion moved = *c->region;

@@ -18,12 +18,18 @@ public:
     // corner 1. Writes the container's polarity (and, for a rectangle, whether it is
     // seen mirrored) only on success. The last argument takes no part.
     Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int);
-    // The growth once more, from a small square around where the image looks most like
-    // a matrix symbol: inside the start square when that square already holds the
-    // symbol, so that no side of it can move; otherwise, once per attempt on the
-    // finest level, anywhere in the region. `found` 0 when there is no such place or
+    // The growth once more when its start square already holds the symbol, so that no
+    // side of it can move: from a small square around the part of the start square
+    // that looks most like a matrix symbol. `found` 0 when that is not the case or
     // the growth fails again.
     Boundary2DResult RestartGrowth(int threshold, int boundaryMode);
+    // The symbol at one grey threshold (as DetectBoundaries) grown from a small square
+    // around where the whole region looks most like a matrix symbol: for a region
+    // whose middle lies on something else (a barcode beside the symbol, the edge of
+    // its label) or on blank ground. Only on the finest level, where the modules of a
+    // symbol the localiser did not centre on are still a few pixels wide, and never on
+    // the region of the whole frame, which holds a symbol only by chance.
+    Boundary2DResult DetectAwayFromMiddle(int threshold, int boundaryMode);
     // Pushes each side out to the symbol's edge (when `refitEdges` is set) and counts
     // the modules along the sides, moving them up to 8 pixels into the symbol.
     Boundary2DResult CorrectBoundaries(VXQuad boundary, int threshold, int polarity, int refitEdges);
@@ -34,6 +40,12 @@ public:
                       VXImage* image);
 
     DatamatrixContainer* container = nullptr;  // not owned
-    // Whether a restart has already looked over the whole region for the symbol.
-    bool regionSearched = false;
+
+private:
+    // A grown boundary made a located symbol: its sides pushed out and counted, or (when
+    // that fails on an aligned boundary) its grid analysed.
+    Boundary2DResult Located(Boundary2DResult grown, int threshold);
+    // The growth from a square of side `side` centred on `centre`, with the region's
+    // angle and reach.
+    Boundary2DResult GrowFrom(VXPoint centre, float side, int threshold, int polarity);
 };
