@@ -371,7 +371,10 @@ int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
             double sum = 0.0;
             for (float v : values) sum += v;
             const int mean = static_cast<int>(sum / static_cast<double>(values.size()));
-            const int read = ReadGrid(boundary, mean);
+            // A symbol read here is located where it was sampled, in the boundary's order.
+            Boundary2DResult sampled = boundary;
+            for (int j = 0; j < 4; ++j) sampled.quad.corners[(j + turn) % 4] = corners[j];
+            const int read = ReadGrid(sampled, mean);
             if (read != 0) return read;
         }
         if (clearest == 0) break;
