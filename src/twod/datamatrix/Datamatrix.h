@@ -50,7 +50,9 @@ private:
     int ReadGrid(const Boundary2DResult& boundary, int threshold);
     // The boundary's grid read again, when the attempt's reading failed: sampled through
     // the boundary's corners and binarised at the mean of its modules, then through
-    // the corners fitted to the symbol's outline. Returns as ReadGrid.
+    // the corners fitted to the symbol's outline; a square symbol also in the turn
+    // under which its outline reads clearest. A symbol read here is located at the
+    // corners it was sampled through. Returns as ReadGrid.
     int ReadOwnGrid(const Boundary2DResult& boundary);
     void FillResult(const Boundary2DResult& boundary);
 };
