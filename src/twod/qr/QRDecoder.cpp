@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "twod/VXBlurredGrid.h"
 #include "twod/qr/BitStreamParser.h"
 
 namespace {
@@ -63,27 +64,39 @@ int QRDecoder::Decode() {
         return DecodeBits(&matrix) > 0;
     };
 
-    for (const int threshold : Thresholds()) {
-        for (int a = 0; a < side; ++a)
-            for (int b = 0; b < side; ++b)
-                cells.At(a, b) = static_cast<uint8_t>((c.moduleGrid[a][b] < threshold) != (c.inverted == 1));
-
+    // The binarised cells as sampled, then as seen in a mirror.
+    auto decodeBothWays = [&]() {
         if (n <= 11) {
             // The smallest symbol is easily imagined in noise: its finder and the light
             // margin beyond it must be nearly right.
             int mismatches = cells.FinderMismatches(0, 0);
-            if (mismatches > kMaxM1Mismatch * 49) continue;
+            if (mismatches > kMaxM1Mismatch * 49) return false;
             for (int a = 0; a <= 11; ++a) mismatches += cells.At(a, 11);
             for (int b = 0; b <= 10; ++b) mismatches += cells.At(11, b);
-            if (mismatches > kMaxM1Mismatch * kM1MarginCells) continue;
+            if (mismatches > kMaxM1Mismatch * kM1MarginCells) return false;
         }
-
-        if (decodeCells()) return 1;
+        if (decodeCells()) return true;
         // A mirror image is the transpose of the grid sampled from it.
         cells.Transpose();
-        if (decodeCells()) return 1;
+        return decodeCells();
+    };
+
+    for (const int threshold : Thresholds()) {
+        for (int a = 0; a < side; ++a)
+            for (int b = 0; b < side; ++b)
+                cells.At(a, b) = static_cast<uint8_t>((c.moduleGrid[a][b] < threshold) != (c.inverted == 1));
+        if (decodeBothWays()) return 1;
     }
-    return 0;
+
+    // A blurred symbol whose light and dark modules no threshold parts: once more, each
+    // module against its neighbours, around the grid's own mid-grey.
+    const auto grey = [&](int a, int b) {
+        const int v = c.moduleGrid[a][b];
+        return c.inverted == 1 ? 255 - v : v;
+    };
+    VXMarkAgainstNeighbours(side, VXGridMean(side, grey),
+                            grey, [&](int a, int b, bool dark) { cells.At(a, b) = dark ? 1 : 0; });
+    return decodeBothWays() ? 1 : 0;
 }
 
 std::vector<int> QRDecoder::Thresholds() const {
@@ -101,12 +114,7 @@ std::vector<int> QRDecoder::Thresholds() const {
         for (const VXFinder& f : c.finders.finders) add(f.threshold);
     }
     const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
-    if (n > 0) {
-        long sum = 0;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b) sum += c.moduleGrid[a][b];
-        add(static_cast<int>(sum / (static_cast<long>(n) * n)));
-    }
+    if (n > 0) add(static_cast<int>(VXGridMean(n, [&](int a, int b) { return c.moduleGrid[a][b]; })));
     return list;
 }
 
