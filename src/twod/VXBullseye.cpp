@@ -19,6 +19,7 @@ constexpr int kMaxInvalidInARow = 7;
 constexpr int kMaxInvalidLines = 10;
 constexpr int kLongGap = 3;                   // missing half-rays in a row that no lone neighbour fills
 constexpr int kCornerScoreReach = 3;          // half-rays on each side a corner is compared with
+constexpr int kRoundedCornerReach = 6;        // the same for corners that blur rounded off
 constexpr int kCornerWindow = 7;              // half-rays around the expected corner
 constexpr int kRefineLines = 61;              // corner refinement: -3 .. +3 half-ray steps by 0.1
 constexpr float kMaxWalkSteps = 1.0e6f;       // longer walks are refused: no symbol needs them
@@ -36,6 +37,36 @@ struct Outline {
     int corners[4] = {0, 0, 0, 0};
     bool complete = false;  // every line cast and every half-ray placed
 };
+
+// Looks for four corners on the outline, each standing out of the half-rays `reach`
+// steps on either side by a pixel or more, one in each quarter turn from the highest,
+// each more than anything on the sides between them; writes them to o.corners.
+bool FourCorners(Outline& o, int reach) {
+    std::array<float, kHalfRays> score{};
+    for (int k = 0; k < kHalfRays; ++k) {
+        const float s =
+            o.radii[k] - (o.radii[Wrap(k - reach, kHalfRays)] + o.radii[Wrap(k + reach, kHalfRays)]) / 2.0f;
+        score[k] = s < 1.0f ? 0.0f : s;
+    }
+    int k0 = 1;
+    for (int k = 2; k < kHalfRays; ++k)
+        if (score[k] > score[k0]) k0 = k;
+
+    float weakestCorner = 0.0f, strongestSide = 0.0f;
+    for (int J = 0; J < 4; ++J) {
+        const int centre = k0 + 24 * J;
+        int best = -1;
+        for (int k = centre - kCornerWindow; k <= centre + kCornerWindow; ++k) {
+            const int w = Wrap(k, kHalfRays);
+            if (score[w] > 0.0f && (best < 0 || score[w] > score[best])) best = w;
+        }
+        const float peak = best < 0 ? 0.0f : score[best];
+        o.corners[J] = best < 0 ? Wrap(centre, kHalfRays) : best;
+        weakestCorner = J == 0 ? peak : std::min(weakestCorner, peak);
+        for (int k = centre + 9; k <= centre + 15; ++k) strongestSide = std::max(strongestSide, score[Wrap(k, kHalfRays)]);
+    }
+    return weakestCorner > strongestSide;
+}
 
 // Casts the lines, fills missing half-rays and judges the outline.
 Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold) {
@@ -91,36 +122,16 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
     }
     o.complete = true;
 
-    // A corner stands out of the two half-rays three steps on either side.
-    std::array<float, kHalfRays> score{};
-    for (int k = 0; k < kHalfRays; ++k) {
-        const float s = o.radii[k] - (o.radii[Wrap(k - kCornerScoreReach, kHalfRays)] +
-                                      o.radii[Wrap(k + kCornerScoreReach, kHalfRays)]) /
-                                         2.0f;
-        score[k] = s < 1.0f ? 0.0f : s;
-    }
-    int k0 = 1;
-    for (int k = 2; k < kHalfRays; ++k)
-        if (score[k] > score[k0]) k0 = k;
-
-    float weakestCorner = 0.0f, strongestSide = 0.0f;
-    for (int J = 0; J < 4; ++J) {
-        const int centre = k0 + 24 * J;
-        int best = -1;
-        for (int k = centre - kCornerWindow; k <= centre + kCornerWindow; ++k) {
-            const int w = Wrap(k, kHalfRays);
-            if (score[w] > 0.0f && (best < 0 || score[w] > score[best])) best = w;
-        }
-        const float peak = best < 0 ? 0.0f : score[best];
-        o.corners[J] = best < 0 ? Wrap(centre, kHalfRays) : best;
-        weakestCorner = J == 0 ? peak : std::min(weakestCorner, peak);
-        for (int k = centre + 9; k <= centre + 15; ++k) strongestSide = std::max(strongestSide, score[Wrap(k, kHalfRays)]);
-    }
-    // A long gap can hide a corner, and a square whose corner is hidden looks round:
-    // an outline with one is judged square or not at all.
-    const bool longGap = std::find(bridged.begin(), bridged.end(), true) != bridged.end();
-    if (!(weakestCorner > strongestSide)) {
-        if (!longGap) o.shape = 1;
+    // A corner stands out of the two half-rays three steps on either side. Blur rounds
+    // a small square's corners off: on a compact bullseye of 3 px modules its corner
+    // half-rays then rise by about a pixel over those three steps away, and the outline
+    // would pass for round. A second look compares them with the half-rays six steps
+    // away, still short of the sides' middles; round rings stay level under either, and
+    // an ellipse (rings seen at a slant) has two peaks, not four.
+    if (!FourCorners(o, kCornerScoreReach) && !FourCorners(o, kRoundedCornerReach)) {
+        // A long gap can hide a corner, and a square whose corner is hidden looks
+        // round: an outline with one is judged square or not at all.
+        if (std::find(bridged.begin(), bridged.end(), true) == bridged.end()) o.shape = 1;
         return o;
     }
     for (int J = 0; J < 4; ++J) {
