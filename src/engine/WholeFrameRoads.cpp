@@ -120,11 +120,15 @@ void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseR
                        images->angles[level],
                        images->magnitudes[level],
                        results};
-    // The finder search with the Fast budget (three thresholds, every third row): the
-    // modules of a symbol that fills the frame are large, and on frames without one
-    // the search is the pass's main cost.
+    // On a reduced level the finder search has the Fast budget (three thresholds, every
+    // third row): the modules of a symbol that fills the frame are large there, and on
+    // frames without one the search is the pass's main cost. A frame small enough to be
+    // searched whole at full resolution is cheap to search, and a symbol filling it may
+    // have modules of 3 px or less: blurred, its one-module bullseye centre darkens
+    // enough on one row only, between thresholds 58 and 128. It gets the request's own
+    // budget.
     std::vector<VXFinder> finders;
-    if (FinderTypes(cfg)) VXRunFinderSearchAndAztec(ctx, finders, NSVexilon::Fast);
+    if (FinderTypes(cfg)) VXRunFinderSearchAndAztec(ctx, finders, level == 0 ? cfg.decodingSpeed : NSVexilon::Fast);
     if (cfg.datamatrixConfig.enabled) VXRunDatamatrixAttempt(ctx);
     if (FinderTypes(cfg)) VXRunQRRoads(ctx, finders);
     if (PdfTypes(cfg)) {

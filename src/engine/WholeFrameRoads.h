@@ -19,8 +19,8 @@ bool VXWantsWholeFrameRoads(const NSVexilon::Config& config, const std::vector<V
 // most 256 x 256 pixels (0 for small frames); -1 without level-0 images.
 int VXWholeFrameLevel(const VXImagesSet& images);
 
-// The finder roads (the search with the Fast budget, Aztec, QR, Micro QR, QR by
-// boundary), the plain Data Matrix attempt
+// The finder roads (the search with the Fast budget on a reduced level, the request's
+// own on level 0; Aztec, QR, Micro QR, QR by boundary), the plain Data Matrix attempt
 // and PDF417 pre-location with its decode (along the frame's dominant edge direction,
 // on the speed's strip count made odd), once over the region of interest on that level;
 // every symbol goes through result acceptance into `results`.
