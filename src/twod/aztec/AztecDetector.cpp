@@ -12,7 +12,9 @@
 #include "core/ReedSolomonDecoder.h"
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
+#include "twod/VXBlurredGrid.h"
 #include "twod/VXCommon2D.h"
+#include "twod/VXOutlineEdges.h"
 #include "twod/aztec/Aztec.h"
 
 namespace {
@@ -23,6 +25,8 @@ constexpr int kFullRangeModeDistance = 7;
 constexpr int kReferenceGridSpacing = 16;
 // Longer walks along a segment are refused: no symbol needs them.
 constexpr float kMaxWalkSteps = 1.0e6f;
+// The outline search starts this many modules beyond the outline the bullseye predicts.
+constexpr float kOutlineMargin = 1.5f;
 
 VXPoint Map(const TransformationMatrix& m, float x, float y) {
     float xy[2] = {x, y};
@@ -244,9 +248,66 @@ int AztecDetector::DetectByFinder() {
     }
 
     AlignToGrid();
-    if (container->modeRingDistance == kCompactModeDistance) MakeMatrixFromFinder(working);
+    const bool compact = container->modeRingDistance == kCompactModeDistance;
+    if (compact) MakeMatrixFromFinder(working);
     SampleGrid(1);
-    return aztec != nullptr ? aztec->DecodeCodewords() : 0;
+    if (aztec == nullptr) return 0;
+    if (aztec->DecodeCodewords() == 1) return 1;
+
+    // A compact symbol's grid comes from the bullseye's corners alone, pushed out to
+    // the symbol's edge: up to 27 modules from a square of 7, where a tenth of a module
+    // at the corners grows to nearly half a module, and perspective is judged on a few
+    // pixels. Its outline places the grid better.
+    if (compact && FitToOutline()) {
+        SampleGrid(1);
+        if (aztec->DecodeCodewords() == 1) return 1;
+    }
+    SampleAgainstNeighbours();
+    return aztec->DecodeCodewords();
+}
+
+bool AztecDetector::FitToOutline() {
+    const float h = static_cast<float>(SymbolSize() / 2) + 0.5f;
+    const float e = h + kOutlineMargin;
+    const float beyond[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+    // Whole pixels first, from the margin in to the symbol's first modules; then onto
+    // the half-contrast crossings of its edges. Both work in pixel-index coordinates.
+    VXPoint start[4];
+    for (int c = 0; c < 4; ++c) {
+        start[c] = Map(container->transform, beyond[c][0], beyond[c][1]);
+        start[c].x -= 0.5f;
+        start[c].y -= 0.5f;
+        if (!std::isfinite(start[c].x) || !std::isfinite(start[c].y)) return false;
+    }
+    VXQuad outline =
+        VXCommon2D::AlignBoundaryByProximity(start, container->image, container->threshold, container->inverted);
+    if (outline.valid != 1 || !VXPlaceOutlineOnEdges(container->image, container->inverted == 1, &outline))
+        return false;
+    const VXPoint square[4] = {VXMakePoint(-h, -h), VXMakePoint(h, -h), VXMakePoint(h, h), VXMakePoint(-h, h)};
+    VXPoint corners[4];
+    for (int c = 0; c < 4; ++c) corners[c] = VXMakePoint(outline.corners[c].x + 0.5f, outline.corners[c].y + 0.5f);
+    container->transform = QuadToQuad(square, corners);
+    return true;
+}
+
+void AztecDetector::SampleAgainstNeighbours() {
+    const int size = SymbolSize();
+    const int half = size / 2;
+    if (half >= kAztecGridSize / 2) return;
+    const VXImage* image = container->image;
+    // Grey of every module centre, dark low whatever the symbol's polarity; a position
+    // outside the image is light, as for the plain sampling.
+    std::vector<uint8_t> grey(static_cast<size_t>(size) * static_cast<size_t>(size), 255);
+    for (int x = 0; x < size; ++x)
+        for (int y = 0; y < size; ++y) {
+            const VXPoint p = Map(container->transform, static_cast<float>(x - half), static_cast<float>(y - half));
+            if (!VXInsideInset(image, p.x, p.y)) continue;
+            const int v = static_cast<int>(VXBilinearCentred(image, p.x, p.y) + 0.5f);
+            grey[static_cast<size_t>(x) * size + y] = static_cast<uint8_t>(container->inverted == 1 ? 255 - v : v);
+        }
+    const auto at = [&](int x, int y) { return grey[static_cast<size_t>(x) * size + y]; };
+    VXMarkAgainstNeighbours(size, VXGridMean(size, at), at,
+                            [&](int x, int y, bool dark) { container->grid[x][y] = dark ? 1 : 0; });
 }
 
 int AztecDetector::AlignToGrid() {

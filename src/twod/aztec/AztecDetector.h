@@ -42,4 +42,9 @@ private:
     // The same for an image position.
     int SamplePixel(float x, float y) const;
     int SymbolSize() const;
+    // Second looks at a symbol whose data did not correct: the transform moved onto the
+    // symbol's outline (false when no outline is found), and the grid sampled with each
+    // module judged against its neighbours.
+    bool FitToOutline();
+    void SampleAgainstNeighbours();
 };
