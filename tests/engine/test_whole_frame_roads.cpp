@@ -139,10 +139,16 @@ TEST(WholeFrameRoads, RunEveryRoadOnceOnTheLevelChosenForTheFrameSize) {
         EXPECT_TRUE(CoversLevel(fakes.finderRegions[0], row.width >> row.level, row.height >> row.level)) << row.width;
         EXPECT_EQ(fakes.scales, std::vector<int>{1 << row.level}) << row.width;
         // Normal speed lays two strips across a region; the whole frame gets a third
-        // through its middle. The finder search takes the Fast budget.
+        // through its middle. The finder search takes the Fast budget on a reduced
+        // level and the request's own, Normal, on a frame searched at full resolution.
         EXPECT_EQ(fakes.pdfStrips, std::vector<int>{3}) << row.width;
-        EXPECT_EQ(fakes.finderThresholds, (std::vector<std::vector<int>>{{128, 198, 58}})) << row.width;
-        EXPECT_EQ(fakes.finderRowSteps, std::vector<int>{3}) << row.width;
+        if (row.level == 0) {
+            EXPECT_EQ(fakes.finderThresholds, (std::vector<std::vector<int>>{{128, 198, 58, 163, 93}})) << row.width;
+            EXPECT_EQ(fakes.finderRowSteps, std::vector<int>{2}) << row.width;
+        } else {
+            EXPECT_EQ(fakes.finderThresholds, (std::vector<std::vector<int>>{{128, 198, 58}})) << row.width;
+            EXPECT_EQ(fakes.finderRowSteps, std::vector<int>{3}) << row.width;
+        }
     }
 }
 

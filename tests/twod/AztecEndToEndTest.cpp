@@ -131,6 +131,69 @@ TEST(AztecEndToEnd, BlurredFullRangeSymbols) {
     }
 }
 
+// Compact symbols of 3 px modules, blurred, each alone in a small frame: the bullseye's
+// corners rounded off, its one-module centre dark enough on one row only, light
+// modules among dark ones darkened past any threshold.
+TEST(AztecEndToEnd, BlurredCompactSymbols) {
+    const struct {
+        const char* fixture;
+        const char* text;
+        float blur;  // Gaussian sigma, pixels
+    } rows[] = {
+        {"aztec-short", "YDGO", 1.4f},
+        {"aztec-short-3-8", "Gate 7-B", 1.4f},
+        {"aztec-compact-3", "Three layers of compact 0123456789", 1.2f},
+        {"aztec-compact-3", "Three layers of compact 0123456789", 1.4f},
+        {"aztec-compact-4", "Four layers hold 76 bytes of compact Aztec: lower, UPPER, 1234567890 & more!", 1.2f},
+    };
+    for (const auto& row : rows) {
+        RenderOptions o;
+        o.moduleSize = 3.0f;
+        o.blurSigma = row.blur;
+        const std::vector<BaseResult> results = Decode(Render(LoadDumpFixture(row.fixture), o));
+        const std::string where = std::string(row.fixture) + ", blur " + std::to_string(row.blur);
+        ASSERT_EQ(results.size(), 1u) << where;
+        EXPECT_EQ(results[0].binaryData, AztecBytes(row.text)) << where;
+        EXPECT_EQ(results[0].barcodeType, NSVexilon::AztecCompact) << where;
+    }
+}
+
+// A compact symbol's grid extrapolated from its bullseye's corners misses the outer
+// layers under perspective; its outline places them.
+TEST(AztecEndToEnd, CompactSymbolsInPerspective) {
+    const struct {
+        const char* fixture;
+        const char* text;
+        float shortSide;  // the right side shorter by this share
+        float blur;
+    } rows[] = {
+        {"aztec-compact-4", "Four layers hold 76 bytes of compact Aztec: lower, UPPER, 1234567890 & more!", 0.1f,
+         0.0f},
+        {"aztec-compact-4", "Four layers hold 76 bytes of compact Aztec: lower, UPPER, 1234567890 & more!", 0.2f,
+         0.8f},
+        {"aztec-short-3-10", "Gate 7-B12", 0.3f, 0.0f},
+    };
+    for (const auto& row : rows) {
+        const ModuleMatrix m = LoadDumpFixture(row.fixture);
+        RenderOptions o;
+        o.blurSigma = row.blur;
+        o.canvasWidth = o.canvasHeight = 160;
+        o.useCorners = true;
+        const float half = 1.5f * static_cast<float>(m.width), right = half * (1.0f - row.shortSide);
+        o.corners[0] = Pt(80.0f - half, 80.0f - half);
+        o.corners[1] = Pt(80.0f + half, 80.0f - right);
+        o.corners[2] = Pt(80.0f + half, 80.0f + right);
+        o.corners[3] = Pt(80.0f - half, 80.0f + half);
+        const GreyImage g = Render(m, o);
+        const std::vector<BaseResult> results = Decode(g);
+        const std::string where = std::string(row.fixture) + ", right side " + std::to_string(row.shortSide);
+        ASSERT_EQ(results.size(), 1u) << where;
+        EXPECT_EQ(results[0].binaryData, AztecBytes(row.text)) << where;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(VXDistanceBetweenTwoPoints(results[0].location[k], g.corners[k]), 1.5f) << where << " " << k;
+    }
+}
+
 TEST(AztecEndToEnd, WithEveryDecoderEnabled) {
     RenderOptions o;
     o.moduleSize = 3.0f;
@@ -266,13 +329,15 @@ TEST(AztecEndToEnd, NothingReadFromBullseyesWithoutASymbol) {
         {"two-module rings", 14, [](int d) { return (d + 1) / 2 % 2 == 0; }},
     };
     for (const auto& sq : squares)
-        for (const float rotation : {0.0f, 15.0f}) {
-            RenderOptions o;
-            o.moduleSize = 3.0f;
-            o.rotationDeg = rotation;
-            EXPECT_TRUE(Decode(Render(ConcentricSquares(sq.rings, sq.dark), o)).empty())
-                << sq.label << " turned " << rotation;
-        }
+        for (const float rotation : {0.0f, 15.0f})
+            for (const float blur : {0.0f, 1.4f}) {
+                RenderOptions o;
+                o.moduleSize = 3.0f;
+                o.rotationDeg = rotation;
+                o.blurSigma = blur;
+                EXPECT_TRUE(Decode(Render(ConcentricSquares(sq.rings, sq.dark), o)).empty())
+                    << sq.label << " turned " << rotation << ", blur " << blur;
+            }
 
     // Rings one module wide, and target logos: a few thick rings.
     for (const auto& [module, rings] : {std::pair{3.0f, 6}, std::pair{3.0f, 10}, std::pair{4.0f, 14},
@@ -282,15 +347,26 @@ TEST(AztecEndToEnd, NothingReadFromBullseyesWithoutASymbol) {
     }
 
     // A bullseye among random modules, its mode ring random too; and a short symbol's
-    // bullseye and mode message (four data codewords) among random data.
+    // bullseye and mode message (four data codewords) among random data. Blurred, the
+    // data that do not correct are read again through the outline and module by
+    // module against the neighbours.
     RenderOptions o;
     o.moduleSize = 3.0f;
-    for (uint32_t seed = 1; seed <= 40; ++seed) {
-        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-short-1-3"), 4, seed), o)).empty()) << seed;
-        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-full-word"), 6, seed), o)).empty()) << seed;
-        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-short"), 5, seed), o)).empty()) << seed;
-        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-full-word"), 7, seed), o)).empty()) << seed;
-    }
+    RenderOptions blurred = o;
+    blurred.blurSigma = 1.3f;
+    for (uint32_t seed = 1; seed <= 40; ++seed)
+        for (const RenderOptions& r : {o, blurred}) {
+            const std::string where = std::to_string(seed) + (r.blurSigma > 0.0f ? ", blurred" : "");
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-short-1-3"), 4, seed), r)).empty())
+                << where;
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-full-word"), 6, seed), r)).empty())
+                << where;
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-short"), 5, seed), r)).empty()) << where;
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-full-word"), 7, seed), r)).empty())
+                << where;
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("aztec-compact-4"), 5, seed), r)).empty())
+                << where;
+        }
 }
 
 // A dark wedge across the bullseye makes up to six neighbouring directions through

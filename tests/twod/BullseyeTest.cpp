@@ -2,6 +2,7 @@
 // lines too close to the border, and the centring walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/VXGeometry.h"
@@ -10,6 +11,13 @@
 
 namespace {
 namespace bullseye {
+
+// How far the finder's nearest corner lies from `t`.
+float NearestCorner(const VXFinder& f, VXPoint t) {
+    float best = 1e9f;
+    for (const VXPoint& c : f.corners.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, t));
+    return best;
+}
 
 TEST(Bullseye, RingBalanceOfOneLine) {
     const struct {
@@ -49,17 +57,39 @@ TEST(Bullseye, RoundAndSquareOutlines) {
     ASSERT_EQ(f.shape, 4);
     // Corners at the outer edge of the eleventh ring, 5.5 modules from the centre.
     const VXPoint truth[4] = {g.MapModule(4, 4), g.MapModule(15, 4), g.MapModule(15, 15), g.MapModule(4, 15)};
-    for (const VXPoint& t : truth) {
-        float best = 1e9f;
-        for (const VXPoint& c : f.corners.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, t));
-        EXPECT_LE(best, 0.8f);
-    }
+    for (const VXPoint& t : truth) EXPECT_LE(NearestCorner(f, t), 0.8f);
     // Each half-ray's edge lies at its recorded radius from the centre.
     for (int k = 0; k < 96; k += 7)
         EXPECT_NEAR(VXDistanceBetweenTwoPoints(f.rayEdges[k], centre), f.rayRadii[k], 1e-3f) << k;
 
     // The same square through seven rings also has four corners, 3.5 modules out.
     EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 21.0f, 7, square.get(), 128).shape, 4);
+}
+
+// Blur rounds a small square's corners off: three half-rays away they stand out by
+// about a pixel, and the second look, six half-rays away, finds them. Rings drawn
+// round, or seen at a slant as ellipses, stay round under both.
+TEST(Bullseye, CornersRoundedByBlur) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.blurSigma = 1.4f;
+    o.rotationDeg = 10.0f;
+    const GreyImage g = Render(LoadDumpFixture("aztec-short"), o);  // compact, 15 modules
+    const ImageView v(g);
+    const VXPoint centre = g.MapModule(7.5f, 7.5f);
+    // The blurred one-module centre reads dark from 140 on.
+    const VXFinder f = VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 21.0f, 7, v.get(), 140);
+    ASSERT_EQ(f.shape, 4);
+    // The rounded corners lie on the diagonals, a little inside the square's own
+    // corners 3.5 modules out.
+    const VXPoint truth[4] = {g.MapModule(4, 4), g.MapModule(11, 4), g.MapModule(11, 11), g.MapModule(4, 11)};
+    for (const VXPoint& t : truth) EXPECT_LE(NearestCorner(f, t), 2.5f);
+
+    for (const float aspect : {1.0f, 0.9f, 0.75f}) {
+        const ImageView rings = RoundBullseye(160, 160, 80.0f, 80.0f, 4.0f, 6, aspect);
+        EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(80.0f, 80.0f, 48, 36.0f, 11, rings.get(), 128).shape, 1) << aspect;
+        EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(80.0f, 80.0f, 48, 28.0f, 7, rings.get(), 128).shape, 1) << aspect;
+    }
 }
 
 TEST(Bullseye, UnreadableDirectionsAcrossTheRings) {
@@ -89,11 +119,7 @@ TEST(Bullseye, UnreadableDirectionsAcrossTheRings) {
         const VXFinder f = VXCommon2D::CheckMaxicodeFinder(centre.x, centre.y, 48, 27.0f, 11, v.get(), 128);
         EXPECT_EQ(f.shape, row.shape) << row.degrees << " degrees";
         if (f.shape != 4) continue;
-        for (const VXPoint& t : truth) {
-            float best = 1e9f;
-            for (const VXPoint& c : f.corners.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, t));
-            EXPECT_LE(best, 0.8f) << row.degrees << " degrees";
-        }
+        for (const VXPoint& t : truth) EXPECT_LE(NearestCorner(f, t), 0.8f) << row.degrees << " degrees";
     }
 }
 

@@ -32,15 +32,17 @@ struct ImageView {
 
 // Concentric circles on a light background: a dark disc of half a module's radius,
 // then rings one module wide, dark ones out to `rings` modules, all centred on
-// (cx, cy) in pixel-centre coordinates; four sub-samples per pixel side.
-inline ImageView RoundBullseye(int width, int height, float cx, float cy, float module, int rings) {
+// (cx, cy) in pixel-centre coordinates; four sub-samples per pixel side. An `aspect`
+// other than 1 squeezes the rings into ellipses, their height `aspect` times their width.
+inline ImageView RoundBullseye(int width, int height, float cx, float cy, float module, int rings,
+                               float aspect = 1.0f) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int dark = 0;
             for (int sy = 0; sy < 4; ++sy)
                 for (int sx = 0; sx < 4; ++sx) {
-                    const float px = x + (sx + 0.5f) / 4.0f - cx, py = y + (sy + 0.5f) / 4.0f - cy;
+                    const float px = x + (sx + 0.5f) / 4.0f - cx, py = (y + (sy + 0.5f) / 4.0f - cy) / aspect;
                     const float r = std::sqrt(px * px + py * py) / module + 0.5f;
                     const int ring = static_cast<int>(r);
                     if (ring <= rings && ring % 2 == 0) ++dark;

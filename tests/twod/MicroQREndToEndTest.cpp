@@ -163,6 +163,28 @@ TEST(MicroQREndToEnd, BlurredAcrossAboutAModule) {
     }
 }
 
+// Heavier blur at 3 px modules: no threshold parts light from dark modules; the grid
+// reads with each module judged against its neighbours.
+TEST(MicroQREndToEnd, BlurredPastEveryThreshold) {
+    const struct {
+        const Symbol& symbol;
+        float blur;  // Gaussian sigma in pixels
+    } kCases[] = {
+        {kSymbols[2], 1.5f},
+        {kSymbols[3], 1.5f},
+        {kSymbols[4], 1.6f},
+        {kSymbols[6], 1.5f},
+    };
+    for (const auto& c : kCases) {
+        RenderOptions o = Plain();
+        o.quietZone = 6.0f;
+        o.moduleSize = 3.0f;
+        o.blurSigma = c.blur;
+        ExpectRead(Render(LoadDumpFixture(c.symbol.fixture), o), c.symbol,
+                   std::string(c.symbol.fixture) + ", blur " + std::to_string(c.blur));
+    }
+}
+
 // A small blurred symbol alone on a large white frame: the illumination-corrected
 // image lifts nothing of the ground, so its white lies near 146 and blurred light
 // modules fall below every fixed grey threshold; the finder's own threshold reads it.

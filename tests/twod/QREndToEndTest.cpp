@@ -172,6 +172,30 @@ TEST(QREndToEnd, SmallSymbolOnABrightFrame) {
     ExpectRead(Render(m, o), m, "version 1 on 300 x 300");
 }
 
+// Blur of half a module or more at 3 px modules: a light module among dark ones and a
+// dark one among light ones end near the same grey, and no threshold parts the grid;
+// it reads with each module judged against its neighbours.
+TEST(QREndToEnd, BlurredPastEveryThreshold) {
+    const struct {
+        const char* fixture;
+        float blur;  // Gaussian sigma, pixels
+        float degrees;
+    } kCases[] = {
+        {"qr-v1-M-m1-alnum", 1.6f, 0.0f},
+        {"qr-v1-Q-m2-byte", 1.6f, 10.0f},
+        {"qr-v2-M-m1-alnum", 1.6f, 10.0f},
+        {"qr-v2-L-m0-numeric", 1.8f, 10.0f},
+    };
+    for (const auto& c : kCases) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        RenderOptions o;
+        o.moduleSize = 3.0f;
+        o.blurSigma = c.blur;
+        o.rotationDeg = c.degrees;
+        ExpectRead(Render(m, o), m, std::string(c.fixture) + ", blur " + std::to_string(c.blur));
+    }
+}
+
 // A second alignment pattern four modules beside the middle one of a version 10
 // symbol is the first the search meets; the cells sampled through it do not decode.
 // Far from where the transform fitted to the symbol's edges puts that grid point, it
@@ -251,9 +275,16 @@ ModuleMatrix WithRandomData(const ModuleMatrix& m, uint32_t seed) {
 TEST(QREndToEnd, NothingWithoutAValidSymbol) {
     RenderOptions o;
     o.moduleSize = 3.0f;
+    RenderOptions blurred = o;
+    blurred.blurSigma = 1.6f;
     for (uint32_t seed = 1; seed <= 4; ++seed) {
-        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v2-L-m0-numeric"), seed), o)).empty()) << seed;
-        EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v10-M-m1-alnum"), seed), o)).empty()) << seed;
+        for (const RenderOptions& r : {o, blurred}) {
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v1-M-m1-alnum"), seed), r)).empty()) << seed;
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v2-L-m0-numeric"), seed), r)).empty())
+                << seed;
+            EXPECT_TRUE(Decode(Render(WithRandomData(LoadDumpFixture("qr-v10-M-m1-alnum"), seed), r)).empty())
+                << seed;
+        }
 
         GreyImage noise;
         noise.width = 320;
