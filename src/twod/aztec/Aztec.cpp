@@ -57,5 +57,14 @@ int Aztec::Decode() {
             return 1;
         }
     }
+    // No threshold read the plain grid: the same thresholds once more, with second
+    // looks at the data (a grid placed better, blur taken back).
+    for (int i = 0; i < count; ++i) {
+        container->threshold = tries[i];
+        if (detector.DetectAndLookAgain() == 1) {
+            decoded = 1;
+            return 1;
+        }
+    }
     return 0;
 }

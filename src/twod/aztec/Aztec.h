@@ -1,5 +1,6 @@
 // Front object of one Aztec attempt from one bullseye finder: tries a few grey
-// thresholds around the finder's own and stops at the first that decodes.
+// thresholds around the finder's own and stops at the first that decodes; when none
+// does, tries them again with second looks at the data.
 #pragma once
 
 #include "core/VXImage.h"

@@ -215,6 +215,26 @@ int AztecDetector::GetParameters(uint8_t* bits) {
 }
 
 int AztecDetector::DetectByFinder() {
+    if (!Locate()) return 0;
+    SampleGrid(1);
+    return aztec != nullptr ? aztec->DecodeCodewords() : 0;
+}
+
+int AztecDetector::DetectAndLookAgain() {
+    if (aztec == nullptr || !Locate()) return 0;
+    // A compact symbol's grid comes from the bullseye's corners alone, pushed out to
+    // the symbol's edge: up to 27 modules from a square of 7, where a tenth of a module
+    // at the corners grows to nearly half a module, and perspective is judged on a few
+    // pixels. Its outline places the grid better.
+    if (container->modeRingDistance == kCompactModeDistance && FitToOutline()) {
+        SampleGrid(1);
+        if (aztec->DecodeCodewords() == 1) return 1;
+    }
+    SampleAgainstNeighbours();
+    return aztec->DecodeCodewords();
+}
+
+bool AztecDetector::Locate() {
     std::memset(container->grid, 255, sizeof container->grid);
     VXFinder* finder = container->finder;
     container->modeRingDistance = finder->kind == FINDER_AZTEC_COMPACT ? kCompactModeDistance : kFullRangeModeDistance;
@@ -238,32 +258,18 @@ int AztecDetector::DetectByFinder() {
         MakeMatrixFromFinder(s);
         if (ExtractParameters(unused, s) == 0) lo = last = s;
     }
-    if (last < 0.0f) return 0;
+    if (last < 0.0f) return false;
     float working = (hi + lo) / 2.0f;
     MakeMatrixFromFinder(working);
     if (ExtractParameters(unused, working) != 0) {
         working = last;
         MakeMatrixFromFinder(working);
-        if (ExtractParameters(unused, working) != 0) return 0;
+        if (ExtractParameters(unused, working) != 0) return false;
     }
 
     AlignToGrid();
-    const bool compact = container->modeRingDistance == kCompactModeDistance;
-    if (compact) MakeMatrixFromFinder(working);
-    SampleGrid(1);
-    if (aztec == nullptr) return 0;
-    if (aztec->DecodeCodewords() == 1) return 1;
-
-    // A compact symbol's grid comes from the bullseye's corners alone, pushed out to
-    // the symbol's edge: up to 27 modules from a square of 7, where a tenth of a module
-    // at the corners grows to nearly half a module, and perspective is judged on a few
-    // pixels. Its outline places the grid better.
-    if (compact && FitToOutline()) {
-        SampleGrid(1);
-        if (aztec->DecodeCodewords() == 1) return 1;
-    }
-    SampleAgainstNeighbours();
-    return aztec->DecodeCodewords();
+    if (container->modeRingDistance == kCompactModeDistance) MakeMatrixFromFinder(working);
+    return true;
 }
 
 bool AztecDetector::FitToOutline() {
@@ -293,6 +299,7 @@ bool AztecDetector::FitToOutline() {
 void AztecDetector::SampleAgainstNeighbours() {
     const int size = SymbolSize();
     const int half = size / 2;
+    PlaceLocation();
     if (half >= kAztecGridSize / 2) return;
     const VXImage* image = container->image;
     // Grey of every module centre, dark low whatever the symbol's polarity; a position
@@ -368,12 +375,16 @@ int AztecDetector::AlignToGrid() {
     return 0;
 }
 
+void AztecDetector::PlaceLocation() {
+    const float h = static_cast<float>(SymbolSize() / 2) + 0.5f;
+    const float outer[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int c = 0; c < 4; ++c) container->location[c] = Map(container->transform, outer[c][0], outer[c][1]);
+}
+
 int AztecDetector::SampleGrid(int force) {
     const int size = SymbolSize();
     const int half = size / 2;
-    const float h = static_cast<float>(half) + 0.5f;
-    const float outer[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
-    for (int c = 0; c < 4; ++c) container->location[c] = Map(container->transform, outer[c][0], outer[c][1]);
+    PlaceLocation();
     if (force == 0 && size >= 32) return 0;
     if (half >= kAztecGridSize / 2) return 0;
     for (int x = -half; x <= half; ++x)

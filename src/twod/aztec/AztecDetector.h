@@ -18,6 +18,10 @@ public:
 
     // One detection and decoding at the container's threshold; 1 on success.
     int DetectByFinder();
+    // The same detection, then second looks at the data instead of the plain grid: a
+    // compact symbol's grid through its outline, then any symbol's grid with each module
+    // judged against its neighbours. For a symbol no threshold read plainly; 1 on success.
+    int DetectAndLookAgain();
     // Maps the finder's corners to module coordinates +-(N - s).
     void MakeMatrixFromFinder(float s);
     VXQuad GetModeCorners(VXQuad, VXPoint);
@@ -42,9 +46,13 @@ private:
     // The same for an image position.
     int SamplePixel(float x, float y) const;
     int SymbolSize() const;
-    // Second looks at a symbol whose data did not correct: the transform moved onto the
-    // symbol's outline (false when no outline is found), and the grid sampled with each
-    // module judged against its neighbours.
+    // The bullseye's geometry and mode message at the container's threshold, the
+    // transform set for sampling; false when no mode message reads.
+    bool Locate();
+    // The transform moved onto a compact symbol's outline; false when none is found.
     bool FitToOutline();
+    // The grid with each module judged against its neighbours.
     void SampleAgainstNeighbours();
+    // The symbol's outer corners in the image under the transform in use.
+    void PlaceLocation();
 };
