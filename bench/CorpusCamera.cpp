@@ -27,7 +27,9 @@ std::string ExpectedPayload(const std::string& cell) {
 
 }  // namespace
 
-std::vector<CameraFrame> CameraFrames(const std::string& symbology) {
+std::vector<CameraFrame> CameraFrames(const std::string& symbology) { return CorpusFrames(symbology, "camera"); }
+
+std::vector<CameraFrame> CorpusFrames(const std::string& symbology, const std::string& variant) {
     std::vector<CameraFrame> frames;
     const std::string gen = CorpusFolder() + "/gen/";
     std::ifstream manifest(gen + "manifest.tsv");
@@ -36,7 +38,7 @@ std::vector<CameraFrame> CameraFrames(const std::string& symbology) {
         std::vector<std::string> cells;
         std::stringstream row(line);
         for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-        if (cells.size() < 4 || (!symbology.empty() && cells[1] != symbology) || cells[3] != "camera") continue;
+        if (cells.size() < 4 || (!symbology.empty() && cells[1] != symbology) || cells[3] != variant) continue;
         CameraFrame f;
         int channels = 0;
         stbi_uc* pixels = stbi_load((gen + cells[0]).c_str(), &f.width, &f.height, &channels, 1);

@@ -24,8 +24,10 @@ struct CameraFrame {
     std::vector<std::string> accepted;
 };
 
-// The camera images of one symbology (the manifest's name; every symbology's when
-// empty) with their expected texts.
+// The images of one variant (the manifest's name: "camera", "small", ...) of one
+// symbology (every symbology's when empty) with their expected texts.
+std::vector<CameraFrame> CorpusFrames(const std::string& symbology, const std::string& variant);
+// The camera images of one symbology (every symbology's when empty).
 std::vector<CameraFrame> CameraFrames(const std::string& symbology);
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.

@@ -1,10 +1,11 @@
-// What the QR, Micro QR and Data Matrix second looks cost where there is nothing for
-// them to find: the pictures without any barcode (photos/falsepositives-1) and the
-// camera frames of the corpus that hold a 1D, PDF417 or Aztec symbol, decoded through
-// the entry point with every decoder enabled, and with only the three matrix
-// symbologies. Compare a build with the second looks against one without. The corpus
-// lies beside the project (shared/corpus) or where VEXILON_CORPUS points; without it
-// the benchmarks are skipped.
+// What the QR, Micro QR, Data Matrix and Aztec second looks cost where there is
+// nothing for them to find: the pictures without any barcode (photos/falsepositives-1),
+// the camera frames of the corpus that hold a 1D, PDF417 or Aztec symbol, and its small
+// frames of 1D symbols (searched whole at full resolution when the localiser proposes
+// no 2D region), decoded through the entry point with every decoder enabled, and with
+// only the three matrix symbologies. Compare a build with the second looks against one
+// without. The corpus lies beside the project (shared/corpus) or where VEXILON_CORPUS
+// points; without it the benchmarks are skipped.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 
@@ -61,6 +62,14 @@ std::vector<Picture> OtherCameraFrames() {
     return frames;
 }
 
+std::vector<Picture> SmallOneDFrames() {
+    std::vector<Picture> frames;
+    for (const char* symbology : {"Code128", "Code39", "Codabar", "Ean13", "UpcA", "Interleaved25", "Telepen"})
+        for (vxbench::CameraFrame& f : vxbench::CorpusFrames(symbology, "small"))
+            frames.push_back(Picture{f.width, f.height, std::move(f.pixels)});
+    return frames;
+}
+
 // Every picture through the entry point per iteration; the time per picture, and the
 // symbols reported (none may be a matrix symbol).
 void DecodeAll(benchmark::State& state, const std::vector<Picture>& pictures, bool matrixOnly) {
@@ -103,5 +112,11 @@ void BM_CameraFramesWithoutMatrixSymbols(benchmark::State& state) {
     DecodeAll(state, frames, state.range(0) != 0);
 }
 BENCHMARK(BM_CameraFramesWithoutMatrixSymbols)->ArgName("matrixOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SmallFramesWithoutMatrixSymbols(benchmark::State& state) {
+    static const std::vector<Picture> frames = SmallOneDFrames();
+    DecodeAll(state, frames, state.range(0) != 0);
+}
+BENCHMARK(BM_SmallFramesWithoutMatrixSymbols)->ArgName("matrixOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
