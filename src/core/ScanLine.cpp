@@ -21,6 +21,7 @@ constexpr float kZeroDistance = 0.00001f;
 constexpr float kCropRounding = 0.01f;
 // Half the diagonal of a pixel.
 constexpr float kMaxEdgeReach = 0.70710678f;
+constexpr float kNoSampleLimit = 1e30f;
 
 // Sharpening: the centre minus a blur of the neighbours. The 7-tap kernel is 9 at the
 // centre minus 8 times a normalised Gaussian of sigma 2.5, for half-pixel samples.
@@ -143,9 +144,14 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     // every read inside the image.
     const int frameWidth = VXFrameWidth(*img);
     const int frameHeight = VXFrameHeight(*img);
-    if (frameWidth < 2 || frameHeight < 2) return;
-    const float right = static_cast<float>(frameWidth - 1);
-    const float bottom = static_cast<float>(frameHeight - 1);
+    if (frameWidth < 1 || frameHeight < 1) return;
+    // A frame one pixel high (wide) has no room between its first and last row: its
+    // lines may lie anywhere up to the next row and are sampled on its one row, so that
+    // a region's lines spread over it as over a thicker frame.
+    const float right = static_cast<float>(std::max(frameWidth - 1, 1));
+    const float bottom = static_cast<float>(std::max(frameHeight - 1, 1));
+    lastColumn_ = frameWidth == 1 ? 0.0f : kNoSampleLimit;
+    lastRow_ = frameHeight == 1 ? 0.0f : kNoSampleLimit;
     VXQuad frame;
     frame.corners[0].x = 0.0f;
     frame.corners[0].y = 0.0f;
@@ -211,21 +217,24 @@ void ScanLine::Sample() {
     float x = start.x;
     float y = start.y;
     for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
+        // Lines beyond the one row or column of a frame one pixel high or wide read it.
+        const float sx = std::min(x, lastColumn_);
+        const float sy = std::min(y, lastRow_);
         if (spacing > 0.0f) {
             // Accumulated steps may drift by a fraction of a pixel: the clamp keeps both
             // interpolation neighbours inside the image.
-            const int x0 = std::clamp(static_cast<int>(x), 0, maxX - 1);
-            const int y0 = std::clamp(static_cast<int>(y), 0, maxY - 1);
-            const float fx = x - static_cast<float>(x0);
-            const float fy = y - static_cast<float>(y0);
+            const int x0 = std::clamp(static_cast<int>(sx), 0, maxX - 1);
+            const int y0 = std::clamp(static_cast<int>(sy), 0, maxY - 1);
+            const float fx = sx - static_cast<float>(x0);
+            const float fy = sy - static_cast<float>(y0);
             const uint8_t* r0 = image->rows[y0];
             const uint8_t* r1 = image->rows[y0 + 1];
             const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
             const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
             samples[j] = static_cast<uint8_t>(static_cast<int>(std::clamp(top + (bot - top) * fy, 0.0f, 255.0f)));
         } else {
-            const int px = std::clamp(static_cast<int>(x + 0.5f), 0, maxX);
-            const int py = std::clamp(static_cast<int>(y + 0.5f), 0, maxY);
+            const int px = std::clamp(static_cast<int>(sx + 0.5f), 0, maxX);
+            const int py = std::clamp(static_cast<int>(sy + 0.5f), 0, maxY);
             samples[j] = image->rows[py][px];
         }
     }

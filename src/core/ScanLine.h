@@ -87,4 +87,7 @@ private:
     // Samples added to a run that reaches the frame's edge at the start or the end.
     float startReach_ = 0.0f;
     float endReach_ = 0.0f;
+    // Where sampling stops: the one column (row) of a frame one pixel wide (high).
+    float lastColumn_ = 0.0f;
+    float lastRow_ = 0.0f;
 };

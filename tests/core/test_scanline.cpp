@@ -191,6 +191,47 @@ TEST(ScanLineConstruct, LinesEndAtTheFramesLastRealPixel) {
     EXPECT_EQ(along.count, 20);
 }
 
+TEST(ScanLineConstruct, FramesOneOrTwoPixelsThinKeepTheirRows) {
+    // Below the frame lies padding of another grey: a line must never read it.
+    struct Row {
+        VXFrameExtent frame;
+        VXPoint from, to;
+        bool valid;
+    };
+    const Row rows[] = {
+        {{60, 1}, Pt(-5, 0), Pt(90, 0), true},        // along the one row
+        {{60, 1}, Pt(-5, 0.6f), Pt(90, 0.6f), true},  // between it and the next: read on it
+        {{60, 1}, Pt(-5, 1.2f), Pt(90, 1.2f), false},
+        {{60, 2}, Pt(-5, 1), Pt(90, 1), true},  // the second row of two
+        {{60, 2}, Pt(-5, 1.2f), Pt(90, 1.2f), false},
+        {{1, 60}, Pt(0.6f, -5), Pt(0.6f, 90), true},  // a frame one column wide
+        {{2, 60}, Pt(1, -5), Pt(1, 90), true},
+    };
+    for (const Row& r : rows) {
+        ImagePtr img = RampImage(100, 100);
+        img->frame = r.frame;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (x >= r.frame.width || y >= r.frame.height) img->rows[y][x] = 250;
+        const bool down = r.frame.width < 3;
+        if (down)  // rows hold their own y, so a sample tells where it was read
+            for (int y = 0; y < r.frame.height; ++y)
+                for (int x = 0; x < r.frame.width; ++x) img->rows[y][x] = static_cast<uint8_t>(y);
+        ScanLine line;
+        line.Construct(img.get(), r.from, r.to, 0.5f, 0);
+        const std::string where = std::to_string(r.frame.width) + " x " + std::to_string(r.frame.height) + " at " +
+                                  std::to_string(down ? r.from.x : r.from.y);
+        ASSERT_EQ(line.invalid, r.valid ? 0 : 1) << where;
+        if (!r.valid) continue;
+        EXPECT_FLOAT_EQ(down ? line.end.y : line.end.x, 59.0f) << where;
+        EXPECT_EQ(line.endAtFrameEdge, 1) << where;
+        for (int j = 0; j < line.count; ++j) {
+            const float along = down ? line.start.y + j * line.stepY : line.start.x + j * line.stepX;
+            ASSERT_EQ(line.samples[j], static_cast<uint8_t>(along)) << where << ", sample " << j;
+        }
+    }
+}
+
 TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
     ImagePtr img(VXNewImage(40, 5));
     for (int y = 0; y < 5; ++y)
