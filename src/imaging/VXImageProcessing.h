@@ -19,6 +19,7 @@ struct VXPreprocessingOptions {
     bool dotcode = false;            // DotCode enabled
     bool dotcodeAlone = false;       // DotCode is the only symbology enabled
     bool vinBands = false;           // Code 39 enabled with the VIN restrictions
+    bool linear = false;             // a linear symbology enabled
     int decodingSpeed = 1;           // NSVexilon::DecodingSpeed
 };
 

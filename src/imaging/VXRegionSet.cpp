@@ -25,6 +25,9 @@ struct Level {
 };
 // Coarser levels see larger structures in the same block; level 3 uses larger blocks.
 constexpr Level kLevels[] = {{0, 12, 1.0f}, {1, 12, 2.0f}, {2, 12, 4.0f}, {3, 24, 8.0f}};
+// The localiser needs about two of its finest blocks across a symbol: a thinner frame
+// gives it nothing to find.
+constexpr int kThinFrameSide = 2 * kLevels[0].blockSize;
 
 VXPoint Corner(float x, float y) {
     VXPoint p;
@@ -79,6 +82,44 @@ void AppendVinBands(std::vector<VXRegion>& list, const VXImage* view) {
     down.corners[2] = Corner(x0 * w, (top + height) * h);
     down.corners[3] = Corner(x0 * w, top * h);
     list.push_back(down);
+}
+
+// A frame (or region of interest) thinner than two of the localiser's finest blocks,
+// as apps that crop the barcode area and scanners that deliver a line make, is scanned
+// whole along its long side: one 1D region over its own pixels, corner 0 to corner 1
+// along the long side, so that the scan lines run along it spread over its short side.
+// A side of one or two pixels keeps its rows (or columns) as lines.
+void AppendThinFrameRegion(std::vector<VXRegion>& list, const VXImage* view) {
+    const float w = static_cast<float>(view->width) / 100.0f;
+    const float h = static_cast<float>(view->height) / 100.0f;
+    const float* roi = view->roi;
+    // The columns and rows of the region of interest that hold the caller's pixels.
+    const int x0 = std::max(0, static_cast<int>(std::floor(roi[0] * w)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(roi[1] * h)));
+    const int x1 = std::min(VXFrameWidth(*view), static_cast<int>(std::ceil((roi[0] + roi[2]) * w))) - 1;
+    const int y1 = std::min(VXFrameHeight(*view), static_cast<int>(std::ceil((roi[1] + roi[3]) * h))) - 1;
+    if (x1 < x0 || y1 < y0) return;
+    const int across = x1 - x0 + 1, down = y1 - y0 + 1;
+    if (std::min(across, down) >= kThinFrameSide) return;
+
+    // A side of one pixel spreads its lines up to the next pixel (see ScanLine).
+    const float l = static_cast<float>(x0), t = static_cast<float>(y0);
+    const float r = static_cast<float>(std::max(x1, x0 + 1)), b = static_cast<float>(std::max(y1, y0 + 1));
+    VXRegion strip = FixedRegion(RegionKind1D, 0.0f, 1.0f, 1.0f);
+    if (across >= down) {
+        // Lines along the rows: the bars stand upright.
+        strip.angle = strip.angle2 = kHalfPi;
+        strip.corners[0] = Corner(l, t);
+        strip.corners[1] = Corner(r, t);
+        strip.corners[2] = Corner(r, b);
+        strip.corners[3] = Corner(l, b);
+    } else {
+        strip.corners[0] = Corner(l, t);
+        strip.corners[1] = Corner(l, b);
+        strip.corners[2] = Corner(r, b);
+        strip.corners[3] = Corner(r, t);
+    }
+    list.push_back(strip);
 }
 
 VXImage* SharpnessLevel(VXImagesSet* set, float scale, int& factor) {
@@ -142,6 +183,8 @@ std::vector<VXRegion> VXImageProcessing::VXGetRegionsFromImageSet(VXImagesSet* s
         AppendVinBands(list, view);
 
     VXRemoveRegionsFoundTwice(list);
+    // Besides whatever the localiser proposed, never merged with it.
+    if (view != nullptr && options.linear) AppendThinFrameRegion(list, view);
 
     for (VXRegion& r : list) {
         r.sharpness = -1.0f;

@@ -129,6 +129,9 @@ public:
     std::vector<VXCharacterBlock> blocks;       // start blocks, then everything followed
     std::vector<ScanLine*>* scanLines = nullptr;  // the driver's lines; not owned
     float lineSpacing = 0.0f;                   // between neighbouring scan lines, pixels
+    // Across the bars from the region's first scan line to its last, pixels: no block is
+    // taller. Negative when the lines are not the driver's.
+    float linesSpan = -1.0f;
     std::vector<std::vector<int>> chains;       // paths of indices into `blocks`
     std::vector<VXOnedDetectorResult> detectorResults;
     std::vector<int> path;                      // chain-path buffer of the chain search

@@ -113,21 +113,26 @@ void OnedBase::MergeBlocks(int) {
 }
 
 void OnedBase::CleanupBlocks(float minSpan) {
+    // Where even a block seen on every line would be thinner than asked for (a frame a
+    // few pixels high), one seen on half of them is tall enough.
+    auto within = [this](float span) { return linesSpan >= 0.0f && linesSpan < span ? 0.5f * linesSpan : span; };
     if (groups.size() >= 2) {
+        const float need = within(minSpan);
         for (VXCharacterBlock& g : groups) {
             if (g.valid != 1) continue;
-            if (VXDistanceBetweenTwoPoints(g.corners[0], g.corners[2]) < minSpan ||
-                VXDistanceBetweenTwoPoints(g.corners[1], g.corners[3]) < minSpan)
+            if (VXDistanceBetweenTwoPoints(g.corners[0], g.corners[2]) < need ||
+                VXDistanceBetweenTwoPoints(g.corners[1], g.corners[3]) < need)
                 g.valid = 0;
         }
         return;
     }
     // A lone block is kept even when thin, except a stop that has no height at all.
+    const float stopNeed = 2.0f * within(1.0f);
     for (VXCharacterBlock& g : groups) {
         if (g.type == VXCharStop &&
             VXDistanceBetweenTwoPoints(g.corners[0], g.corners[2]) +
                     VXDistanceBetweenTwoPoints(g.corners[1], g.corners[3]) <
-                2.0f)
+                stopNeed)
             g.valid = 0;
     }
 }

@@ -125,6 +125,7 @@ void OnedMain::Scan() {
                                                          downA.y / static_cast<float>(n));
     for (size_t index = 0; index < decoders.size(); ++index) {
         OnedBase& dec = *decoders[index];
+        dec.linesSpan = lineSpacing * static_cast<float>(n - 1);
         dec.GroupCharacterCache(VXCharStart, 0);
         dec.MergeBlocks(0);
         for (VXCharacterBlock& g : dec.groups) dec.ExpandBlock(&g, 0);

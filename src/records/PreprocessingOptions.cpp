@@ -8,6 +8,8 @@ VXPreprocessingOptions VXPreprocessingOptionsFor(const NSVexilon::Config* config
     options.dotcode = config->dotcodeConfig.enabled;
     options.dotcodeAlone = config->dotcodeConfig.enabled && config->GetEnabledDecoders().size() == 1;
     options.vinBands = config->code39Config.enabled && config->enableVINRestrictions != 0;
+    for (const NSVexilon::SymbologyRow& row : NSVexilon::kSymbologies)
+        if (row.scanPosition >= 0 && config->IsEnabled(row.type)) options.linear = true;
     options.decodingSpeed = config->decodingSpeed;
     return options;
 }

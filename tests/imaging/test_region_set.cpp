@@ -128,6 +128,50 @@ TEST(RegionSet, VinBandsThroughTheMiddleOfTheRegionOfInterest) {
     EXPECT_TRUE(RegionsOf(g, off).empty());
 }
 
+// A frame or region of interest thinner than two of the localiser's 12-pixel blocks
+// gets one 1D region over its own pixels, corner 0 to corner 1 along its long side;
+// a side of one pixel reaches to the next.
+TEST(RegionSet, ThinFramesAreScannedWholeAlongTheirLongSide) {
+    struct Row {
+        const char* name;
+        int width, height;        // the image
+        VXFrameExtent frame;      // the caller's pixels in it (0: all)
+        float roiTop, roiHeight;  // percent
+        bool linear;              // a linear symbology enabled
+        bool strip;
+        VXPoint c0, c1, c3;
+    };
+    const Row rows[] = {
+        {"23 high", 400, 23, {}, 0, 100, true, true, Pt(0, 0), Pt(399, 0), Pt(0, 22)},
+        {"24 high", 400, 24, {}, 0, 100, true, false, {}, {}, {}},
+        {"23 wide", 23, 400, {}, 0, 100, true, true, Pt(0, 0), Pt(0, 399), Pt(22, 0)},
+        {"one row", 400, 4, {400, 1}, 0, 100, true, true, Pt(0, 0), Pt(399, 0), Pt(0, 1)},
+        {"padded", 512, 128, {400, 10}, 0, 100, true, true, Pt(0, 0), Pt(399, 0), Pt(0, 9)},
+        {"thin region of interest", 400, 300, {}, 50, 5, true, true, Pt(0, 150), Pt(399, 150), Pt(0, 164)},
+        {"no linear symbology", 400, 23, {}, 0, 100, false, false, {}, {}, {}},
+    };
+    for (const Row& r : rows) {
+        GreySet g(r.width, r.height, r.roiTop, r.roiHeight);
+        g.set.sourceView->frame = r.frame;
+        NSVexilon::Config config;
+        config.Enable(r.linear ? NSVexilon::Code128 : NSVexilon::QR);
+        const std::vector<VXRegion> regions = RegionsOf(g, config);
+        ASSERT_EQ(regions.size(), r.strip ? 1u : 0u) << r.name;
+        if (!r.strip) continue;
+        const VXRegion& strip = regions[0];
+        EXPECT_EQ(strip.kind, RegionKind1D) << r.name;
+        EXPECT_FLOAT_EQ(strip.scale, 1.0f) << r.name;
+        EXPECT_FLOAT_EQ(strip.score, 1.0f) << r.name;
+        const VXPoint want[4] = {r.c0, r.c1, Pt(r.c1.x + r.c3.x - r.c0.x, r.c1.y + r.c3.y - r.c0.y), r.c3};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(strip.corners[c].x, want[c].x, 1e-4) << r.name << ", corner " << c;
+            EXPECT_NEAR(strip.corners[c].y, want[c].y, 1e-4) << r.name << ", corner " << c;
+        }
+        // The bars stand across the long side.
+        EXPECT_FLOAT_EQ(strip.angle, r.c1.y == r.c0.y ? static_cast<float>(M_PI / 2) : 0.0f) << r.name;
+    }
+}
+
 TEST(LineSharpness, ShareOfSamplesInTheMiddleOfTheRange) {
     struct Row {
         std::vector<uint8_t> samples;

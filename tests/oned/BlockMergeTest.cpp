@@ -154,6 +154,7 @@ struct CleanupRow {
     const char* name;
     std::vector<VXCharacterBlock> groups;
     std::vector<int> valid;
+    float linesSpan = -1.0f;  // the region's lines, first to last; negative: not known
 };
 
 class Cleanup : public ::testing::TestWithParam<CleanupRow> {};
@@ -161,6 +162,7 @@ class Cleanup : public ::testing::TestWithParam<CleanupRow> {};
 TEST_P(Cleanup, DropsThinBlocksUnlessAlone) {
     OnedBase d(nullptr, nullptr, nullptr);
     d.groups = GetParam().groups;
+    d.linesSpan = GetParam().linesSpan;
     d.CleanupBlocks(5.0f);
     ASSERT_EQ(d.groups.size(), GetParam().valid.size());
     for (size_t i = 0; i < d.groups.size(); ++i) EXPECT_EQ(d.groups[i].valid, GetParam().valid[i]) << i;
@@ -179,7 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
         CleanupRow{"InvalidBlocksCountForTheRule", {Invalid(Block(100, 150, 0, 30)), Block(200, 250, 10, 10)}, {0, 0}},
         CleanupRow{"LoneOneLineStartStays", {Block(200, 250, 10, 10)}, {1}},
         CleanupRow{"LoneOneLineStopGoes", {Block(200, 250, 10, 10, 106, VXCharStop)}, {0}},
-        CleanupRow{"LoneShortStopStays", {Block(200, 250, 10, 12, 106, VXCharStop)}, {1}}),
+        CleanupRow{"LoneShortStopStays", {Block(200, 250, 10, 12, 106, VXCharStop)}, {1}},
+        // Lines spread over a strip a few pixels high, less than the span asked for:
+        // half of them are tall enough.
+        CleanupRow{"ThinRegionKeepsBlocksOnHalfItsLines",
+                   {Block(100, 150, 0, 1.4f), Block(200, 250, 0, 2.6f), Block(300, 350, 1, 1.2f)},
+                   {1, 1, 0},
+                   2.6f},
+        CleanupRow{"ThinRegionKeepsAStopOnItsLines", {Block(200, 250, 0, 0.86f, 106, VXCharStop)}, {1}, 0.86f},
+        CleanupRow{"ThinRegionDropsAStopOnOneLine", {Block(200, 250, 0.4f, 0.4f, 106, VXCharStop)}, {0}, 0.86f},
+        // Lines spread wider than the span asked for: it stays.
+        CleanupRow{"RegionWithRoomAsBefore", {Block(100, 150, 0, 9.6f), Block(200, 250, 0, 4.8f)}, {1, 0}, 9.6f}),
     [](const ::testing::TestParamInfo<CleanupRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
