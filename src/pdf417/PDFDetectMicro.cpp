@@ -153,20 +153,102 @@ VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int inde
     return result;
 }
 
-std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* quad, int polarity, int direction,
-                                                                     int rowCount, float minRatio, float) {
-    std::vector<VXPDFColumnResult> sides(2);
-    if (rowCount <= 0 || container->image == nullptr) return sides;
-    const VXPoint p0 = Along(quad[0], quad[1], -0.1f);
-    const VXPoint p1 = Along(p0, quad[1], 1.1f);
-    const VXPoint p3 = Along(quad[3], quad[2], -0.1f);
-    const VXPoint p2 = Along(p3, quad[2], 1.1f);
-    int votes[2][2] = {{0, 0}, {0, 0}};  // [side][light]
+namespace {
 
+// The quadrilateral widened by a tenth of its width on each side; scan row i of n runs
+// across it at height (i + 0.5) / n.
+struct MicroRowFrame {
+    VXPoint p0, p1, p2, p3;
+    explicit MicroRowFrame(const VXPoint* quad) {
+        p0 = Along(quad[0], quad[1], -0.1f);
+        p1 = Along(p0, quad[1], 1.1f);
+        p3 = Along(quad[3], quad[2], -0.1f);
+        p2 = Along(p3, quad[2], 1.1f);
+    }
+};
+
+// The row's best match per side read with `direction`: the base threshold, then offsets
+// of growing magnitude; once an offset improves a match, only that side goes on.
+void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int direction, VXPDFSymbolResult* best) {
+    best[0].error = best[1].error = kNoError;
+    // One threshold: true when it improved the row's best on either side.
+    auto pass = [&](int offset) -> bool {
+        const int t = t0 + offset;
+        const int c = line.GetElementsByThreshold(static_cast<float>(t), 100, 1);
+        if (c < kMinRuns || c > kMaxRuns) return false;
+        const ScanLineElements& el = line.elements;
+        bool improved = false;
+        for (int side = 0; side < 2; ++side) {
+            int first;
+            int last;
+            if (side == 0) {
+                first = direction == 1 ? 1 : c - 8;
+                last = direction == 1 ? 7 : c - 1;
+            } else {
+                first = direction == 1 ? c - 15 : 7;
+                last = direction == 1 ? c - 8 : 13;
+            }
+            VXPDFSymbolResult winner;
+            winner.error = kNoError;
+            for (int e = first; e <= last; ++e) {
+                // Every run the test reads, the quiet run beside the pattern included.
+                const int a = side == 0 ? e - direction : e;
+                const int b = side == 0 ? e + 5 * direction : e + 7 * direction;
+                if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
+                const int light = el.colors[e] == 1 ? 0 : 1;
+                if (polarity >= 0 && light != polarity) continue;
+                VXPDFSymbolResult m = PDFDetector::CheckIndicatorMicro(el.widths, e, direction, side);
+                if (m.found != 1 || !(m.error < winner.error)) continue;
+                m.inverted = light;
+                m.startPoint = el.edges[direction == 1 ? e : e + 1];
+                m.endPoint = el.edges[direction == 1 ? e + 6 : e - 5];
+                m.threshold = t;
+                m.scanRow = row;
+                m.type = VXPDFSymbolType::MicroRAP;
+                winner = m;
+            }
+            if (winner.found == 1 && winner.error < best[side].error) {
+                best[side] = winner;
+                improved = true;
+            }
+        }
+        return improved;
+    };
+
+    pass(0);
+    for (int magnitude = kThresholdStep; magnitude <= kThresholdRange; magnitude += kThresholdStep) {
+        int outward = 0;
+        for (int sign = 1; sign >= -1 && outward == 0; sign -= 2)
+            if (pass(sign * magnitude)) outward = sign;
+        if (outward == 0) continue;
+        for (int next = magnitude + kThresholdStep; next <= kThresholdRange; next += kThresholdStep)
+            pass(outward * next);
+        break;
+    }
+}
+
+}  // namespace
+
+void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount) {
+    MicroRowMatches& cache = microRows_;
+    if (cache.image == container->image && cache.polarity == polarity && cache.stride == stride &&
+        cache.rowCount == rowCount &&
+        std::equal(cache.quad.begin(), cache.quad.end(), quad, [](const VXPoint& a, const VXPoint& b) {
+            return a.x == b.x && a.y == b.y;
+        }))
+        return;
+    cache.image = nullptr;  // incomplete until the rows are in
+    std::copy(quad, quad + 4, cache.quad.begin());
+    cache.polarity = polarity;
+    cache.stride = stride;
+    cache.rowCount = rowCount;
+    cache.rows.assign(static_cast<size_t>(rowCount), std::array<VXPDFSymbolResult, 4>{});
+
+    const MicroRowFrame frame(quad);
     for (int i = 0; i < rowCount; ++i) {
         const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(rowCount);
         ScanLine line;
-        line.Construct(container->image, Along(p0, p3, f), Along(p1, p2, f), 0.5f, 0);
+        line.Construct(container->image, Along(frame.p0, frame.p3, f), Along(frame.p1, frame.p2, f), 0.5f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;
         int darkest = 255;
         int lightest = 0;
@@ -175,68 +257,27 @@ std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* qu
             lightest = std::max(lightest, static_cast<int>(line.samples[k]));
         }
         const int t0 = (darkest + lightest) / 2;
+        std::array<VXPDFSymbolResult, 4>& row = cache.rows[static_cast<size_t>(i)];
+        BestMicroMatches(line, i, t0, polarity, stride, &row[0]);
+        BestMicroMatches(line, i, t0, polarity, -stride, &row[2]);
+    }
+    cache.image = container->image;
+}
 
-        VXPDFSymbolResult best[2];
-        best[0].error = best[1].error = kNoError;
-        // One threshold: true when it improved the row's best on either side.
-        auto pass = [&](int offset) -> bool {
-            const int t = t0 + offset;
-            const int c = line.GetElementsByThreshold(static_cast<float>(t), 100, 1);
-            if (c < kMinRuns || c > kMaxRuns) return false;
-            const ScanLineElements& el = line.elements;
-            bool improved = false;
-            for (int side = 0; side < 2; ++side) {
-                int first;
-                int last;
-                if (side == 0) {
-                    first = direction == 1 ? 1 : c - 8;
-                    last = direction == 1 ? 7 : c - 1;
-                } else {
-                    first = direction == 1 ? c - 15 : 7;
-                    last = direction == 1 ? c - 8 : 13;
-                }
-                VXPDFSymbolResult winner;
-                winner.error = kNoError;
-                for (int e = first; e <= last; ++e) {
-                    // Every run the test reads, the quiet run beside the pattern included.
-                    const int a = side == 0 ? e - direction : e;
-                    const int b = side == 0 ? e + 5 * direction : e + 7 * direction;
-                    if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
-                    const int light = el.colors[e] == 1 ? 0 : 1;
-                    if (polarity >= 0 && light != polarity) continue;
-                    VXPDFSymbolResult m = CheckIndicatorMicro(el.widths, e, direction, side);
-                    if (m.found != 1 || !(m.error < winner.error)) continue;
-                    m.inverted = light;
-                    m.startPoint = el.edges[direction == 1 ? e : e + 1];
-                    m.endPoint = el.edges[direction == 1 ? e + 6 : e - 5];
-                    m.threshold = t;
-                    m.scanRow = i;
-                    m.type = VXPDFSymbolType::MicroRAP;
-                    winner = m;
-                }
-                if (winner.found == 1 && winner.error < best[side].error) {
-                    best[side] = winner;
-                    improved = true;
-                }
-            }
-            return improved;
-        };
-
-        pass(0);
-        for (int magnitude = kThresholdStep; magnitude <= kThresholdRange; magnitude += kThresholdStep) {
-            // Once an offset improves a match, only that side of the base threshold goes on.
-            int outward = 0;
-            for (int sign = 1; sign >= -1 && outward == 0; sign -= 2)
-                if (pass(sign * magnitude)) outward = sign;
-            if (outward == 0) continue;
-            for (int next = magnitude + kThresholdStep; next <= kThresholdRange; next += kThresholdStep)
-                pass(outward * next);
-            break;
-        }
+std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* quad, int polarity, int direction,
+                                                                     int rowCount, float minRatio, float) {
+    std::vector<VXPDFColumnResult> sides(2);
+    if (rowCount <= 0 || container->image == nullptr) return sides;
+    const int stride = direction < 0 ? -direction : direction;
+    MatchMicroRows(quad, polarity, stride, rowCount);
+    const size_t slot = direction == stride ? 0 : 2;
+    int votes[2][2] = {{0, 0}, {0, 0}};  // [side][light]
+    for (const std::array<VXPDFSymbolResult, 4>& row : microRows_.rows) {
         for (int side = 0; side < 2; ++side) {
-            if (best[side].found != 1) continue;
-            sides[static_cast<size_t>(side)].symbols.push_back(best[side]);
-            ++votes[side][best[side].inverted];
+            const VXPDFSymbolResult& best = row[slot + static_cast<size_t>(side)];
+            if (best.found != 1) continue;
+            sides[static_cast<size_t>(side)].symbols.push_back(best);
+            ++votes[side][best.inverted];
         }
     }
 

@@ -3,6 +3,9 @@
 // read along every symbol row.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "core/ScanLine.h"
 #include "core/VXTypes.h"
 #include "pdf417/PDFContainer.h"
@@ -102,4 +105,23 @@ private:
     // The cluster row `row` is drawn in: 3 * (row mod 3), shifted for a MicroPDF417
     // size by the row address pattern of its first row.
     int ExpectedCluster(int row) const;
+
+    // The best row address pattern of each side on every scan row of one quadrilateral,
+    // read in both directions. A candidate is searched in both directions, and again
+    // once its lines are reversed, always over the same rows: each row is sampled and
+    // split once.
+    struct MicroRowMatches {
+        std::array<VXPoint, 4> quad{};
+        const VXImage* image = nullptr;
+        int polarity = 0;
+        int stride = 0;
+        int rowCount = 0;
+        // Per row: left and right read with step +stride (left to right), then left and
+        // right read with step -stride.
+        std::vector<std::array<VXPDFSymbolResult, 4>> rows;
+    };
+    // Fills microRows_ for the quadrilateral read with steps +stride and -stride,
+    // unless it already holds them.
+    void MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount);
+    MicroRowMatches microRows_;
 };

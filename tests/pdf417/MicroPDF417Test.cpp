@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Vexilon.h"
+#include "imaging/ImageHelpers.h"
 #include "pdf417/PDF.h"
 #include "pdf417/PDFDetector.h"
 #include "pdf417/PDFMicroRAP.h"
@@ -241,6 +242,65 @@ TEST(MicroPDF417EndToEnd, FiveModulesOfMarginUpToTheFramesEdgeAreEnough) {
             }
         }
     }
+}
+
+// The address columns found in a quadrilateral do not depend on what the detector
+// scanned before: the rows' matches are kept for the quadrilateral they were read on.
+TEST(MicroPDF417Columns, ColumnsOfAQuadrilateralDoNotDependOnEarlierScans) {
+    PDF::StaticInitialize();
+    const GreyImage g = Render(LoadDumpFixture("micropdf417-c2-r11"), Drawn(0.0f));
+    ImagePtr image = MakeImage(g.width, g.height, [&g](int x, int y) { return g.At(x, y); });
+    PDFContainer container;
+    container.image = image.get();
+    // The symbol with three modules of its quiet zone on each side.
+    const VXPoint* c = g.corners;
+    const float across = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+    const float ux = (c[1].x - c[0].x) / across * 9.0f;
+    const float uy = (c[1].y - c[0].y) / across * 9.0f;
+    VXPoint symbol[4] = {Pt(c[0].x - ux, c[0].y - uy), Pt(c[1].x + ux, c[1].y + uy), Pt(c[2].x + ux, c[2].y + uy),
+                         Pt(c[3].x - ux, c[3].y - uy)};
+    VXPoint lower[4];
+    for (int k = 0; k < 4; ++k) lower[k] = Pt(symbol[k].x, symbol[k].y + 0.5f * (c[3].y - c[0].y));
+
+    auto columns = [](PDFDetector& d, VXPoint* quad, int direction) {
+        return d.GetMicroStartStopColumns(quad, -1, direction, 50, 0.3f, 0.0f);
+    };
+    auto expectSame = [](const std::vector<VXPDFColumnResult>& a, const std::vector<VXPDFColumnResult>& b,
+                         const char* what) {
+        ASSERT_EQ(a.size(), 2u);
+        ASSERT_EQ(b.size(), 2u);
+        for (size_t side = 0; side < 2; ++side) {
+            EXPECT_EQ(a[side].found, b[side].found) << what << " side " << side;
+            EXPECT_EQ(a[side].count, b[side].count) << what << " side " << side;
+            EXPECT_EQ(a[side].inverted, b[side].inverted) << what << " side " << side;
+            ASSERT_EQ(a[side].symbols.size(), b[side].symbols.size()) << what << " side " << side;
+            for (size_t k = 0; k < a[side].symbols.size(); ++k) {
+                const VXPDFSymbolResult& p = a[side].symbols[k];
+                const VXPDFSymbolResult& q = b[side].symbols[k];
+                EXPECT_EQ(p.rowNumber, q.rowNumber) << what;
+                EXPECT_EQ(p.scanRow, q.scanRow) << what;
+                EXPECT_EQ(p.threshold, q.threshold) << what;
+                EXPECT_EQ(p.error, q.error) << what;
+                EXPECT_EQ(p.startPoint.x, q.startPoint.x) << what;
+                EXPECT_EQ(p.endPoint.y, q.endPoint.y) << what;
+            }
+        }
+    };
+
+    PDFDetector fresh(&container);
+    const std::vector<VXPDFColumnResult> forward = columns(fresh, symbol, 1);
+    ASSERT_EQ(forward[0].found, 1);
+    ASSERT_EQ(forward[1].found, 1);
+    PDFDetector freshBackward(&container);
+    const std::vector<VXPDFColumnResult> backward = columns(freshBackward, symbol, -1);
+
+    PDFDetector reused(&container);
+    const std::vector<VXPDFColumnResult> lowerHalf = columns(reused, lower, 1);
+    expectSame(columns(reused, symbol, -1), backward, "backward after another quadrilateral");
+    expectSame(columns(reused, symbol, 1), forward, "forward after backward");
+    expectSame(columns(reused, symbol, 1), forward, "forward again");
+    expectSame(columns(reused, lower, 1), lowerHalf, "the other quadrilateral again");
+    EXPECT_LT(lowerHalf[0].count, forward[0].count);
 }
 
 TEST(MicroPDF417EndToEnd, DisabledMicroReadsNothingAndPDF417AloneTakesNoMicroSymbol) {
