@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "core/VXGeometry.h"
 #include "core/VXKernels.h"
@@ -91,6 +93,37 @@ float ReachBeyondFrameEdge(const VXPoint& p, float ux, float uy, float right, fl
     return std::max(0.0f, reach);
 }
 
+// d + 1 + 1 + ... (m ones) in single precision, rounded after every addition as a loop
+// of additions rounds it, in a few steps: from 1 up, adding whole numbers is exact as
+// long as the sum stays below the next power of two, so only the additions that reach
+// a new power of two round.
+float AddOnes(float d, int m) {
+    constexpr float kExactLimit = 8388608.0f;  // 2^23: beyond it one is below the spacing
+    while (m > 0) {
+        if (!(d >= 1.0f) || d >= kExactLimit) {
+            d += 1.0f;
+            --m;
+            continue;
+        }
+        uint32_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        const uint32_t topBits = (bits & 0x7f800000u) + 0x00800000u;  // the next power of two
+        float top;
+        std::memcpy(&top, &topBits, sizeof top);
+        const float room = top - d;  // exact: both are multiples of d's spacing
+        int exact = static_cast<int>(room);
+        if (static_cast<float>(exact) == room) --exact;  // d + exact stays below top
+        exact = std::min(exact, m);
+        d += static_cast<float>(exact);
+        m -= exact;
+        if (m > 0) {
+            d += 1.0f;  // reaches top: rounded once, as the loop rounds it
+            --m;
+        }
+    }
+    return d;
+}
+
 }  // namespace
 
 ScanLine::ScanLine(VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step) {
@@ -102,11 +135,16 @@ ScanLine::ScanLine(VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float 
 
 ScanLine::~ScanLine() = default;
 
+uint8_t* ScanLine::Buffer::Reserve(size_t n) {
+    if (n > capacity) {
+        bytes.reset(new uint8_t[n]);
+        capacity = n;
+    }
+    return bytes.get();
+}
+
 void ScanLine::Release() {
-    sampleStore_.clear();
-    rawStore_.clear();
-    spareStore_.clear();
-    splitStore_.clear();
+    splitsUsed_ = 0;
     elementsCache.clear();
     samples = rawSamples = spareBuffer = nullptr;
     elements = ScanLineElements();
@@ -201,10 +239,11 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     startReach_ = startAtFrameEdge != 0 ? startBeyond / unit : 0.0f;
     endReach_ = endAtFrameEdge != 0 ? (m - static_cast<float>(n - 1)) + endBeyond / unit : 0.0f;
 
-    sampleStore_.assign(static_cast<size_t>(count) + kSpareSampleBytes, 0);
-    spareStore_.assign(static_cast<size_t>(count), 0);
-    samples = sampleStore_.data();
-    spareBuffer = spareStore_.data();
+    // Samples, their spare bytes (zero: filters may read them) and the spare buffer in one block.
+    const size_t size = static_cast<size_t>(count);
+    samples = sampleStore_.Reserve(2 * size + kSpareSampleBytes);
+    std::memset(samples + size, 0, kSpareSampleBytes);
+    spareBuffer = samples + size + kSpareSampleBytes;
     Sample();
     rawSamples = samples;
     if (sharpen != 0 && count >= kMinSamplesToSharpen) Sharpen();
@@ -214,35 +253,39 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
 void ScanLine::Sample() {
     const int maxX = image->width - 1;
     const int maxY = image->height - 1;
+    uint8_t* const* rows = image->rows;
     float x = start.x;
     float y = start.y;
-    for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
-        // Lines beyond the one row or column of a frame one pixel high or wide read it.
-        const float sx = std::min(x, lastColumn_);
-        const float sy = std::min(y, lastRow_);
-        if (spacing > 0.0f) {
+    if (spacing > 0.0f) {
+        for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
+            // Lines beyond the one row or column of a frame one pixel high or wide read it.
+            const float sx = std::min(x, lastColumn_);
+            const float sy = std::min(y, lastRow_);
             // Accumulated steps may drift by a fraction of a pixel: the clamp keeps both
             // interpolation neighbours inside the image.
             const int x0 = std::clamp(static_cast<int>(sx), 0, maxX - 1);
             const int y0 = std::clamp(static_cast<int>(sy), 0, maxY - 1);
             const float fx = sx - static_cast<float>(x0);
             const float fy = sy - static_cast<float>(y0);
-            const uint8_t* r0 = image->rows[y0];
-            const uint8_t* r1 = image->rows[y0 + 1];
+            const uint8_t* r0 = rows[y0];
+            const uint8_t* r1 = rows[y0 + 1];
             const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
             const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
             samples[j] = static_cast<uint8_t>(static_cast<int>(std::clamp(top + (bot - top) * fy, 0.0f, 255.0f)));
-        } else {
-            const int px = std::clamp(static_cast<int>(sx + 0.5f), 0, maxX);
-            const int py = std::clamp(static_cast<int>(sy + 0.5f), 0, maxY);
-            samples[j] = image->rows[py][px];
+        }
+    } else {
+        for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
+            const int px = std::clamp(static_cast<int>(std::min(x, lastColumn_) + 0.5f), 0, maxX);
+            const int py = std::clamp(static_cast<int>(std::min(y, lastRow_) + 0.5f), 0, maxY);
+            samples[j] = rows[py][px];
         }
     }
 }
 
 void ScanLine::Sharpen() {
-    rawStore_.assign(sampleStore_.begin(), sampleStore_.end());
-    rawSamples = rawStore_.data();
+    const size_t n = static_cast<size_t>(count) + kSpareSampleBytes;
+    rawSamples = rawStore_.Reserve(n);
+    std::memcpy(rawSamples, samples, n);
     if (static_cast<double>(spacing) > 0.7)
         VXApplyKernelToRowInt(samples, samples, kSharpen3, count, 3);
     else
@@ -262,45 +305,55 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
         }
     }
 
-    auto storage = std::make_unique<SplitStorage>();
-    storage->widths.assign(static_cast<size_t>(count) + 2, 0.0f);
-    storage->colors.assign(static_cast<size_t>(count) + 2, 0);
-    storage->edges.assign(static_cast<size_t>(count) + 2, VXPoint());
+    // At most min(count, limit + 1) runs: their edges, widths and colours in one block,
+    // kept by the line for the next split or the next Construct.
+    const size_t capacity = static_cast<size_t>(std::min(count, limit)) + 2;
+    if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
+    uint8_t* block = splitStore_[splitsUsed_].Reserve(capacity * (sizeof(VXPoint) + sizeof(float) + 1));
+    ++splitsUsed_;
     ScanLineElements split;
-    split.widths = storage->widths.data();
-    split.colors = storage->colors.data();
-    split.edges = storage->edges.data();
+    split.edges = reinterpret_cast<VXPoint*>(block);
+    split.widths = reinterpret_cast<float*>(block + capacity * sizeof(VXPoint));
+    split.colors = block + capacity * (sizeof(VXPoint) + sizeof(float));
     split.threshold = t;
     split.limit = limit;
     split.exactEnds = exactEnds;
-    split.edges[0] = start;
+    new (split.edges) VXPoint(start);
 
     // Samples are split at the integer threshold, the key the split is cached under.
+    // The walk finds each run's end first and adds its whole samples in one go.
     const float tf = static_cast<float>(t);
     const float unit = spacing > 0.0f ? spacing : 1.0f;
-    uint8_t colour = samples[0] < t ? 1 : 0;
+    const uint8_t* s = samples;
+    uint8_t colour = s[0] < t ? 1 : 0;
     float d = exactEnds == 1 ? startReach_ : 100.0f / unit;
     int k = 0;
     bool stopped = false;
-    for (int j = 1; j < count; ++j) {
-        const uint8_t c = samples[j] < t ? 1 : 0;
-        if (c == colour) {
-            d += 1.0f;
-            continue;
+    int j = 1;
+    for (;;) {
+        const int runStart = j;
+        if (colour == 1) {
+            while (j < count && s[j] < t) ++j;
+        } else {
+            while (j < count && s[j] >= t) ++j;
         }
-        float a = std::fabs(tf - static_cast<float>(samples[j - 1]));
-        float b = std::fabs(tf - static_cast<float>(samples[j]));
+        d = AddOnes(d, j - runStart);
+        if (j >= count) break;
+        float a = std::fabs(tf - static_cast<float>(s[j - 1]));
+        float b = std::fabs(tf - static_cast<float>(s[j]));
         if (a == 0.0f) a = kZeroDistance;
         if (b == 0.0f) b = kZeroDistance;
         const float frac = a / (a + b);
         const float pos = static_cast<float>(j - 1) + frac;
         split.colors[k] = colour;
         split.widths[k] = d + frac;
-        split.edges[k + 1].x = start.x + pos * stepX;
-        split.edges[k + 1].y = start.y + pos * stepY;
+        VXPoint* edge = new (split.edges + k + 1) VXPoint();
+        edge->x = start.x + pos * stepX;
+        edge->y = start.y + pos * stepY;
         ++k;
         d = b / (a + b);
-        colour = c;
+        colour = 1 - colour;
+        ++j;
         if (k >= limit) {
             stopped = true;
             break;
@@ -310,11 +363,11 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     split.widths[k] = exactEnds == 1 ? d + (stopped ? 0.0f : endReach_) : 1000.0f / unit;
     split.firstRunAtFrameEdge = startAtFrameEdge;
     split.lastRunAtFrameEdge = stopped ? 0 : endAtFrameEdge;
-    split.edges[k + 1].x = start.x + static_cast<float>(count) * stepX;
-    split.edges[k + 1].y = start.y + static_cast<float>(count) * stepY;
+    VXPoint* last = new (split.edges + k + 1) VXPoint();
+    last->x = start.x + static_cast<float>(count) * stepX;
+    last->y = start.y + static_cast<float>(count) * stepY;
     split.count = k + 1;
 
-    splitStore_.push_back(std::move(storage));
     elementsCache.push_back(split);
     elements = split;
     return split.count;

@@ -70,20 +70,23 @@ public:
     int endAtFrameEdge = 0;
 
 private:
-    struct SplitStorage {
-        std::vector<float> widths;
-        std::vector<uint8_t> colors;
-        std::vector<VXPoint> edges;
+    // A byte buffer that grows but never shrinks or clears: a line made again (Construct
+    // called on a line that was used) keeps its buffers, and nothing is zero-filled
+    // that is written before it is read.
+    struct Buffer {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t capacity = 0;
+        uint8_t* Reserve(size_t n);
     };
     void Release();
     void MarkInvalid();
     void Sample();
     void Sharpen();
 
-    std::vector<uint8_t> sampleStore_;
-    std::vector<uint8_t> rawStore_;
-    std::vector<uint8_t> spareStore_;
-    std::vector<std::unique_ptr<SplitStorage>> splitStore_;
+    Buffer sampleStore_;  // samples, 16 spare bytes, then the spare buffer
+    Buffer rawStore_;
+    std::vector<Buffer> splitStore_;  // one per split: edges, widths, colours
+    size_t splitsUsed_ = 0;
     // Samples added to a run that reaches the frame's edge at the start or the end.
     float startReach_ = 0.0f;
     float endReach_ = 0.0f;

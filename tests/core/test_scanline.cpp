@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,121 @@ TEST(ScanLineElementsSplit, ExtremeThresholdsGiveOneRun) {
     EXPECT_EQ(line.GetElementsByThreshold(1e30f, 0, 1), 1);
     EXPECT_EQ(line.elements.colors[0], 1);
     EXPECT_EQ(line.GetElementsByThreshold(std::numeric_limits<float>::quiet_NaN(), 0, 1), 0);
+}
+
+// The split as a plain walk over the samples, one addition per sample: the reference
+// the line's faster walk must reproduce bit for bit.
+struct ReferenceSplit {
+    std::vector<float> widths;
+    std::vector<uint8_t> colors;
+    std::vector<VXPoint> edges;
+};
+
+ReferenceSplit SplitSampleBySample(const ScanLine& line, int t, int maxElements, int exactEnds) {
+    ReferenceSplit r;
+    const int limit = maxElements > 0 ? maxElements : 100000000;
+    const float unit = line.spacing > 0.0f ? line.spacing : 1.0f;
+    uint8_t colour = line.samples[0] < t ? 1 : 0;
+    float d = exactEnds == 1 ? 0.0f : 100.0f / unit;
+    r.edges.push_back(line.start);
+    for (int j = 1; j < line.count; ++j) {
+        const uint8_t c = line.samples[j] < t ? 1 : 0;
+        if (c == colour) {
+            d += 1.0f;
+            continue;
+        }
+        float a = std::fabs(static_cast<float>(t) - static_cast<float>(line.samples[j - 1]));
+        float b = std::fabs(static_cast<float>(t) - static_cast<float>(line.samples[j]));
+        if (a == 0.0f) a = 0.00001f;
+        if (b == 0.0f) b = 0.00001f;
+        const float pos = static_cast<float>(j - 1) + a / (a + b);
+        r.colors.push_back(colour);
+        r.widths.push_back(d + a / (a + b));
+        r.edges.push_back(Pt(line.start.x + pos * line.stepX, line.start.y + pos * line.stepY));
+        d = b / (a + b);
+        colour = c;
+        if (static_cast<int>(r.widths.size()) >= limit) break;
+    }
+    r.colors.push_back(colour);
+    r.widths.push_back(exactEnds == 1 ? d : 1000.0f / unit);
+    r.edges.push_back(Pt(line.start.x + static_cast<float>(line.count) * line.stepX,
+                         line.start.y + static_cast<float>(line.count) * line.stepY));
+    return r;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Profiles of runs from one sample to thousands (the run widths then cross many powers
+// of two), at spacings that start the first run from 0, 100, 200 or 1600 samples.
+TEST(ScanLineElementsSplit, SplitsEqualTheSampleBySampleWalkBitForBit) {
+    std::mt19937 random(45);
+    const float spacings[] = {1.0f, 0.5f, 0.0625f, 0.0f};
+    for (int trial = 0; trial < 60; ++trial) {
+        const float spacing = spacings[trial % 4];
+        const size_t pixels = spacing == 0.0625f ? 500 : 4000;
+        const int longest = trial % 3 == 0 ? 3000 : trial % 3 == 1 ? 40 : 4;
+        std::vector<uint8_t> profile;
+        while (profile.size() < pixels) {
+            const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(longest));
+            const int level = static_cast<int>(random() % 256);
+            for (int i = 0; i < length; ++i)
+                profile.push_back(static_cast<uint8_t>(std::clamp(level + static_cast<int>(random() % 5) - 2, 0, 255)));
+        }
+        ImagePtr img = ProfileImage(profile);
+        ScanLine line;
+        line.Construct(img.get(), Pt(1, 2), Pt(static_cast<float>(profile.size()), 2.3f), spacing, 0);
+        ASSERT_EQ(line.invalid, 0);
+        // Inside the frame: no run is measured on to its edge.
+        ASSERT_EQ(line.startAtFrameEdge + line.endAtFrameEdge, 0);
+        for (int t : {0, 1, 77, 128, 200, 255, 256}) {
+            for (int maxElements : {0, 1, 20, 100}) {
+                for (int exactEnds : {0, 1}) {
+                    ScanLine fresh;  // a new line each time: no answer from the cache
+                    fresh.Construct(img.get(), line.start, line.end, spacing, 0);
+                    const ReferenceSplit want = SplitSampleBySample(fresh, t, maxElements, exactEnds);
+                    const int runs = fresh.GetElementsByThreshold(static_cast<float>(t), maxElements, exactEnds);
+                    const std::string where = "trial " + std::to_string(trial) + " t " + std::to_string(t) +
+                                              " limit " + std::to_string(maxElements);
+                    ASSERT_EQ(runs, static_cast<int>(want.widths.size())) << where;
+                    for (int k = 0; k < runs; ++k) {
+                        ASSERT_TRUE(SameBits(fresh.elements.widths[k], want.widths[static_cast<size_t>(k)]))
+                            << where << " run " << k << ": " << fresh.elements.widths[k] << " vs "
+                            << want.widths[static_cast<size_t>(k)];
+                        ASSERT_EQ(fresh.elements.colors[k], want.colors[static_cast<size_t>(k)]) << where;
+                    }
+                    for (int k = 0; k <= runs; ++k) {
+                        const VXPoint& e = fresh.elements.edges[k];
+                        const VXPoint& w = want.edges[static_cast<size_t>(k)];
+                        ASSERT_TRUE(SameBits(e.x, w.x) && SameBits(e.y, w.y)) << where << " edge " << k;
+                        ASSERT_EQ(e.weight, k == 0 ? line.start.weight : 0.0f) << where;
+                        ASSERT_EQ(e.valid, k == 0 ? line.start.valid : 0) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A line made again on the same object splits as a new line would.
+TEST(ScanLineElementsSplit, ALineMadeAgainSplitsAsANewOne) {
+    ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 60, 200, 200, 40, 40, 40, 40, 200, 200, 200});
+    ScanLine reused;
+    reused.Construct(img.get(), Pt(1, 2), Pt(16, 2), 0.5f, 0);
+    ASSERT_EQ(reused.GetElementsByThreshold(128.0f, 0, 1), 7);
+    reused.GetElementsByThreshold(100.0f, 0, 1);
+    reused.Construct(img.get(), Pt(3, 2), Pt(9, 2), 1.0f, 0);
+    EXPECT_EQ(reused.elementsCache.size(), 0u);
+    ScanLine fresh;
+    fresh.Construct(img.get(), Pt(3, 2), Pt(9, 2), 1.0f, 0);
+    ASSERT_EQ(reused.count, fresh.count);
+    EXPECT_EQ(std::vector<uint8_t>(reused.samples, reused.samples + reused.count),
+              std::vector<uint8_t>(fresh.samples, fresh.samples + fresh.count));
+    ASSERT_EQ(reused.GetElementsByThreshold(128.0f, 0, 1), fresh.GetElementsByThreshold(128.0f, 0, 1));
+    for (int k = 0; k < fresh.elements.count; ++k) {
+        EXPECT_EQ(reused.elements.widths[k], fresh.elements.widths[k]) << k;
+        EXPECT_EQ(reused.elements.colors[k], fresh.elements.colors[k]) << k;
+        EXPECT_EQ(reused.elements.edges[k + 1].x, fresh.elements.edges[k + 1].x) << k;
+    }
 }
 
 }  // namespace
