@@ -251,16 +251,23 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
 }
 
 void ScanLine::Sample() {
+    // Locals: the byte stores below could otherwise alias the line's own fields.
     const int maxX = image->width - 1;
     const int maxY = image->height - 1;
     uint8_t* const* rows = image->rows;
+    uint8_t* out = samples;
+    const int n = count;
+    const float dx = stepX;
+    const float dy = stepY;
+    const float lastX = lastColumn_;
+    const float lastY = lastRow_;
     float x = start.x;
     float y = start.y;
     if (spacing > 0.0f) {
-        for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
+        for (int j = 0; j < n; ++j, x += dx, y += dy) {
             // Lines beyond the one row or column of a frame one pixel high or wide read it.
-            const float sx = std::min(x, lastColumn_);
-            const float sy = std::min(y, lastRow_);
+            const float sx = std::min(x, lastX);
+            const float sy = std::min(y, lastY);
             // Accumulated steps may drift by a fraction of a pixel: the clamp keeps both
             // interpolation neighbours inside the image.
             const int x0 = std::clamp(static_cast<int>(sx), 0, maxX - 1);
@@ -271,13 +278,14 @@ void ScanLine::Sample() {
             const uint8_t* r1 = rows[y0 + 1];
             const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
             const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
-            samples[j] = static_cast<uint8_t>(static_cast<int>(std::clamp(top + (bot - top) * fy, 0.0f, 255.0f)));
+            const float v = top + (bot - top) * fy;
+            out[j] = static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f)));
         }
     } else {
-        for (int j = 0; j < count; ++j, x += stepX, y += stepY) {
-            const int px = std::clamp(static_cast<int>(std::min(x, lastColumn_) + 0.5f), 0, maxX);
-            const int py = std::clamp(static_cast<int>(std::min(y, lastRow_) + 0.5f), 0, maxY);
-            samples[j] = rows[py][px];
+        for (int j = 0; j < n; ++j, x += dx, y += dy) {
+            const int px = std::clamp(static_cast<int>(std::min(x, lastX) + 0.5f), 0, maxX);
+            const int py = std::clamp(static_cast<int>(std::min(y, lastY) + 0.5f), 0, maxY);
+            out[j] = rows[py][px];
         }
     }
 }
@@ -325,6 +333,13 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     const float tf = static_cast<float>(t);
     const float unit = spacing > 0.0f ? spacing : 1.0f;
     const uint8_t* s = samples;
+    const int n = count;
+    const VXPoint origin = start;
+    const float dx = stepX;
+    const float dy = stepY;
+    float* widths = split.widths;
+    uint8_t* colors = split.colors;
+    VXPoint* edges = split.edges;
     uint8_t colour = s[0] < t ? 1 : 0;
     float d = exactEnds == 1 ? startReach_ : 100.0f / unit;
     int k = 0;
@@ -333,23 +348,23 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     for (;;) {
         const int runStart = j;
         if (colour == 1) {
-            while (j < count && s[j] < t) ++j;
+            while (j < n && s[j] < t) ++j;
         } else {
-            while (j < count && s[j] >= t) ++j;
+            while (j < n && s[j] >= t) ++j;
         }
         d = AddOnes(d, j - runStart);
-        if (j >= count) break;
+        if (j >= n) break;
         float a = std::fabs(tf - static_cast<float>(s[j - 1]));
         float b = std::fabs(tf - static_cast<float>(s[j]));
         if (a == 0.0f) a = kZeroDistance;
         if (b == 0.0f) b = kZeroDistance;
         const float frac = a / (a + b);
         const float pos = static_cast<float>(j - 1) + frac;
-        split.colors[k] = colour;
-        split.widths[k] = d + frac;
-        VXPoint* edge = new (split.edges + k + 1) VXPoint();
-        edge->x = start.x + pos * stepX;
-        edge->y = start.y + pos * stepY;
+        colors[k] = colour;
+        widths[k] = d + frac;
+        VXPoint* edge = new (edges + k + 1) VXPoint();
+        edge->x = origin.x + pos * dx;
+        edge->y = origin.y + pos * dy;
         ++k;
         d = b / (a + b);
         colour = 1 - colour;
@@ -359,13 +374,13 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
             break;
         }
     }
-    split.colors[k] = colour;
-    split.widths[k] = exactEnds == 1 ? d + (stopped ? 0.0f : endReach_) : 1000.0f / unit;
+    colors[k] = colour;
+    widths[k] = exactEnds == 1 ? d + (stopped ? 0.0f : endReach_) : 1000.0f / unit;
     split.firstRunAtFrameEdge = startAtFrameEdge;
     split.lastRunAtFrameEdge = stopped ? 0 : endAtFrameEdge;
-    VXPoint* last = new (split.edges + k + 1) VXPoint();
-    last->x = start.x + static_cast<float>(count) * stepX;
-    last->y = start.y + static_cast<float>(count) * stepY;
+    VXPoint* last = new (edges + k + 1) VXPoint();
+    last->x = origin.x + static_cast<float>(n) * dx;
+    last->y = origin.y + static_cast<float>(n) * dy;
     split.count = k + 1;
 
     elementsCache.push_back(split);
