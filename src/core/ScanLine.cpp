@@ -7,6 +7,7 @@
 
 #include "core/VXGeometry.h"
 #include "core/VXKernels.h"
+#include "core/VXLineKernels.h"
 #include "core/VXRectangles.h"
 
 namespace {
@@ -94,11 +95,22 @@ float ReachBeyondFrameEdge(const VXPoint& p, float ux, float uy, float right, fl
 }
 
 // d + 1 + 1 + ... (m ones) in single precision, rounded after every addition as a loop
-// of additions rounds it, in a few steps: from 1 up, adding whole numbers is exact as
-// long as the sum stays below the next power of two, so only the additions that reach
-// a new power of two round.
+// of additions rounds it, in a few steps. From d in [0, 1) the k-th sum k + f (f the
+// fraction after the first addition) changes binade, and so rounds, only when k is a
+// power of two: rounding there is adding and taking away that power of two. Elsewhere,
+// from 1 up, adding whole numbers is exact as long as the sum stays below the next
+// power of two, so only the additions that reach a new power of two round.
 float AddOnes(float d, int m) {
     constexpr float kExactLimit = 8388608.0f;  // 2^23: beyond it one is below the spacing
+    if (m <= 0) return d;
+    if (d >= 0.0f && d < 1.0f && m < (1 << 22)) {
+        float f = (d + 1.0f) - 1.0f;
+        for (int power = 2; power <= m; power *= 2) {
+            const float p = static_cast<float>(power);
+            f = (f + p) - p;
+        }
+        return static_cast<float>(m) + f;
+    }
     while (m > 0) {
         if (!(d >= 1.0f) || d >= kExactLimit) {
             d += 1.0f;
@@ -122,6 +134,21 @@ float AddOnes(float d, int m) {
         }
     }
     return d;
+}
+
+// Bit i set when sample base + i (of n) is below t; bits past the last sample are 0.
+uint64_t ColourWord(const uint8_t* s, int base, int n, int t) {
+    const int end = std::min(64, n - base);
+    uint64_t word = 0;
+    for (int i = 0; i < end; ++i) word |= static_cast<uint64_t>(s[base + i] < t) << i;
+    return word;
+}
+
+// Eight bytes of colour bits, the first byte lowest.
+uint64_t BitsWord(const uint8_t* bytes) {
+    uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
+    return word;
 }
 
 }  // namespace
@@ -342,38 +369,53 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     VXPoint* edges = split.edges;
     uint8_t colour = s[0] < t ? 1 : 0;
     float d = exactEnds == 1 ? startReach_ : 100.0f / unit;
+    // Colour bits of whole words in vector form where there is one (thresholds outside
+    // 1 .. 255 colour every sample alike and take the scalar form).
+    const VXLineKernels* vector = t >= 1 && t <= 255 ? VXActiveLineKernels() : nullptr;
+    uint8_t* bits = nullptr;
+    int vectorEnd = 0;
+    if (vector != nullptr) {
+        bits = bitStore_.Reserve(static_cast<size_t>(n) / 8 + 8);
+        vectorEnd = vector->colourBits(s, n, static_cast<uint8_t>(t), bits);
+    }
+
     int k = 0;
+    // The walk visits the colour changes only, 64 samples at a time.
+    int runStart = 1;  // first sample added as a whole one to the open run
+    uint64_t previous = colour;
     bool stopped = false;
-    int j = 1;
-    for (;;) {
-        const int runStart = j;
-        if (colour == 1) {
-            while (j < n && s[j] < t) ++j;
-        } else {
-            while (j < n && s[j] >= t) ++j;
-        }
-        d = AddOnes(d, j - runStart);
-        if (j >= n) break;
-        float a = std::fabs(tf - static_cast<float>(s[j - 1]));
-        float b = std::fabs(tf - static_cast<float>(s[j]));
-        if (a == 0.0f) a = kZeroDistance;
-        if (b == 0.0f) b = kZeroDistance;
-        const float frac = a / (a + b);
-        const float pos = static_cast<float>(j - 1) + frac;
-        colors[k] = colour;
-        widths[k] = d + frac;
-        VXPoint* edge = new (edges + k + 1) VXPoint();
-        edge->x = origin.x + pos * dx;
-        edge->y = origin.y + pos * dy;
-        ++k;
-        d = b / (a + b);
-        colour = 1 - colour;
-        ++j;
-        if (k >= limit) {
-            stopped = true;
-            break;
+    for (int base = 0; base < n && !stopped; base += 64) {
+        const uint64_t word = base + 64 <= vectorEnd ? BitsWord(bits + base / 8) : ColourWord(s, base, n, t);
+        const int valid = std::min(64, n - base);
+        uint64_t changes = word ^ ((word << 1) | previous);
+        if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
+        previous = word >> 63;
+        while (changes != 0) {
+            const int j = base + __builtin_ctzll(changes);
+            changes &= changes - 1;
+            d = AddOnes(d, j - runStart);
+            float a = std::fabs(tf - static_cast<float>(s[j - 1]));
+            float b = std::fabs(tf - static_cast<float>(s[j]));
+            if (a == 0.0f) a = kZeroDistance;
+            if (b == 0.0f) b = kZeroDistance;
+            const float frac = a / (a + b);
+            const float pos = static_cast<float>(j - 1) + frac;
+            colors[k] = colour;
+            widths[k] = d + frac;
+            VXPoint* edge = new (edges + k + 1) VXPoint();
+            edge->x = origin.x + pos * dx;
+            edge->y = origin.y + pos * dy;
+            ++k;
+            d = b / (a + b);
+            colour = 1 - colour;
+            runStart = j + 1;
+            if (k >= limit) {
+                stopped = true;
+                break;
+            }
         }
     }
+    if (!stopped) d = AddOnes(d, n - runStart);
     colors[k] = colour;
     widths[k] = exactEnds == 1 ? d + (stopped ? 0.0f : endReach_) : 1000.0f / unit;
     split.firstRunAtFrameEdge = startAtFrameEdge;

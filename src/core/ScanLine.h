@@ -85,6 +85,7 @@ private:
 
     Buffer sampleStore_;  // samples, 16 spare bytes, then the spare buffer
     Buffer rawStore_;
+    Buffer bitStore_;  // colour bits of the samples at the threshold being split
     std::vector<Buffer> splitStore_;  // one per split: edges, widths, colours
     size_t splitsUsed_ = 0;
     // Samples added to a run that reaches the frame's edge at the start or the end.

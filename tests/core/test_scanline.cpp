@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "core/ScanLine.h"
+#include "core/VXLineKernels.h"
+#include "core/VXVectorTargets.h"
+#include "support/VectorTargets.h"
 #include "support/Points.h"
 #include "imaging/ImageHelpers.h"
 
@@ -436,52 +439,89 @@ ReferenceSplit SplitSampleBySample(const ScanLine& line, int t, int maxElements,
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Every target this build has and this processor runs, the scalar form first.
+std::vector<VXVectorTarget> RunnableTargets() {
+    std::vector<VXVectorTarget> out = {VXVectorTarget::Scalar};
+    for (VXVectorTarget t : RunnableVectorTargets()) out.push_back(t);
+    return out;
+}
+
 // Profiles of runs from one sample to thousands (the run widths then cross many powers
-// of two), at spacings that start the first run from 0, 100, 200 or 1600 samples.
+// of two), at spacings that start the first run from 0, 100, 200 or 1600 samples,
+// under every vector target.
 TEST(ScanLineElementsSplit, SplitsEqualTheSampleBySampleWalkBitForBit) {
-    std::mt19937 random(45);
-    const float spacings[] = {1.0f, 0.5f, 0.0625f, 0.0f};
-    for (int trial = 0; trial < 60; ++trial) {
-        const float spacing = spacings[trial % 4];
-        const size_t pixels = spacing == 0.0625f ? 500 : 4000;
-        const int longest = trial % 3 == 0 ? 3000 : trial % 3 == 1 ? 40 : 4;
-        std::vector<uint8_t> profile;
-        while (profile.size() < pixels) {
-            const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(longest));
-            const int level = static_cast<int>(random() % 256);
-            for (int i = 0; i < length; ++i)
-                profile.push_back(static_cast<uint8_t>(std::clamp(level + static_cast<int>(random() % 5) - 2, 0, 255)));
-        }
-        ImagePtr img = ProfileImage(profile);
-        ScanLine line;
-        line.Construct(img.get(), Pt(1, 2), Pt(static_cast<float>(profile.size()), 2.3f), spacing, 0);
-        ASSERT_EQ(line.invalid, 0);
-        // Inside the frame: no run is measured on to its edge.
-        ASSERT_EQ(line.startAtFrameEdge + line.endAtFrameEdge, 0);
-        for (int t : {0, 1, 77, 128, 200, 255, 256}) {
-            for (int maxElements : {0, 1, 20, 100}) {
-                for (int exactEnds : {0, 1}) {
-                    ScanLine fresh;  // a new line each time: no answer from the cache
-                    fresh.Construct(img.get(), line.start, line.end, spacing, 0);
-                    const ReferenceSplit want = SplitSampleBySample(fresh, t, maxElements, exactEnds);
-                    const int runs = fresh.GetElementsByThreshold(static_cast<float>(t), maxElements, exactEnds);
-                    const std::string where = "trial " + std::to_string(trial) + " t " + std::to_string(t) +
-                                              " limit " + std::to_string(maxElements);
-                    ASSERT_EQ(runs, static_cast<int>(want.widths.size())) << where;
-                    for (int k = 0; k < runs; ++k) {
-                        ASSERT_TRUE(SameBits(fresh.elements.widths[k], want.widths[static_cast<size_t>(k)]))
-                            << where << " run " << k << ": " << fresh.elements.widths[k] << " vs "
-                            << want.widths[static_cast<size_t>(k)];
-                        ASSERT_EQ(fresh.elements.colors[k], want.colors[static_cast<size_t>(k)]) << where;
-                    }
-                    for (int k = 0; k <= runs; ++k) {
-                        const VXPoint& e = fresh.elements.edges[k];
-                        const VXPoint& w = want.edges[static_cast<size_t>(k)];
-                        ASSERT_TRUE(SameBits(e.x, w.x) && SameBits(e.y, w.y)) << where << " edge " << k;
-                        ASSERT_EQ(e.weight, k == 0 ? line.start.weight : 0.0f) << where;
-                        ASSERT_EQ(e.valid, k == 0 ? line.start.valid : 0) << where;
+    for (VXVectorTarget target : RunnableTargets()) {
+        VectorTargetScope scope(target);
+        std::mt19937 random(45);
+        const float spacings[] = {1.0f, 0.5f, 0.0625f, 0.0f};
+        for (int trial = 0; trial < 60; ++trial) {
+            const float spacing = spacings[trial % 4];
+            const size_t pixels = spacing == 0.0625f ? 500 : 4000;
+            const int longest = trial % 3 == 0 ? 3000 : trial % 3 == 1 ? 40 : 4;
+            std::vector<uint8_t> profile;
+            while (profile.size() < pixels) {
+                const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(longest));
+                const int level = static_cast<int>(random() % 256);
+                for (int i = 0; i < length; ++i)
+                    profile.push_back(
+                        static_cast<uint8_t>(std::clamp(level + static_cast<int>(random() % 5) - 2, 0, 255)));
+            }
+            ImagePtr img = ProfileImage(profile);
+            ScanLine line;
+            line.Construct(img.get(), Pt(1, 2), Pt(static_cast<float>(profile.size()), 2.3f), spacing, 0);
+            ASSERT_EQ(line.invalid, 0);
+            // Inside the frame: no run is measured on to its edge.
+            ASSERT_EQ(line.startAtFrameEdge + line.endAtFrameEdge, 0);
+            for (int t : {0, 1, 77, 128, 200, 255, 256}) {
+                for (int maxElements : {0, 1, 20, 100}) {
+                    for (int exactEnds : {0, 1}) {
+                        ScanLine fresh;  // a new line each time: no answer from the cache
+                        fresh.Construct(img.get(), line.start, line.end, spacing, 0);
+                        const ReferenceSplit want = SplitSampleBySample(fresh, t, maxElements, exactEnds);
+                        const int runs = fresh.GetElementsByThreshold(static_cast<float>(t), maxElements, exactEnds);
+                        const std::string where = std::string(VXVectorTargetName(target)) + " trial " +
+                                                  std::to_string(trial) + " t " + std::to_string(t) + " limit " +
+                                                  std::to_string(maxElements);
+                        ASSERT_EQ(runs, static_cast<int>(want.widths.size())) << where;
+                        for (int k = 0; k < runs; ++k) {
+                            ASSERT_TRUE(SameBits(fresh.elements.widths[k], want.widths[static_cast<size_t>(k)]))
+                                << where << " run " << k << ": " << fresh.elements.widths[k] << " vs "
+                                << want.widths[static_cast<size_t>(k)];
+                            ASSERT_EQ(fresh.elements.colors[k], want.colors[static_cast<size_t>(k)]) << where;
+                        }
+                        for (int k = 0; k <= runs; ++k) {
+                            const VXPoint& e = fresh.elements.edges[k];
+                            const VXPoint& w = want.edges[static_cast<size_t>(k)];
+                            ASSERT_TRUE(SameBits(e.x, w.x) && SameBits(e.y, w.y)) << where << " edge " << k;
+                            ASSERT_EQ(e.weight, k == 0 ? line.start.weight : 0.0f) << where;
+                            ASSERT_EQ(e.valid, k == 0 ? line.start.valid : 0) << where;
+                        }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The colour bits of every vector form equal the scalar comparison, at the thresholds
+// next to the ends of the grey range and for lengths around whole words.
+TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
+    std::mt19937 random(7);
+    std::vector<uint8_t> samples(64 * 5 + 16);
+    for (uint8_t& v : samples) v = static_cast<uint8_t>(random() & 255u);
+    samples[3] = 0;
+    samples[4] = 255;
+    for (VXVectorTarget target : RunnableTargets()) {
+        const VXLineKernels* kernels = VXLineKernelsFor(target);
+        if (kernels == nullptr) continue;
+        for (int n : {0, 63, 64, 65, 127, 128, 200, 64 * 5}) {
+            for (int t : {1, 2, 127, 128, 129, 254, 255}) {
+                std::vector<uint8_t> bits(static_cast<size_t>(n) / 8 + 8, 0xA5);
+                const int done = kernels->colourBits(samples.data(), n, static_cast<uint8_t>(t), bits.data());
+                ASSERT_EQ(done, n / 64 * 64) << VXVectorTargetName(target) << " n " << n;
+                for (int i = 0; i < done; ++i)
+                    ASSERT_EQ((bits[static_cast<size_t>(i / 8)] >> (i % 8)) & 1, samples[static_cast<size_t>(i)] < t ? 1 : 0)
+                        << VXVectorTargetName(target) << " n " << n << " t " << t << " sample " << i;
             }
         }
     }

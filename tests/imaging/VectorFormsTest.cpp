@@ -10,27 +10,10 @@
 #include "ImageHelpers.h"
 #include "core/VXVectorTargets.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "support/VectorTargets.h"
 
 namespace {
 namespace vector_forms {
-
-// The vector targets to check; empty (every test passes trivially) on a processor that
-// runs none of them.
-std::vector<VXVectorTarget> VectorTargets() {
-    std::vector<VXVectorTarget> out;
-    for (VXVectorTarget t : VXCompiledVectorTargets())
-        if (t != VXVectorTarget::Scalar && VXProcessorRuns(t)) out.push_back(t);
-    return out;
-}
-
-// Selects a target for one scope and goes back to the default choice afterwards.
-class TargetScope {
-public:
-    explicit TargetScope(VXVectorTarget t) { EXPECT_TRUE(VXSelectVectorTarget(t)) << VXVectorTargetName(t); }
-    ~TargetScope() { VXResetVectorTarget(); }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-};
 
 // Pixel content: the angle bins and the strong/weak threshold need all of uniform
 // noise, pure black and white (the steepest gradients, Gy = 0 and Gx = 0 exactly),
@@ -87,7 +70,7 @@ TEST(VectorForms, GradientRowsEqualTheScalarFormOnOddSizesAndStrides) {
     // cover 6 to 18 columns), odd widths, and a camera-frame row.
     const int widths[] = {3, 4, 5, 7, 9, 17, 18, 19, 33, 35, 63, 101, 1283};
     const Content contents[] = {Content::Noise, Content::BlackWhite, Content::Ramps, Content::Flat};
-    for (VXVectorTarget target : VectorTargets()) {
+    for (VXVectorTarget target : RunnableVectorTargets()) {
         for (int width : widths) {
             for (Content content : contents) {
                 const int height = 8 + static_cast<int>(rng() % 6u);  // one band of rows at least
@@ -98,7 +81,7 @@ TEST(VectorForms, GradientRowsEqualTheScalarFormOnOddSizesAndStrides) {
                              std::to_string(static_cast<int>(content)));
                 VXSelectVectorTarget(VXVectorTarget::Scalar);
                 const auto reference = GradientRows(src.view.get(), stride, rng);
-                TargetScope scope(target);
+                VectorTargetScope scope(target);
                 const auto vector = GradientRows(src.view.get(), stride, rng);
                 EXPECT_EQ(vector.first, reference.first);
                 EXPECT_EQ(vector.second, reference.second);
@@ -111,7 +94,7 @@ TEST(VectorForms, WholeGradientImagesEqualTheScalarForm) {
     // The full routine with its frame and band handling, one thread and several.
     std::mt19937 rng(7);
     const int sizes[][2] = {{9, 8}, {31, 13}, {127, 45}, {641, 361}};
-    for (VXVectorTarget target : VectorTargets()) {
+    for (VXVectorTarget target : RunnableVectorTargets()) {
         for (const auto& size : sizes) {
             ImagePtr src = MakeImage(size[0], size[1], [&](int x, int y) {
                 return PixelFor((x / 16 + y / 16) % 2 ? Content::Noise : Content::BlackWhite, rng, x, y);
@@ -128,7 +111,7 @@ TEST(VectorForms, WholeGradientImagesEqualTheScalarForm) {
                 };
                 VXSelectVectorTarget(VXVectorTarget::Scalar);
                 const auto reference = run();
-                TargetScope scope(target);
+                VectorTargetScope scope(target);
                 EXPECT_EQ(run(), reference);
             }
         }
@@ -150,13 +133,13 @@ TEST(VectorForms, IlluminationFixEqualsTheScalarFormForEveryPairAndOddSizes) {
         cases.push_back({MakeImage(w, h, [&](int, int) { return static_cast<int>(rng() & 255u); }),
                          MakeImage(w, h, [&](int, int) { return static_cast<int>(rng() & 255u); })});
     }
-    for (VXVectorTarget target : VectorTargets()) {
+    for (VXVectorTarget target : RunnableVectorTargets()) {
         for (const Pair& c : cases) {
             SCOPED_TRACE(std::string(VXVectorTargetName(target)) + " " + std::to_string(c.src->width) + "x" +
                          std::to_string(c.src->height));
             VXSelectVectorTarget(VXVectorTarget::Scalar);
             ImagePtr reference(VXImageProcessing_SW_SIMD::IlluminationFix(c.src.get(), c.blur.get()));
-            TargetScope scope(target);
+            VectorTargetScope scope(target);
             ImagePtr vector(VXImageProcessing_SW_SIMD::IlluminationFix(c.src.get(), c.blur.get()));
             EXPECT_EQ(Pixels(vector.get()), Pixels(reference.get()));
         }
@@ -169,7 +152,7 @@ TEST(VectorForms, HalfAndDoubleSizeImagesEqualTheScalarForm) {
     std::mt19937 rng(5);
     const int sizes[][2] = {{1, 1}, {2, 3}, {9, 5}, {31, 7}, {32, 2}, {33, 9}, {64, 3}, {65, 11},
                             {97, 4}, {130, 13}, {257, 6}, {1283, 5}};
-    for (VXVectorTarget target : VectorTargets()) {
+    for (VXVectorTarget target : RunnableVectorTargets()) {
         for (const auto& size : sizes) {
             ImagePtr src = MakeImage(size[0], size[1], [&](int x, int y) {
                 return PixelFor((x / 8 + y) % 3 == 0 ? Content::BlackWhite : Content::Noise, rng, x, y);
@@ -179,7 +162,7 @@ TEST(VectorForms, HalfAndDoubleSizeImagesEqualTheScalarForm) {
             VXSelectVectorTarget(VXVectorTarget::Scalar);
             ImagePtr halfReference(VXImageProcessing_SW_SIMD::ScaleDown2x(src.get()));
             ImagePtr doubleReference(VXImageProcessing_SW_SIMD::ScaleUp2x(src.get()));
-            TargetScope scope(target);
+            VectorTargetScope scope(target);
             ImagePtr half(VXImageProcessing_SW_SIMD::ScaleDown2x(src.get()));
             ImagePtr doubled(VXImageProcessing_SW_SIMD::ScaleUp2x(src.get()));
             EXPECT_EQ(Pixels(half.get()), Pixels(halfReference.get()));
@@ -197,7 +180,7 @@ TEST(VectorForms, TargetsThisProcessorCannotRunAreRefused) {
     // the processor runs.
     EXPECT_TRUE(VXSelectVectorTarget(VXVectorTarget::Scalar));
     VXResetVectorTarget();
-    const std::vector<VXVectorTarget> runnable = VectorTargets();
+    const std::vector<VXVectorTarget> runnable = RunnableVectorTargets();
     EXPECT_EQ(VXActiveVectorTarget(), runnable.empty() ? VXVectorTarget::Scalar : runnable.front());
 }
 
