@@ -277,43 +277,88 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     elements.count = 0;
 }
 
+namespace {
+
+// Bilinear grey at (x, y), truncated: the reference the vector form repeats.
+uint8_t BilinearSample(uint8_t* const* rows, int maxX, int maxY, float x, float y) {
+    // Accumulated steps may drift by a fraction of a pixel: the clamp keeps both
+    // interpolation neighbours inside the image.
+    const int x0 = std::clamp(static_cast<int>(x), 0, maxX - 1);
+    const int y0 = std::clamp(static_cast<int>(y), 0, maxY - 1);
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    const uint8_t* r0 = rows[y0];
+    const uint8_t* r1 = rows[y0 + 1];
+    const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
+    const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
+    const float v = top + (bot - top) * fy;
+    return static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f)));
+}
+
+uint8_t NearestSample(uint8_t* const* rows, int maxX, int maxY, float x, float y) {
+    const int px = std::clamp(static_cast<int>(x + 0.5f), 0, maxX);
+    const int py = std::clamp(static_cast<int>(y + 0.5f), 0, maxY);
+    return rows[py][px];
+}
+
+// The rows a segment's samples can read, when they lie a fixed stride apart in memory
+// (the vector forms address pixels from one base); rowHi < rowLo when they do not.
+VXLineRows RowsAround(const VXImage* image, const VXPoint& a, const VXPoint& b) {
+    VXLineRows rows;
+    rows.maxX = image->width - 1;
+    rows.maxY = image->height - 1;
+    rows.rowLo = std::max(0, static_cast<int>(std::min(a.y, b.y)) - 1);
+    const int hi = std::min(rows.maxY, static_cast<int>(std::max(a.y, b.y)) + 2);
+    if (hi <= rows.rowLo) return rows;
+    const ptrdiff_t stride = image->rows[rows.rowLo + 1] - image->rows[rows.rowLo];
+    // Byte offsets are 32-bit in the vector forms.
+    if (std::abs(stride) * (hi - rows.rowLo + 1) >= (ptrdiff_t{1} << 30)) return rows;
+    for (int r = rows.rowLo + 2; r <= hi; ++r)
+        if (image->rows[r] - image->rows[r - 1] != stride) return rows;
+    rows.base = image->rows[rows.rowLo];
+    rows.stride = static_cast<int>(stride);
+    rows.rowHi = hi;
+    return rows;
+}
+
+}  // namespace
+
 void ScanLine::Sample() {
     // Locals: the byte stores below could otherwise alias the line's own fields.
+    uint8_t* const* rows = image->rows;
     const int maxX = image->width - 1;
     const int maxY = image->height - 1;
-    uint8_t* const* rows = image->rows;
     uint8_t* out = samples;
     const int n = count;
     const float dx = stepX;
     const float dy = stepY;
     const float lastX = lastColumn_;
     const float lastY = lastRow_;
+    const bool bilinear = spacing > 0.0f;
+    const VXLineKernels* vector = VXActiveLineKernels();
+    const VXLineRows span = vector != nullptr ? RowsAround(image, start, end) : VXLineRows();
+    if (span.rowHi < span.rowLo) vector = nullptr;
+    // Positions by repeated addition of the step, a batch at a time; the vector form
+    // samples what it can of each batch and the scalar form the rest.
+    constexpr int kBatch = 64;
+    float xs[kBatch];
+    float ys[kBatch];
     float x = start.x;
     float y = start.y;
-    if (spacing > 0.0f) {
-        for (int j = 0; j < n; ++j, x += dx, y += dy) {
-            // Lines beyond the one row or column of a frame one pixel high or wide read it.
-            const float sx = std::min(x, lastX);
-            const float sy = std::min(y, lastY);
-            // Accumulated steps may drift by a fraction of a pixel: the clamp keeps both
-            // interpolation neighbours inside the image.
-            const int x0 = std::clamp(static_cast<int>(sx), 0, maxX - 1);
-            const int y0 = std::clamp(static_cast<int>(sy), 0, maxY - 1);
-            const float fx = sx - static_cast<float>(x0);
-            const float fy = sy - static_cast<float>(y0);
-            const uint8_t* r0 = rows[y0];
-            const uint8_t* r1 = rows[y0 + 1];
-            const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
-            const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
-            const float v = top + (bot - top) * fy;
-            out[j] = static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f)));
+    for (int j = 0; j < n; j += kBatch) {
+        const int size = std::min(kBatch, n - j);
+        // Lines beyond the one row or column of a frame one pixel high or wide read it.
+        for (int i = 0; i < size; ++i, x += dx, y += dy) {
+            xs[i] = std::min(x, lastX);
+            ys[i] = std::min(y, lastY);
         }
-    } else {
-        for (int j = 0; j < n; ++j, x += dx, y += dy) {
-            const int px = std::clamp(static_cast<int>(std::min(x, lastX) + 0.5f), 0, maxX);
-            const int py = std::clamp(static_cast<int>(std::min(y, lastY) + 0.5f), 0, maxY);
-            out[j] = rows[py][px];
-        }
+        int done = 0;
+        if (vector != nullptr)
+            done = bilinear ? vector->sampleBilinear(xs, ys, size, span, out + j)
+                            : vector->sampleNearest(xs, ys, size, span, out + j);
+        for (int i = done; i < size; ++i)
+            out[j + i] = bilinear ? BilinearSample(rows, maxX, maxY, xs[i], ys[i])
+                                  : NearestSample(rows, maxX, maxY, xs[i], ys[i]);
     }
 }
 

@@ -22,9 +22,95 @@ int ColourBits(const uint8_t* samples, int n, uint8_t threshold, uint8_t* bits) 
     return k;
 }
 
+// Four bytes of rows.base from each lane's offset, read as one 32-bit lane (first byte
+// lowest): a gather of pixel pairs and singles.
+template <class D, class V>
+HWY_INLINE V Gather32(D d, const VXLineRows& rows, V offset) {
+    return hn::GatherOffset(d, reinterpret_cast<const int32_t*>(rows.base), offset);
+}
+
+// Byte `k` (0 lowest) of each 32-bit lane, as a float.
+template <int k, class DF, class V>
+HWY_INLINE hn::Vec<DF> ByteAsFloat(DF df, V word) {
+    return hn::ConvertTo(df, hn::And(hn::ShiftRight<8 * k>(word), hn::Set(hn::RebindToSigned<DF>(), 0xff)));
+}
+
+int SampleBilinear(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out) {
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const int lanes = static_cast<int>(hn::Lanes(df));
+    const auto zero = hn::Zero(di);
+    const auto xLast = hn::Set(di, rows.maxX - 1);
+    const auto yLast = hn::Set(di, rows.maxY - 1);
+    const auto one = hn::Set(di, 1);
+    const auto rowBefore = hn::Set(di, rows.rowLo - 1);
+    const auto rowEnd = hn::Set(di, rows.rowHi);
+    const auto rowLo = hn::Set(di, rows.rowLo);
+    const auto stride = hn::Set(di, rows.stride);
+    const auto two = hn::Set(di, 2);
+    const auto fzero = hn::Zero(df);
+    const auto f255 = hn::Set(df, 255.0f);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto x = hn::LoadU(df, xs + i);
+        const auto y = hn::LoadU(df, ys + i);
+        const auto x0 = hn::Min(hn::Max(hn::ConvertTo(di, x), zero), xLast);
+        const auto y0 = hn::Min(hn::Max(hn::ConvertTo(di, y), zero), yLast);
+        // Pixels x0 and x0 + 1 are bytes 2 and 3 of the four read from x0 - 2; rows y0
+        // and y0 + 1 must both be among the rows given.
+        const auto inside = hn::And(hn::Gt(x0, one), hn::And(hn::Gt(y0, rowBefore), hn::Lt(y0, rowEnd)));
+        if (!hn::AllTrue(di, inside)) break;
+        const auto offset = hn::Add(hn::Mul(hn::Sub(y0, rowLo), stride), hn::Sub(x0, two));
+        const auto upper = Gather32(di, rows, offset);
+        const auto lower = Gather32(di, rows, hn::Add(offset, stride));
+        const auto fx = hn::Sub(x, hn::ConvertTo(df, x0));
+        const auto fy = hn::Sub(y, hn::ConvertTo(df, y0));
+        const auto p00 = ByteAsFloat<2>(df, upper);
+        const auto p01 = ByteAsFloat<3>(df, upper);
+        const auto p10 = ByteAsFloat<2>(df, lower);
+        const auto p11 = ByteAsFloat<3>(df, lower);
+        // The scalar form's operations in its order, with no fused multiply-add.
+        const auto top = hn::Add(p00, hn::Mul(hn::Sub(p01, p00), fx));
+        const auto bottom = hn::Add(p10, hn::Mul(hn::Sub(p11, p10), fx));
+        const auto v = hn::Min(hn::Max(hn::Add(top, hn::Mul(hn::Sub(bottom, top), fy)), fzero), f255);
+        hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, v)), d8, out + i);
+    }
+    return i;
+}
+
+int SampleNearest(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out) {
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::Rebind<uint8_t, decltype(di)> d8;
+    const int lanes = static_cast<int>(hn::Lanes(df));
+    const auto zero = hn::Zero(di);
+    const auto xLast = hn::Set(di, rows.maxX);
+    const auto yLast = hn::Set(di, rows.maxY);
+    const auto two = hn::Set(di, 2);
+    const auto three = hn::Set(di, 3);
+    const auto rowBefore = hn::Set(di, rows.rowLo - 1);
+    const auto rowAfter = hn::Set(di, rows.rowHi + 1);
+    const auto rowLo = hn::Set(di, rows.rowLo);
+    const auto stride = hn::Set(di, rows.stride);
+    const auto half = hn::Set(df, 0.5f);
+    int i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto px = hn::Min(hn::Max(hn::ConvertTo(di, hn::Add(hn::LoadU(df, xs + i), half)), zero), xLast);
+        const auto py = hn::Min(hn::Max(hn::ConvertTo(di, hn::Add(hn::LoadU(df, ys + i), half)), zero), yLast);
+        // Pixel px is byte 3 of the four read from px - 3.
+        const auto inside = hn::And(hn::Gt(px, two), hn::And(hn::Gt(py, rowBefore), hn::Lt(py, rowAfter)));
+        if (!hn::AllTrue(di, inside)) break;
+        const auto offset = hn::Add(hn::Mul(hn::Sub(py, rowLo), stride), hn::Sub(px, three));
+        const auto word = Gather32(di, rows, offset);
+        hn::StoreU(hn::DemoteTo(d8, hn::And(hn::ShiftRight<24>(word), hn::Set(di, 0xff))), d8, out + i);
+    }
+    return i;
+}
+
 // Unused where the dispatcher never picks the target (the x86 baseline, for which the
 // scalar form stands in).
-[[maybe_unused]] const VXLineKernels kKernels = {ColourBits};
+[[maybe_unused]] const VXLineKernels kKernels = {ColourBits, SampleBilinear, SampleNearest};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_lines

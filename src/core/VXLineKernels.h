@@ -7,10 +7,28 @@
 
 #include "core/VXVectorTargets.h"
 
+// The rows rowLo .. rowHi of an image, rowLo's first pixel at `base` and the others
+// `stride` bytes apart, with the image's last column and row (maxX, maxY).
+struct VXLineRows {
+    const uint8_t* base = nullptr;
+    int stride = 0;
+    int rowLo = 0;
+    int rowHi = -1;
+    int maxX = 0;
+    int maxY = 0;
+};
+
 struct VXLineKernels {
     // Colour bits of samples[0 .. k - 1], k being n rounded down to whole 64-sample
     // words: bit i % 8 of bits[i / 8] is 1 when samples[i] < threshold. Returns k.
     int (*colourBits)(const uint8_t* samples, int n, uint8_t threshold, uint8_t* bits);
+    // The samples at (xs[i], ys[i]) for i = 0, 1, ... in whole vectors, bilinear
+    // (sampleBilinear) or of the nearest pixel (sampleNearest), as the scalar form
+    // computes them; stops before the first vector holding a position whose pixels
+    // lie outside rows.rowLo .. rows.rowHi or too near the left edge for the vector
+    // reads, and returns the count written.
+    int (*sampleBilinear)(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out);
+    int (*sampleNearest)(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out);
 };
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

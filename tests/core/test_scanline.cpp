@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -546,6 +547,48 @@ TEST(ScanLineElementsSplit, ALineMadeAgainSplitsAsANewOne) {
         EXPECT_EQ(reused.elements.widths[k], fresh.elements.widths[k]) << k;
         EXPECT_EQ(reused.elements.colors[k], fresh.elements.colors[k]) << k;
         EXPECT_EQ(reused.elements.edges[k + 1].x, fresh.elements.edges[k + 1].x) << k;
+    }
+}
+
+// Samples under every vector target equal the scalar form's: lines at any angle, from
+// inside and from beyond every border, at bilinear and nearest-pixel spacings, over an
+// image whose rows lie apart in a larger buffer and over one whose rows are shuffled
+// (no fixed stride: the scalar form alone).
+TEST(ScanLineKernels, SamplesOfEveryTargetEqualTheScalarForm) {
+    std::mt19937 random(11);
+    const int w = 157, h = 93, stride = 171;
+    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * (h + 2) + 7);
+    for (uint8_t& v : buffer) v = static_cast<uint8_t>(random() & 255u);
+    ImagePtr strided(VXNewImageView(buffer.data() + 5, w, h));
+    for (int y = 0; y < h; ++y) strided->rows[y] = buffer.data() + 5 + static_cast<size_t>(y) * stride;
+    ImagePtr shuffled(VXNewImageView(buffer.data() + 5, w, h));
+    for (int y = 0; y < h; ++y) shuffled->rows[y] = buffer.data() + 5 + static_cast<size_t>((y * 37) % h) * stride;
+
+    auto coordinate = [&random](int size) {
+        return static_cast<float>(static_cast<int>(random() % static_cast<unsigned>(size + 40)) - 20) +
+               static_cast<float>(random() % 1000u) / 1000.0f;
+    };
+    for (VXImage* image : {strided.get(), shuffled.get()}) {
+        for (int trial = 0; trial < 400; ++trial) {
+            const VXPoint from = Pt(coordinate(w), coordinate(h));
+            const VXPoint to = Pt(coordinate(w), coordinate(h));
+            const float spacing = std::array<float, 4>{0.0f, 0.5f, 1.0f, 0.3f}[static_cast<size_t>(trial % 4)];
+            ScanLine reference;
+            {
+                VectorTargetScope scalar(VXVectorTarget::Scalar);
+                reference.Construct(image, from, to, spacing, 0);
+            }
+            for (VXVectorTarget target : RunnableVectorTargets()) {
+                VectorTargetScope scope(target);
+                ScanLine line;
+                line.Construct(image, from, to, spacing, 0);
+                ASSERT_EQ(line.invalid, reference.invalid);
+                ASSERT_EQ(line.count, reference.count);
+                for (int j = 0; j < line.count; ++j)
+                    ASSERT_EQ(line.samples[j], reference.samples[j])
+                        << VXVectorTargetName(target) << " trial " << trial << " sample " << j;
+            }
+        }
     }
 }
 
