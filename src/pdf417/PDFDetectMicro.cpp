@@ -111,24 +111,30 @@ int RightSteps(int columns) { return columns <= 2 ? 1 : 2; }
 
 void PDF::StaticInitialize() { std::call_once(rapTablesOnce, BuildRAPTables); }
 
-VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int index, int step, int right) {
-    VXPDFSymbolResult result;
-    result.step = step;
+namespace {
+
+// The row address pattern of the six runs from `index` (stepping by `step`) read as a
+// left (right 0) or right pattern: its index 0..51, or -1. `error` receives the
+// rounding deviations of the pair sums, summed as far as they were read.
+int MatchMicroRAP(const float* widths, int index, int step, int right, float& error) {
+    error = 0.0f;
     int total = 0;
     for (int k = 0; k < 6; ++k) total = static_cast<int>(static_cast<float>(total) + widths[index + k * step]);
     const float module = static_cast<float>(total) / kRAPModules;
-    if (!(module > 0.0f)) return result;
+    if (!(module > 0.0f)) return -1;
     const float quiet = right != 0 ? widths[index + 7 * step] : widths[index - step];
-    if (quiet < kMinQuietModules * module || widths[index] < kMinFirstRunModules * module) return result;
+    if (quiet < kMinQuietModules * module || widths[index] < kMinFirstRunModules * module) return -1;
 
     int lo = 0;
     int hi = kPatternCount;  // candidate rows [lo, hi) of the sorted sum table
     int candidate = 0;
+    int sums[5];  // the rounded pair sums read so far
     for (int k = 0; k < 5; ++k) {
         const float p = (widths[index + k * step] + widths[index + (k + 1) * step]) / module;
         const int r = static_cast<int>(p + 0.5f);
-        if (r < 2 || r > 6) return result;
-        result.error += std::fabs(static_cast<float>(r) - p);
+        if (r < 2 || r > 6) return -1;
+        sums[k] = r;
+        error += std::fabs(static_cast<float>(r) - p);
         if (k == 0) {
             if (r >= 3) {
                 lo = r == 3 ? 0 : VXPDFMICRO_RAP_STARTS[r - 4];
@@ -138,18 +144,26 @@ VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int inde
         }
         // The first row from the current candidate on whose sums 0..k all agree.
         while (candidate < hi) {
+            const uint8_t* row = VXPDFMICRO_RAP_TABLE_SUM[candidate];
             bool agrees = true;
-            for (int q = 0; q <= k && agrees; ++q) {
-                const float pq = (widths[index + q * step] + widths[index + (q + 1) * step]) / module;
-                agrees = VXPDFMICRO_RAP_TABLE_SUM[candidate][q] == static_cast<int>(pq + 0.5f);
-            }
+            for (int q = 0; q <= k && agrees; ++q) agrees = row[q] == sums[q];
             if (agrees) break;
             ++candidate;
         }
-        if (candidate >= hi) return result;
+        if (candidate >= hi) return -1;
     }
+    return VXPDFMICRO_RAP_TABLE_SUM[candidate][11];
+}
+
+}  // namespace
+
+VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int index, int step, int right) {
+    VXPDFSymbolResult result;
+    result.step = step;
+    const int pattern = MatchMicroRAP(widths, index, step, right, result.error);
+    if (pattern < 0) return result;
     result.found = 1;
-    result.rowNumber = VXPDFMICRO_RAP_TABLE_SUM[candidate][11];
+    result.rowNumber = pattern;
     return result;
 }
 
@@ -197,8 +211,14 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
                 if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
                 const int light = el.colors[e] == 1 ? 0 : 1;
                 if (polarity >= 0 && light != polarity) continue;
-                VXPDFSymbolResult m = PDFDetector::CheckIndicatorMicro(el.widths, e, direction, side);
-                if (m.found != 1 || !(m.error < winner.error)) continue;
+                float error = 0.0f;
+                const int pattern = MatchMicroRAP(el.widths, e, direction, side, error);
+                if (pattern < 0 || !(error < winner.error)) continue;
+                VXPDFSymbolResult m;
+                m.step = direction;
+                m.found = 1;
+                m.error = error;
+                m.rowNumber = pattern;
                 m.inverted = light;
                 m.startPoint = el.edges[direction == 1 ? e : e + 1];
                 m.endPoint = el.edges[direction == 1 ? e + 6 : e - 5];
