@@ -11,6 +11,11 @@
 namespace {
 
 constexpr int kMagnitudeFloor = 9;  // only magnitudes above this count
+// Added to eight bytes of magnitude below 128 (top bits cleared), sets the top bit of
+// each byte above the floor, with no carry into the next byte.
+constexpr uint64_t kLowBytes = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t kTopBits = 0x8080808080808080u;
+constexpr uint64_t kToTopBit = 0x0101010101010101u * (0x80 - (kMagnitudeFloor + 1));
 // Neighbour bins weigh 0.75 and the sum is divided by 2.5: the same in quarters.
 constexpr int kSideWeight = 3;
 constexpr int kCentreWeight = 4;
@@ -63,25 +68,27 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
     const int stride = angles->width;
     const int top = y0 + row * blockSize;
     const int left = x0 + col * blockSize;
+    auto add = [&](const uint8_t* a, const uint8_t* m, int x) {
+        const int magnitude = m[x];
+        // A bin outside 0..35 cannot come from the gradient images; never index with it.
+        const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
+        copies[x & 3][counted ? a[x] : kSpareBin] += magnitude;
+        strongest = counted && magnitude > strongest ? magnitude : strongest;
+    };
     for (int y = top; y < top + blockSize; ++y) {
         const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
         const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
-        for (int x = 0; x < blockSize; ++x) {
-            // Eight flat pixels in a row add nothing: most of a frame is flat.
-            if ((x & 7) == 0 && x + 8 <= blockSize) {
-                uint64_t eight;
-                std::memcpy(&eight, m + x, sizeof eight);
-                if (eight == 0) {
-                    x += 7;
-                    continue;
-                }
+        int x = 0;
+        for (; x + 8 <= blockSize; x += 8) {
+            // Eight pixels in a row at or below the floor add nothing: most of a frame is
+            // flat.
+            uint64_t eight;
+            std::memcpy(&eight, m + x, sizeof eight);
+            if ((((eight & kLowBytes) + kToTopBit) | eight) & kTopBits) {
+                for (int i = 0; i < 8; ++i) add(a, m, x + i);
             }
-            const int magnitude = m[x];
-            // A bin outside 0..35 cannot come from the gradient images; never index with it.
-            const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
-            copies[x & 3][counted ? a[x] : kSpareBin] += magnitude;
-            strongest = counted && magnitude > strongest ? magnitude : strongest;
         }
+        for (; x < blockSize; ++x) add(a, m, x);
     }
     *maxMagnitude = strongest;
     // The bins with the last one also before the first and the first also after the

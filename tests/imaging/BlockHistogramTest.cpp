@@ -124,6 +124,28 @@ TEST(BlockHistogramMagnitude, MaxMagnitudeOnlyGrows) {
     EXPECT_EQ(maxMagnitude, 250);
 }
 
+// Flat pixels are passed over eight at a time: one pixel just above the floor, or one of
+// 128 and more, anywhere among seven at the floor still counts.
+TEST(BlockHistogramMagnitude, OnePixelAboveTheFloorAmongEightCounts) {
+    struct Case {
+        std::vector<Energy> energies;
+        int strongest;
+    };
+    const Case cases[] = {
+        {{{5, 9, 7}, {5, 10, 1}}, 10},
+        {{{5, 10, 1}, {5, 9, 7}}, 10},
+        {{{5, 9, 3}, {6, 130, 1}, {5, 9, 4}}, 130},
+        {{{5, 9, 8}, {5, 9, 3}, {7, 11, 1}}, 11},  // past the last whole group of eight
+        {{{5, 9, 12}}, 0},
+    };
+    for (const Case& c : cases) {
+        BlockImages images(c.energies);
+        int maxMagnitude = 0;
+        images.Block(&maxMagnitude);
+        EXPECT_EQ(maxMagnitude, c.strongest);
+    }
+}
+
 TEST(BlockHistogramMagnitude, BinOutsideRangeIsIgnored) {
     BlockImages images({{5, 100, 7}, {200, 255, 20}});
     int maxMagnitude = 0;
