@@ -136,6 +136,8 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
         return false;
     };
 
+    ScanLine line;  // the probe line, made again for every probe, keeping its buffers
+    line.region = region;
     // Grows one side (s = -1: side 01, s = +1: side 23) until three probes in a row
     // miss. Each probe lies `step` (at least 2 px) further out, so the probes leave
     // the image after a bounded number and then miss: the loop ends on any picture.
@@ -172,8 +174,6 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
             probe.a = Moved(probe.a, step, a1);
             probe.expected = Moved(probe.expected, step, a1);
             probe.b = Moved(probe.b, step, a2);
-            ScanLine line;
-            line.region = region;
             line.Construct(image, probe.a, probe.b, spacing, sharpen);
             if (searchProbe(line, probe.expected))
                 misses = 0;

@@ -85,7 +85,7 @@ VXPDFSymbolResult PDFDetector::CheckStartStop(const float* widths, int index, in
     return r;
 }
 
-VXPDFColumnResult PDFDetector::CheckColumnForType(VXPDFPreLocation preLocation, int column, int kindMask, int,
+VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLocation, int column, int kindMask, int,
                                                   int polarity, int rowCount, float minRatio, float maxError,
                                                   int extend, VXPDFIndicatorsRestrictions* restrictions) {
     VXPDFColumnResult result;
@@ -125,6 +125,7 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(VXPDFPreLocation preLocation, 
     int light = 0;
     int accepted = 0;
     float widthSum = 0.0f;
+    ScanLine line;  // made again for every row, keeping its buffers
     for (int i = 0; i < n; ++i) {
         const float f = static_cast<float>(i) + 0.5f;
         const VXPoint A = VXMakePoint(wa0.x + f * sa.x, wa0.y + f * sa.y);
@@ -133,7 +134,6 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(VXPDFPreLocation preLocation, 
         if (!(len > 0.0f)) continue;
         const float ux = (B.x - A.x) / len;
         const float uy = (B.y - A.y) / len;
-        ScanLine line;
         line.Construct(container->image, VXMakePoint(A.x - 0.5f * ux, A.y - 0.5f * uy),
                        VXMakePoint(B.x + 0.5f * ux, B.y + 0.5f * uy), 0.0f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;

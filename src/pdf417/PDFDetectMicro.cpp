@@ -265,9 +265,9 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
     cache.rows.assign(static_cast<size_t>(rowCount), std::array<VXPDFSymbolResult, 4>{});
 
     const MicroRowFrame frame(quad);
+    ScanLine line;  // made again for every row, keeping its buffers
     for (int i = 0; i < rowCount; ++i) {
         const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(rowCount);
-        ScanLine line;
         line.Construct(container->image, Along(frame.p0, frame.p3, f), Along(frame.p1, frame.p2, f), 0.5f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;
         int darkest = 255;

@@ -39,7 +39,7 @@ public:
     // end): whether it holds the asked-for kind (one kPDFColumn* bit), with which
     // polarity and, for a row indicator, which values. polarity -1 any, 0 dark bars,
     // 1 light bars; extend 1 lets the scan reach far past the second line.
-    VXPDFColumnResult CheckColumnForType(VXPDFPreLocation preLocation, int column, int kindMask, int step,
+    VXPDFColumnResult CheckColumnForType(const VXPDFPreLocation& preLocation, int column, int kindMask, int step,
                                          int polarity, int rowCount, float minRatio, float maxError, int extend,
                                          VXPDFIndicatorsRestrictions* restrictions);
     // `count` widths from `index` against the stop pattern (type Stop) or the start

@@ -170,6 +170,7 @@ int PDFDetector::GetCodewords(VXPDFPreLocation& preLocation, int refine, int ver
     transformPointsVX(corners, 4, toImage);
     for (int k = 0; k < 4; ++k) c.corners.corners[k] = corners[k];
 
+    ScanLine line;  // made again for every scan, keeping its buffers
     for (int r = 0; r < rows; ++r) {
         bool missing = false;
         for (int col = 0; col < columns && !missing; ++col) missing = cell(r, col).value == -1;
@@ -203,7 +204,6 @@ int PDFDetector::GetCodewords(VXPDFPreLocation& preLocation, int refine, int ver
             const float len = Distance(a, b);
             const float ux = (b.x - a.x) / len;
             const float uy = (b.y - a.y) / len;
-            ScanLine line;
             line.Construct(c.image, Along(a, ux, uy, -kScanOverhang), Along(b, ux, uy, kScanOverhang), kScanSpacing,
                            0);
 
