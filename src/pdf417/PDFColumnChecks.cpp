@@ -150,7 +150,8 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         // One threshold pass: true when its winner improved the row's best.
         auto pass = [&](int offset) -> bool {
             const int t = t0 + offset;
-            const int runs = line.GetElementsByThreshold(static_cast<float>(t), 100, 1);
+            // More runs than kMaxRuns refuse the threshold: the split may stop there.
+            const int runs = line.GetElementsByThreshold(static_cast<float>(t), kMaxRuns + 1, 1);
             if (runs < kMinRuns || runs > kMaxRuns) return false;
             const ScanLineElements& el = line.elements;
             VXPDFSymbolResult winner;
