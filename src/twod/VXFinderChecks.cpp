@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
@@ -106,6 +107,13 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
     std::array<int, 11> counts{};
     const auto dark = [&](int row) { return rows[row][x + slope * (row - y)] <= threshold; };
     const bool centreDark = dark(y);
+    // Every window of the pattern tests holds the centre run and two runs on each side,
+    // and makes the column's module at least their sum over 11: once those runs hold
+    // more than 22 modules and two rows, the ratio test below refuses the column and
+    // the walks can stop (bars and gaps of 1D symbols run far along the column).
+    const float windowLimit = 22.0f * moduleSize + 2.0f;
+    int window = -1;  // rows of those runs, the start row once
+    const auto tooLong = [&](int run) { return std::abs(run - h) <= 2 && static_cast<float>(++window) > windowLimit; };
 
     // Upwards: the central run and h runs beyond it.
     int r1 = -1;
@@ -119,6 +127,7 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
                 colour = !colour;
             }
             ++counts[run];
+            if (tooLong(run)) return 0;
         }
     }
     // Downwards.
@@ -133,6 +142,7 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
                 colour = !colour;
             }
             ++counts[run];
+            if (tooLong(run)) return 0;
         }
     }
     --counts[h];  // the start row was counted by both walks

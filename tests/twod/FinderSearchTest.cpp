@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/VXGeometry.h"
@@ -222,6 +223,17 @@ TEST(FinderSearch, ColumnConfirmationAndCentreFix) {
     EXPECT_FLOAT_EQ(offset, 18.0f - 20.0f);
     // Module widths a factor of more than 2 apart are no confirmation.
     EXPECT_EQ(VXCommon2D::ConfirmFinderVertically(v.get()->rows, 5, 18, FINDER_QR, 7.0f, h - 1, 128, &offset, 0), 0);
+
+    // Twice the row's module on the column still confirms (the walks stop early only
+    // past that): 1:1:3:1:1 of 6-pixel modules, rows 10..51, for a row module of 3.
+    std::vector<uint8_t> tall(static_cast<size_t>(w) * 70, 230);
+    for (const auto& [from, to] : {std::pair{10, 15}, {22, 39}, {46, 51}})
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x < w; ++x) tall[static_cast<size_t>(y) * w + x] = 20;
+    ImageView t(tall, w, 70);
+    EXPECT_EQ(VXCommon2D::ConfirmFinderVertically(t.get()->rows, 5, 30, FINDER_QR, 3.0f, 69, 128, &offset, 0),
+              FINDER_QR);
+    EXPECT_EQ(VXCommon2D::ConfirmFinderVertically(t.get()->rows, 5, 30, FINDER_QR, 2.9f, 69, 128, &offset, 0), 0);
 
     // The centre run of a dark 9 x 9 square at columns 6..14, rows 16..24: the middle
     // in pixel-centre coordinates is (10.5, 20.5).
