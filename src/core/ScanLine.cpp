@@ -420,7 +420,12 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     uint8_t* bits = nullptr;
     int vectorEnd = 0;
     if (vector != nullptr) {
-        bits = bitStore_.Reserve(static_cast<size_t>(n) / 8 + 8);
+        // Whole words of bits: the last is partly written (the walk masks what lies past
+        // the samples), so it starts out zero.
+        const size_t words = (static_cast<size_t>(n) + 63) / 64;
+        bits = bitStore_.Reserve(words * 8);
+        std::memset(bits + (words - 1) * 8, 0, 8);
+        // The samples' spare bytes let the vector form read past the last one.
         vectorEnd = vector->colourBits(s, n, static_cast<uint8_t>(t), bits);
     }
 
@@ -430,7 +435,7 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     uint64_t previous = colour;
     bool stopped = false;
     for (int base = 0; base < n && !stopped; base += 64) {
-        const uint64_t word = base + 64 <= vectorEnd ? BitsWord(bits + base / 8) : ColourWord(s, base, n, t);
+        const uint64_t word = base < vectorEnd ? BitsWord(bits + base / 8) : ColourWord(s, base, n, t);
         const int valid = std::min(64, n - base);
         uint64_t changes = word ^ ((word << 1) | previous);
         if (valid < 64) changes &= (uint64_t{1} << valid) - 1;

@@ -17,9 +17,14 @@ int ColourBits(const uint8_t* samples, int n, uint8_t threshold, uint8_t* bits) 
     const hn::ScalableTag<uint8_t> d8;
     const int lanes = static_cast<int>(hn::Lanes(d8));  // 16, 32 or 64: whole words take whole vectors
     const auto t = hn::Set(d8, threshold);
-    const int k = n / 64 * 64;
-    for (int i = 0; i < k; i += lanes) hn::StoreMaskBits(d8, hn::Lt(hn::LoadU(d8, samples + i), t), bits + i / 8);
-    return k;
+    const int words = n / 64 * 64;
+    int i = 0;
+    for (; i < words; i += lanes) hn::StoreMaskBits(d8, hn::Lt(hn::LoadU(d8, samples + i), t), bits + i / 8);
+    // The rest sixteen at a time.
+    const hn::CappedTag<uint8_t, 16> d16;
+    const auto t16 = hn::Set(d16, threshold);
+    for (; i < n; i += 16) hn::StoreMaskBits(d16, hn::Lt(hn::LoadU(d16, samples + i), t16), bits + i / 8);
+    return i;
 }
 
 // Four bytes of rows.base from each lane's offset, read as one 32-bit lane (first byte

@@ -19,8 +19,9 @@ struct VXLineRows {
 };
 
 struct VXLineKernels {
-    // Colour bits of samples[0 .. k - 1], k being n rounded down to whole 64-sample
-    // words: bit i % 8 of bits[i / 8] is 1 when samples[i] < threshold. Returns k.
+    // Colour bits of samples[0 .. k - 1], k being n rounded up to a multiple of 16
+    // (samples must be readable that far): bit i % 8 of bits[i / 8] is 1 when
+    // samples[i] < threshold. Returns k.
     int (*colourBits)(const uint8_t* samples, int n, uint8_t threshold, uint8_t* bits);
     // The samples at (xs[i], ys[i]) for i = 0, 1, ... in whole vectors, bilinear
     // (sampleBilinear) or of the nearest pixel (sampleNearest), as the scalar form

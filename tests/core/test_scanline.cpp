@@ -505,7 +505,7 @@ TEST(ScanLineElementsSplit, SplitsEqualTheSampleBySampleWalkBitForBit) {
 }
 
 // The colour bits of every vector form equal the scalar comparison, at the thresholds
-// next to the ends of the grey range and for lengths around whole words.
+// next to the ends of the grey range and for lengths around whole words and sixteens.
 TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
     std::mt19937 random(7);
     std::vector<uint8_t> samples(64 * 5 + 16);
@@ -515,12 +515,12 @@ TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
     for (VXVectorTarget target : RunnableTargets()) {
         const VXLineKernels* kernels = VXLineKernelsFor(target);
         if (kernels == nullptr) continue;
-        for (int n : {0, 63, 64, 65, 127, 128, 200, 64 * 5}) {
+        for (int n : {0, 1, 15, 16, 17, 63, 64, 65, 127, 128, 200, 64 * 5}) {
             for (int t : {1, 2, 127, 128, 129, 254, 255}) {
                 std::vector<uint8_t> bits(static_cast<size_t>(n) / 8 + 8, 0xA5);
                 const int done = kernels->colourBits(samples.data(), n, static_cast<uint8_t>(t), bits.data());
-                ASSERT_EQ(done, n / 64 * 64) << VXVectorTargetName(target) << " n " << n;
-                for (int i = 0; i < done; ++i)
+                ASSERT_EQ(done, (n + 15) / 16 * 16) << VXVectorTargetName(target) << " n " << n;
+                for (int i = 0; i < n; ++i)
                     ASSERT_EQ((bits[static_cast<size_t>(i / 8)] >> (i % 8)) & 1, samples[static_cast<size_t>(i)] < t ? 1 : 0)
                         << VXVectorTargetName(target) << " n " << n << " t " << t << " sample " << i;
             }
