@@ -366,10 +366,11 @@ void ScanLine::Sharpen() {
     const size_t n = static_cast<size_t>(count) + kSpareSampleBytes;
     rawSamples = rawStore_.Reserve(n);
     std::memcpy(rawSamples, samples, n);
+    // From the unsharpened copy: no second copy of the row is needed.
     if (static_cast<double>(spacing) > 0.7)
-        VXApplyKernelToRowInt(samples, samples, kSharpen3, count, 3);
+        VXApplyKernelToRowInt(rawSamples, samples, kSharpen3, count, 3);
     else
-        VXApplyKernelToRowInt(samples, samples, kSharpen7, count, 7);
+        VXApplyKernelToRowInt(rawSamples, samples, kSharpen7, count, 7);
 }
 
 int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int exactEnds) {

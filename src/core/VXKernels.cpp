@@ -179,21 +179,32 @@ int VXApplyKernelToRowInt(uint8_t* src, uint8_t* dst, const float* kernel, int n
     if (klen < 1 || n <= 0) return 1;
     // Taps in sixteenths, saturated to 16 bits; the centre takes the rounding so that
     // they sum to 16.
-    std::vector<int> taps(static_cast<size_t>(klen));
+    int taps[kMaxRowTaps];
     int sum = 0;
     for (int j = 0; j < klen; ++j) {
         const int t = static_cast<int>(16.0f * kernel[j] + 0.5f);
-        taps[static_cast<size_t>(j)] = std::min(32767, std::max(-32768, t));
-        sum += taps[static_cast<size_t>(j)];
+        taps[j] = std::min(32767, std::max(-32768, t));
+        sum += taps[j];
     }
-    taps[static_cast<size_t>(klen / 2)] += 16 - sum;
+    taps[klen / 2] += 16 - sum;
 
-    const std::vector<uint8_t> row(src, src + n);  // in-place calls read the original row
+    // In-place calls read a copy of the original row.
+    std::vector<uint8_t> copy;
+    const uint8_t* row = src;
+    if (src == dst) {
+        copy.assign(src, src + n);
+        row = copy.data();
+    }
     const int half = klen / 2;
     for (int i = 0; i < n; ++i) {
         int acc = 0;
-        for (int j = 0; j < klen; ++j)
-            acc += taps[static_cast<size_t>(j)] * row[static_cast<size_t>(std::min(std::max(i - half + j, 0), n - 1))];
+        if (i >= half && i + half < n) {
+            const uint8_t* window = row + (i - half);
+            for (int j = 0; j < klen; ++j) acc += taps[j] * window[j];
+        } else {
+            // Near the ends the row's first and last values stand for those beyond.
+            for (int j = 0; j < klen; ++j) acc += taps[j] * row[std::min(std::max(i - half + j, 0), n - 1)];
+        }
         // Sharpening taps can make the sum negative; it clamps to black.
         dst[i] = static_cast<uint8_t>(acc < 0 ? 0 : std::min(255, acc >> 4));
     }
