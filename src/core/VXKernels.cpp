@@ -174,6 +174,22 @@ void VXkernelAmplify_1d(const float* in, float* out, int n, float amount) {
     out[centre] += 1.0f;
 }
 
+namespace {
+
+// dst[i] for the positions whose taps all lie on the row, i = half .. n - 1 - half; with
+// the tap count fixed the loop is unrolled and vectorised.
+template <int K>
+void FilterRowMiddle(const uint8_t* row, uint8_t* dst, const int* taps, int n) {
+    constexpr int half = K / 2;
+    for (int i = half; i + half < n; ++i) {
+        int acc = 0;
+        for (int j = 0; j < K; ++j) acc += taps[j] * row[i - half + j];
+        dst[i] = static_cast<uint8_t>(acc < 0 ? 0 : std::min(255, acc >> 4));
+    }
+}
+
+}  // namespace
+
 int VXApplyKernelToRowInt(uint8_t* src, uint8_t* dst, const float* kernel, int n, int klen) {
     if (klen > kMaxRowTaps) return 0;
     if (klen < 1 || n <= 0) return 1;
@@ -196,15 +212,16 @@ int VXApplyKernelToRowInt(uint8_t* src, uint8_t* dst, const float* kernel, int n
         row = copy.data();
     }
     const int half = klen / 2;
+    // The sharpening kernels of sampled lines (3 and 7 taps) take a fixed-length loop.
+    const bool fixedMiddle = klen == 3 || klen == 7;
+    if (klen == 3) FilterRowMiddle<3>(row, dst, taps, n);
+    if (klen == 7) FilterRowMiddle<7>(row, dst, taps, n);
     for (int i = 0; i < n; ++i) {
+        const bool middle = i >= half && i + half < n;
+        if (middle && fixedMiddle) continue;
         int acc = 0;
-        if (i >= half && i + half < n) {
-            const uint8_t* window = row + (i - half);
-            for (int j = 0; j < klen; ++j) acc += taps[j] * window[j];
-        } else {
-            // Near the ends the row's first and last values stand for those beyond.
-            for (int j = 0; j < klen; ++j) acc += taps[j] * row[std::min(std::max(i - half + j, 0), n - 1)];
-        }
+        // Near the ends the row's first and last values stand for those beyond.
+        for (int j = 0; j < klen; ++j) acc += taps[j] * row[std::min(std::max(i - half + j, 0), n - 1)];
         // Sharpening taps can make the sum negative; it clamps to black.
         dst[i] = static_cast<uint8_t>(acc < 0 ? 0 : std::min(255, acc >> 4));
     }
