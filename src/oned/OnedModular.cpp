@@ -77,11 +77,13 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
     const float* prefixRow = pairSums[std::clamp(startPatterns[0], 0, kVXModularMaxPatterns - 1)];
 
     auto tryAt = [&](int i) -> bool {
+        // The quiet zone first: it refuses most positions.
+        if (!VXHasElement(line, i - direction)) return false;
+        if (!(QuietZoneWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * VXElementWidth(line, i)))
+            return false;
         float w[kVXModularMaxElements];
         float sum = 0.0f;
         if (!ReadWidths(line, i, direction, k, w, sum)) return false;
-        if (!VXHasElement(line, i - direction)) return false;
-        if (!(QuietZoneWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * w[0])) return false;
         const float module = sum / static_cast<float>(modulesPerCharacter);
         float q[kVXModularMaxElements];
         for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;

@@ -117,12 +117,15 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
     const int count = line->elements.count;
 
     auto visit = [&](int i) -> bool {
+        // The quiet zone first: it refuses most positions. Its two runs are read as
+        // ReadRuns reads them.
         float w[kVXWideNarrowMaxElements] = {};
-        if (!ReadRuns(line, i, d, n, w) || !VXHasElement(line, i - d)) return false;
-        if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
+        if (!ReadRuns(line, i, d, std::min(n, 2), w) || !VXHasElement(line, i - d)) return false;
         const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
         const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
         if (QuietZoneWidth(line, i - d) < quietRatio * neighbour) return false;
+        if (!ReadRuns(line, i, d, n, w)) return false;
+        if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
         const int row = MatchGuard(startPatterns, w, n, false, sum, narrowA);
