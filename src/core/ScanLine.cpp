@@ -100,8 +100,9 @@ float ReachBeyondFrameEdge(const VXPoint& p, float ux, float uy, float right, fl
 // power of two: rounding there is adding and taking away that power of two. Elsewhere,
 // from 1 up, adding whole numbers is exact as long as the sum stays below the next
 // power of two, so only the additions that reach a new power of two round.
-float AddOnes(float d, int m) {
-    constexpr float kExactLimit = 8388608.0f;  // 2^23: beyond it one is below the spacing
+float AddOnesFromAnyStart(float d, int m);
+
+inline float AddOnes(float d, int m) {
     if (m <= 0) return d;
     if (d >= 0.0f && d < 1.0f && m < (1 << 22)) {
         float f = (d + 1.0f) - 1.0f;
@@ -111,6 +112,11 @@ float AddOnes(float d, int m) {
         }
         return static_cast<float>(m) + f;
     }
+    return AddOnesFromAnyStart(d, m);
+}
+
+float AddOnesFromAnyStart(float d, int m) {
+    constexpr float kExactLimit = 8388608.0f;  // 2^23: beyond it one is below the spacing
     while (m > 0) {
         if (!(d >= 1.0f) || d >= kExactLimit) {
             d += 1.0f;
