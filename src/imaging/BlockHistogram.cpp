@@ -88,6 +88,15 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
                 for (int i = 0; i < 8; ++i) add(a, m, x + i);
             }
         }
+        if (x + 4 <= blockSize) {
+            uint32_t four;
+            std::memcpy(&four, m + x, sizeof four);
+            const uint32_t above = (((four & static_cast<uint32_t>(kLowBytes)) + static_cast<uint32_t>(kToTopBit)) | four) &
+                                   static_cast<uint32_t>(kTopBits);
+            if (above != 0)
+                for (int i = 0; i < 4; ++i) add(a, m, x + i);
+            x += 4;
+        }
         for (; x < blockSize; ++x) add(a, m, x);
     }
     *maxMagnitude = strongest;
