@@ -90,6 +90,15 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     // columns this close to the border are never candidates.
     const float margin = 2.0f * config.maxDotSize;
     const int rowStep = std::max(config.rowStep, 1);
+    // The columns outside the margin change nothing on a row: the walk covers
+    // [first, end) only.
+    const auto inside = [&](int c) {
+        return !(static_cast<float>(c) < margin || static_cast<float>(c) >= static_cast<float>(w) - margin);
+    };
+    int first = x0 + 1;
+    while (first < x1 && !inside(first)) ++first;
+    int end = first;
+    while (end < x1 && inside(end)) ++end;
     for (const int t : config.thresholds) {
         for (int y = y0; y < y1; y += rowStep) {
             if (static_cast<float>(y) < margin || static_cast<float>(y) >= static_cast<float>(h) - margin) continue;
@@ -98,9 +107,7 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
             // The run in progress of each polarity, [0] light and [1] dark.
             Run runs[2];
             int prevKind = marks[x0] == 0 && row[x0] < t ? 1 : 0;
-            for (int c = x0 + 1; c < x1; ++c) {
-                if (static_cast<float>(c) < margin || static_cast<float>(c) >= static_cast<float>(w) - margin)
-                    continue;
+            for (int c = first; c < end; ++c) {
                 if (marks[c] != 0) {
                     // Jump over a dot already tested; the run in progress is dropped.
                     c += marks[c];
