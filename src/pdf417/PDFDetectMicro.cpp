@@ -155,6 +155,29 @@ int MatchMicroRAP(const float* widths, int index, int step, int right, float& er
     return VXPDFMICRO_RAP_TABLE_SUM[candidate][11];
 }
 
+// The size tests MatchMicroRAP opens with (a module above 0, the quiet run of at least
+// 5 modules, the first run of at least 1.5), for the eight candidates from `first` at
+// once, computed as it computes them: bit i set when candidate first + i passes them.
+// Every run read must lie on the line.
+constexpr int kScreenLanes = 8;
+uint32_t ScreenMicroRAPs(const float* widths, int first, int step, int right) {
+    int total[kScreenLanes] = {};
+    for (int k = 0; k < 6; ++k) {
+        const float* run = widths + first + k * step;
+        for (int i = 0; i < kScreenLanes; ++i) total[i] = static_cast<int>(static_cast<float>(total[i]) + run[i]);
+    }
+    const float* quiet = widths + first + (right != 0 ? 7 * step : -step);
+    const float* firstRun = widths + first;
+    uint32_t pass = 0;
+    for (int i = 0; i < kScreenLanes; ++i) {
+        const float module = static_cast<float>(total[i]) / kRAPModules;
+        const bool fits = module > 0.0f && !(quiet[i] < kMinQuietModules * module) &&
+                          !(firstRun[i] < kMinFirstRunModules * module);
+        pass |= static_cast<uint32_t>(fits) << i;
+    }
+    return pass;
+}
+
 }  // namespace
 
 VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int index, int step, int right) {
@@ -204,6 +227,13 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             }
             VXPDFSymbolResult winner;
             winner.error = kNoError;
+            // Most candidates fail the size tests: screened together where all eight
+            // candidates' runs lie on the line (the lanes past `last` are not used).
+            const int quietOffset = side == 0 ? -direction : 7 * direction;
+            const int lowest = first + std::min({0, 5 * direction, quietOffset});
+            const int highest = first + kScreenLanes - 1 + std::max({0, 5 * direction, quietOffset});
+            const bool screened = lowest >= 0 && highest < c;
+            const uint32_t fitting = screened ? ScreenMicroRAPs(el.widths, first, direction, side) : ~0u;
             for (int e = first; e <= last; ++e) {
                 // Every run the test reads, the quiet run beside the pattern included.
                 const int a = side == 0 ? e - direction : e;
@@ -211,6 +241,7 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
                 if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
                 const int light = el.colors[e] == 1 ? 0 : 1;
                 if (polarity >= 0 && light != polarity) continue;
+                if (((fitting >> (e - first)) & 1u) == 0) continue;
                 float error = 0.0f;
                 const int pattern = MatchMicroRAP(el.widths, e, direction, side, error);
                 if (pattern < 0 || !(error < winner.error)) continue;
