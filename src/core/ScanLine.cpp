@@ -142,14 +142,6 @@ float AddOnesFromAnyStart(float d, int m) {
     return d;
 }
 
-// Bit i set when sample base + i (of n) is below t; bits past the last sample are 0.
-uint64_t ColourWord(const uint8_t* s, int base, int n, int t) {
-    const int end = std::min(64, n - base);
-    uint64_t word = 0;
-    for (int i = 0; i < end; ++i) word |= static_cast<uint64_t>(s[base + i] < t) << i;
-    return word;
-}
-
 // Eight bytes of colour bits, the first byte lowest.
 uint64_t BitsWord(const uint8_t* bytes) {
     uint64_t word = 0;
@@ -421,55 +413,60 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     VXPoint* edges = split.edges;
     uint8_t colour = s[0] < t ? 1 : 0;
     float d = exactEnds == 1 ? startReach_ : 100.0f / unit;
-    // Colour bits of whole words in vector form where there is one (thresholds outside
-    // 1 .. 255 colour every sample alike and take the scalar form).
-    const VXLineKernels* vector = t >= 1 && t <= 255 ? VXActiveLineKernels() : nullptr;
-    uint8_t* bits = nullptr;
-    int vectorEnd = 0;
-    if (vector != nullptr) {
-        // Whole words of bits: the last is partly written (the walk masks what lies past
-        // the samples), so it starts out zero.
-        const size_t words = (static_cast<size_t>(n) + 63) / 64;
-        bits = bitStore_.Reserve(words * 8);
-        std::memset(bits + (words - 1) * 8, 0, 8);
-        // The samples' spare bytes let the vector form read past the last one.
-        vectorEnd = vector->colourBits(s, n, static_cast<uint8_t>(t), bits);
-    }
-
     int k = 0;
-    // The walk visits the colour changes only, 64 samples at a time.
     int runStart = 1;  // first sample added as a whole one to the open run
-    uint64_t previous = colour;
+    // The run that ends between samples j - 1 and j; true when the limit is reached.
+    auto crossing = [&](int j) {
+        d = AddOnes(d, j - runStart);
+        float a = std::fabs(tf - static_cast<float>(s[j - 1]));
+        float b = std::fabs(tf - static_cast<float>(s[j]));
+        if (a == 0.0f) a = kZeroDistance;
+        if (b == 0.0f) b = kZeroDistance;
+        const float frac = a / (a + b);
+        const float pos = static_cast<float>(j - 1) + frac;
+        colors[k] = colour;
+        widths[k] = d + frac;
+        VXPoint* edge = new (edges + k + 1) VXPoint();
+        edge->x = origin.x + pos * dx;
+        edge->y = origin.y + pos * dy;
+        ++k;
+        d = b / (a + b);
+        colour = 1 - colour;
+        runStart = j + 1;
+        return k >= limit;
+    };
+
     bool stopped = false;
-    for (int base = 0; base < n && !stopped; base += 64) {
-        const uint64_t word = base < vectorEnd ? BitsWord(bits + base / 8) : ColourWord(s, base, n, t);
-        const int valid = std::min(64, n - base);
-        uint64_t changes = word ^ ((word << 1) | previous);
-        if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
-        previous = word >> 63;
-        while (changes != 0) {
-            const int j = base + __builtin_ctzll(changes);
-            changes &= changes - 1;
-            d = AddOnes(d, j - runStart);
-            float a = std::fabs(tf - static_cast<float>(s[j - 1]));
-            float b = std::fabs(tf - static_cast<float>(s[j]));
-            if (a == 0.0f) a = kZeroDistance;
-            if (b == 0.0f) b = kZeroDistance;
-            const float frac = a / (a + b);
-            const float pos = static_cast<float>(j - 1) + frac;
-            colors[k] = colour;
-            widths[k] = d + frac;
-            VXPoint* edge = new (edges + k + 1) VXPoint();
-            edge->x = origin.x + pos * dx;
-            edge->y = origin.y + pos * dy;
-            ++k;
-            d = b / (a + b);
-            colour = 1 - colour;
-            runStart = j + 1;
-            if (k >= limit) {
-                stopped = true;
-                break;
+    // Thresholds outside 1 .. 255 colour every sample alike.
+    const VXLineKernels* vector = t >= 1 && t <= 255 ? VXActiveLineKernels() : nullptr;
+    if (vector != nullptr) {
+        // The colour changes from colour bits made in vector form, 64 samples at a time.
+        // Whole words of bits: the last is partly written (the walk masks what lies
+        // past the samples), so it starts out zero. The samples' spare bytes let the
+        // vector form read past the last one.
+        const size_t words = (static_cast<size_t>(n) + 63) / 64;
+        uint8_t* bits = bitStore_.Reserve(words * 8);
+        std::memset(bits + (words - 1) * 8, 0, 8);
+        vector->colourBits(s, n, static_cast<uint8_t>(t), bits);
+        uint64_t previous = colour;
+        for (int base = 0; base < n && !stopped; base += 64) {
+            const uint64_t word = BitsWord(bits + base / 8);
+            const int valid = std::min(64, n - base);
+            uint64_t changes = word ^ ((word << 1) | previous);
+            if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
+            previous = word >> 63;
+            for (; changes != 0 && !stopped; changes &= changes - 1)
+                stopped = crossing(base + __builtin_ctzll(changes));
+        }
+    } else {
+        // The scalar form finds each run's end sample by sample.
+        for (int j = 1; j < n && !stopped; ++j) {
+            if (colour == 1) {
+                while (j < n && s[j] < t) ++j;
+            } else {
+                while (j < n && s[j] >= t) ++j;
             }
+            if (j < n) stopped = crossing(j);
         }
     }
     if (!stopped) d = AddOnes(d, n - runStart);
