@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BenchTargets.h"
 #include "PreprocessingRun.h"
 #include "core/VXImage.h"
 #include "core/VXVectorTargets.h"
@@ -34,17 +35,7 @@ struct Image {
     Image& operator=(const Image&) = delete;
 };
 
-// Selects the benchmark's target for its run; false (and the benchmark is skipped)
-// when this build or processor has no such form.
-bool UseTarget(benchmark::State& state) {
-    const auto target = static_cast<VXVectorTarget>(state.range(0));
-    state.SetLabel(VXVectorTargetName(target));
-    if (!VXSelectVectorTarget(target)) {
-        state.SkipWithError("target not available");
-        return false;
-    }
-    return true;
-}
+bool UseTarget(benchmark::State& state) { return vxbench::UseTargetArgument(state); }
 
 void Finish(benchmark::State& state) {
     VXResetVectorTarget();
@@ -92,11 +83,7 @@ void BM_VectorPreprocessing(benchmark::State& state) {
     VXResetVectorTarget();
 }
 
-void Targets(benchmark::internal::Benchmark* b) {
-    for (VXVectorTarget t : {VXVectorTarget::Scalar, VXVectorTarget::SSE4, VXVectorTarget::AVX2,
-                             VXVectorTarget::AVX512, VXVectorTarget::NEON})
-        b->Arg(static_cast<int>(t));
-}
+void Targets(benchmark::internal::Benchmark* b) { vxbench::TargetArguments(b); }
 
 BENCHMARK(BM_VectorPreprocessing)->Apply(Targets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorAnglesMagnitudes)->Apply(Targets);
