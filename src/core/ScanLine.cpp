@@ -142,12 +142,6 @@ float AddOnesFromAnyStart(float d, int m) {
     return d;
 }
 
-// Eight bytes of colour bits, the first byte lowest.
-uint64_t BitsWord(const uint8_t* bytes) {
-    uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
-    return word;
-}
 
 }  // namespace
 
@@ -450,7 +444,7 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
         vector->colourBits(s, n, static_cast<uint8_t>(t), bits);
         uint64_t previous = colour;
         for (int base = 0; base < n && !stopped; base += 64) {
-            const uint64_t word = BitsWord(bits + base / 8);
+            const uint64_t word = VXColourBitsWord(bits + base / 8);
             const int valid = std::min(64, n - base);
             uint64_t changes = word ^ ((word << 1) | previous);
             if (valid < 64) changes &= (uint64_t{1} << valid) - 1;

@@ -32,6 +32,13 @@ struct VXLineKernels {
     int (*sampleNearest)(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out);
 };
 
+// Eight bytes of colour bits as one word, the first byte lowest: bit i is sample i.
+inline uint64_t VXColourBitsWord(const uint8_t* bytes) {
+    uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
+    return word;
+}
+
 // The loops of target, or nullptr for Scalar and for targets not compiled in.
 const VXLineKernels* VXLineKernelsFor(VXVectorTarget target);
 // The loops of the active target (VXActiveVectorTarget), or nullptr for the scalar form.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/VXRowRuns.h"
 #include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
 
@@ -162,23 +163,6 @@ void BullseyeBranch(const Candidate& c, int kinds) {
                              c.finders);
 }
 
-// Run lengths of row pixels [left, right): a pixel is light when above t.
-int RowRuns(const uint8_t* row, int left, int right, int t, std::vector<int>& runs, std::vector<int>& starts) {
-    int count = 0;
-    bool light = row[left] > t;
-    int start = left;
-    for (int x = left + 1; x <= right; ++x) {
-        const bool l = x < right && row[x] > t;
-        if (x == right || l != light) {
-            runs[count] = x - start;
-            starts[count] = start;
-            ++count;
-            start = x;
-            light = l;
-        }
-    }
-    return count;
-}
 
 }  // namespace
 
@@ -207,11 +191,12 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
     if (right - left < 5) return finders;
 
     std::vector<int> runs(static_cast<size_t>(right - left) + 1), starts(runs.size());
+    std::vector<uint8_t> bits;
     for (int t : thresholds) {
         if (t < 0 || t > 255) continue;
         for (int y = top; y <= bottom; ++y) {
             if (y % rowStep != 0) continue;
-            const int count = RowRuns(image->rows[y], left, right, t, runs, starts);
+            const int count = VXRowRuns(image->rows[y], left, right, t, runs.data(), starts.data(), bits);
             if (count < 6) continue;
             const int last = count - 1;
             for (int i = 0; i < count; ++i) {
