@@ -1,5 +1,7 @@
 #include "CorpusCamera.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +18,16 @@
 namespace vxbench {
 
 namespace {
+
+// The grey pixels of a picture; false when it cannot be read.
+bool LoadGrey(const std::string& path, CameraFrame& f) {
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &f.width, &f.height, &channels, 1);
+    if (pixels == nullptr) return false;
+    f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
+    stbi_image_free(pixels);
+    return true;
+}
 
 // The manifest's "hex:..." payloads as bytes; other payloads stay as they are.
 std::string ExpectedPayload(const std::string& cell) {
@@ -40,11 +52,7 @@ std::vector<CameraFrame> CorpusFrames(const std::string& symbology, const std::s
         for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
         if (cells.size() < 4 || (!symbology.empty() && cells[1] != symbology) || cells[3] != variant) continue;
         CameraFrame f;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load((gen + cells[0]).c_str(), &f.width, &f.height, &channels, 1);
-        if (pixels == nullptr) continue;
-        f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
-        stbi_image_free(pixels);
+        if (!LoadGrey(gen + cells[0], f)) continue;
         f.accepted.push_back(ExpectedPayload(cells[2]));
         // Other readings (UPC-E expanded, a check digit kept) are listed ' | ' apart.
         if (cells.size() > 4 && cells[4] != "-")
@@ -89,6 +97,25 @@ void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexil
     state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
     state.counters["time/image"] =
         benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::vector<CameraFrame> FolderFrames(const std::string& folder) {
+    std::vector<CameraFrame> frames;
+    const std::string path = CorpusFolder() + "/" + folder + "/";
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        CameraFrame f;
+        if (LoadGrey(path + name, f)) frames.push_back(std::move(f));
+    }
+    return frames;
 }
 
 }  // namespace vxbench

@@ -29,6 +29,9 @@ struct CameraFrame {
 std::vector<CameraFrame> CorpusFrames(const std::string& symbology, const std::string& variant);
 // The camera images of one symbology (every symbology's when empty).
 std::vector<CameraFrame> CameraFrames(const std::string& symbology);
+// Every PNG picture of a folder of the corpus (e.g. "photos/falsepositives-1"), in name
+// order, without expected texts.
+std::vector<CameraFrame> FolderFrames(const std::string& folder);
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.
 // `adjust`, when given, changes the configuration after the symbology is enabled.

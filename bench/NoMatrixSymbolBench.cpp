@@ -7,66 +7,29 @@
 // without. The corpus lies beside the project (shared/corpus) or where VEXILON_CORPUS
 // points; without it the benchmarks are skipped.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-
-#include "BenchCorpus.h"
 #include "CorpusCamera.h"
 #include "engine/Vexilon.h"
 #include "records/Config.h"
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-std::vector<Picture> FalsePositivePictures() {
-    std::vector<Picture> pictures;
-    const std::string folder = CorpusFolder() + "/photos/falsepositives-1/";
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return pictures;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".png") names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        Picture p;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load((folder + name).c_str(), &p.width, &p.height, &channels, 1);
-        if (pixels == nullptr) continue;
-        p.pixels.assign(pixels, pixels + static_cast<size_t>(p.width) * p.height);
-        stbi_image_free(pixels);
-        pictures.push_back(std::move(p));
-    }
-    return pictures;
-}
+using Picture = vxbench::CameraFrame;
 
 std::vector<Picture> OtherCameraFrames() {
     std::vector<Picture> frames;
     for (const char* symbology : {"Code128", "Ean13", "PDF417", "Aztec"})
-        for (vxbench::CameraFrame& f : vxbench::CameraFrames(symbology))
-            frames.push_back(Picture{f.width, f.height, std::move(f.pixels)});
+        for (Picture& f : vxbench::CameraFrames(symbology)) frames.push_back(std::move(f));
     return frames;
 }
 
 std::vector<Picture> SmallOneDFrames() {
     std::vector<Picture> frames;
     for (const char* symbology : {"Code128", "Code39", "Codabar", "Ean13", "UpcA", "Interleaved25", "Telepen"})
-        for (vxbench::CameraFrame& f : vxbench::CorpusFrames(symbology, "small"))
-            frames.push_back(Picture{f.width, f.height, std::move(f.pixels)});
+        for (Picture& f : vxbench::CorpusFrames(symbology, "small")) frames.push_back(std::move(f));
     return frames;
 }
 
@@ -102,7 +65,7 @@ void DecodeAll(benchmark::State& state, const std::vector<Picture>& pictures, bo
 }
 
 void BM_FalsePositivePictures(benchmark::State& state) {
-    static const std::vector<Picture> pictures = FalsePositivePictures();
+    static const std::vector<Picture> pictures = vxbench::FolderFrames("photos/falsepositives-1");
     DecodeAll(state, pictures, state.range(0) != 0);
 }
 BENCHMARK(BM_FalsePositivePictures)->ArgName("matrixOnly")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,6 @@
 // project (shared/corpus) or where VEXILON_CORPUS points; without it the benchmark is
 // skipped.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,11 +14,6 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb/stb_image.h>
-
-#include "BenchCorpus.h"
 #include "CorpusCamera.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/FrameDispatch.h"
@@ -30,49 +24,11 @@
 namespace {
 namespace whole_frame_roads_bench {
 
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-bool Load(const std::string& path, Frame& f) {
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &f.width, &f.height, &channels, 1);
-    if (pixels == nullptr) return false;
-    f.pixels.assign(pixels, pixels + static_cast<size_t>(f.width) * f.height);
-    stbi_image_free(pixels);
-    return true;
-}
-
-std::vector<Frame> NoBarcodeFrames() {
-    std::vector<Frame> frames;
-    const std::string folder = CorpusFolder() + "/photos/falsepositives-1";
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".png") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        Frame f;
-        if (Load(folder + "/" + name, f)) frames.push_back(std::move(f));
-    }
-    return frames;
-}
-
-std::vector<Frame> CameraFrames() {
-    std::vector<Frame> frames;
-    for (vxbench::CameraFrame& c : vxbench::CameraFrames("")) frames.push_back({c.width, c.height, std::move(c.pixels)});
-    return frames;
-}
+using Frame = vxbench::CameraFrame;
 
 const std::vector<Frame>& FramesOf(int set) {
-    static const std::vector<Frame> noBarcode = NoBarcodeFrames();
-    static const std::vector<Frame> camera = CameraFrames();
+    static const std::vector<Frame> noBarcode = vxbench::FolderFrames("photos/falsepositives-1");
+    static const std::vector<Frame> camera = vxbench::CameraFrames("");
     return set == 0 ? noBarcode : camera;
 }
 
