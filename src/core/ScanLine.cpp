@@ -164,6 +164,7 @@ uint8_t* ScanLine::Buffer::Reserve(size_t n) {
 
 void ScanLine::Release() {
     splitsUsed_ = 0;
+    bitsThreshold_ = -1;
     elementsCache.clear();
     samples = rawSamples = spareBuffer = nullptr;
     elements = ScanLineElements();
@@ -366,13 +367,67 @@ void ScanLine::Sharpen() {
 }
 
 int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int exactEnds) {
+    return Split(thresholdValue, maxElements, exactEnds, 0);
+}
+
+int ScanLine::GetEndElementsByThreshold(float thresholdValue, int maxElements, int exactEnds, int endRuns) {
+    return Split(thresholdValue, maxElements, exactEnds, std::max(endRuns, 0));
+}
+
+const uint8_t* ScanLine::ColourBits(int t) {
+    const VXLineKernels* vector = VXActiveLineKernels();
+    if (vector == nullptr) return nullptr;
+    // Whole words of bits: the last is partly written (readers mask what lies past the
+    // samples), so it starts out zero. The samples' spare bytes let the vector form
+    // read past the last one.
+    const size_t words = (static_cast<size_t>(count) + 63) / 64;
+    uint8_t* bits = bitStore_.Reserve(words * 8);
+    if (bitsThreshold_ != t) {
+        std::memset(bits + (words - 1) * 8, 0, 8);
+        vector->colourBits(samples, count, static_cast<uint8_t>(t), bits);
+        bitsThreshold_ = t;
+    }
+    return bits;
+}
+
+int ScanLine::ColourChanges(const uint8_t* bits, int limit) const {
+    const int n = count;
+    uint64_t previous = samples[0] < bitsThreshold_ ? 1 : 0;
+    int changes = 0;
+    for (int base = 0; base < n && changes < limit; base += 64) {
+        const uint64_t word = VXColourBitsWord(bits + base / 8);
+        const int valid = std::min(64, n - base);
+        uint64_t flips = word ^ ((word << 1) | previous);
+        if (valid < 64) flips &= (uint64_t{1} << valid) - 1;
+        previous = word >> 63;
+        changes += __builtin_popcountll(flips);
+    }
+    return std::min(changes, limit);
+}
+
+int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
+    if (samples == nullptr || invalid == 1 || std::isnan(thresholdValue)) return 0;
+    const int t = static_cast<int>(std::clamp(thresholdValue, -1.0f, 256.0f));
+    const int limit = maxElements > 0 ? maxElements : kNoRunLimit;
+    // Thresholds outside 1 .. 255 colour every sample alike.
+    if (t < 1 || t > 255) return 1;
+    if (const uint8_t* bits = ColourBits(t)) return ColourChanges(bits, limit) + 1;
+    int changes = 0;
+    for (int j = 1; j < count && changes < limit; ++j)
+        if ((samples[j] < t) != (samples[j - 1] < t)) ++changes;
+    return changes + 1;
+}
+
+int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int endRuns) {
     if (samples == nullptr || invalid == 1 || std::isnan(thresholdValue)) return 0;
     // Any threshold outside the grey range splits like one just outside it.
     const int t = static_cast<int>(std::clamp(thresholdValue, -1.0f, 256.0f));
     threshold = t;
     const int limit = maxElements > 0 ? maxElements : kNoRunLimit;
+    // A split with every run measured also answers a request for the end runs only.
     for (const ScanLineElements& cached : elementsCache) {
-        if (cached.threshold == t && cached.limit == limit && cached.exactEnds == exactEnds) {
+        if (cached.threshold == t && cached.limit == limit && cached.exactEnds == exactEnds &&
+            (cached.endRuns == 0 || cached.endRuns == endRuns)) {
             elements = cached;
             return cached.count;
         }
@@ -391,6 +446,7 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
     split.threshold = t;
     split.limit = limit;
     split.exactEnds = exactEnds;
+    split.endRuns = endRuns;
     new (split.edges) VXPoint(start);
 
     // Samples are split at the integer threshold, the key the split is cached under.
@@ -432,16 +488,18 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
 
     bool stopped = false;
     // Thresholds outside 1 .. 255 colour every sample alike.
-    const VXLineKernels* vector = t >= 1 && t <= 255 ? VXActiveLineKernels() : nullptr;
-    if (vector != nullptr) {
+    const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
+    if (bits != nullptr) {
         // The colour changes from colour bits made in vector form, 64 samples at a time.
-        // Whole words of bits: the last is partly written (the walk masks what lies
-        // past the samples), so it starts out zero. The samples' spare bytes let the
-        // vector form read past the last one.
-        const size_t words = (static_cast<size_t>(n) + 63) / 64;
-        uint8_t* bits = bitStore_.Reserve(words * 8);
-        std::memset(bits + (words - 1) * 8, 0, 8);
-        vector->colourBits(s, n, static_cast<uint8_t>(t), bits);
+        // With end runs only, the crossings between the first and the last endRuns runs
+        // are only counted: the count of all changes tells where the last ones begin.
+        int skipFrom = kNoRunLimit;
+        int skipTo = 0;
+        if (endRuns > 0) {
+            const int runs = ColourChanges(bits, limit) + 1;
+            skipFrom = endRuns;
+            skipTo = runs - endRuns - 1;
+        }
         uint64_t previous = colour;
         for (int base = 0; base < n && !stopped; base += 64) {
             const uint64_t word = VXColourBitsWord(bits + base / 8);
@@ -449,8 +507,17 @@ int ScanLine::GetElementsByThreshold(float thresholdValue, int maxElements, int 
             uint64_t changes = word ^ ((word << 1) | previous);
             if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
             previous = word >> 63;
-            for (; changes != 0 && !stopped; changes &= changes - 1)
-                stopped = crossing(base + __builtin_ctzll(changes));
+            for (; changes != 0 && !stopped; changes &= changes - 1) {
+                const int j = base + __builtin_ctzll(changes);
+                if (k >= skipFrom && k < skipTo) {
+                    ++k;
+                    colour = 1 - colour;
+                    runStart = j + 1;
+                    stopped = k >= limit;
+                } else {
+                    stopped = crossing(j);
+                }
+            }
         }
     } else {
         // The scalar form finds each run's end sample by sample.

@@ -21,6 +21,9 @@ struct ScanLineElements {
     // that asked for more runs or for other line ends.
     int limit = 0;
     int exactEnds = 1;
+    // 0: every run measured. Otherwise only the first and the last endRuns runs (their
+    // widths, colours and the edges around them); the runs between hold no values.
+    int endRuns = 0;
     // 1 when the first (last) run reaches the frame's edge: it may go on beyond the
     // frame, its width is only what the frame shows (with exactEnds 1, up to the outer
     // border of the outermost pixel). The last run of a split stopped by its limit
@@ -46,6 +49,12 @@ public:
     // Number of runs at the threshold (0 for an invalid line); the split becomes elements.
     // maxElements <= 0 means no limit; exactEnds 0 adds artificial quiet zones at both ends.
     int GetElementsByThreshold(float threshold, int maxElements, int exactEnds);
+    // The split of GetElementsByThreshold with only its first and last endRuns runs
+    // measured, for callers that read nothing between them (endRuns <= 0: every run).
+    int GetEndElementsByThreshold(float threshold, int maxElements, int exactEnds, int endRuns);
+    // The number of runs GetElementsByThreshold returns for the threshold and limit,
+    // counted without measuring them; the line's elements stay as they are.
+    int CountRunsByThreshold(float threshold, int maxElements);
 
     VXPoint start;
     VXPoint end;
@@ -82,10 +91,17 @@ private:
     void MarkInvalid();
     void Sample();
     void Sharpen();
+    int Split(float threshold, int maxElements, int exactEnds, int endRuns);
+    // The colour bits of the samples at t (1 .. 255) from the vector form, kept for the
+    // next call at the same t; nullptr without a vector form.
+    const uint8_t* ColourBits(int t);
+    // Colour changes up to the first `limit` of them, from the bits of ColourBits.
+    int ColourChanges(const uint8_t* bits, int limit) const;
 
     Buffer sampleStore_;  // samples, 16 spare bytes, then the spare buffer
     Buffer rawStore_;
-    Buffer bitStore_;  // colour bits of the samples at the threshold being split
+    Buffer bitStore_;  // colour bits of the samples at bitsThreshold_
+    int bitsThreshold_ = -1;  // -1: bitStore_ holds no bits of these samples
     std::vector<Buffer> splitStore_;  // one per split: edges, widths, colours
     size_t splitsUsed_ = 0;
     // Samples added to a run that reaches the frame's edge at the start or the end.

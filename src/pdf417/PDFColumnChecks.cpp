@@ -150,9 +150,11 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         // One threshold pass: true when its winner improved the row's best.
         auto pass = [&](int offset) -> bool {
             const int t = t0 + offset;
-            // More runs than kMaxRuns refuse the threshold: the split may stop there.
+            // More runs than kMaxRuns refuse the threshold: the split may stop there. Most
+            // thresholds are refused by their number of runs, counted before any is measured.
+            const int counted = line.CountRunsByThreshold(static_cast<float>(t), kMaxRuns + 1);
+            if (counted < kMinRuns || counted > kMaxRuns) return false;
             const int runs = line.GetElementsByThreshold(static_cast<float>(t), kMaxRuns + 1, 1);
-            if (runs < kMinRuns || runs > kMaxRuns) return false;
             const ScanLineElements& el = line.elements;
             VXPDFSymbolResult winner;
             winner.error = kNoError;

@@ -34,6 +34,9 @@ constexpr int kMinRuns = 20;
 constexpr int kMaxRuns = 200;
 constexpr int kThresholdStep = 16;
 constexpr int kThresholdRange = 48;
+// Runs at each end of a scan row that the row address pattern tests read: the pattern
+// candidates, the runs they span and the quiet run beside them.
+constexpr int kEndRuns = 15;
 constexpr float kNoError = 1e9f;
 constexpr float kRAPModules = 10.0f;
 constexpr float kMinQuietModules = 5.0f;
@@ -211,7 +214,10 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
     // One threshold: true when it improved the row's best on either side.
     auto pass = [&](int offset) -> bool {
         const int t = t0 + offset;
-        const int c = line.GetElementsByThreshold(static_cast<float>(t), 100, 1);
+        // Read one run after another, the matches below use the first and the last
+        // kEndRuns runs only.
+        const int endRuns = direction == 1 || direction == -1 ? kEndRuns : 0;
+        const int c = line.GetEndElementsByThreshold(static_cast<float>(t), 100, 1, endRuns);
         if (c < kMinRuns || c > kMaxRuns) return false;
         const ScanLineElements& el = line.elements;
         bool improved = false;

@@ -504,6 +504,73 @@ TEST(ScanLineElementsSplit, SplitsEqualTheSampleBySampleWalkBitForBit) {
     }
 }
 
+// The run count and the end-runs split equal the whole split under every target: the
+// count for every limit, the first and last endRuns runs bit for bit (with the edges
+// around them, the frame-edge flags and the limit's stop), on lines of a few to a few
+// hundred runs; a whole split already made answers an end-runs request, not the reverse.
+TEST(ScanLineElementsSplit, RunCountsAndEndRunsEqualTheWholeSplit) {
+    for (VXVectorTarget target : RunnableTargets()) {
+        VectorTargetScope scope(target);
+        std::mt19937 random(46);
+        for (int trial = 0; trial < 24; ++trial) {
+            std::vector<uint8_t> profile;
+            const int longest = trial % 2 == 0 ? 12 : 3;
+            const size_t pixels = trial % 3 == 0 ? 40 : 700;
+            while (profile.size() < pixels) {
+                const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(longest));
+                const uint8_t level = static_cast<uint8_t>(random() % 256);
+                profile.insert(profile.end(), static_cast<size_t>(length), level);
+            }
+            ImagePtr img = ProfileImage(profile);
+            // From the frame's edge on odd trials: the first and last runs reach it.
+            const VXPoint from = trial % 2 == 1 ? Pt(-5, 2) : Pt(1, 2);
+            const VXPoint to = Pt(static_cast<float>(profile.size()) + (trial % 2 == 1 ? 10.0f : 0.0f), 2.4f);
+            for (int t : {0, 1, 90, 128, 255, 256}) {
+                for (int maxElements : {0, 10, 15, 100}) {
+                    const std::string where = std::string(VXVectorTargetName(target)) + " trial " +
+                                              std::to_string(trial) + " t " + std::to_string(t) + " limit " +
+                                              std::to_string(maxElements);
+                    ScanLine whole;
+                    whole.Construct(img.get(), from, to, trial % 4 < 2 ? 0.5f : 0.0f, 0);
+                    ASSERT_EQ(whole.invalid, 0);
+                    const int runs = whole.GetElementsByThreshold(static_cast<float>(t), maxElements, 1);
+                    for (int endRuns : {1, 7, 15}) {
+                        ScanLine ends;
+                        ends.Construct(img.get(), from, to, whole.spacing, 0);
+                        ASSERT_EQ(ends.CountRunsByThreshold(static_cast<float>(t), maxElements), runs) << where;
+                        ASSERT_EQ(ends.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, endRuns), runs)
+                            << where;
+                        const ScanLineElements& a = whole.elements;
+                        const ScanLineElements& b = ends.elements;
+                        EXPECT_EQ(b.firstRunAtFrameEdge, a.firstRunAtFrameEdge) << where;
+                        EXPECT_EQ(b.lastRunAtFrameEdge, a.lastRunAtFrameEdge) << where;
+                        for (int k = 0; k < runs; ++k) {
+                            if (k >= endRuns && k < runs - endRuns) continue;
+                            ASSERT_TRUE(SameBits(b.widths[k], a.widths[k])) << where << " ends " << endRuns << " run " << k;
+                            ASSERT_EQ(b.colors[k], a.colors[k]) << where << " run " << k;
+                            for (int e : {k, k + 1})
+                                ASSERT_TRUE(SameBits(b.edges[e].x, a.edges[e].x) && SameBits(b.edges[e].y, a.edges[e].y))
+                                    << where << " edge " << e;
+                        }
+                    }
+                    // The whole split answers an end-runs request; an end-runs split is
+                    // never taken for a whole one.
+                    const float* wholeWidths = whole.elements.widths;
+                    EXPECT_EQ(whole.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, 15), runs);
+                    EXPECT_EQ(whole.elements.widths, wholeWidths) << where;
+                    ScanLine ends;
+                    ends.Construct(img.get(), from, to, whole.spacing, 0);
+                    ends.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, 15);
+                    const float* endWidths = ends.elements.widths;
+                    ASSERT_EQ(ends.GetElementsByThreshold(static_cast<float>(t), maxElements, 1), runs);
+                    EXPECT_EQ(ends.elementsCache.size(), 2u) << where;
+                    EXPECT_NE(ends.elements.widths, endWidths) << where;
+                }
+            }
+        }
+    }
+}
+
 // The colour bits of every vector form equal the scalar comparison, at the thresholds
 // next to the ends of the grey range and for lengths around whole words and sixteens.
 TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
