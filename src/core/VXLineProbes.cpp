@@ -37,9 +37,19 @@ int SampleCount(float length, int step) {
     return std::min(n, kMaxSamples);
 }
 
-// Dark samples counted with 16.16 fixed-point positions; with `clamp` a position
-// outside the image reads its nearest pixel.
-int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold, bool clamp) {
+// The fewest of `samples` counted samples whose share exceeds ratio (samples + 1 when
+// none does): a count that reaches it decides the test, whatever the rest would add.
+int CountThatExceeds(float ratio, int samples) {
+    if (!(ratio * static_cast<float>(samples) < static_cast<float>(samples))) return samples + 1;
+    int c = std::max(0, static_cast<int>(std::max(0.0f, ratio * static_cast<float>(samples))) - 1);
+    while (c <= samples && !(static_cast<float>(c) / samples > ratio)) ++c;
+    return c;
+}
+
+// Dark samples counted with 16.16 fixed-point positions, up to `enough` of them; with
+// `clamp` a position outside the image reads its nearest pixel.
+int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold, bool clamp,
+                        int enough) {
     // 64-bit positions hold any segment that can still touch an image.
     constexpr double kFarthest = 1e7;
     if (std::fabs(p1.x) > kFarthest || std::fabs(p1.y) > kFarthest || std::fabs(p2.x) > kFarthest ||
@@ -50,7 +60,7 @@ int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int sample
     const int64_t sx = static_cast<int64_t>((p2.x - p1.x) / samples * 65536.0f);
     const int64_t sy = static_cast<int64_t>((p2.y - p1.y) / samples * 65536.0f);
     int dark = 0;
-    for (int i = 0; i < samples; ++i, x += sx, y += sy) {
+    for (int i = 0; i < samples && dark < enough; ++i, x += sx, y += sy) {
         int64_t c = x >> 16;
         int64_t r = y >> 16;
         if (clamp) {
@@ -79,11 +89,14 @@ int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshol
     };
 
     if (mode < 0 || first == nullptr || last == nullptr) {
-        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold, clamp) : -1;
+        // The share only grows with the count: counting may stop once it exceeds the
+        // ratio, except for mode -1, which compares the count with the rest.
+        const int enough = mode == -1 ? samples + 1 : CountThatExceeds(ratio, samples);
+        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold, clamp, enough) : -1;
         if (count < 0) {
             count = 0;
             VXPoint p = p1;
-            for (int i = 0; i < samples; ++i, p.x += stepX, p.y += stepY)
+            for (int i = 0; i < samples && count < enough; ++i, p.x += stepX, p.y += stepY)
                 if (mode == 0 ? isDark(p) : isLight(p)) ++count;
         }
         if (mode == -1) count = std::min(count, samples - count);

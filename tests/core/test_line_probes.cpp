@@ -51,6 +51,32 @@ TEST(LineHasBlacks, MinorityShare) {
     EXPECT_EQ(VXLineHasBlacksInt(P(10, 1), P(410, 1), image.get(), kThreshold, 0.3f, 1, -1, nullptr, nullptr), 0);
 }
 
+// The share test against every ratio around each possible share: the answer is the
+// whole count's, though counting may stop early (30 dark and 70 light samples, by the
+// fixed-point and the float walk, plain and clamped).
+TEST(LineHasBlacks, ShareTestsAnswerAsTheWholeCountAtEveryRatio) {
+    TestImage image(420, 3, kLight);
+    image.FillColumns(10, 130, kDark);
+    std::vector<float> ratios = {-1e30f, -1.0f, 0.0f, 1.0f, 2.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
+    for (int c = 0; c <= 100; ++c) {
+        const float share = static_cast<float>(c) / 100.0f;
+        ratios.insert(ratios.end(), {std::nextafter(share, -1.0f), share, std::nextafter(share, 2.0f)});
+    }
+    for (int mode : {0, 1, -1}) {
+        const int members = mode == 0 ? 30 : mode == 1 ? 70 : 30;
+        for (float ratio : ratios) {
+            const int want = static_cast<float>(members) / 100 > ratio ? 1 : 0;
+            EXPECT_EQ(VXLineHasBlacksInt(P(10, 1), P(410, 1), image.get(), kThreshold, ratio, 1, mode, nullptr, nullptr),
+                      want)
+                << "mode " << mode << " ratio " << ratio;
+            EXPECT_EQ(VXLineHasBlacksClamped(P(10, 1), P(410, 1), image.get(), kThreshold, ratio, 1, mode, nullptr,
+                                             nullptr),
+                      want)
+                << "clamped mode " << mode << " ratio " << ratio;
+        }
+    }
+}
+
 TEST(LineHasBlacks, SamplesOutsideTheImageAreLight) {
     // All-dark image; the segment's left half lies outside it (50 samples, 25 outside).
     TestImage image(100, 3, kDark);
