@@ -56,56 +56,16 @@ BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, co
     return grid;
 }
 
-VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
-                                                             int row, int col, int y0, int x0,
-                                                             int* maxMagnitude) {
-    // Without branches: edge and flat pixels mix unpredictably, and a skipped pixel
-    // adds to a spare bin instead. Neighbouring pixels add to separate copies of the
-    // histogram, so that repeated bins do not wait on each other's stores.
-    constexpr int kSpareBin = VX_kAngleBins;
-    int copies[4][VX_kAngleBins + 1] = {};
-    int strongest = *maxMagnitude;
-    const int stride = angles->width;
-    const int top = y0 + row * blockSize;
-    const int left = x0 + col * blockSize;
-    auto add = [&](const uint8_t* a, const uint8_t* m, int x) {
-        const int magnitude = m[x];
-        // A bin outside 0..35 cannot come from the gradient images; never index with it.
-        const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
-        copies[x & 3][counted ? a[x] : kSpareBin] += magnitude;
-        strongest = counted && magnitude > strongest ? magnitude : strongest;
-    };
-    for (int y = top; y < top + blockSize; ++y) {
-        const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
-        const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
-        int x = 0;
-        for (; x + 8 <= blockSize; x += 8) {
-            // Eight pixels in a row at or below the floor add nothing: most of a frame is
-            // flat.
-            uint64_t eight;
-            std::memcpy(&eight, m + x, sizeof eight);
-            if ((((eight & kLowBytes) + kToTopBit) | eight) & kTopBits) {
-                for (int i = 0; i < 8; ++i) add(a, m, x + i);
-            }
-        }
-        if (x + 4 <= blockSize) {
-            uint32_t four;
-            std::memcpy(&four, m + x, sizeof four);
-            const uint32_t above = (((four & static_cast<uint32_t>(kLowBytes)) + static_cast<uint32_t>(kToTopBit)) | four) &
-                                   static_cast<uint32_t>(kTopBits);
-            if (above != 0)
-                for (int i = 0; i < 4; ++i) add(a, m, x + i);
-            x += 4;
-        }
-        for (; x < blockSize; ++x) add(a, m, x);
-    }
-    *maxMagnitude = strongest;
+namespace {
+
+// The block's description from its 36 bin sums.
+VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
     // The bins with the last one also before the first and the first also after the
     // last: the smoothing below reads both neighbours without wrapping indices.
     int h[VX_kAngleBins + 2];
     int64_t total = 0;
     for (int i = 0; i < VX_kAngleBins; ++i) {
-        h[i + 1] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
+        h[i + 1] = bins[i];
         total += h[i + 1];
     }
     h[0] = h[VX_kAngleBins];
@@ -173,4 +133,80 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
     block.peak2 = Q;
     block.inMerged1D = 0;
     return block;
+}
+
+// True when one of the eight magnitudes from m is above the floor.
+inline bool EightAboveFloor(const uint8_t* m) {
+    uint64_t eight;
+    std::memcpy(&eight, m, sizeof eight);
+    return ((((eight & kLowBytes) + kToTopBit) | eight) & kTopBits) != 0;
+}
+
+// True when no magnitude of the block is above the floor: nothing is counted.
+bool FlatBlock(const uint8_t* m, int stride, int blockSize) {
+    for (int y = 0; y < blockSize; ++y, m += stride) {
+        int x = 0;
+        for (; x + 8 <= blockSize; x += 8)
+            if (EightAboveFloor(m + x)) return false;
+        for (; x < blockSize; ++x)
+            if (m[x] > kMagnitudeFloor) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
+                                                             int row, int col, int y0, int x0,
+                                                             int* maxMagnitude) {
+    // Without branches: edge and flat pixels mix unpredictably, and a skipped pixel
+    // adds to a spare bin instead. Neighbouring pixels add to separate copies of the
+    // histogram, so that repeated bins do not wait on each other's stores.
+    const int stride = angles->width;
+    const int top = y0 + row * blockSize;
+    const int left = x0 + col * blockSize;
+    // Many blocks of a frame are flat: they all have the description of empty bins
+    // (whatever their size, no energy is below the empty block's).
+    if (FlatBlock(magnitudes->data + static_cast<size_t>(top) * stride + left, stride, blockSize)) {
+        static const VXdataOfBlocks kFlat = [] {
+            const int empty[VX_kAngleBins] = {};
+            return BlockFromBins(empty, 1);
+        }();
+        return kFlat;
+    }
+    constexpr int kSpareBin = VX_kAngleBins;
+    int copies[4][VX_kAngleBins + 1] = {};
+    int strongest = *maxMagnitude;
+    auto add = [&](const uint8_t* a, const uint8_t* m, int x) {
+        const int magnitude = m[x];
+        // A bin outside 0..35 cannot come from the gradient images; never index with it.
+        const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
+        copies[x & 3][counted ? a[x] : kSpareBin] += magnitude;
+        strongest = counted && magnitude > strongest ? magnitude : strongest;
+    };
+    for (int y = top; y < top + blockSize; ++y) {
+        const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
+        const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
+        int x = 0;
+        for (; x + 8 <= blockSize; x += 8) {
+            // Eight pixels in a row at or below the floor add nothing: most of a frame is
+            // flat.
+            if (EightAboveFloor(m + x))
+                for (int i = 0; i < 8; ++i) add(a, m, x + i);
+        }
+        if (x + 4 <= blockSize) {
+            uint32_t four;
+            std::memcpy(&four, m + x, sizeof four);
+            const uint32_t above = (((four & static_cast<uint32_t>(kLowBytes)) + static_cast<uint32_t>(kToTopBit)) | four) &
+                                   static_cast<uint32_t>(kTopBits);
+            if (above != 0)
+                for (int i = 0; i < 4; ++i) add(a, m, x + i);
+            x += 4;
+        }
+        for (; x < blockSize; ++x) add(a, m, x);
+    }
+    *maxMagnitude = strongest;
+    int bins[VX_kAngleBins];
+    for (int i = 0; i < VX_kAngleBins; ++i) bins[i] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
+    return BlockFromBins(bins, blockSize);
 }

@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HistogramCase{"NoEnergy", {}, BLOCK_EMPTY, 18, 27, 0.0f, 0.0f},
         HistogramCase{"MagnitudeNineCountsNowhere", {{5, 9, 144}}, BLOCK_EMPTY, 18, 27, 0.0f, 0.0f},
+        // Strong pixels whose angle byte lies outside the bins: read, yet described as
+        // the flat block that is never read.
+        HistogramCase{"StrongPixelsOutsideTheBinsCountNowhere", {{36, 200, 144}}, BLOCK_EMPTY, 18, 27, 0.0f, 0.0f},
         // E = 700 in bin 0: T = 420, empty. In bin 1: T = 490; in bin 5: T = 700.
         HistogramCase{"Bin0TotalIsSixTenths", {{0, 100, 7}}, BLOCK_EMPTY, 18, 27, 280.0f, 0.0f},
         HistogramCase{"Bin1TotalIsSevenTenths", {{1, 100, 7}}, BLOCK_TEXTURED, 19, 28, 280.0f, 0.0f},
