@@ -29,11 +29,6 @@ int OnedBase::ShouldCancel(std::vector<int>) { return 0; }
 
 int OnedBase::IsStopExpectedAtPosition(int) { return 1; }
 
-float OnedBase::QuietZoneWidth(const ScanLine* line, int i) const {
-    if (frameEdgeQuietZone != 0 && VXRunReachesFrameEdge(line, i)) return kVXUnboundedRun;
-    return VXElementWidth(line, i);
-}
-
 // The matchers run on the scan's own thread; the append still takes the process-wide
 // lock, held for nothing but the append.
 void OnedBase::AddResultToCache(VXOnedCharResult& result) {

@@ -11,6 +11,7 @@
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 #include "core/VXTypes.h"
+#include "oned/OnedChecked.h"
 #include "oned/ThresholdQuality.h"
 #include "oned/VXCharacterBlock.h"
 #include "oned/VXCharacterType.h"
@@ -61,8 +62,11 @@ public:
 
     // Width of run i read as the quiet zone before a start or after a stop: unbounded
     // when frameEdgeQuietZone is set and the run reaches the frame's edge, otherwise
-    // as measured.
-    float QuietZoneWidth(const ScanLine* line, int i) const;
+    // as measured. Inline: the start and stop walks test it at every position.
+    float QuietZoneWidth(const ScanLine* line, int i) const {
+        if (frameEdgeQuietZone != 0 && VXRunReachesFrameEdge(line, i)) return kVXUnboundedRun;
+        return VXElementWidth(line, i);
+    }
 
     // Block expansion.
     void ExpandBlock(VXCharacterBlock* block, int level);

@@ -76,11 +76,8 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
     const int p = startPrefixElements;
     const float* prefixRow = pairSums[std::clamp(startPatterns[0], 0, kVXModularMaxPatterns - 1)];
 
-    auto tryAt = [&](int i) -> bool {
-        // The quiet zone first: it refuses most positions.
-        if (!VXHasElement(line, i - direction)) return false;
-        if (!(QuietZoneWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * VXElementWidth(line, i)))
-            return false;
+    // The rest of the tests, at a position whose quiet zone passed.
+    auto pattern = [&](int i) -> bool {
         float w[kVXModularMaxElements];
         float sum = 0.0f;
         if (!ReadWidths(line, i, direction, k, w, sum)) return false;
@@ -163,6 +160,14 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         if (addToCache) AddResultToCache(r);
         last = r;
         return true;
+    };
+    // The quiet zone first: it refuses most positions, in a test small enough to stay
+    // in the walk's loop.
+    auto tryAt = [&](int i) -> bool {
+        if (!VXHasElement(line, i - direction)) return false;
+        if (!(QuietZoneWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * VXElementWidth(line, i)))
+            return false;
+        return pattern(i);
     };
 
     if (direction > 0)

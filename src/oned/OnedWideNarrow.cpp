@@ -116,14 +116,9 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
     const int d = direction;
     const int count = line->elements.count;
 
-    auto visit = [&](int i) -> bool {
-        // The quiet zone first: it refuses most positions. Its two runs are read as
-        // ReadRuns reads them.
+    // The rest of the tests, at a position whose quiet zone passed.
+    auto pattern = [&](int i) -> bool {
         float w[kVXWideNarrowMaxElements] = {};
-        if (!ReadRuns(line, i, d, std::min(n, 2), w) || !VXHasElement(line, i - d)) return false;
-        const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
-        const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
-        if (QuietZoneWidth(line, i - d) < quietRatio * neighbour) return false;
         if (!ReadRuns(line, i, d, n, w)) return false;
         if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
 
@@ -176,6 +171,16 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         if (!addToCache) return true;
         AddResultToCache(r);
         return false;
+    };
+    // The quiet zone first: it refuses most positions, in a test small enough to stay
+    // in the walk's loop. Its two runs are read as ReadRuns reads them.
+    const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
+    auto visit = [&](int i) -> bool {
+        float w[2];
+        if (!ReadRuns(line, i, d, std::min(n, 2), w) || !VXHasElement(line, i - d)) return false;
+        const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
+        if (QuietZoneWidth(line, i - d) < quietRatio * neighbour) return false;
+        return pattern(i);
     };
     WalkPositions(count, from, to, d, minStartElements, false, elementsPerCharacter, visit);
     return last;

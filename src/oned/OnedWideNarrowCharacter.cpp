@@ -45,17 +45,11 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
     const bool widthTest = expectedWidth > 0.0f && tol > 0.0f;
     const int count = line->elements.count;
 
-    auto visit = [&](int i) -> bool {
-        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
-        float all[kVXWideNarrowMaxElements] = {};
-        if (!ReadRuns(line, i, d, k, all)) return false;
+    // The rest of the tests, on the k runs `all` from i whose width passed.
+    auto classify = [&](int i, const float* all, float sum) -> bool {
         float e[kVXWideNarrowMaxElements] = {}, o[kVXWideNarrowMaxElements] = {};
         int ne = 0, no = 0;
         for (int j = 0; j < k; ++j) (j % 2 == 0 ? e[ne++] : o[no++]) = all[j];
-        float sum = 0.0f;
-        for (int j = 0; j < n; ++j) sum += all[j];
-        if (gapInWidth && gapElements > 0) sum += all[n];
-        if (!variableLength && widthTest && VXPositiveDeviation(sum, expectedWidth) > tol) return false;
 
         const int fe = std::clamp(firstCount, 0, ne), so = std::clamp(secondCount, 0, no);
         Range rangeE, rangeO;
@@ -267,6 +261,18 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
         AddResultToCache(r);
         last = r;
         return false;
+    };
+    // The colour and the width first: they refuse most positions, in tests small
+    // enough to stay in the walk's loop.
+    auto visit = [&](int i) -> bool {
+        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
+        float all[kVXWideNarrowMaxElements] = {};
+        if (!ReadRuns(line, i, d, k, all)) return false;
+        float sum = 0.0f;
+        for (int j = 0; j < n; ++j) sum += all[j];
+        if (gapInWidth && gapElements > 0) sum += all[n];
+        if (!variableLength && widthTest && VXPositiveDeviation(sum, expectedWidth) > tol) return false;
+        return classify(i, all, sum);
     };
     WalkPositions(count, from, to, d, minCharacterElements, true, elementsPerCharacter, visit);
     return last;
