@@ -97,16 +97,28 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int
     std::vector<int> scores(static_cast<size_t>(cellsX) * cellsY, 0);
     int best = -1;
     std::vector<uint8_t> dark(static_cast<size_t>(m) * m);
+    // A sample's offset in its cell, and the first terms of its position along a cell
+    // row: computed once, as every sample computes them.
+    float offset[kMaxCellSamples];
+    for (int i = 0; i < m; ++i) offset[i] = (static_cast<float>(i) + 0.5f) / static_cast<float>(m);
+    float alongX[kMaxCellSamples];
+    float alongY[kMaxCellSamples];
     for (int cy = 0; cy < cellsY; ++cy) {
         for (int cx = 0; cx < cellsX; ++cx) {
+            for (int i = 0; i < m; ++i) {
+                const float u = static_cast<float>(cx) + offset[i];
+                alongX[i] = area[0].x + u * ex.x;
+                alongY[i] = area[0].y + u * ex.y;
+            }
             bool inside = true;
             for (int j = 0; j < m && inside; ++j) {
+                const float v = static_cast<float>(cy) + offset[j];
+                const float downX = v * ey.x;
+                const float downY = v * ey.y;
                 for (int i = 0; i < m; ++i) {
-                    const float u = static_cast<float>(cx) + (static_cast<float>(i) + 0.5f) / static_cast<float>(m);
-                    const float v = static_cast<float>(cy) + (static_cast<float>(j) + 0.5f) / static_cast<float>(m);
                     // The nearest pixel; positions rounding outside the image end the cell.
-                    const float x = area[0].x + u * ex.x + v * ey.x + 0.5f;
-                    const float y = area[0].y + u * ex.y + v * ey.y + 0.5f;
+                    const float x = alongX[i] + downX + 0.5f;
+                    const float y = alongY[i] + downY + 0.5f;
                     if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(image->width) &&
                           y < static_cast<float>(image->height))) {
                         inside = false;
