@@ -1,6 +1,7 @@
 // Contrast stretch of a low-contrast frame to the full grey range.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "imaging/VXImageProcessing_SW_SIMD.h"
 
@@ -16,14 +17,19 @@ size_t PixelCount(const VXImage* image) {
 // Smallest and largest grey value; stops once the range reaches threshold, when the
 // frame is known to stay as it is. The test runs once per block of pixels.
 void GreyRange(const uint8_t* pixels, size_t n, int threshold, int& low, int& high) {
-    low = 255;
-    high = 0;
+    // Byte-wide minimum and maximum: the loop compares sixteen or more pixels at once.
+    uint8_t least = 255;
+    uint8_t most = 0;
+    low = least;
+    high = most;
     for (size_t start = 0; start < n; start += kLevelsBlock) {
         const size_t end = std::min(n, start + kLevelsBlock);
         for (size_t i = start; i < end; ++i) {
-            low = std::min<int>(low, pixels[i]);
-            high = std::max<int>(high, pixels[i]);
+            least = std::min(least, pixels[i]);
+            most = std::max(most, pixels[i]);
         }
+        low = least;
+        high = most;
         if (high - low >= threshold) return;
     }
 }
