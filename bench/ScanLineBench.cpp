@@ -1,7 +1,8 @@
 // Sampled lines on a camera frame: the samples of lines across it (bilinear at half a
 // pixel, nearest pixel at one) and their splits at the 1D scan's five thresholds, whole
 // and stopped at 100 runs, once per vector target this processor runs (scalar first).
-// The MicroPDF417 camera frames, whose row address scan samples and splits the most
+// The PDF417 detectors' cheaper asks (the end runs only, the number of runs) beside the
+// whole split. The MicroPDF417 camera frames, whose row address scan samples and splits the most
 // lines, go through the decode entry point in BM_PDF417MicroCamera.
 #include <benchmark/benchmark.h>
 
@@ -33,18 +34,25 @@ struct Frame {
     Frame& operator=(const Frame&) = delete;
 };
 
-// Lines across the frame, slightly slanted, one every 7 rows.
+// Lines across the frame, slightly slanted, one every 7 rows: line k from row 5 + 7 k.
+constexpr int kLineRows = 7;
+bool MakeLine(const VXImage* image, ScanLine& line, int k, float spacing) {
+    const int y = 5 + kLineRows * k;
+    if (y + 5 >= image->height) return false;
+    VXPoint a;
+    a.x = 2.0f;
+    a.y = static_cast<float>(y);
+    VXPoint b;
+    b.x = static_cast<float>(image->width - 3);
+    b.y = static_cast<float>(y) + 3.3f;
+    line.Construct(const_cast<VXImage*>(image), a, b, spacing, 0);
+    return true;
+}
+
 template <class PerLine>
 int64_t EveryLine(const VXImage* image, ScanLine& line, float spacing, PerLine perLine) {
     int64_t samples = 0;
-    for (int y = 5; y + 5 < image->height; y += 7) {
-        VXPoint a;
-        a.x = 2.0f;
-        a.y = static_cast<float>(y);
-        VXPoint b;
-        b.x = static_cast<float>(image->width - 3);
-        b.y = static_cast<float>(y) + 3.3f;
-        line.Construct(const_cast<VXImage*>(image), a, b, spacing, 0);
+    for (int k = 0; MakeLine(image, line, k, spacing); ++k) {
         samples += line.count;
         perLine(line);
     }
@@ -90,8 +98,43 @@ void BM_ScanLineSplit(benchmark::State& state) {
     state.counters["runs"] = static_cast<double>(runs) / static_cast<double>(state.iterations());
 }
 
+// What the PDF417 detectors ask of a line at the same five thresholds and a limit of
+// 100 runs: the whole split (second argument 0), the first and last 15 runs only (1, the
+// MicroPDF417 row address scan) or the number of runs alone (2, the column checks' test).
+// The lines are made again, untimed, before each round: a line answers a second ask at
+// a threshold from its cache.
+void BM_ScanLineEndRuns(benchmark::State& state) {
+    const Frame frame;
+    if (!UseTarget(state, frame)) return;
+    const int64_t mode = state.range(1);
+    std::vector<ScanLine> lines(static_cast<size_t>(frame.image->height / kLineRows + 1));
+    int64_t split = 0, runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        size_t used = 0;
+        while (used < lines.size() && MakeLine(frame.image, lines[used], static_cast<int>(used), 0.5f)) {
+            split += 5 * lines[used].count;
+            ++used;
+        }
+        state.ResumeTiming();
+        for (size_t k = 0; k < used; ++k) {
+            ScanLine& l = lines[k];
+            for (int t : {128, 144, 112, 160, 96}) {
+                const float threshold = static_cast<float>(t);
+                runs += mode == 0   ? l.GetElementsByThreshold(threshold, 100, 1)
+                        : mode == 1 ? l.GetEndElementsByThreshold(threshold, 100, 1, 15)
+                                    : l.CountRunsByThreshold(threshold, 100);
+            }
+        }
+    }
+    VXResetVectorTarget();
+    state.SetItemsProcessed(split);
+    state.counters["runs"] = static_cast<double>(runs) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_ScanLineSample)->Apply([](benchmark::internal::Benchmark* b) { vxbench::TargetArguments(b, {5, 0}); });
 BENCHMARK(BM_ScanLineSplit)->Apply([](benchmark::internal::Benchmark* b) { vxbench::TargetArguments(b, {0, 100}); });
+BENCHMARK(BM_ScanLineEndRuns)->Apply([](benchmark::internal::Benchmark* b) { vxbench::TargetArguments(b, {0, 1, 2}); });
 
 }  // namespace scan_line_bench
 }  // namespace

@@ -143,6 +143,15 @@ float AddOnesFromAnyStart(float d, int m) {
 }
 
 
+// Set bits of a word, by halves, nibbles and bytes: the builds target processors
+// without a population-count instruction, whose library call costs more.
+inline int BitCount(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
 }  // namespace
 
 ScanLine::ScanLine(VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step) {
@@ -390,19 +399,18 @@ const uint8_t* ScanLine::ColourBits(int t) {
     return bits;
 }
 
-int ScanLine::ColourChanges(const uint8_t* bits, int limit) const {
+int ScanLine::ColourChanges(const uint8_t* bits, int from, uint64_t previous, int limit) const {
     const int n = count;
-    uint64_t previous = samples[0] < bitsThreshold_ ? 1 : 0;
     int changes = 0;
-    for (int base = 0; base < n && changes < limit; base += 64) {
+    for (int base = from; base < n && changes < limit; base += 64) {
         const uint64_t word = VXColourBitsWord(bits + base / 8);
         const int valid = std::min(64, n - base);
         uint64_t flips = word ^ ((word << 1) | previous);
         if (valid < 64) flips &= (uint64_t{1} << valid) - 1;
         previous = word >> 63;
-        changes += __builtin_popcountll(flips);
+        changes += BitCount(flips);
     }
-    return std::min(changes, limit);
+    return std::max(0, std::min(changes, limit));
 }
 
 int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
@@ -411,7 +419,7 @@ int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
     const int limit = maxElements > 0 ? maxElements : kNoRunLimit;
     // Thresholds outside 1 .. 255 colour every sample alike.
     if (t < 1 || t > 255) return 1;
-    if (const uint8_t* bits = ColourBits(t)) return ColourChanges(bits, limit) + 1;
+    if (const uint8_t* bits = ColourBits(t)) return ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit) + 1;
     int changes = 0;
     for (int j = 1; j < count && changes < limit; ++j)
         if ((samples[j] < t) != (samples[j - 1] < t)) ++changes;
@@ -492,14 +500,10 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     if (bits != nullptr) {
         // The colour changes from colour bits made in vector form, 64 samples at a time.
         // With end runs only, the crossings between the first and the last endRuns runs
-        // are only counted: the count of all changes tells where the last ones begin.
-        int skipFrom = kNoRunLimit;
-        int skipTo = 0;
-        if (endRuns > 0) {
-            const int runs = ColourChanges(bits, limit) + 1;
-            skipFrom = endRuns;
-            skipTo = runs - endRuns - 1;
-        }
+        // are only counted: past the first ones, the count of the changes left tells
+        // where the last ones begin (a line of few runs never needs it).
+        const int skipFrom = endRuns > 0 ? endRuns : kNoRunLimit;
+        int skipTo = -1;  // not yet known
         uint64_t previous = colour;
         for (int base = 0; base < n && !stopped; base += 64) {
             const uint64_t word = VXColourBitsWord(bits + base / 8);
@@ -509,6 +513,12 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
             previous = word >> 63;
             for (; changes != 0 && !stopped; changes &= changes - 1) {
                 const int j = base + __builtin_ctzll(changes);
+                if (k >= skipFrom && skipTo < 0) {
+                    // Changes up to the limit: k made, this word's from j, the words after.
+                    const int here = BitCount(changes);
+                    const int after = ColourChanges(bits, base + 64, previous, limit - k - here);
+                    skipTo = std::min(limit, k + here + after) - endRuns;
+                }
                 if (k >= skipFrom && k < skipTo) {
                     ++k;
                     colour = 1 - colour;

@@ -95,8 +95,10 @@ private:
     // The colour bits of the samples at t (1 .. 255) from the vector form, kept for the
     // next call at the same t; nullptr without a vector form.
     const uint8_t* ColourBits(int t);
-    // Colour changes up to the first `limit` of them, from the bits of ColourBits.
-    int ColourChanges(const uint8_t* bits, int limit) const;
+    // Colour changes from sample `from` (a multiple of 64) on, up to the first `limit`
+    // of them, from the bits of ColourBits; `previous` is the colour bit before `from`
+    // (of sample 0 when from is 0).
+    int ColourChanges(const uint8_t* bits, int from, uint64_t previous, int limit) const;
 
     Buffer sampleStore_;  // samples, 16 spare bytes, then the spare buffer
     Buffer rawStore_;
