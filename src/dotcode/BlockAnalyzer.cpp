@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "core/VXArrayUtils.h"
 #include "core/VXGeometry.h"
@@ -77,8 +78,22 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
     const int cx1 = std::min(x1, image->width - 1), cy1 = std::min(y1, image->height - 1);
     std::array<long long, 257> below{};  // below[t]: pixels darker than t
-    for (int y = cy0; y <= cy1; ++y)
-        for (int x = cx0; x <= cx1; ++x) ++below[image->rows[y][x] + 1];
+    // Neighbouring pixels count into separate copies of the histogram, so that runs of
+    // one grey value do not wait on each other's stores.
+    std::array<std::array<uint32_t, 256>, 4> grey{};
+    for (int y = cy0; y <= cy1; ++y) {
+        const uint8_t* row = image->rows[y];
+        int x = cx0;
+        for (; x + 3 <= cx1; x += 4) {
+            ++grey[0][row[x]];
+            ++grey[1][row[x + 1]];
+            ++grey[2][row[x + 2]];
+            ++grey[3][row[x + 3]];
+        }
+        for (; x <= cx1; ++x) ++grey[0][row[x]];
+    }
+    for (int v = 0; v < 256; ++v)
+        below[v + 1] = static_cast<long long>(grey[0][v]) + grey[1][v] + grey[2][v] + grey[3][v];
     for (int t = 1; t <= 256; ++t) below[t] += below[t - 1];
     const long long total = below[256];
     if (total == 0) return static_cast<int>(dots.size());
