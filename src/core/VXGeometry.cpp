@@ -16,11 +16,6 @@ float TriangleArea(VXPoint p, VXPoint q, VXPoint r) {
     return std::fabs(p.x * (q.y - r.y) + q.x * (r.y - p.y) + r.x * (p.y - q.y)) * 0.5f;
 }
 
-float LengthOf(float dx, float dy) {
-    float s = dx * dx + dy * dy;
-    return s > 0.0f ? std::sqrt(s) : s;
-}
-
 // Cross product of the edges entering and leaving a corner, in double.
 double Turn(const VXPoint& prev, const VXPoint& at, const VXPoint& next) {
     double ix = at.x - prev.x, iy = at.y - prev.y;
@@ -38,12 +33,6 @@ float VXFastInverseSqrt(float s) {
     float y0;
     std::memcpy(&y0, &bits, sizeof y0);
     return ((s * -0.5f) * y0 * y0 + 1.5f) * y0;
-}
-
-float VXDistanceBetweenTwoPoints(VXPoint a, VXPoint b) { return LengthOf(b.x - a.x, b.y - a.y); }
-
-float VXDistanceBetweenTwoPoints(float x1, float y1, float x2, float y2) {
-    return LengthOf(x2 - x1, y2 - y1);
 }
 
 VXPoint VXMiddlePoint(VXPoint a, VXPoint b) { return VXMakePoint((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f); }

@@ -4,6 +4,8 @@
 // intersection", 100000 for an undefined ratio.
 #pragma once
 
+#include <cmath>
+
 #include "core/DecodingSpeed.h"
 #include "core/VXTypes.h"
 
@@ -24,9 +26,15 @@ inline VXPoint VXMakePoint(float x, float y) {
 // Relative error below 0.2 %.
 float VXFastInverseSqrt(float s);
 
-// Distances, midpoint, ratio.
-float VXDistanceBetweenTwoPoints(VXPoint a, VXPoint b);
-float VXDistanceBetweenTwoPoints(float x1, float y1, float x2, float y2);
+// Distances, midpoint, ratio. The distances are inline: the scan lines and pattern
+// tests measure one at almost every step.
+inline float VXDistanceBetweenTwoPoints(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    const float s = dx * dx + dy * dy;
+    return s > 0.0f ? std::sqrt(s) : s;
+}
+inline float VXDistanceBetweenTwoPoints(VXPoint a, VXPoint b) { return VXDistanceBetweenTwoPoints(a.x, a.y, b.x, b.y); }
 VXPoint VXMiddlePoint(VXPoint a, VXPoint b);
 float VXPositiveDeviation(float a, float b);
 float VXFastApproxDistanceInt(int x1, int y1, int x2, int y2);
