@@ -413,6 +413,17 @@ int ScanLine::ColourChanges(const uint8_t* bits, int from, uint64_t previous, in
     return std::max(0, std::min(changes, limit));
 }
 
+int ScanLine::MiddleGrey(int margin) const {
+    // Byte-wide minimum and maximum: the loop compares many samples at once.
+    uint8_t darkest = 255;
+    uint8_t lightest = 0;
+    for (int k = margin; k < count - margin; ++k) {
+        darkest = std::min(darkest, samples[k]);
+        lightest = std::max(lightest, samples[k]);
+    }
+    return (darkest + lightest) / 2;
+}
+
 int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
     if (samples == nullptr || invalid == 1 || std::isnan(thresholdValue)) return 0;
     const int t = static_cast<int>(std::clamp(thresholdValue, -1.0f, 256.0f));

@@ -52,6 +52,9 @@ public:
     // The split of GetElementsByThreshold with only its first and last endRuns runs
     // measured, for callers that read nothing between them (endRuns <= 0: every run).
     int GetEndElementsByThreshold(float threshold, int maxElements, int exactEnds, int endRuns);
+    // Halfway between the darkest and the lightest sample, margin samples from either
+    // end left out: (darkest + lightest) / 2, 127 when no sample is left.
+    int MiddleGrey(int margin) const;
     // The number of runs GetElementsByThreshold returns for the threshold and limit,
     // counted without measuring them; the line's elements stay as they are.
     int CountRunsByThreshold(float threshold, int maxElements);

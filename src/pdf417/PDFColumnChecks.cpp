@@ -137,13 +137,7 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         line.Construct(container->image, VXMakePoint(A.x - 0.5f * ux, A.y - 0.5f * uy),
                        VXMakePoint(B.x + 0.5f * ux, B.y + 0.5f * uy), 0.0f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;
-        int lo = 255;
-        int hi = 0;
-        for (int k = 3; k < line.count - 3; ++k) {
-            lo = std::min(lo, static_cast<int>(line.samples[k]));
-            hi = std::max(hi, static_cast<int>(line.samples[k]));
-        }
-        const int t0 = (lo + hi) / 2;
+        const int t0 = line.MiddleGrey(3);
 
         VXPDFSymbolResult best;
         best.error = kNoError;

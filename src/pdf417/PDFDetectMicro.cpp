@@ -307,13 +307,7 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
         const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(rowCount);
         line.Construct(container->image, Along(frame.p0, frame.p3, f), Along(frame.p1, frame.p2, f), 0.5f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;
-        int darkest = 255;
-        int lightest = 0;
-        for (int k = 3; k < line.count - 3; ++k) {
-            darkest = std::min(darkest, static_cast<int>(line.samples[k]));
-            lightest = std::max(lightest, static_cast<int>(line.samples[k]));
-        }
-        const int t0 = (darkest + lightest) / 2;
+        const int t0 = line.MiddleGrey(3);
         std::array<VXPDFSymbolResult, 4>& row = cache.rows[static_cast<size_t>(i)];
         BestMicroMatches(line, i, t0, polarity, stride, &row[0]);
         BestMicroMatches(line, i, t0, polarity, -stride, &row[2]);

@@ -571,6 +571,20 @@ TEST(ScanLineElementsSplit, RunCountsAndEndRunsEqualTheWholeSplit) {
     }
 }
 
+// The middle grey leaves the margin's samples out at both ends; with none left it is
+// 127.
+TEST(ScanLineElementsSplit, MiddleGreyBetweenTheInnerSamples) {
+    ImagePtr img = ProfileImage({0, 255, 40, 90, 200, 60, 250, 3});
+    ScanLine line;
+    line.Construct(img.get(), Pt(1, 2), Pt(9, 2), 1.0f, 0);
+    ASSERT_EQ(line.count, 8);
+    EXPECT_EQ(line.MiddleGrey(0), 127);           // 0 and 255
+    EXPECT_EQ(line.MiddleGrey(1), (40 + 255) / 2);
+    EXPECT_EQ(line.MiddleGrey(2), (40 + 200) / 2);
+    EXPECT_EQ(line.MiddleGrey(3), (90 + 200) / 2);
+    EXPECT_EQ(line.MiddleGrey(4), 127);
+}
+
 // The colour bits of every vector form equal the scalar comparison, at the thresholds
 // next to the ends of the grey range and for lengths around whole words and sixteens.
 TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
