@@ -110,6 +110,10 @@ NeighbourCounts BarcodeRegions::barcodesOfNeighbors(VXdataOfBlocks* blocks, int 
 
 int BarcodeRegions::AdjustingBlockTypeToNeighborhood(VXdataOfBlocks* blocks, int, int rows, int cols, int row,
                                                      int col, int, int, int stride) {
+    // Only 2-D, textured and 1-D blocks are voted on: most blocks of a frame are empty,
+    // and their neighbours need not be counted.
+    const int type = blocks[row * stride + col].type;
+    if (type != BLOCK_2D && type != BLOCK_TEXTURED && type != BLOCK_1D) return kNoChange;
     const NeighbourCounts n = barcodesOfNeighbors(blocks, row, col, rows, cols, stride);
     const int floor75 = static_cast<int>(std::floor(0.75 * n.total));
     switch (blocks[row * stride + col].type) {

@@ -121,9 +121,13 @@ std::vector<orderingBlocks> BarcodeRegions::Eliminating1Dand2DToInLineSimilarity
         return scoreOfComparison2blocks(r, c, rn, cn, blocks, stride, maxMagnitude);
     };
 
+    // Every likeness of a block neither 1-D nor 2-D is 0, and so is its score: only the
+    // others are compared with their neighbours.
+    auto compared = [](const VXdataOfBlocks& b) { return b.type == BLOCK_1D || b.type == BLOCK_2D; };
     for (int c = 0; c < cols; ++c) {
         for (int r = 0; r < rows; ++r) {
             const VXdataOfBlocks& b = blocks[r * stride + c];
+            if (!compared(b)) continue;
             const AxisLikeness l{likeness(r, c, r - 1, c), likeness(r, c, r - 2, c), likeness(r, c, r + 1, c),
                                  likeness(r, c, r + 2, c)};
             score[r * cols + c] += ColumnWeight(b) * SumWithContinuityBonus(l, b.peak);
@@ -133,11 +137,11 @@ std::vector<orderingBlocks> BarcodeRegions::Eliminating1Dand2DToInLineSimilarity
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const VXdataOfBlocks& b = blocks[r * stride + c];
+            if (!compared(b)) continue;
             const AxisLikeness l{likeness(r, c, r, c - 1), likeness(r, c, r, c - 2), likeness(r, c, r, c + 1),
                                  likeness(r, c, r, c + 2)};
             int& s = score[r * cols + c];
             s += RowWeight(b) * SumWithContinuityBonus(l, b.peak);
-            if (b.type != BLOCK_1D && b.type != BLOCK_2D) continue;
             if (s < VX_minScore) {
                 demotions.push_back({r, c, 10 * b.type});
             } else if (s >= VX_representsMinScore) {
