@@ -33,13 +33,6 @@ float MinDifference(float a, float b, double period) {
     return d < rest ? d : rest;
 }
 
-// Index folded once into (-n, n); values further out are left as they come.
-int FoldOnce(int a, int n) {
-    if (a >= n) a -= n;
-    if (a <= -n) a += n;
-    return a;
-}
-
 // Scan-line step factor of the 1D decoders, by decoding speed.
 constexpr std::array<float, 3> kLineStepBySpeed = {1.0f, 0.5f, 0.5f};
 
@@ -48,16 +41,6 @@ constexpr std::array<float, 3> kLineStepBySpeed = {1.0f, 0.5f, 0.5f};
 float VXMinAnglesDifferencePi(float a, float b) { return MinDifference(a, b, kVXPi); }
 
 float VXMinAnglesDifference2Pi(float a, float b) { return MinDifference(a, b, 2.0 * kVXPi); }
-
-int VXCircularDifference(int a, int b, int n) {
-    a = FoldOnce(a, n);
-    b = FoldOnce(b, n);
-    int d = std::abs(a - b);
-    int up = std::abs(a - b + n);
-    int down = std::abs(a - b - n);
-    int best = d < up ? d : up;
-    return best < down ? best : down;
-}
 
 float VXGetLineStepForDecodingSpeed(NSVexilon::DecodingSpeed speed) {
     unsigned index = static_cast<unsigned>(speed);

@@ -37,11 +37,6 @@ float VXFastInverseSqrt(float s) {
 
 VXPoint VXMiddlePoint(VXPoint a, VXPoint b) { return VXMakePoint((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f); }
 
-float VXPositiveDeviation(float a, float b) {
-    if (a > b) return b <= 0.0f ? kVXUndefinedRatio : a / b;
-    return a <= 0.0f ? kVXUndefinedRatio : b / a;
-}
-
 float VXFastApproxDistanceInt(int x1, int y1, int x2, int y2) {
     int dx = std::abs(x2 - x1);
     int dy = std::abs(y2 - y1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 
 #include "core/DecodingSpeed.h"
 #include "core/VXTypes.h"
@@ -36,7 +37,11 @@ inline float VXDistanceBetweenTwoPoints(float x1, float y1, float x2, float y2) 
 }
 inline float VXDistanceBetweenTwoPoints(VXPoint a, VXPoint b) { return VXDistanceBetweenTwoPoints(a.x, a.y, b.x, b.y); }
 VXPoint VXMiddlePoint(VXPoint a, VXPoint b);
-float VXPositiveDeviation(float a, float b);
+// Inline, as the distances: the pattern tests take one at almost every run.
+inline float VXPositiveDeviation(float a, float b) {
+    if (a > b) return b <= 0.0f ? kVXUndefinedRatio : a / b;
+    return a <= 0.0f ? kVXUndefinedRatio : b / a;
+}
 float VXFastApproxDistanceInt(int x1, int y1, int x2, int y2);
 
 // Orientation, area and angle of triangles and quadrilaterals.
@@ -57,7 +62,22 @@ VXPoint VXGetLocationCenter(VXPoint* corners);
 // Angles and circular bins.
 float VXMinAnglesDifferencePi(float a, float b);
 float VXMinAnglesDifference2Pi(float a, float b);
-int VXCircularDifference(int a, int b, int n);
+// Inline: the edge tracers compare a bin at every step.
+inline int VXCircularDifference(int a, int b, int n) {
+    // Each index folded once into (-n, n); values further out are left as they come.
+    auto fold = [n](int v) {
+        if (v >= n) v -= n;
+        if (v <= -n) v += n;
+        return v;
+    };
+    a = fold(a);
+    b = fold(b);
+    const int d = std::abs(a - b);
+    const int up = std::abs(a - b + n);
+    const int down = std::abs(a - b - n);
+    const int best = d < up ? d : up;
+    return best < down ? best : down;
+}
 
 // Point against lines, segments and polygons. The polygon tests accept a point when
 // the triangle areas it spans add up to the triangle's own area within 2 square px.
