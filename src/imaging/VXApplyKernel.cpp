@@ -13,23 +13,41 @@ constexpr int kMaxTaps = 255;
 constexpr int kMaxFastTaps = 16;  // one 16-byte vector of taps
 
 // One pass along rows: out[y][k] = floor(sum_j taps[j] * in[y][clamp(k - half + j)] / 256).
+// The columns whose taps all fall inside the row are summed a tap at a time over all of
+// them (integer sums: the order changes nothing), which the compiler turns into vector
+// code; the columns near the ends clamp their reads.
 void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const std::vector<int>& taps) {
     const int klen = static_cast<int>(taps.size());
     const int half = klen / 2;
+    // Columns k with k - half >= 0 and k - half + klen <= width.
+    const int innerFrom = half;
+    const int innerTo = width - klen + half;  // inclusive; below innerFrom when none
+    std::vector<int> sums(static_cast<size_t>(std::max(0, innerTo - innerFrom + 1)));
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = in + static_cast<size_t>(y) * static_cast<size_t>(width);
         uint8_t* dst = out + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int k = 0; k < width; ++k) {
+        auto clamped = [&](int k) {
             const int first = k - half;
             int sum = 0;
-            if (first >= 0 && first + klen <= width) {
-                for (int j = 0; j < klen; ++j) sum += taps[static_cast<size_t>(j)] * row[first + j];
-            } else {
-                for (int j = 0; j < klen; ++j)
-                    sum += taps[static_cast<size_t>(j)] * row[std::min(std::max(first + j, 0), width - 1)];
-            }
+            for (int j = 0; j < klen; ++j)
+                sum += taps[static_cast<size_t>(j)] * row[std::min(std::max(first + j, 0), width - 1)];
             dst[k] = static_cast<uint8_t>(sum >> 8);
+        };
+        if (innerTo < innerFrom) {
+            for (int k = 0; k < width; ++k) clamped(k);
+            continue;
         }
+        for (int k = 0; k < innerFrom; ++k) clamped(k);
+        const int n = innerTo - innerFrom + 1;
+        int* acc = sums.data();
+        std::fill(acc, acc + n, 0);
+        for (int j = 0; j < klen; ++j) {
+            const int tap = taps[static_cast<size_t>(j)];
+            const uint8_t* from = row + j;  // column innerFrom - half + j
+            for (int i = 0; i < n; ++i) acc[i] += tap * from[i];
+        }
+        for (int i = 0; i < n; ++i) dst[innerFrom + i] = static_cast<uint8_t>(acc[i] >> 8);
+        for (int k = innerTo + 1; k < width; ++k) clamped(k);
     }
 }
 

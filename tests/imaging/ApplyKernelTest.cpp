@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ImageHelpers.h"
@@ -66,6 +67,42 @@ TEST(ApplyKernelToBuffer, SingleWhitePixelThroughBothPasses) {
         EXPECT_EQ(at(2, 2), 15);
         EXPECT_EQ(at(4, 4), 15);
         EXPECT_EQ(at(1, 3), 0);
+    }
+}
+
+// Both passes against a pixel-by-pixel sum with clamped reads, on rows narrower than,
+// as wide as and wider than the kernel (the rows' inner columns are summed apart).
+TEST(ApplyKernelToBuffer, EqualsClampedSumsAtEveryWidth) {
+    for (int klen : {1, 3, 5, 9, 17}) {
+        std::vector<float> kernel(static_cast<size_t>(klen));
+        for (int j = 0; j < klen; ++j) kernel[static_cast<size_t>(j)] = static_cast<float>(1 + (j * 7) % 5);
+        float total = 0.0f;
+        for (float k : kernel) total += k;
+        for (float& k : kernel) k /= total;
+        const std::vector<int> taps = VXFixedPointTaps(kernel.data(), klen);
+        ASSERT_EQ(static_cast<int>(taps.size()), klen);
+        for (int width : {1, 2, klen - 1, klen, klen + 1, 40}) {
+            if (width < 1) continue;
+            const int height = 6;
+            ImagePtr src = MakeImage(width, height, [](int x, int y) { return (x * 37 + y * 91 + x * y * 13) % 256; });
+            auto clampedSum = [&](auto read, int at, int size) {
+                int sum = 0;
+                for (int j = 0; j < klen; ++j)
+                    sum += taps[static_cast<size_t>(j)] * read(std::min(std::max(at - klen / 2 + j, 0), size - 1));
+                return sum >> 8;
+            };
+            std::vector<int> across(static_cast<size_t>(width * height));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    across[static_cast<size_t>(y * width + x)] =
+                        clampedSum([&](int c) { return src->rows[y][c]; }, x, width);
+            const std::vector<uint8_t> out = Blur(src.get(), kernel, false);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(out[static_cast<size_t>(y * width + x)],
+                              clampedSum([&](int r) { return across[static_cast<size_t>(r * width + x)]; }, y, height))
+                        << "taps " << klen << " width " << width << " at " << x << "," << y;
+        }
     }
 }
 
