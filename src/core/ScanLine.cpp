@@ -431,10 +431,11 @@ int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
     // Thresholds outside 1 .. 255 colour every sample alike.
     if (t < 1 || t > 255) return 1;
     if (const uint8_t* bits = ColourBits(t)) return ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit) + 1;
+    // Without a vector form: every change counted in one plain loop (the compiler's own
+    // vector code), then capped at the limit.
     int changes = 0;
-    for (int j = 1; j < count && changes < limit; ++j)
-        if ((samples[j] < t) != (samples[j - 1] < t)) ++changes;
-    return changes + 1;
+    for (int j = 1; j < count; ++j) changes += (samples[j] < t) != (samples[j - 1] < t) ? 1 : 0;
+    return std::min(changes, limit) + 1;
 }
 
 int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int endRuns) {
