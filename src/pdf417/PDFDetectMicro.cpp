@@ -118,15 +118,18 @@ namespace {
 
 // The row address pattern of the six runs from `index` (stepping by `step`) read as a
 // left (right 0) or right pattern: its index 0..51, or -1. `error` receives the
-// rounding deviations of the pair sums, summed as far as they were read.
-int MatchMicroRAP(const float* widths, int index, int step, int right, float& error) {
+// rounding deviations of the pair sums, summed as far as they were read. With
+// `quietAtFrameEdge` the quiet run beside the pattern runs on beyond the frame and
+// passes whatever its width.
+int MatchMicroRAP(const float* widths, int index, int step, int right, bool quietAtFrameEdge, float& error) {
     error = 0.0f;
     int total = 0;
     for (int k = 0; k < 6; ++k) total = static_cast<int>(static_cast<float>(total) + widths[index + k * step]);
     const float module = static_cast<float>(total) / kRAPModules;
     if (!(module > 0.0f)) return -1;
     const float quiet = right != 0 ? widths[index + 7 * step] : widths[index - step];
-    if (quiet < kMinQuietModules * module || widths[index] < kMinFirstRunModules * module) return -1;
+    if ((!quietAtFrameEdge && quiet < kMinQuietModules * module) || widths[index] < kMinFirstRunModules * module)
+        return -1;
 
     int lo = 0;
     int hi = kPatternCount;  // candidate rows [lo, hi) of the sorted sum table
@@ -186,7 +189,7 @@ uint32_t ScreenMicroRAPs(const float* widths, int first, int step, int right) {
 VXPDFSymbolResult PDFDetector::CheckIndicatorMicro(const float* widths, int index, int step, int right) {
     VXPDFSymbolResult result;
     result.step = step;
-    const int pattern = MatchMicroRAP(widths, index, step, right, result.error);
+    const int pattern = MatchMicroRAP(widths, index, step, right, false, result.error);
     if (pattern < 0) return result;
     result.found = 1;
     result.rowNumber = pattern;
@@ -247,9 +250,16 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
                 if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
                 const int light = el.colors[e] == 1 ? 0 : 1;
                 if (polarity >= 0 && light != polarity) continue;
-                if (((fitting >> (e - first)) & 1u) == 0) continue;
+                // A symbol cropped tight to the frame: the run between the frame's
+                // edge and the pattern stands for the quiet zone the crop cut off. A cut
+                // cannot fake a symbol this way: a symbol read short of its columns
+                // fails its error correction.
+                const int quiet = e + quietOffset;
+                const bool quietAtFrameEdge = (quiet == 0 && el.firstRunAtFrameEdge != 0) ||
+                                              (quiet == c - 1 && el.lastRunAtFrameEdge != 0);
+                if (!quietAtFrameEdge && ((fitting >> (e - first)) & 1u) == 0) continue;
                 float error = 0.0f;
-                const int pattern = MatchMicroRAP(el.widths, e, direction, side, error);
+                const int pattern = MatchMicroRAP(el.widths, e, direction, side, quietAtFrameEdge, error);
                 if (pattern < 0 || !(error < winner.error)) continue;
                 VXPDFSymbolResult m;
                 m.step = direction;

@@ -51,17 +51,6 @@ std::vector<Symbol> Symbols() {
     };
 }
 
-// Columns [x0, x0 + w) and rows [y0, y0 + h) of g.
-GreyImage Crop(const GreyImage& g, int x0, int y0, int w, int h) {
-    GreyImage out;
-    out.width = w;
-    out.height = h;
-    out.pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) out.pixels.push_back(g.At(x, y));
-    return out;
-}
-
 // Every linear symbology on: no other one may take the cut symbol either.
 std::vector<BaseResult> DecodeLinear(const GreyImage& g) {
     NSVexilon::Config config;
@@ -137,10 +126,10 @@ TEST_P(CutSymbols, GiveTheirPayloadOrNothingAtEveryEdge) {
             const std::string where =
                 name + " cut through the " + (m.At(u, 0) ? "bar" : "space") + " at module " + std::to_string(u);
             // The edge after the cut (right or bottom), then the one before it.
-            ExpectTrueOrNothing(upright ? Crop(g, 0, 0, cut, g.height) : Crop(g, 0, 0, g.width, cut), s,
+            ExpectTrueOrNothing(upright ? g.Cropped(0, 0, cut, g.height) : g.Cropped(0, 0, g.width, cut), s,
                                 where + ", far edge");
-            ExpectTrueOrNothing(upright ? Crop(g, cut, 0, g.width - cut, g.height)
-                                        : Crop(g, 0, cut, g.width, g.height - cut),
+            ExpectTrueOrNothing(upright ? g.Cropped(cut, 0, g.width - cut, g.height)
+                                        : g.Cropped(0, cut, g.width, g.height - cut),
                                 s, where + ", near edge");
         }
     }
@@ -186,7 +175,7 @@ TEST(CutAddOns, TheMainSymbolIsReadWithoutThem) {
         if (row.addOnModules == 47) cuts.push_back({static_cast<float>(addOn) + 20.5f, false});  // separator space
         for (const Cut& c : cuts) {
             const int width = static_cast<int>(std::lround(g.MapModule(c.module, 0.5f).x));
-            const std::vector<BaseResult> results = DecodeLinear(Crop(g, 0, 0, width, g.height));
+            const std::vector<BaseResult> results = DecodeLinear(g.Cropped(0, 0, width, g.height));
             const std::string where = std::string(s.fixture) + " cut at module " + std::to_string(c.module);
             ASSERT_EQ(results.size(), 1u) << where << Texts(results);
             EXPECT_EQ(results[0].textualData, c.whole ? s.text : s.withoutAddOn) << where;
@@ -268,7 +257,7 @@ TEST_P(TightCrops, ReadWhereTheFrameEdgeIsAQuietZone) {
         for (int margin = 0; margin <= 10; ++margin) {
             const int x0 = cutBefore ? barsBegin - margin : 0;
             const int x1 = cutAfter ? barsEnd + margin : g.width;
-            const std::vector<BaseResult> results = DecodeLinear(Crop(g, x0, 0, x1 - x0, g.height));
+            const std::vector<BaseResult> results = DecodeLinear(g.Cropped(x0, 0, x1 - x0, g.height));
             const std::string where = std::string(s.fixture) + (side == kLeft ? " left" : side == kRight ? " right" : " both") +
                                       " margin " + std::to_string(margin) + " px";
             // The rule needs a light run between the frame's edge and the bars.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/Vexilon.h"
@@ -239,6 +240,74 @@ TEST(MicroPDF417EndToEnd, FiveModulesOfMarginUpToTheFramesEdgeAreEnough) {
                 ASSERT_EQ(results.size(), 1u) << where;
                 EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), sizes[k].payload)
                     << where;
+            }
+        }
+    }
+}
+
+// The symbol's leftmost and rightmost image columns (upright or turned by half a turn).
+std::pair<float, float> SymbolColumns(const GreyImage& g) {
+    float lo = g.corners[0].x;
+    float hi = lo;
+    for (const VXPoint& c : g.corners) {
+        lo = std::min(lo, c.x);
+        hi = std::max(hi, c.x);
+    }
+    return {lo, hi};
+}
+
+std::string Payload(const BaseResult& r) { return std::string(r.binaryData.begin(), r.binaryData.end()); }
+
+TEST(MicroPDF417EndToEnd, SymbolsCroppedTightToTheFrameRead) {
+    // The frame cuts the quiet zone beside an address column down to a module or two:
+    // what lies between the frame's edge and the pattern stands for it.
+    const std::vector<Size> sizes = Sizes();
+    const float margins[][2] = {{1, 10}, {10, 1}, {1, 1}, {2, 2}, {0.5, 0.5}};  // left, right, in modules
+    for (const size_t k : {size_t{7}, size_t{15}, size_t{27}}) {
+        const std::string fixture =
+            "micropdf417-c" + std::to_string(sizes[k].columns) + "-r" + std::to_string(sizes[k].rows);
+        for (const float rotation : {0.0f, 180.0f}) {
+            for (const bool invert : {false, true}) {
+                const RenderOptions o = Drawn(rotation, invert);
+                const GreyImage g = Render(LoadDumpFixture(fixture), o);
+                const auto [left, right] = SymbolColumns(g);
+                for (const auto& m : margins) {
+                    const int x0 = std::max(0, static_cast<int>(std::floor(left - m[0] * o.moduleSize)));
+                    const int x1 = std::min(g.width, static_cast<int>(std::ceil(right + m[1] * o.moduleSize)));
+                    const std::vector<BaseResult> results =
+                        Decode(g.Cropped(x0, 0, x1 - x0, g.height), NSVexilon::PDF417Micro);
+                    const std::string where = fixture + " margins " + std::to_string(m[0]) + "/" +
+                                              std::to_string(m[1]) + " turned " + std::to_string(rotation) +
+                                              (invert ? " inverted" : "");
+                    ASSERT_EQ(results.size(), 1u) << where;
+                    EXPECT_EQ(Payload(results[0]), sizes[k].payload) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST(MicroPDF417EndToEnd, ACutSymbolGivesItsPayloadOrNothing) {
+    // Cut through its columns by the frame's left or right edge, a symbol must never
+    // read as a narrower one.
+    const std::vector<Size> sizes = Sizes();
+    for (const size_t k : {size_t{7}, size_t{15}, size_t{27}}) {
+        const std::string fixture =
+            "micropdf417-c" + std::to_string(sizes[k].columns) + "-r" + std::to_string(sizes[k].rows);
+        const RenderOptions o = Drawn(0.0f);
+        const GreyImage g = Render(LoadDumpFixture(fixture), o);
+        const auto [left, right] = SymbolColumns(g);
+        for (float cut = left + 2.0f * o.moduleSize; cut < right - o.moduleSize; cut += 2.0f * o.moduleSize) {
+            const int x = static_cast<int>(cut);
+            for (const bool keepLeft : {true, false}) {
+                const GreyImage part = keepLeft ? g.Cropped(0, 0, x, g.height) : g.Cropped(x, 0, g.width - x, g.height);
+                NSVexilon::Config config;
+                config.Enable(NSVexilon::PDF417Micro);
+                config.Enable(NSVexilon::PDF417);
+                std::vector<uint8_t> pixels = part.pixels;
+                for (const BaseResult& r : Vexilon::DecodeImageMemory(&config, pixels.data(), part.width, part.height))
+                    EXPECT_EQ(Payload(r), sizes[k].payload)
+                        << fixture << " cut at x " << x << (keepLeft ? ", left part" : ", right part");
             }
         }
     }

@@ -140,6 +140,16 @@ ModuleMatrix LoadDumpFixture(const std::string& name) {
     return ParseZintDump(text.str());
 }
 
+GreyImage GreyImage::Cropped(int x0, int y0, int w, int h) const {
+    GreyImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) out.pixels.push_back(At(x, y));
+    return out;
+}
+
 VXPoint GreyImage::MapModule(float column, float row) const {
     Mat3 m;
     std::copy(toImage, toImage + 9, m.begin());

@@ -71,6 +71,9 @@ struct GreyImage {
     uint8_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
     // Image position of a point given in the matrix's module coordinates.
     VXPoint MapModule(float column, float row) const;
+    // Columns [x0, x0 + w) and rows [y0, y0 + h), which must lie inside the image (the
+    // symbol's corners and transform are not carried over).
+    GreyImage Cropped(int x0, int y0, int w, int h) const;
 
     // Set by Render: matrix module coordinates -> image, a 3x3 row-major homography.
     double toImage[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
