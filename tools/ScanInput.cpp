@@ -1,5 +1,7 @@
 #include "ScanInput.h"
 
+#include "ImageHeaders.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,16 +19,10 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-std::string TooLarge(int width, int height) {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels is too large for the library";
-}
-
-// The tokens of a plain PGM: decimal numbers between whitespace and '#' comments.
+// The samples of a plain PGM: decimal numbers between whitespace and '#' comments.
 class PlainTokens {
 public:
-    explicit PlainTokens(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-
-    size_t Position() const { return pos_; }
+    PlainTokens(const std::vector<uint8_t>& bytes, size_t start) : bytes_(bytes), pos_(start) {}
 
     // The next number, or false at the end of the data or on anything else. Numbers
     // above 2^30 are refused rather than overflowed.
@@ -57,31 +53,29 @@ private:
     }
 
     const std::vector<uint8_t>& bytes_;
-    size_t pos_ = 2;  // after "P2"
+    size_t pos_;
 };
 
 bool ReadPlainPgm(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int), GreyImage& image,
                   std::string& error) {
-    PlainTokens tokens(bytes);
-    int64_t width = 0, height = 0, maxValue = 0;
-    if (!tokens.Next(width) || !tokens.Next(height) || !tokens.Next(maxValue) || width < 1 || height < 1 ||
-        maxValue < 1 || maxValue > 65535) {
+    PnmHeader header;
+    if (!ReadPnmHeader(bytes, header)) {
         error = "not a readable plain PGM (bad header)";
         return false;
     }
-    if (width > (1 << 30) / height || !acceptable(static_cast<int>(width), static_cast<int>(height))) {
-        error = TooLarge(static_cast<int>(width), static_cast<int>(height));
-        return false;
-    }
+    int64_t width = 0, height = 0, maxValue = 0;
+    error = PnmHeaderFault(header, acceptable, width, height, maxValue);
+    if (!error.empty()) return false;
     // Each sample takes a digit and a separator: a header promising more samples than
     // the file can hold is refused before anything is allocated for them.
     const int64_t count = width * height;
-    const int64_t room = static_cast<int64_t>(bytes.size() - tokens.Position());
+    const int64_t room = static_cast<int64_t>(bytes.size() - header.end);
     if (2 * count - 1 > room) {
         error = "plain PGM header promises " + std::to_string(width) + " x " + std::to_string(height) +
                 " samples, more than the file holds";
         return false;
     }
+    PlainTokens tokens(bytes, header.end);
     std::vector<uint8_t> pixels(static_cast<size_t>(count));
     for (int64_t i = 0; i < count; ++i) {
         int64_t v = 0;
@@ -132,6 +126,11 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
                  std::string& error) {
     if (bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] == '2') return ReadPlainPgm(bytes, acceptable, image, error);
 
+    const HeaderCheck header = CheckImageHeader(bytes, acceptable);
+    if (!header.fault.empty()) {
+        error = header.fault;
+        return false;
+    }
     const auto* data = bytes.data();
     const int size = static_cast<int>(bytes.size());  // ReadInput keeps files below 2^31 bytes
     int width = 0, height = 0, channels = 0;
@@ -139,9 +138,11 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
         error = std::string("not a readable image (") + (bytes.empty() ? "empty" : stbi_failure_reason()) + ")";
         return false;
     }
-    if (!acceptable(width, height)) {
-        error = TooLarge(width, height);
-        return false;
+    // The sides of the formats read above are checked already (a top-down BMP's height
+    // comes back negative here).
+    if (!header.known) {
+        error = SideFault(std::to_string(width), std::to_string(height), width, height, acceptable);
+        if (!error.empty()) return false;
     }
     // stb makes colour grey itself; with an alpha channel it is asked for grey and alpha
     // so that transparency can be laid on white.

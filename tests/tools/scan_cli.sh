@@ -48,6 +48,13 @@ too-large)  # a frame above the library's limit is named as such, exit 2
     expect 2 '\[\{"file":"[^"]*/huge.pgm","error":"20000 x 20000 pixels is too large for the library"\}\]' \
         'vexilon-scan: [^"]*/huge.pgm: 20000 x 20000 pixels is too large for the library'
     ;;
+truncated)  # a binary PGM cut short is named as such, exit 2, nothing decoded
+    "$render" "$data/dumps/code128-hello.txt" "$tmp/whole.pgm" >/dev/null || fail "cannot render the symbol"
+    dims=$(sed -n 2p "$tmp/whole.pgm")
+    head -c $(( $(stat -c %s "$tmp/whole.pgm") / 20 )) "$tmp/whole.pgm" >"$tmp/cut.pgm"
+    run "$tmp/cut.pgm"
+    expect 2 '' "vexilon-scan: [^ ]*/cut.pgm: truncated: the file ends before the pixel data of its header's ${dims/ / x } pixels"
+    ;;
 plain-pgm)  # a plain PGM of a rendered symbol decodes
     "$render" "$data/dumps/code128-hello.txt" "$tmp/binary.pgm" >/dev/null || fail "cannot render the symbol"
     dims=$(sed -n 2p "$tmp/binary.pgm")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,119 @@ bool AnySize(int, int) { return true; }
 bool AtMost16(int width, int height) { return width <= 16 && height <= 16; }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back(v >> 8 & 0xFF);
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// An image file in memory, and the length up to the end of its pixel data: any shorter
+// prefix of it lacks pixels its header promises.
+struct ImageFile {
+    std::vector<uint8_t> bytes;
+    size_t dataEnd;
+};
+
+// An 8-bit BMP with a grey palette; rows padded to 4 bytes, bottom-up unless `topDown`.
+ImageFile Bmp(int width, int height, const std::vector<uint8_t>& grey, bool topDown) {
+    const int stride = (width + 3) / 4 * 4;
+    const uint32_t offset = 14 + 40 + 1024;
+    ImageFile f;
+    f.bytes = Bytes("BM");
+    Put32(f.bytes, offset + stride * height);
+    Put32(f.bytes, 0);
+    Put32(f.bytes, offset);
+    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(topDown ? -height : height)})
+        Put32(f.bytes, v);
+    Put16(f.bytes, 1);
+    Put16(f.bytes, 8);
+    for (uint32_t v : {0u, static_cast<uint32_t>(stride * height), 2835u, 2835u, 256u, 0u}) Put32(f.bytes, v);
+    for (int i = 0; i < 256; ++i) f.bytes.insert(f.bytes.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
+    for (int r = 0; r < height; ++r) {
+        const int y = topDown ? r : height - 1 - r;
+        f.bytes.insert(f.bytes.end(), grey.begin() + y * width, grey.begin() + (y + 1) * width);
+        f.bytes.resize(f.bytes.size() + stride - width, 0);
+    }
+    f.dataEnd = f.bytes.size() - (stride - width);  // the last row's padding may be left out
+    return f;
+}
+
+// A grey TGA, top row first, uncompressed or run-length coded (each row's first pixel
+// as a run of one, the rest as one raw packet).
+ImageFile Tga(int width, int height, const std::vector<uint8_t>& grey, bool runLength) {
+    ImageFile f;
+    f.bytes = {0, 0, uint8_t(runLength ? 11 : 3), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put16(f.bytes, width);
+    Put16(f.bytes, height);
+    f.bytes.insert(f.bytes.end(), {8, 0x20});
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = grey.data() + y * width;
+        if (!runLength) {
+            f.bytes.insert(f.bytes.end(), row, row + width);
+            continue;
+        }
+        f.bytes.insert(f.bytes.end(), {0x80, row[0]});
+        if (width > 1) {
+            f.bytes.push_back(static_cast<uint8_t>(width - 2));
+            f.bytes.insert(f.bytes.end(), row + 1, row + width);
+        }
+    }
+    f.dataEnd = f.bytes.size();
+    return f;
+}
+
+// A GIF with a grey colour table, every pixel coded as a 9-bit literal (a clear code
+// before the table would need wider codes), then the trailer.
+ImageFile Gif(int width, int height, const std::vector<uint8_t>& grey) {
+    ImageFile f;
+    f.bytes = Bytes("GIF89a");
+    Put16(f.bytes, width);
+    Put16(f.bytes, height);
+    f.bytes.insert(f.bytes.end(), {0xF7, 0, 0});
+    for (int i = 0; i < 256; ++i) f.bytes.insert(f.bytes.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
+    f.bytes.push_back(0x2C);
+    for (int v : {0, 0, width, height}) Put16(f.bytes, v);
+    f.bytes.insert(f.bytes.end(), {0, 8});
+    std::vector<int> codes = {256};
+    for (size_t i = 0; i < grey.size(); ++i) {
+        codes.push_back(grey[i]);
+        if (i % 250 == 249) codes.push_back(256);
+    }
+    codes.push_back(257);
+    std::vector<uint8_t> packed;
+    uint32_t bits = 0, count = 0;
+    for (int code : codes) {
+        bits |= static_cast<uint32_t>(code) << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8) packed.push_back(bits & 0xFF);
+    }
+    if (count > 0) packed.push_back(bits & 0xFF);
+    for (size_t at = 0; at < packed.size(); at += 255) {
+        const size_t n = std::min<size_t>(255, packed.size() - at);
+        f.bytes.push_back(static_cast<uint8_t>(n));
+        f.bytes.insert(f.bytes.end(), packed.begin() + at, packed.begin() + at + n);
+    }
+    f.bytes.push_back(0);
+    f.dataEnd = f.bytes.size();
+    f.bytes.push_back(';');
+    return f;
+}
+
+// A binary PGM, with samples of one byte, or of two (big-endian) above a maximum of 255.
+ImageFile Pgm(int width, int height, const std::vector<uint8_t>& grey, bool wide) {
+    ImageFile f;
+    f.bytes = Bytes("P5\n# grey\n" + std::to_string(width) + " " + std::to_string(height) +
+                    (wide ? " 65535\n" : " 255\n"));
+    for (uint8_t g : grey) {
+        f.bytes.push_back(g);
+        if (wide) f.bytes.push_back(g);
+    }
+    f.dataEnd = f.bytes.size();
+    return f;
+}
 
 // A PNG of `channels` channels per pixel, in memory.
 std::vector<uint8_t> Png(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
@@ -93,10 +207,10 @@ TEST(ScanInput, BadOrOversizedImagesAreRefusedWithTheReason) {
         {"truncated PNG", std::vector<uint8_t>(png.begin(), png.begin() + 40), "not a readable image"},
         {"PNG too large", Png(17, 2, 1, std::vector<uint8_t>(34)), "17 x 2 pixels is too large for the library"},
         {"PGM header cut short", Bytes("P2 3 2"), "bad header"},
-        {"PGM zero width", Bytes("P2 0 2 255\n"), "bad header"},
-        {"PGM maximum zero", Bytes("P2 1 1 0\n0"), "bad header"},
-        {"PGM side beyond 2^30", Bytes("P2 99999999999 1 255\n0"), "bad header"},
-        {"PGM letters in the header", Bytes("P2 3x 2 255\n0 0 0 0 0 0"), "bad header"},
+        {"PGM zero width", Bytes("P2 0 2 255\n"), "the header's 0 x 2 pixels is not an image size"},
+        {"PGM maximum zero", Bytes("P2 1 1 0\n0"), "maximum sample value 0 is not 1 to 65535"},
+        {"PGM side beyond 2^30", Bytes("P2 99999999999 1 255\n0"), "99999999999 x 1 pixels is too large"},
+        {"PGM letters in the header", Bytes("P2 3x 2 255\n0 0 0 0 0 0"), "the header's 3x x 2 pixels is not"},
         {"PGM too large", Bytes("P2 4 17 255\n"), "4 x 17 pixels is too large for the library"},
         {"PGM promising more than it holds", Bytes("P2 16 16 255\n0 0 0 0"), "more than the file holds"},
         {"PGM sample missing", Bytes("P2 2 2 255\n1 2 3 #4\n      "), "sample 4 of 4"},
@@ -121,4 +235,90 @@ TEST(ScanInput, ReadInputReadsWholeFilesAndNamesWhatFails) {
 
     EXPECT_FALSE(ReadInput(TestDataPath("images/no-such-image.png"), bytes, error));
     EXPECT_EQ(error, "cannot open: No such file or directory");
+}
+
+TEST(ScanInput, EveryFormatIsReadWholeAndRefusedWhenItsPixelDataIsCutShort) {
+    // 5 x 3 pixels: a row width that BMP pads, a gradient that shows a misplaced row.
+    const int width = 5, height = 3;
+    std::vector<uint8_t> grey(width * height);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(17 * i);
+    const struct {
+        const char* name;
+        ImageFile file;
+        const char* heightWritten;
+    } rows[] = {
+        {"BMP bottom-up", Bmp(width, height, grey, false), "3"},
+        {"BMP top-down", Bmp(width, height, grey, true), "-3"},
+        {"TGA", Tga(width, height, grey, false), "3"},
+        {"TGA run-length", Tga(width, height, grey, true), "3"},
+        {"GIF", Gif(width, height, grey), "3"},
+        {"PGM", Pgm(width, height, grey, false), "3"},
+        {"PGM 16-bit", Pgm(width, height, grey, true), "3"},
+    };
+    for (const auto& row : rows) {
+        GreyImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(row.file.bytes, AnySize, image, error)) << row.name << ": " << error;
+        EXPECT_EQ(image.width, width) << row.name;
+        EXPECT_EQ(image.height, height) << row.name;
+        EXPECT_EQ(image.pixels, grey) << row.name;
+        // What follows the pixel data (padding, a trailer) may be missing.
+        const std::vector<uint8_t> dataOnly(row.file.bytes.begin(), row.file.bytes.begin() + row.file.dataEnd);
+        EXPECT_TRUE(DecodeImage(dataOnly, AnySize, image, error)) << row.name << ": " << error;
+        for (size_t length = 1; length < row.file.dataEnd; ++length) {
+            const std::vector<uint8_t> cut(row.file.bytes.begin(), row.file.bytes.begin() + length);
+            GreyImage partial;
+            EXPECT_FALSE(DecodeImage(cut, AnySize, partial, error)) << row.name << " cut to " << length;
+            EXPECT_TRUE(partial.pixels.empty()) << row.name << " cut to " << length;
+        }
+        // Cut inside the pixel data, the file is named as truncated with its header's
+        // sides as written (a top-down BMP writes its height negative).
+        const std::vector<uint8_t> cut(row.file.bytes.begin(), row.file.bytes.begin() + row.file.dataEnd - 1);
+        DecodeImage(cut, AnySize, image, error);
+        EXPECT_EQ(error, std::string("truncated: the file ends before the pixel data of its header's 5 x ") +
+                             row.heightWritten + " pixels")
+            << row.name;
+    }
+}
+
+TEST(ScanInput, HeaderSidesAreNamedAsWritten) {
+    auto bmpSides = [](int32_t w, int32_t h) {
+        std::vector<uint8_t> f = Bmp(1, 1, {0}, false).bytes;
+        for (int i = 0; i < 4; ++i) {
+            f[18 + i] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * i));
+            f[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(h) >> (8 * i));
+        }
+        return f;
+    };
+    auto withSides = [](std::vector<uint8_t> f, size_t at, int w, int h) {
+        f[at] = w & 0xFF, f[at + 1] = w >> 8, f[at + 2] = h & 0xFF, f[at + 3] = h >> 8;
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string error;
+    } rows[] = {
+        {"PGM 0 x 0", Bytes("P5 0 0 255\n"), "the header's 0 x 0 pixels is not an image size"},
+        {"PGM negative", Bytes("P5 -1 -1 255\n"), "the header's -1 x -1 pixels is not an image size"},
+        {"PGM 2^32 pixels a side", Bytes("P5 4294967296 4294967296 255\nxxxx"),
+         "4294967296 x 4294967296 pixels is too large for the library"},
+        {"PGM side wrapping to 1", Bytes("P5 4294967297 1 255\nxxxx"), "4294967297 x 1 pixels is too large"},
+        {"PGM maximum value 0", Bytes("P5 2 2 0\n\0\0\0\0"), "the header's maximum sample value 0 is not 1 to 65535"},
+        {"PPM maximum value above 16 bits", Bytes("P6 1 1 65536\n\0\0\0\0\0\0"),
+         "the header's maximum sample value 65536 is not 1 to 65535"},
+        {"BMP 0 x 0", bmpSides(0, 0), "the header's 0 x 0 pixels is not an image size"},
+        {"BMP negative width", bmpSides(-5, 5), "the header's -5 x 5 pixels is not an image size"},
+        {"BMP too large", bmpSides(65536, 65536), "65536 x 65536 pixels is too large for the library"},
+        {"TGA 0 x 0", withSides(Tga(1, 1, {0}, false).bytes, 12, 0, 0), "the header's 0 x 0 pixels is not"},
+        {"TGA too large", withSides(Tga(1, 1, {0}, false).bytes, 12, 17, 1), "17 x 1 pixels is too large"},
+        {"GIF 0 x 0", withSides(Gif(1, 1, {0}).bytes, 6, 0, 0), "the header's 0 x 0 pixels is not"},
+        {"GIF too large", withSides(Gif(1, 1, {0}).bytes, 6, 1, 17), "1 x 17 pixels is too large"},
+    };
+    for (const auto& row : rows) {
+        GreyImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(row.file, AtMost16, image, error)) << row.name;
+        EXPECT_NE(error.find(row.error), std::string::npos) << row.name << ": " << error;
+    }
 }

@@ -1,0 +1,240 @@
+#include "ImageHeaders.h"
+
+#include <cstring>
+
+namespace VexilonScan {
+
+namespace {
+
+constexpr int64_t kMaxSide = int64_t{1} << 30;
+constexpr size_t kMaxTokenShown = 24;
+
+uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+bool StartsWith(const std::vector<uint8_t>& b, const char* magic) {
+    const size_t n = std::strlen(magic);
+    return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
+}
+
+constexpr const char* kHeaderCut = "truncated: the file ends inside its header";
+
+std::string Truncated(const std::string& width, const std::string& height) {
+    return "truncated: the file ends before the pixel data of its header's " + width + " x " + height + " pixels";
+}
+
+// Fills `check.fault` and returns false when the header's sides are no frame the
+// library takes.
+bool SidesAcceptable(HeaderCheck& check, int64_t width, int64_t height, bool (*acceptable)(int, int)) {
+    check.fault = SideFault(check.width, check.height, width, height, acceptable);
+    return check.fault.empty();
+}
+
+// Uncompressed BMP: rows of width * bits per pixel, each padded to 4 bytes, from the
+// pixel data's offset. The last row's padding may be missing.
+void CheckBmp(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
+    check.known = true;
+    const uint32_t infoSize = b.size() >= 18 ? Le32(b, 14) : 0;
+    if (b.size() < 18 || b.size() < 14 + uint64_t{infoSize}) {
+        check.fault = kHeaderCut;
+        return;
+    }
+    int64_t width, height;
+    uint32_t bits, compression = 0;
+    if (infoSize == 12) {
+        width = Le16(b, 18);
+        height = static_cast<int16_t>(Le16(b, 20));
+        bits = Le16(b, 24);
+    } else if (infoSize >= 40) {
+        width = static_cast<int32_t>(Le32(b, 18));
+        height = static_cast<int32_t>(Le32(b, 22));
+        bits = Le16(b, 28);
+        compression = Le32(b, 30);
+    } else {
+        check.known = false;  // a header the decoder judges itself
+        return;
+    }
+    check.width = std::to_string(width);
+    check.height = std::to_string(height);
+    // A negative height is a top-down image of that many rows.
+    if (!SidesAcceptable(check, width, height < 0 ? -height : height, acceptable)) return;
+    // Run-length compressed pixel data has no length the header fixes; other bit depths
+    // are refused by the decoder.
+    if ((compression != 0 && compression != 3) || (bits != 1 && bits != 4 && bits != 8 && bits != 16 &&
+                                                   bits != 24 && bits != 32))
+        return;
+    const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+    const uint64_t rowBits = static_cast<uint64_t>(width) * bits;
+    const uint64_t stride = (rowBits + 31) / 32 * 4;
+    const uint64_t needed = Le32(b, 10) + stride * (rows - 1) + (rowBits + 7) / 8;
+    if (b.size() < needed) check.fault = Truncated(check.width, check.height);
+}
+
+// TGA has no magic: a file is taken as one when its 18-byte header is shaped like one
+// (colour-map type 0 or 1, an image type the decoder reads), as the decoder does.
+void CheckTga(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
+    if (b.size() < 17) return;
+    const int mapType = b[1], type = b[2], bits = b[16];
+    const bool runLength = type >= 9;
+    if (mapType > 1 || !(type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11)) return;
+    if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return;
+    check.known = true;
+    if (b.size() < 18) {
+        check.fault = kHeaderCut;
+        return;
+    }
+    const int64_t width = Le16(b, 12), height = Le16(b, 14);
+    check.width = std::to_string(width);
+    check.height = std::to_string(height);
+    if (!SidesAcceptable(check, width, height, acceptable)) return;
+    const uint64_t pixelBytes = (bits + 7) / 8;
+    const uint64_t mapBytes = mapType == 1 ? Le16(b, 5) * uint64_t{(b[7] + 7u) / 8u} : 0;
+    uint64_t at = 18 + b[0] + mapBytes;
+    uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (!runLength) {
+        if (b.size() < at + pixels * pixelBytes) check.fault = Truncated(check.width, check.height);
+        return;
+    }
+    // Packets: a count byte, then one pixel repeated (high bit set) or that many pixels.
+    // Every packet takes at least two bytes, so the walk ends within the file's length.
+    while (pixels > 0) {
+        if (at >= b.size()) break;
+        const uint8_t head = b[at++];
+        const uint64_t count = (head & 0x7F) + 1u;
+        at += (head & 0x80) ? pixelBytes : count * pixelBytes;
+        pixels -= count < pixels ? count : pixels;
+    }
+    if (pixels > 0 || at > b.size()) check.fault = Truncated(check.width, check.height);
+}
+
+// GIF: the logical screen's sides, then blocks up to the first image, whose compressed
+// data runs in sub-blocks (a length byte, then that many bytes) ended by a zero length.
+void CheckGif(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
+    check.known = true;
+    if (b.size() < 13) {
+        check.fault = kHeaderCut;
+        return;
+    }
+    const int64_t width = Le16(b, 6), height = Le16(b, 8);
+    check.width = std::to_string(width);
+    check.height = std::to_string(height);
+    if (!SidesAcceptable(check, width, height, acceptable)) return;
+    auto colourTable = [](uint8_t flags) -> size_t { return (flags & 0x80) ? 3u << ((flags & 7) + 1) : 0; };
+    size_t at = 13 + colourTable(b[10]);
+    // Skips a chain of sub-blocks; false when the file ends inside it.
+    auto skipSubBlocks = [&] {
+        while (at < b.size()) {
+            const size_t length = b[at++];
+            if (length == 0) return true;
+            at += length;
+        }
+        return false;
+    };
+    while (at < b.size()) {
+        const uint8_t tag = b[at++];
+        if (tag == 0x21) {  // extension: its label, then sub-blocks
+            ++at;
+            if (!skipSubBlocks()) break;
+        } else if (tag == 0x2C) {  // image: descriptor, colour table, code size, data
+            if (at + 9 > b.size()) break;
+            at += 9 + colourTable(b[at + 8]) + 1;
+            if (!skipSubBlocks()) break;
+            return;
+        } else {
+            return;  // the trailer or a block the decoder judges itself
+        }
+    }
+    check.fault = Truncated(check.width, check.height);
+}
+
+bool IsPnmSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A header token read as a decimal number; -1 when it is not one, kMaxSide + 1 above
+// kMaxSide.
+int64_t TokenValue(const std::string& token) {
+    if (token.empty()) return -1;
+    int64_t value = 0;
+    for (char c : token) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+        if (value > kMaxSide) return kMaxSide + 1;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string SideFault(const std::string& widthText, const std::string& heightText, int64_t width, int64_t height,
+                      bool (*acceptable)(int, int)) {
+    if (width < 1 || height < 1) return "the header's " + widthText + " x " + heightText + " pixels is not an image size";
+    if (width > kMaxSide || height > kMaxSide || !acceptable(static_cast<int>(width), static_cast<int>(height)))
+        return widthText + " x " + heightText + " pixels is too large for the library";
+    return {};
+}
+
+bool ReadPnmHeader(const std::vector<uint8_t>& bytes, PnmHeader& header) {
+    size_t at = 2;
+    std::string* fields[] = {&header.width, &header.height, &header.maxValue};
+    for (std::string* field : fields) {
+        while (at < bytes.size() && (IsPnmSpace(bytes[at]) || bytes[at] == '#')) {
+            if (bytes[at] == '#') {
+                while (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') ++at;
+            } else {
+                ++at;
+            }
+        }
+        const size_t start = at;
+        while (at < bytes.size() && !IsPnmSpace(bytes[at]) && bytes[at] != '#') ++at;
+        if (at == start) return false;
+        field->assign(bytes.begin() + start, bytes.begin() + start + std::min(at - start, kMaxTokenShown));
+        if (at - start > kMaxTokenShown) *field += "...";
+    }
+    header.end = at;
+    return true;
+}
+
+std::string PnmHeaderFault(const PnmHeader& header, bool (*acceptable)(int, int), int64_t& width, int64_t& height,
+                           int64_t& maxValue) {
+    width = TokenValue(header.width);
+    height = TokenValue(header.height);
+    maxValue = TokenValue(header.maxValue);
+    std::string fault = SideFault(header.width, header.height, width, height, acceptable);
+    if (!fault.empty()) return fault;
+    if (maxValue < 1 || maxValue > 65535)
+        return "the header's maximum sample value " + header.maxValue + " is not 1 to 65535";
+    return {};
+}
+
+HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)) {
+    HeaderCheck check;
+    if (StartsWith(bytes, "P5") || StartsWith(bytes, "P6")) {
+        PnmHeader header;
+        check.known = true;
+        if (!ReadPnmHeader(bytes, header)) {
+            check.fault = kHeaderCut;
+            return check;
+        }
+        check.width = header.width;
+        check.height = header.height;
+        int64_t width, height, maxValue;
+        check.fault = PnmHeaderFault(header, acceptable, width, height, maxValue);
+        if (!check.fault.empty()) return check;
+        // One whitespace byte ends the header; then every sample, in two bytes above 255.
+        const uint64_t samples = static_cast<uint64_t>(width) * height * (bytes[1] == '6' ? 3 : 1);
+        const uint64_t needed = header.end + 1 + samples * (maxValue > 255 ? 2 : 1);
+        if (bytes.size() < needed) check.fault = Truncated(check.width, check.height);
+    } else if (StartsWith(bytes, "BM")) {
+        CheckBmp(bytes, acceptable, check);
+    } else if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) {
+        CheckGif(bytes, acceptable, check);
+    } else if (!StartsWith(bytes, "\x89PNG") && !StartsWith(bytes, "\xFF\xD8") && !StartsWith(bytes, "8BPS") &&
+               !StartsWith(bytes, "#?RADIANCE") && !StartsWith(bytes, "#?RGBE") &&
+               !StartsWith(bytes, "\x53\x80\xF6\x34")) {
+        CheckTga(bytes, acceptable, check);
+    }
+    return check;
+}
+
+}  // namespace VexilonScan

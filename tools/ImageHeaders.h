@@ -1,0 +1,46 @@
+// What an image file's header says of its image, checked against the bytes the file
+// holds, before any pixel is decoded. The image decoder fills the pixel data that a
+// binary PNM, BMP, TGA or GIF file lacks with zeros instead of failing, so a cut file
+// would decode as a partial image; and its PNM reader wraps sides beyond int and takes
+// a maximum sample value of 0. These formats are read here first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace VexilonScan {
+
+struct HeaderCheck {
+    bool known = false;         // a format read here, whose sides are filled in below
+    std::string width, height;  // the sides as the header writes them
+    std::string fault;          // why the file cannot be an image; empty when it can
+};
+
+// The header of a binary PNM (P5, P6), BMP, TGA or GIF file. `acceptable` is the
+// library's test of a frame's sides: a header it refuses is reported before the file's
+// length is compared with what the header promises. Other formats come back unknown.
+HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptable)(int width, int height));
+
+// The three numbers of a PNM header (P2, P5, P6) after the two-byte magic: decimal
+// tokens between whitespace and '#' comments. `end` is the position just after the
+// maximum value. False when the header ends before its three tokens.
+struct PnmHeader {
+    std::string width, height, maxValue;  // as written (at most 24 characters each)
+    size_t end = 0;
+};
+bool ReadPnmHeader(const std::vector<uint8_t>& bytes, PnmHeader& header);
+
+// The PNM header's numbers checked: sides of 1 to 2^30 that `acceptable` takes, a
+// maximum value of 1 to 65535. Empty when sound, else the fault, naming the sides as
+// written.
+std::string PnmHeaderFault(const PnmHeader& header, bool (*acceptable)(int width, int height), int64_t& width,
+                           int64_t& height, int64_t& maxValue);
+
+// Why sides of `width` x `height` (written `widthText` x `heightText`) are no frame the
+// library takes: under 1 pixel, or refused by `acceptable` ("W x H pixels is too large
+// for the library"). Empty when they are one.
+std::string SideFault(const std::string& widthText, const std::string& heightText, int64_t width, int64_t height,
+                      bool (*acceptable)(int width, int height));
+
+}  // namespace VexilonScan
