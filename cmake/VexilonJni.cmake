@@ -47,11 +47,11 @@ add_library(vexilon_jni_objects OBJECT ${VEXILON_JNI_SOURCES})
 target_include_directories(vexilon_jni_objects PRIVATE ${PROJECT_SOURCE_DIR}/src ${VEXILON_JNI_INCLUDE_DIRS})
 set_target_properties(vexilon_jni_objects PROPERTIES UNITY_BUILD OFF)
 
-# What the JVM loads (System.loadLibrary("vexilon_jni")). On Android the bitmap and log
-# functions come from the platform; elsewhere whoever loads the bridge provides them
-# (the tests link the host stand-ins into their own copy).
+# What the JVM loads (System.loadLibrary("vexilon_jni")). On Android it links the
+# platform's bitmap and log libraries; elsewhere it names none of their functions and
+# looks them up when it loads (jni/AndroidPlatform.cpp), so that any JVM can load it.
 add_library(vexilon_jni SHARED $<TARGET_OBJECTS:vexilon_jni_objects>)
-target_link_libraries(vexilon_jni PRIVATE vexilon_shared)
+target_link_libraries(vexilon_jni PRIVATE vexilon_shared ${CMAKE_DL_LIBS})
 if(ANDROID)
   target_link_libraries(vexilon_jni PRIVATE jnigraphics log)
 endif()

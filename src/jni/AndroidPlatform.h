@@ -1,6 +1,8 @@
 // The two Android C interfaces the bridge calls: the bitmap access of libjnigraphics and
-// the log of liblog. On Android they come from the NDK; elsewhere the same declarations
-// let the bridge build, and whoever loads it provides the functions.
+// the log of liblog. The bridge never links them by name outside Android: it looks them
+// up when it loads, so that a JVM without Android's libraries can still load it (an
+// unresolved symbol would end the host process). Where they are missing, log lines go
+// to standard error and no bitmap can be read.
 #pragma once
 
 #include <jni.h>
@@ -10,8 +12,6 @@
 #include <android/log.h>
 #else
 #include <cstdint>
-
-extern "C" {
 
 enum { ANDROID_BITMAP_FORMAT_NONE = 0, ANDROID_BITMAP_FORMAT_RGBA_8888 = 1, ANDROID_BITMAP_FORMAT_RGB_565 = 4 };
 enum { ANDROID_BITMAP_RESULT_SUCCESS = 0, ANDROID_BITMAP_RESULT_BAD_PARAMETER = -1 };
@@ -24,10 +24,18 @@ typedef struct {
     int32_t format;
     uint32_t flags;
 } AndroidBitmapInfo;
-
-int AndroidBitmap_getInfo(JNIEnv* env, jobject jbitmap, AndroidBitmapInfo* info);
-int AndroidBitmap_lockPixels(JNIEnv* env, jobject jbitmap, void** addrPtr);
-int AndroidBitmap_unlockPixels(JNIEnv* env, jobject jbitmap);
-int __android_log_print(int prio, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-}
 #endif
+
+// Looks the platform functions up (once; later calls do nothing). Runs when the library
+// loads; every function below also runs it, so that none depends on the order.
+void VXLoadAndroidPlatform();
+
+// Writes one log line with the platform log, or, without it, to standard error as
+// "P/tag: message" (P the priority's letter, as the Android log prints it).
+void VXLog(int priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The platform's bitmap functions. Without them every call answers
+// ANDROID_BITMAP_RESULT_BAD_PARAMETER and touches nothing.
+int VXBitmapGetInfo(JNIEnv* env, jobject bitmap, AndroidBitmapInfo* info);
+int VXBitmapLockPixels(JNIEnv* env, jobject bitmap, void** pixels);
+int VXBitmapUnlockPixels(JNIEnv* env, jobject bitmap);

@@ -135,7 +135,7 @@ bool CopyCameraImage(JNIEnv* env, jobject image, FrameCopy& copy) {
     if (!CallObject(env, image, "getPlanes", "()[Landroid/media/Image$Plane;", planesObject)) return false;
     auto planes = static_cast<jobjectArray>(planesObject);
     if (planes == nullptr) {
-        __android_log_print(ANDROID_LOG_INFO, "jni", "image planes is null");
+        VXLog(ANDROID_LOG_INFO, "jni", "image planes is null");
         return false;
     }
     if (env->GetArrayLength(planes) < 1) return false;

@@ -16,13 +16,13 @@ class LockedBitmap {
 public:
     LockedBitmap(JNIEnv* env, jobject bitmap) : env_(env), bitmap_(bitmap) {
         void* pixels = nullptr;
-        if (AndroidBitmap_lockPixels(env_, bitmap_, &pixels) == ANDROID_BITMAP_RESULT_SUCCESS) {
+        if (VXBitmapLockPixels(env_, bitmap_, &pixels) == ANDROID_BITMAP_RESULT_SUCCESS) {
             locked_ = true;
             pixels_ = static_cast<const uint8_t*>(pixels);
         }
     }
     ~LockedBitmap() {
-        if (locked_) AndroidBitmap_unlockPixels(env_, bitmap_);
+        if (locked_) VXBitmapUnlockPixels(env_, bitmap_);
     }
     LockedBitmap(const LockedBitmap&) = delete;
     LockedBitmap& operator=(const LockedBitmap&) = delete;
@@ -43,7 +43,7 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_vexilon_Vexilon_BitmapARGBToGrays
     try {
         if (bitmap == nullptr || gray == nullptr) return JNI_FALSE;
         AndroidBitmapInfo info{};
-        if (AndroidBitmap_getInfo(env, bitmap, &info) != ANDROID_BITMAP_RESULT_SUCCESS) return JNI_FALSE;
+        if (VXBitmapGetInfo(env, bitmap, &info) != ANDROID_BITMAP_RESULT_SUCCESS) return JNI_FALSE;
         if (info.format != ANDROID_BITMAP_FORMAT_RGBA_8888) return JNI_FALSE;
         constexpr auto kIntMax = static_cast<uint32_t>(std::numeric_limits<int>::max());
         if (info.width == 0 || info.height == 0 || info.width > kIntMax || info.height > kIntMax ||

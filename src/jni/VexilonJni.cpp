@@ -49,9 +49,11 @@ private:
     jbyte* bytes_ = nullptr;
 };
 
-// Keeps the VM, the result classes and installs the Java character-set service.
+// Keeps the VM, the result classes and installs the Java character-set service; finds
+// the platform's log and bitmap functions.
 jint LoadBridge(JavaVM* vm) {
     savedVM.store(vm);
+    VXLoadAndroidPlatform();
     void* raw = nullptr;
     JNIEnv* env = nullptr;
     if (vm->GetEnv(&raw, JNI_VERSION_1_6) == JNI_OK)
@@ -113,7 +115,7 @@ JNIEXPORT jobjectArray JNICALL Java_com_vexilon_Vexilon_DecodeImage(JNIEnv* env,
             results = Vexilon::DecodeImageMemory(own.get(), pixels.Data(), in.width, in.height);
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        __android_log_print(ANDROID_LOG_INFO, "decoding time: ", "%0.0f", ms);
+        VXLog(ANDROID_LOG_INFO, "decoding time: ", "%0.0f", ms);
         return NativeResultToJava(env, results);
     } catch (...) {
         VXJniThrew(env);

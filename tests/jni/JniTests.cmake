@@ -1,15 +1,32 @@
 # The bridge's tests: Java programs in a real JVM with -Xcheck:jni, where any JNI
-# warning fails the test. The JVM loads a copy of the bridge that links the host
-# stand-ins of the Android functions (tests/android-host); the production bridge never
-# links them.
+# warning fails the test. Most run a copy of the bridge (with the test natives of
+# HostSupport.cpp) beside host stand-ins of Android's log and bitmap libraries
+# (tests/android-host), built under the platform's names liblog.so and
+# libjnigraphics.so; the copy links them, and the bridge, which looks those functions
+# up when it loads, finds and uses them. jni.plain runs the production bridge in a
+# plain JVM with nothing of Android present.
 if(NOT TARGET vexilon_jni)
   return()
 endif()
 
-file(GLOB _vx_host_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/android-host/*.cpp)
-add_library(vexilon_jni_host SHARED $<TARGET_OBJECTS:vexilon_jni_objects> ${_vx_host_sources})
+set(_vx_host ${PROJECT_SOURCE_DIR}/tests/android-host)
+add_library(vexilon_android_log SHARED ${_vx_host}/AndroidLog.cpp)
+add_library(vexilon_android_bitmap SHARED ${_vx_host}/AndroidBitmap.cpp)
+foreach(standin vexilon_android_log vexilon_android_bitmap)
+  target_include_directories(${standin} PRIVATE ${PROJECT_SOURCE_DIR}/src ${VEXILON_JNI_INCLUDE_DIRS})
+  set_target_properties(${standin} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/jni-host
+                        UNITY_BUILD OFF)
+endforeach()
+set_target_properties(vexilon_android_log PROPERTIES OUTPUT_NAME log)
+set_target_properties(vexilon_android_bitmap PROPERTIES OUTPUT_NAME jnigraphics)
+
+add_library(vexilon_jni_host SHARED $<TARGET_OBJECTS:vexilon_jni_objects> ${_vx_host}/HostSupport.cpp)
 target_include_directories(vexilon_jni_host PRIVATE ${PROJECT_SOURCE_DIR}/src ${VEXILON_JNI_INCLUDE_DIRS})
-target_link_libraries(vexilon_jni_host PRIVATE vexilon_shared Threads::Threads)
+# Both stand-ins become dependencies of the copy, whether it calls them or not (the
+# linker would drop the bitmap one), so that they are loaded with it.
+target_link_libraries(vexilon_jni_host PRIVATE vexilon_shared Threads::Threads ${CMAKE_DL_LIBS}
+                      "-Wl,--push-state,--no-as-needed" vexilon_android_log vexilon_android_bitmap
+                      "-Wl,--pop-state")
 set_target_properties(vexilon_jni_host PROPERTIES OUTPUT_NAME vexilon_jni
                       LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/jni-host UNITY_BUILD OFF)
 
@@ -20,7 +37,9 @@ endif()
 file(GLOB_RECURSE _vx_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/java/com/*.java)
 add_jar(vexilon_java_tests SOURCES ${_vx_test_sources} INCLUDE_JARS vexilon_java vexilon_android_standins
         OUTPUT_NAME vexilon-java-tests)
-add_dependencies(vexilon-tests vexilon_jni vexilon_jni_host vexilon_java_tests vexilon-render)
+add_jar(vexilon_plain_jvm_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/plain/plainjvm/PlainJvmTest.java
+        INCLUDE_JARS vexilon_java OUTPUT_NAME vexilon-plain-jvm-test)
+add_dependencies(vexilon-tests vexilon_jni vexilon_jni_host vexilon_java_tests vexilon_plain_jvm_test vexilon-render)
 
 # The images the Java tests decode, drawn from the committed dumps.
 set(_vx_jni_images ${CMAKE_CURRENT_BINARY_DIR}/jni-images)
@@ -67,3 +86,23 @@ vx_add_jvm_test(jni.async.exit AsyncExitTest 90)
 # Every native method called with nulls, odd sizes, forged enumeration numbers,
 # unregistered handles and callbacks the bridge cannot or must not call.
 vx_add_jvm_test(jni.hostile HostileCallsTest 600)
+
+# The production bridge in a plain JVM: vexilon.jar, the library, and a program that
+# decodes a PNG both ways (tests/jni/PlainJvm.cmake); then again with the Java class of
+# the Android bitmap present, which the bridge must refuse without the bitmap functions.
+get_target_property(_vx_plain_jar vexilon_plain_jvm_test JAR_FILE)
+foreach(variant plain plain.bitmap)
+  set(_vx_classpath "${_vx_jar}:${_vx_plain_jar}")
+  set(_vx_args "")
+  if(variant STREQUAL "plain.bitmap")
+    set(_vx_classpath "${_vx_classpath}:${_vx_standins_jar}")
+    set(_vx_args "--bitmap")
+  endif()
+  add_test(NAME jni.${variant}
+           COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DBRIDGE=$<TARGET_FILE:vexilon_jni>
+                   -DJAVA=${Java_JAVA_EXECUTABLE} -DCLASSPATH=${_vx_classpath}
+                   -DIMAGE=${PROJECT_SOURCE_DIR}/tests/data/images/code128-hello.png -DTEXT=Hello
+                   -DARGS=${_vx_args} "-DJVM_ENV=${_vx_jni_env}" -P ${CMAKE_CURRENT_LIST_DIR}/PlainJvm.cmake)
+  set_tests_properties(jni.${variant} PROPERTIES TIMEOUT 300
+                       FAIL_REGULAR_EXPRESSION "WARNING|[Ww]arning:|FATAL|AddressSanitizer|runtime error")
+endforeach()

@@ -1,16 +1,8 @@
-// The Android bitmap and log functions on a desktop JVM, for the bridge's tests. The
-// bitmap is the test tree's android.graphics.Bitmap stand-in; log lines are kept in
-// memory for the tests to read (AndroidHost.h).
+// The Android bitmap functions on a desktop JVM, for the bridge's tests: the bitmap is
+// the test tree's android.graphics.Bitmap stand-in, whose pixels lie in a direct buffer.
 #include "AndroidHost.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <mutex>
-
 namespace {
-
-std::mutex logMutex;
-std::vector<std::string> logLines;
 
 bool IntField(JNIEnv* env, jobject object, const char* name, int& value) {
     jclass cls = env->GetObjectClass(object);
@@ -34,13 +26,6 @@ void AddToLockCount(JNIEnv* env, jobject bitmap, int delta) {
 }
 
 }  // namespace
-
-std::vector<std::string> VXHostTakeLogLines() {
-    std::lock_guard<std::mutex> lock(logMutex);
-    std::vector<std::string> lines;
-    lines.swap(logLines);
-    return lines;
-}
 
 extern "C" {
 
@@ -80,17 +65,6 @@ int AndroidBitmap_unlockPixels(JNIEnv* env, jobject bitmap) {
     if (env == nullptr || bitmap == nullptr) return ANDROID_BITMAP_RESULT_BAD_PARAMETER;
     AddToLockCount(env, bitmap, -1);
     return ANDROID_BITMAP_RESULT_SUCCESS;
-}
-
-int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
-    char message[1024];
-    va_list args;
-    va_start(args, fmt);
-    const int n = std::vsnprintf(message, sizeof message, fmt, args);
-    va_end(args);
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.push_back(std::to_string(prio) + "|" + (tag != nullptr ? tag : "") + "|" + message);
-    return n;
 }
 
 }  // extern "C"
