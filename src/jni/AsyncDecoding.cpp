@@ -25,11 +25,11 @@ namespace {
 constexpr char kGrayCallback[] = "([Lcom/vexilon/Vexilon$Result;Lcom/vexilon/Vexilon$VXImage;)V";
 constexpr char kCameraCallback[] = "([Lcom/vexilon/Vexilon$Result;Landroid/media/Image;)V";
 
-// The Java callback of a pending request, and which onDecoded it is handed to: the one
-// whose second parameter is the kind of image that was submitted.
+// The Java callback of a pending request and its onDecoded: the one whose second
+// parameter is the kind of image that was submitted, found when the request was.
 struct RegisteredCallback {
     jobject target = nullptr;  // global reference
-    bool cameraImage = false;
+    jmethodID onDecoded = nullptr;
 };
 
 // The pending requests, keyed by request id: one entry in each map from submission
@@ -72,8 +72,10 @@ struct FrameCopy {
     std::unique_ptr<uint8_t[]> pixels;
     int width = 0;
     int height = 0;
-    bool cameraImage = false;
 };
+
+// The two kinds of image a request takes.
+enum class FrameKind { Unusable, Camera, Gray };
 
 std::unique_ptr<uint8_t[]> Allocate(int width, int height) {
     const int64_t size = static_cast<int64_t>(width) * height;
@@ -161,7 +163,6 @@ bool CopyCameraImage(JNIEnv* env, jobject image, FrameCopy& copy) {
                     luminance + static_cast<size_t>(r) * static_cast<size_t>(rowStride), static_cast<size_t>(width));
     copy.width = width;
     copy.height = height;
-    copy.cameraImage = true;
     return true;
 }
 
@@ -174,24 +175,38 @@ bool CopyGrayImage(JNIEnv* env, jobject image, FrameCopy& copy) {
     if (VXJniThrew(env)) return false;
     copy.width = in.width;
     copy.height = in.height;
-    copy.cameraImage = false;
     return true;
 }
 
 // Recognises the two kinds of image by their class's simple name, confirmed by type so
 // that an unrelated class of the same name is never read as a frame.
-bool CopyFrame(JNIEnv* env, jobject image, FrameCopy& copy) {
+FrameKind KindOfFrame(JNIEnv* env, jobject image) {
     const std::string name = SimpleClassName(env, image);
-    if (name == "SurfaceImage" && IsInstanceOf(env, image, "android/media/Image"))
-        return CopyCameraImage(env, image, copy);
-    if (name == "VXImage" && IsInstanceOf(env, image, "com/vexilon/Vexilon$VXImage"))
-        return CopyGrayImage(env, image, copy);
-    return false;
+    if (name == "SurfaceImage" && IsInstanceOf(env, image, "android/media/Image")) return FrameKind::Camera;
+    if (name == "VXImage" && IsInstanceOf(env, image, "com/vexilon/Vexilon$VXImage")) return FrameKind::Gray;
+    return FrameKind::Unusable;
+}
+
+bool CopyFrame(JNIEnv* env, jobject image, FrameKind kind, FrameCopy& copy) {
+    return kind == FrameKind::Camera ? CopyCameraImage(env, image, copy) : CopyGrayImage(env, image, copy);
+}
+
+// The callback's instance method onDecoded that takes results and this kind of image;
+// null when its class has none (a Runnable, a static or non-void onDecoded): the
+// results of such a request could reach nobody.
+jmethodID FindOnDecoded(JNIEnv* env, jobject callback, FrameKind kind) {
+    jclass cls = env->GetObjectClass(callback);
+    const char* signature = kind == FrameKind::Camera ? kCameraCallback : kGrayCallback;
+    jmethodID onDecoded = env->GetMethodID(cls, "onDecoded", signature);
+    env->DeleteLocalRef(cls);
+    if (VXJniThrew(env)) return nullptr;
+    return onDecoded;
 }
 
 // Registers a request under a new id; false (nothing registered) when the VM cannot
 // make the global references. Called under asyncDecodeMutex.
-bool Register(JNIEnv* env, AsyncRegistry& reg, jobject callback, jobject image, FrameCopy& copy, unsigned& key) {
+bool Register(JNIEnv* env, AsyncRegistry& reg, jobject callback, jmethodID onDecoded, jobject image, FrameCopy& copy,
+              unsigned& key) {
     while (reg.callbacks.count(reg.callbacksCounter) != 0) ++reg.callbacksCounter;
     jobject callbackRef = env->NewGlobalRef(callback);
     jobject imageRef = env->NewGlobalRef(image);
@@ -203,7 +218,7 @@ bool Register(JNIEnv* env, AsyncRegistry& reg, jobject callback, jobject image, 
     }
     key = reg.callbacksCounter++;
     try {
-        reg.callbacks[key] = RegisteredCallback{callbackRef, copy.cameraImage};
+        reg.callbacks[key] = RegisteredCallback{callbackRef, onDecoded};
         reg.inputImages[key] = imageRef;
         reg.pixels_to_release[key] = std::move(copy.pixels);
     } catch (...) {
@@ -241,15 +256,22 @@ jint SubmitFrame(JNIEnv* env, jobject config, jobject image, jobject callback) {
     if (image == nullptr || callback == nullptr) return -1;
 
     FrameCopy copy;
+    jmethodID onDecoded = nullptr;
     {
         VXLocalFrame frame(env, 16);
-        if (!frame.Ok() || !CopyFrame(env, image, copy)) return -1;
+        if (!frame.Ok()) return -1;
+        const FrameKind kind = KindOfFrame(env, image);
+        if (kind == FrameKind::Unusable) return -1;
+        // Checked before anything is copied or registered: a callback without the
+        // method is refused here rather than dropping the results later.
+        onDecoded = FindOnDecoded(env, callback, kind);
+        if (onDecoded == nullptr || !CopyFrame(env, image, kind, copy)) return -1;
     }
     const int width = copy.width;
     const int height = copy.height;
     uint8_t* pixels = copy.pixels.get();
     unsigned key = 0;
-    if (!Register(env, reg, callback, image, copy, key)) return -1;
+    if (!Register(env, reg, callback, onDecoded, image, copy, key)) return -1;
 
     // From here the engine owns the admission place, also when it refuses the request.
     place.Detach();
@@ -271,12 +293,9 @@ void CallOnDecoded(JNIEnv* env, const PendingRequest& request, const std::vector
     VXLocalFrame frame(env, 16);
     if (!frame.Ok()) return;
     jobjectArray array = NativeResultToJava(env, results);
-    jclass cls = env->GetObjectClass(request.callback.target);
-    jmethodID onDecoded =
-        env->GetMethodID(cls, "onDecoded", request.callback.cameraImage ? kCameraCallback : kGrayCallback);
-    // A callback without the matching method has nobody to tell.
-    if (VXJniThrew(env) || onDecoded == nullptr) return;
-    env->CallVoidMethod(request.callback.target, onDecoded, array, request.image);
+    // The method found at submission stays valid: the global reference to the callback
+    // keeps its class loaded.
+    env->CallVoidMethod(request.callback.target, request.callback.onDecoded, array, request.image);
     // An exception thrown by onDecoded would make every further JNI call on this
     // thread illegal: it is reported on the VM's error stream and dropped.
     if (env->ExceptionCheck()) {

@@ -36,12 +36,13 @@ public final class Vexilon {
     /**
      * Queues a frame (an android.media.Image from the camera, whose luminance plane is
      * copied, or a VXImage) and returns at once: 0 when queued, -1 when refused (the
-     * decoder busy, an unknown configuration, or a frame or callback it cannot use). For
-     * a queued frame the callback object's onDecoded(Result[], VXImage) or, for a camera
-     * image, onDecoded(Result[], android.media.Image) is called once, on a daemon worker
-     * thread, with the results and the submitted image (none when the native side ran out
-     * of memory while decoding it). An exception thrown by onDecoded is printed to the
-     * error stream and dropped.
+     * decoder busy, an unknown configuration, a frame it cannot use, or a callback
+     * without the instance method onDecoded for that kind of frame, such as a Runnable).
+     * For a queued frame the callback object's onDecoded(Result[], VXImage) or, for a
+     * camera image, onDecoded(Result[], android.media.Image) is called once, on a daemon
+     * worker thread, with the results and the submitted image (none when the native side
+     * ran out of memory while decoding it). An exception thrown by onDecoded is printed
+     * to the error stream and dropped.
      */
     public static native int DecodeImageAsync(Config config, Object image, Object callback);
 

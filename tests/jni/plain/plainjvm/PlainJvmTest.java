@@ -16,12 +16,12 @@ import javax.imageio.ImageIO;
 
 /**
  * The bridge as an application on a desktop uses it: vexilon.jar and libvexilon_jni.so
- * in a plain JVM, with none of Android's libraries in the process. Reads a PNG and
- * decodes it synchronously and asynchronously. Arguments: the PNG, the text it holds,
- * and "--bitmap" when the class android.graphics.Bitmap is on the class path: the
- * bridge, which has no bitmap functions here, must then refuse every bitmap and leave
- * the array alone.
- * Exits 1 after printing every failed check.
+ * in a plain JVM, with none of Android's libraries in the process. Reads a PNG, decodes
+ * it synchronously and asynchronously, and has a callback without onDecoded refused.
+ * Arguments: the PNG, the text it holds, and "--bitmap" when the class
+ * android.graphics.Bitmap is on the class path: the bridge, which has no bitmap
+ * functions here, must then refuse every bitmap and leave the array alone. Exits 1
+ * after printing every failed check.
  */
 public final class PlainJvmTest {
     private static final List<String> failures = new ArrayList<>();
@@ -91,6 +91,10 @@ public final class PlainJvmTest {
         check(receiver.image == image, "onDecoded receives the submitted image");
         check(receiver.thread != null && receiver.thread != Thread.currentThread(),
               "onDecoded runs on a worker thread");
+
+        // An object without onDecoded could never receive results: refused at once.
+        Runnable noOnDecoded = () -> {};
+        checkEquals(-1, Vexilon.DecodeImageAsync(config, image, noOnDecoded), "a callback without onDecoded");
 
     }
 

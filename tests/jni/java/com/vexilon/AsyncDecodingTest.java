@@ -364,19 +364,54 @@ public final class AsyncDecodingTest {
             checkEquals(Arrays.asList(CODE128_TEXT), texts(call.results), "results after a callback threw");
     }
 
+    /** Submits frames to callbacks without the matching onDecoded; weak references to
+     *  the callbacks and images made here, which nothing else holds afterwards. */
+    private static List<WeakReference<Object>> submitToUnusableCallbacks(
+        Vexilon.Config c, Vexilon.VXImage gray, Object grayOnly, Object cameraOnly) throws Exception {
+        List<WeakReference<Object>> held = new ArrayList<>();
+        Object[][] cases = { // what, image, callback
+            {"no onDecoded at all", gray, new Object()},
+            // An object of its own: a lambda without captures would be one object for good.
+            {"a Runnable", gray, new Runnable() {
+                 public void run() {}
+             }},
+            {"camera frame to a grey-only callback", SurfaceImage.of(gray, gray.width + 3), grayOnly},
+            {"grey frame to a camera-only callback", new Vexilon.VXImage(gray.pixels.clone(), gray.width, gray.height),
+             cameraOnly},
+        };
+        for (Object[] row : cases) {
+            checkEquals(-1, Vexilon.DecodeImageAsync(c, row[1], row[2]), row[0] + " refused");
+            checkNothingPending((String) row[0]);
+            if (row[2] != grayOnly && row[2] != cameraOnly) held.add(new WeakReference<>(row[2]));
+            if (row[1] != gray) held.add(new WeakReference<>(row[1]));
+        }
+        return held;
+    }
+
+    /**
+     * A callback without onDecoded for the submitted kind of image could never receive
+     * its results: refused at submission, with nothing registered, no admission place
+     * kept and no reference held to the callback or the image.
+     */
     private static void callbacksWithoutTheMatchingMethod() throws Exception {
         Vexilon.Config c = Vexilon.Initialize();
         Vexilon.VXImage gray = readPgm(imageDir + "/code128-gs1.pgm");
         GrayCallback grayOnly = new GrayCallback();
-        Object[][] cases = { // what, image, callback
-            {"no onDecoded at all", gray, new Object()},
-            {"camera frame to a grey-only callback", SurfaceImage.of(gray, gray.width + 3), grayOnly},
-        };
-        for (Object[] row : cases) {
-            checkEquals(0, Vexilon.DecodeImageAsync(c, row[1], row[2]), row[0] + " accepted");
-            checkNothingPending((String) row[0]);
-        }
-        checkEquals(0, grayOnly.count(), "a method of the other signature is never called");
+        CameraCallback cameraOnly = new CameraCallback();
+        List<WeakReference<Object>> held = submitToUnusableCallbacks(c, gray, grayOnly, cameraOnly);
+        checkEquals(0, grayOnly.count() + cameraOnly.count(), "a method of the other signature is never called");
+        boolean collected = waitFor(() -> {
+            System.gc();
+            for (WeakReference<Object> ref : held)
+                if (ref.get() != null) return false;
+            return true;
+        });
+        check(collected, "a refused callback and its image are not held by the bridge");
+        // The same configuration and frame with a callback that has the method still work.
+        GrayCallback proper = new GrayCallback();
+        checkEquals(0, Vexilon.DecodeImageAsync(c, gray, proper), "grey frame to a grey callback accepted");
+        Call call = onlyCall(proper, "grey callback after refused ones");
+        if (call != null) checkEquals(Arrays.asList(CODE128_TEXT), texts(call.results), "its results");
     }
 
     private static void manyFramesWithManyExtras() throws Exception {

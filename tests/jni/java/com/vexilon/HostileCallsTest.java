@@ -50,6 +50,13 @@ public final class HostileCallsTest {
         Object run() throws Exception;
     }
 
+    /** A callback for either kind of image that ignores what it receives. */
+    static final class IgnoringCallback {
+        public void onDecoded(Vexilon.Result[] results, Vexilon.VXImage image) {}
+
+        public void onDecoded(Vexilon.Result[] results, Image image) {}
+    }
+
     /** Any result array, empty or not: the call answered. */
     private static final Predicate<Object> ANY_RESULTS = r -> r instanceof Vexilon.Result[];
 
@@ -176,7 +183,7 @@ public final class HostileCallsTest {
                 withNumber((Enum<?>) row[1], number, () -> {
                     answers("DecodeImage", what, ANY_RESULTS, () -> Vexilon.DecodeImage(c, code128));
                     answers("DecodeImageAsync", what, 0,
-                            () -> Vexilon.DecodeImageAsync(c, code128, new Object()));
+                            () -> Vexilon.DecodeImageAsync(c, code128, new IgnoringCallback()));
                     answers("GetCustomOption", what, -1, () -> Vexilon.GetCustomOption(c, "x"));
                     // The forged number did reach the native configuration.
                     String mapped = HostSupport.nativeConfig(c.handle);
@@ -332,7 +339,9 @@ public final class HostileCallsTest {
 
     private static void decodeImageAsync() throws Exception {
         Vexilon.Config c = Vexilon.Initialize();
-        Object callback = new Object();
+        // A callback the bridge can use: every refusal below is for the frame or the
+        // configuration alone.
+        Object callback = new IgnoringCallback();
         for (int handle : UNREGISTERED_HANDLES)
             answers("DecodeImageAsync", "unregistered handle " + handle, -1,
                     () -> Vexilon.DecodeImageAsync(unregistered(handle), new Vexilon.VXImage(new byte[100], 10, 10), callback));
@@ -419,9 +428,7 @@ public final class HostileCallsTest {
         ByteArrayOutputStream reported = new ByteArrayOutputStream();
         System.setErr(new PrintStream(reported, true, "UTF-8"));
         try {
-            Object[] callbacks = {error, new StaticCallback(), wrongReturn, privateMethod, "a string", new int[0],
-                                  StaticCallback.class};
-            for (Object cb : callbacks) {
+            for (Object cb : new Object[] {error, privateMethod}) {
                 long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
                 int answer;
                 while ((answer = Vexilon.DecodeImageAsync(c, gray, cb)) != 0 && System.nanoTime() < deadline)
@@ -435,10 +442,17 @@ public final class HostileCallsTest {
         checkEquals(1, error.calls.get(), "onDecoded throwing an Error: called once");
         check(reported.toString("UTF-8").contains("error thrown by the hostile callback"),
               "the Error thrown by onDecoded is reported");
-        // Only an instance method returning void is onDecoded.
+        checkEquals(1, privateMethod.calls.get(), "a private onDecoded is still the callback's method");
+        // Only an instance method returning void is onDecoded: a callback without one is
+        // refused when the frame is submitted.
+        Object[] unusable = {new StaticCallback(), wrongReturn, "a string", new int[0], StaticCallback.class};
+        for (Object cb : unusable) {
+            answers("DecodeImageAsync", "callback " + cb.getClass().getSimpleName(), -1,
+                    () -> Vexilon.DecodeImageAsync(c, gray, cb));
+            checkNothingPending("callback " + cb.getClass().getSimpleName());
+        }
         checkEquals(0, StaticCallback.calls.get(), "a static onDecoded is never called");
         checkEquals(0, wrongReturn.calls.get(), "an onDecoded returning int is never called");
-        checkEquals(1, privateMethod.calls.get(), "a private onDecoded is still the callback's method");
         // The decoder keeps working after all of them.
         answers("DecodeImage", "after hostile callbacks", (Predicate<Object>) r -> r instanceof Vexilon.Result[]
                 && ((Vexilon.Result[]) r).length == 1, () -> Vexilon.DecodeImage(c, gray));
