@@ -80,6 +80,16 @@ public final class AsyncDecodingTest {
         return n;
     }
 
+    /** Whether the garbage collector reclaims every object referred to, within two minutes. */
+    private static boolean allCollected(List<WeakReference<Object>> held) throws InterruptedException {
+        return waitFor(() -> {
+            System.gc();
+            for (WeakReference<Object> ref : held)
+                if (ref.get() != null) return false;
+            return true;
+        });
+    }
+
     /** Submits until the decoder accepts (it refuses while it is busy). */
     private static void submit(Vexilon.Config c, Object image, Object callback) throws InterruptedException {
         long deadline = System.nanoTime() + TimeUnit.SECONDS.toNanos(120);
@@ -400,13 +410,7 @@ public final class AsyncDecodingTest {
         CameraCallback cameraOnly = new CameraCallback();
         List<WeakReference<Object>> held = submitToUnusableCallbacks(c, gray, grayOnly, cameraOnly);
         checkEquals(0, grayOnly.count() + cameraOnly.count(), "a method of the other signature is never called");
-        boolean collected = waitFor(() -> {
-            System.gc();
-            for (WeakReference<Object> ref : held)
-                if (ref.get() != null) return false;
-            return true;
-        });
-        check(collected, "a refused callback and its image are not held by the bridge");
+        check(allCollected(held), "a refused callback and its image are not held by the bridge");
         // The same configuration and frame with a callback that has the method still work.
         GrayCallback proper = new GrayCallback();
         checkEquals(0, Vexilon.DecodeImageAsync(c, gray, proper), "grey frame to a grey callback accepted");
@@ -475,12 +479,6 @@ public final class AsyncDecodingTest {
         final int expected = accepted;
         check(waitFor(() -> ForgetfulCallback.calls.get() == expected), "forgetful callbacks called");
         checkNothingPending("forgetful callbacks");
-        boolean collected = waitFor(() -> {
-            System.gc();
-            for (WeakReference<Object> ref : held)
-                if (ref.get() != null) return false;
-            return true;
-        });
-        check(collected, "the bridge keeps no callback or image once the request is over");
+        check(allCollected(held), "the bridge keeps no callback or image once the request is over");
     }
 }
