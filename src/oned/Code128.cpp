@@ -56,12 +56,10 @@ int Code128::Decode(VXOnedDetectorResult* result) {
     // Symbology identifier (ISO/IEC 15424): ]C1 for a GS1 element string.
     result->symbologyIdentifier = payload.isGS1 ? "]C1" : "]C0";
     result->bytes = payload.bytes;
-    // The text ends at the first NUL. Characters extended by FNC4 are ISO/IEC 8859-1
-    // (the symbology's default interpretation), so the text is converted from it, or
-    // it would not be UTF-8.
-    size_t textLength = 0;
-    while (textLength < payload.bytes.size() && payload.bytes[textLength] != 0) ++textLength;
-    result->text = VexilonResultText::bytesToTextual(payload.bytes.data(), static_cast<int>(textLength), "ISO-8859-1");
+    // The text is the whole payload: a NUL (set A) is data like any other byte.
+    // Characters extended by FNC4 are ISO/IEC 8859-1 (the symbology's default
+    // interpretation), so the text is converted from it, or it would not be UTF-8.
+    result->text = VexilonResultText::bytesToTextual(payload.bytes.data(), length, "ISO-8859-1");
     result->typeName = "Code 128";
     result->barcodeType = NSVexilon::Code128;
     result->decoderType = NSVexilon::Code128;

@@ -202,9 +202,8 @@ int Code39::Decode(VXOnedDetectorResult* result) {
         // An empty payload is not a reading.
         if (bytes.empty()) return 0;
         result->bytes.insert(result->bytes.end(), bytes.begin(), bytes.end());
-        size_t textLength = 0;
-        while (textLength < bytes.size() && bytes[textLength] != 0) ++textLength;
-        result->text.assign(bytes.begin(), bytes.begin() + static_cast<long>(textLength));
+        // A NUL (full ASCII %U) is data in the text as in the bytes.
+        result->text.assign(bytes.begin(), bytes.end());
     } else {
         result->bytes = characters;
         std::string text(characters.begin(), characters.end());

@@ -98,10 +98,9 @@ int Code93::Decode(VXOnedDetectorResult* result) {
         bytes.push_back(static_cast<uint8_t>(pair));
         ++k;
     }
-    // The payload is what the symbol carries; no terminator is added to it.
-    size_t textLength = 0;
-    while (textLength < bytes.size() && bytes[textLength] != 0) ++textLength;
-    result->text.assign(bytes.begin(), bytes.begin() + static_cast<long>(textLength));
+    // The payload is what the symbol carries; no terminator is added to it, and a NUL
+    // (full ASCII %U) is data in the text as in the bytes.
+    result->text.assign(bytes.begin(), bytes.end());
     result->bytes = bytes;
     result->typeName = "Code 93";
     result->barcodeType = NSVexilon::Code93;

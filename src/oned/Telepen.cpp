@@ -185,8 +185,8 @@ int Telepen::Decode(VXOnedDetectorResult* result) {
     for (int k = 1; k <= n - 3; ++k) AppendNumeric(v[k], digits);
 
     result->bytes = payload;
-    const auto end = std::find(payload.begin(), payload.end(), 0);
-    result->text.assign(payload.begin(), end);
+    // Code 0 is data: the text carries it like the bytes do.
+    result->text.assign(payload.begin(), payload.end());
     result->extra["NumericResult"] = std::string(digits.begin(), digits.end());
     result->valid = config != nullptr && VXOnedLengthFits(config->telepenConfig, payload.size()) ? 1 : 0;
     return result->valid;

@@ -13,7 +13,7 @@
 struct Code128Case {
     const char* fixture;
     std::vector<uint8_t> bytes;  // the payload
-    std::string text;            // bytes up to the first NUL
+    std::string text;            // the payload as UTF-8, a NUL included
     int isGS1;
 };
 
@@ -42,6 +42,8 @@ inline std::vector<Code128Case> Code128Symbols() {
          "12345678901234567890123456789012345678901234567890123456789012345678901234567890", 0},
         {"code128-text56", Code128Bytes("The quick brown fox jumps over the lazy dog, 0123456789!"),
          "The quick brown fox jumps over the lazy dog, 0123456789!", 0},
+        // A NUL (set A) is data in the text as in the bytes.
+        {"code128-nul", Code128Bytes(std::string("AB\0CD", 5)), std::string("AB\0CD", 5), 0},
     };
 }
 

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         // plain symbols hold + $ % / as themselves.
         Row{"UnlistedPairKept", Chain("A+1"), {}, 1, Bytes("A+1"), "A+1", 6},
         Row{"TrailingShiftKept", Chain("AB$"), {}, 1, Bytes("AB$"), "AB$", 6},
-        Row{"NulEndsTheText", Chain("%UA"), {}, 1, {0, 'A'}, "", 6},
+        Row{"NulIsDataInTheText", Chain("%UA"), {}, 1, {0, 'A'}, std::string("\0A", 2), 6},
         Row{"CheckCharacter", Chain("ABCX"), {1}, 1, Bytes("ABC"), "ABC", 6},
         Row{"WrongCheckCharacter", Chain("ABCY"), {1}, 0, {}, "", 0},
         Row{"CheckCharacterAlone", Chain("0"), {1}, 0, {}, "", 0},

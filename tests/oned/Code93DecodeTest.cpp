@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ShiftPairs",
             Chain({kPlus, Letter('A'), kPercent, Letter('K'), kSlash, Letter('Z'), kDollar, Letter('M'), 38, 39, 42}),
             0, 0, 1, {'a', '[', ':', '\r', ' ', '$', '%'}, "a[:\r $%"},
-        Row{"PercentUIsNul", Chain({Letter('A'), kPercent, Letter('U'), Letter('B')}), 0, 0, 1, {'A', 0, 'B'}, "A"},
+        Row{"PercentUIsNul", Chain({Letter('A'), kPercent, Letter('U'), Letter('B')}), 0, 0, 1, {'A', 0, 'B'},
+            std::string("A\0B", 3)},
         Row{"UnlistedPair", Chain({kSlash, Letter('P')}), 0, 0, -1, {}, ""},
         Row{"ShiftLast", Chain({Letter('A'), kDollar}), 0, 0, -1, {}, ""},
         Row{"ShiftThenDigit", Chain({kPlus, 1}), 0, 0, -1, {}, ""}));

@@ -89,6 +89,8 @@ std::vector<Symbol> Symbols() {
         {"itf14", Settings{{Interleaved25, ITF14}}, 20, "ITF 14", "12345678901231"},
         {"itf14", Only(Interleaved25), 19, "Interleaved 2 of 5", "12345678901231"},
         {"telepen-ascii", Only(Telepen), 26, "Telepen", "Vexilon 1.0!", 1},
+        // NUL is data in the text as in the bytes.
+        {"telepen-nul", Only(Telepen), 26, "Telepen", std::string("AB\0CD", 5), 1},
         // UPC/EAN: every EAN-13 first digit; first digit 0 is UPC-A, and an EAN-13 of
         // 13 digits when EAN-13 is asked for without UPC-A.
         {"upca", kUpcEan, 10, "UPC-A", "036000291452"},

@@ -47,6 +47,7 @@ const Settings kCode39{{NSVexilon::Code39}};
 const Settings kCode32{{NSVexilon::Code39, NSVexilon::Code32}};
 const Settings kCodabar{{NSVexilon::Codabar}};
 const Settings kCode93{{NSVexilon::Code93}};
+const std::string kNul("AB\0CD", 5);
 
 std::vector<Symbol> Symbols() {
     return {
@@ -64,6 +65,9 @@ std::vector<Symbol> Symbols() {
         {"code93-text", kCode93, 5, "Code 93", Bytes("VEXILON-93 $/+%"), "VEXILON-93 $/+%", 1},
         {"code93-fullascii", kCode93, 5, "Code 93", Bytes("Code 93: ok!"), "Code 93: ok!", 1},
         {"code93-long", kCode93, 5, "Code 93", Bytes("THE QUICK BROWN FOX JUMPS 0123"), "THE QUICK BROWN FOX JUMPS 0123", 1},
+        // Full ASCII %U is a NUL: data in the text as in the bytes.
+        {"code39-nul", kCode39, 6, "Code 39", Bytes(kNul), kNul, 0},
+        {"code93-nul", kCode93, 5, "Code 93", Bytes(kNul), kNul, 1},
     };
 }
 
