@@ -1,4 +1,5 @@
 // Splitting a subfile into fields and matching the fields against the element tables.
+#include <algorithm>
 #include <string>
 
 #include "parsers/AAMVATables.h"
@@ -78,11 +79,12 @@ int Accept(DataEncodingStructure& s, DataFields& field, int j, DataElement& e, R
     field.used = true;
     e.found = true;
     const char* value = field.start + j + 3;
-    e.value = value;  // to the end of the payload, or to a zero byte
+    const int valueLength = field.length - j - 3;
+    // The field's value characters, counted: a zero byte among them is data.
+    e.value.assign(value, static_cast<size_t>(std::max(valueLength, 0)));
     ++record.matchedCount;
     --remaining;
 
-    const int valueLength = field.length - j - 3;
     if (valueLength > 0) {
         bool wrongCharacter = false;
         for (int i = 0; i < valueLength; ++i)

@@ -275,7 +275,7 @@ int ParserAAMVA::LocateSubfiles(DataEncodingStructure& structure, const char* da
             result = 0;
     if (result != 0) {
         k = data[0] == dataElementSeparator || data[0] == segmentTerminator ? 1 : 0;
-        for (int i = 0; i < 3 && data[k + i] != '\0'; ++i)
+        for (int i = 0; i < 3; ++i)
             if (!IsLetter(data[k + i])) {
                 s.subfiles[0].present = false;
                 s.errorText = "The data after the Header and SubfileDesignator(s) doesn't match any Subfile Type";

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "parsers/AAMVAText.h"
 #include "parsers/ParserAAMVA.h"
 
 namespace NSVexilon {
@@ -43,10 +42,11 @@ private:
     rapidjson::Writer<rapidjson::StringBuffer> writer_;
 };
 
-// The first length characters of a matched element's value, fewer at a zero byte.
+// The first length characters of a matched element's value; a zero byte among them is
+// printed like any other.
 std::string PrintedValue(const DataElement& e) {
     const size_t n = e.length > 0 ? std::min(static_cast<size_t>(e.length), e.value.size()) : 0;
-    return std::string(e.value.data(), aamva::LengthUpToZero(e.value.data(), n));
+    return e.value.substr(0, n);
 }
 
 template <class Record>
@@ -103,7 +103,7 @@ int ParserAAMVA::FormatTextAndJsonResult(const DataEncodingStructure& structure,
             // A jurisdiction field starts with three capitals: its ID.
             const std::string id(field.start, 3);
             const size_t valueLength = field.length > 3 ? static_cast<size_t>(field.length - 3) : 0;
-            out.Item(id, std::string(field.start + 3, aamva::LengthUpToZero(field.start + 3, valueLength)));
+            out.Item(id, std::string(field.start + 3, valueLength));
         }
     }
 

@@ -111,7 +111,7 @@ struct DataElement {
     std::string typeText;      // "A", "AN", "ANS" or "N"
     int32_t length = 0;        // after a match: the number of value characters printed
     int32_t type = 0;          // 0 A, 1 AN, 2 ANS, 3 N
-    std::string value;         // after a match: the payload from the character after the ID
+    std::string value;         // after a match: the field's characters after the ID
     int32_t warningIndices[kMaxRecordedWarnings] = {};
     int32_t warningCount = 0;
 

@@ -1,6 +1,6 @@
 // Character tests and bounded searches over the AAMVA payload text. The payload is held in a
-// std::string, so a zero byte always follows its last character; like the searches of C
-// strings, these stop at the first zero byte.
+// std::string, so a zero byte always follows its last character; a zero byte inside the
+// payload is data like any other, so the searches run to their limit.
 #pragma once
 
 #include <cstddef>
@@ -19,27 +19,21 @@ inline char At(const std::string& text, long i) {
 }
 
 // Whether three capital letters, the first "Z", start at p (a jurisdiction element ID). p must
-// point into a zero-terminated text; the zero stops the test.
+// point into a zero-terminated text; any byte that is not a capital (the terminator
+// included) stops the test.
 inline bool StartsJurisdictionId(const char* p) { return p[0] == 'Z' && IsUpper(p[1]) && IsUpper(p[2]); }
 
 // The first occurrence of the n characters of pattern that lies wholly in [from, limit),
-// null when there is none before limit or before a zero byte.
+// null when there is none.
 inline const char* Find(const char* from, const char* limit, const char* pattern, size_t n) {
     if (n == 0) return nullptr;
-    for (const char* p = from; p < limit && *p != '\0'; ++p) {
+    for (const char* p = from; p < limit; ++p) {
         if (static_cast<size_t>(limit - p) < n) return nullptr;
         size_t k = 0;
         while (k < n && p[k] == pattern[k]) ++k;
         if (k == n) return p;
     }
     return nullptr;
-}
-
-// The length of the text at p up to n characters, shorter at a zero byte.
-inline size_t LengthUpToZero(const char* p, size_t n) {
-    size_t k = 0;
-    while (k < n && p[k] != '\0') ++k;
-    return k;
 }
 
 }  // namespace aamva

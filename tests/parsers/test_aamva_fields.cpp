@@ -83,7 +83,7 @@ TEST(AAMVASplit, FieldsEndAtSeparatorsAndTheSubfileEnd) {
         {"DAQ123\n", {"DAQ123"}},                      // a separator at the end closes the last field
         {"DAQ1\n\nDCS2\r", {"DAQ1", "", "DCS2"}},
         {"X", {"X"}},
-        {std::string("DAQ1\0\nDCS2\r", 11), {std::string("DAQ1\0\nDCS2", 10)}},  // a zero byte stops the search
+        {std::string("DAQ1\0\nDCS2\r", 11), {std::string("DAQ1\0", 5), "DCS2"}},  // a zero byte is data
     };
     for (const auto& c : cases) {
         Split s;

@@ -343,11 +343,15 @@ TEST(AAMVALocate, MissingSubfileKeepsItsDesignator) {
     EXPECT_EQ(l.s.subfiles[0].length, 9000 - 41);
 }
 
-TEST(AAMVALocate, SearchStopsAtAZeroByte) {
+TEST(AAMVALocate, SearchRunsPastAZeroByte) {
+    // A zero byte is data: the next subfile is found after it.
     std::string data = "DLDAQ1\nDCS";
     data += '\0';
     data += "\rZCZCAX\r";
-    Located l = Locate({{"DL", {41, 11}}, {"ZC", {52, 7}}}, data);
+    Located l = Locate({{"DL", {41, 12}}, {"ZC", {53, 7}}}, data);
     EXPECT_EQ(l.result, 0);
-    EXPECT_FALSE(l.s.subfiles[1].present);
+    EXPECT_TRUE(l.s.subfiles[1].present);
+    EXPECT_EQ(l.s.subfiles[1].offset, 53);
+    EXPECT_EQ(l.s.subfiles[0].length, 12);
+    EXPECT_TRUE(l.s.warnings.empty());
 }

@@ -283,11 +283,14 @@ TEST(AAMVAParse, ZeroByteInsideASubfile) {
     BaseResult r = ResultOf(Assemble(Header2016("636014", "09", 2), {{"DL", body}, {"ZC", "ZCAGOLD\r"}}));
     ASSERT_EQ(ParserAAMVA::Parse(r), 100);
     const std::string& text = r.extra.at("formattedText");
-    // The field search stops at the zero byte: the rest of the subfile is the family name's
-    // field, printed up to the zero byte; the next subfile is not found after it.
-    EXPECT_NE(text.find("Customer Family Name: SAM\nCustomer ID Number: D1234567\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Document Expiration Date"), std::string::npos);
-    EXPECT_EQ(text.find("ZCA"), std::string::npos);
+    // A zero byte is data: the family name carries it, the fields after it and the next
+    // subfile are read as without it, and the JSON escapes it.
+    const std::string name = std::string("Customer Family Name: SAM") + '\0' + "PLE";
+    EXPECT_NE(text.find(name + "\nCustomer ID Number: D1234567\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("07012030"), std::string::npos) << text;
+    EXPECT_NE(text.find("ZCA: GOLD\n"), std::string::npos) << text;
+    EXPECT_NE(r.extra.at("formattedJSON").find("\"Customer Family Name\":\"SAM\\u0000PLE\""), std::string::npos)
+        << r.extra.at("formattedJSON");
 }
 
 TEST(AAMVAParse, JurisdictionFieldWithoutValue) {

@@ -54,6 +54,8 @@ TEST(GS1Parse, PayloadsAndTheirFields) {
         {"short AI at the end keeps its bytes", kGTIN + "310", "(01) 09501101530003 (310)  "},
         {"single byte after the last field is not read", kGTIN + "X", "(01) 09501101530003 "},
         {"four-digit variable AI", "8200https://example.com/p?q=1", "(8200) https://example.com/p?q=1 "},
+        {"NUL inside a field is data", "10A" + std::string(1, '\0') + "B" + GS + "17250101",
+         "(10) A" + std::string(1, '\0') + "B (17) 250101 "},
     };
     for (const Taken& c : cases) {
         BaseResult r = GS1Result(c.payload);
@@ -127,11 +129,11 @@ TEST(GS1Parse, JsonText) {
 }
 
 TEST(GS1Parse, JsonEscapesOnlyQuotesBackslashesAndControlBytes) {
-    const std::string value = std::string("a\"b\\c\x01\x7f\xc3\xa9");
+    const std::string value = std::string("a\"b\\c\x01\x7f\xc3\xa9") + '\0' + "z";
     BaseResult r = GS1Result("10" + value + GS + "01123" + GS + "4567890123");
     ASSERT_EQ(ParserGS1::Parse(r), 100);
     const std::string& json = r.extra.at("formattedJSON");
-    EXPECT_NE(json.find("\"Value\":\"a\\\"b\\\\c\\u0001\x7f\xc3\xa9\"}"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"Value\":\"a\\\"b\\\\c\\u0001\x7f\xc3\xa9\\u0000z\"}"), std::string::npos) << json;
     EXPECT_NE(json.find("\"Value\":\"123\\u001D4567890123\"}"), std::string::npos) << json;
     EXPECT_EQ(r.extra.at("formattedText"), "(10) " + value + " (01) 123\x1d" "4567890123 ");
 }

@@ -33,6 +33,21 @@ TEST(ScanOutput, JsonCarriesEveryFieldOfAResult) {
     EXPECT_TRUE(d[1]["extras"].ObjectEmpty());
 }
 
+TEST(ScanOutput, ANulInATextIsEscapedAndKept) {
+    BaseResult r;
+    r.barcodeType = 4;
+    r.textualData = std::string("AB") + '\0' + "CD";
+    r.binaryData = {'A', 'B', 0, 'C', 'D'};
+    r.extra = {{"formattedText", std::string("x") + '\0'}};
+    const std::string json = ResultsJson("a.png", {r});
+    EXPECT_NE(json.find("\"text\":\"AB\\u0000CD\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"formattedText\":\"x\\u0000\""), std::string::npos) << json;
+    EXPECT_EQ(json.find('\0'), std::string::npos);
+    rapidjson::Document d;
+    ASSERT_FALSE(d.Parse(json.c_str()).HasParseError()) << json;
+    EXPECT_EQ(std::string(d[0]["text"].GetString(), d[0]["text"].GetStringLength()), r.textualData);
+}
+
 TEST(ScanOutput, NoResultsIsAnEmptyArray) { EXPECT_EQ(ResultsJson("x.png", {}), "[]"); }
 
 TEST(ScanOutput, AFileThatCannotBeDecodedGivesOneEntryWithItsError) {
