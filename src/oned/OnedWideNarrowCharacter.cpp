@@ -128,16 +128,20 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
                 } else if ((second == kNarrow) != (co.wide.count == 0)) {
                     secondOk = false;
                 }
+                const bool allWide = variableLength && co.narrow.count == 0;
                 float wideSpread = 1.0f;
                 if (secondOk && co.wide.count > 0 && second != kNarrow) {
                     if (!(co.narrow.max < co.wide.max)) secondOk = false;
+                    // A row of its own length whose second colour is all wide (Telepen's
+                    // 'f') measures its wides against the first colour's narrows.
+                    const float narrowMax = allWide ? ce.narrow.max : co.narrow.max;
                     if ((interleavedPairs || variableLength) &&
-                        !Within(Quotient(co.wide.max, co.narrow.max), minWideNarrowRatio, maxWideNarrowRatio))
+                        !Within(Quotient(co.wide.max, narrowMax), minWideNarrowRatio, maxWideNarrowRatio))
                         secondOk = false;
                     wideSpread = co.WideSpread();
                 }
                 const float narrowSpread =
-                    second == kWide ? 1.0f : co.narrow.count ? co.NarrowSpread() : kVXUndefinedRatio;
+                    second == kWide || allWide ? 1.0f : co.narrow.count ? co.NarrowSpread() : kVXUndefinedRatio;
                 if (wideSpread > maxWideSpread || narrowSpread > maxNarrowSpread ||
                     (co.wide.count == 0 && narrowSpread > maxNarrowOnlySpread))
                     secondOk = false;
@@ -161,9 +165,18 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
                     Range own;
                     const int span = std::min(len, n);
                     for (int j = 0; j < span; ++j) own.Add(all[j]);
-                    const float mid = (own.min + own.max) / 2.0f;
+                    // Elements too even to hold a wide one are all narrow (Telepen's DEL);
+                    // a split at their midpoint would call half of them wide.
+                    const float mid = own.Spread() < minWideNarrowRatio ? own.max + 1.0f : (own.min + own.max) / 2.0f;
                     measuredWide = measuredNarrow = 0;
-                    for (int j = 0; j < span; ++j) (all[j] < mid ? measuredNarrow : measuredWide)++;
+                    for (int j = 0; j < span; ++j) {
+                        const bool wide = all[j] >= mid;
+                        (wide ? measuredWide : measuredNarrow)++;
+                        // Equal counts are not enough: an even colour fits any row, so
+                        // Telepen's 'f' (narrow bars, wide spaces) would also fit code 0
+                        // (wide bars, narrow spaces). Every element keeps its row's class.
+                        if (level >= 1 && wide != (row[j] > 0.0f)) secondOk = false;
+                    }
                 }
                 if (secondOk && level >= 1 &&
                     (ce.wide.count + co.wide.count != measuredWide || ce.narrow.count + co.narrow.count != measuredNarrow))

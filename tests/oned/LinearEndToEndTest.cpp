@@ -89,7 +89,11 @@ std::vector<Symbol> Symbols() {
         {"itf14", Settings{{Interleaved25, ITF14}}, 20, "ITF 14", "12345678901231"},
         {"itf14", Only(Interleaved25), 19, "Interleaved 2 of 5", "12345678901231"},
         {"telepen-ascii", Only(Telepen), 26, "Telepen", "Vexilon 1.0!", 1},
-        // NUL is data in the text as in the bytes.
+        // Telepen's 'f' (narrow bars, wide spaces), CR (whose check character here is
+        // 'f') and NUL, which is data in the text as in the bytes.
+        {"telepen-abcdef", Only(Telepen), 26, "Telepen", "abcdef", 1},
+        {"telepen-xfx", Only(Telepen), 26, "Telepen", "xfx", 1},
+        {"telepen-cr", Only(Telepen), 26, "Telepen", "AB\rCD", 1},
         {"telepen-nul", Only(Telepen), 26, "Telepen", std::string("AB\0CD", 5), 1},
         // UPC/EAN: every EAN-13 first digit; first digit 0 is UPC-A, and an EAN-13 of
         // 13 digits when EAN-13 is asked for without UPC-A.
@@ -390,14 +394,28 @@ TEST(LinearEndToEnd, MisshapedFollowingUnderUnevenLight) {
 
 TEST(LinearEndToEnd, TelepenNumeric) {
     // zint's numeric Telepen packs two digits a character after the ASCII start: the
-    // text is the ASCII reading, and the digits come as the numeric reading.
-    const std::vector<BaseResult> r =
-        Decode(Render(LoadDumpFixture("telepen-numeric"), Options(kClean)), Only(NSVexilon::Telepen));
-    ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(r[0].barcodeTypeName, "Telepen");
-    EXPECT_EQ(r[0].binaryData, (std::vector<uint8_t>{28, 50, 72, 94, 116}));
-    ASSERT_EQ(r[0].extra.count("NumericResult"), 1u);
-    EXPECT_EQ(r[0].extra.at("NumericResult"), "0123456789");
+    // text is the ASCII reading, and the digits come as the numeric reading. 4949 has
+    // the check character 'f' (102), 7575 two data characters 'f'.
+    const struct {
+        const char* fixture;
+        std::vector<uint8_t> bytes;
+        const char* digits;
+    } cases[] = {
+        {"telepen-numeric", {28, 50, 72, 94, 116}, "0123456789"},
+        {"telepen-numeric-4949", {76, 76}, "4949"},
+        {"telepen-numeric-7575", {102, 102}, "7575"},
+    };
+    for (const auto& c : cases) {
+        for (const Frame& f : {kClean, Frame{"180", 3, 180, 0, false}}) {
+            const std::vector<BaseResult> r =
+                Decode(Render(LoadDumpFixture(c.fixture), Options(f)), Only(NSVexilon::Telepen));
+            ASSERT_EQ(r.size(), 1u) << c.fixture << " " << f.label;
+            EXPECT_EQ(r[0].barcodeTypeName, "Telepen");
+            EXPECT_EQ(r[0].binaryData, c.bytes) << c.fixture << " " << f.label;
+            ASSERT_EQ(r[0].extra.count("NumericResult"), 1u);
+            EXPECT_EQ(r[0].extra.at("NumericResult"), c.digits) << c.fixture << " " << f.label;
+        }
+    }
 }
 
 // Writes the set A pattern of digit d, colours exchanged (a right-half digit), over

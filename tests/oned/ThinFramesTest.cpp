@@ -43,7 +43,7 @@ std::vector<Symbol> Symbols() {
         {"datalogic25-odd", Datalogic25, "1234567"},
         {"itf-even", Interleaved25, "12345670"},
         {"itf14", ITF14, "12345678901231"},
-        {"telepen-ascii", Telepen, "Vexilon 1.0!"},
+        {"telepen-ascii", NSVexilon::Telepen, "Vexilon 1.0!"},
         {"upca", UpcA, "036000291452"},
         {"upce", UpcE, "01359927"},
         {"upce1", UpcE1, "15684776"},
