@@ -18,8 +18,10 @@ namespace Vexilon {
 
 // Decodes one 8-bit grey frame (stride == width) on the caller's thread, waiting for
 // an admission place when maxImageProcessingTasks requests are in flight. The request
-// decodes from its own copy of the configuration. A frame that is missing, has a side
-// below 1 or is too large gives an empty list.
+// decodes from its own copy of the configuration, taken under the configuration's lock
+// as the call starts; records/Config.h says which changes other threads may make to
+// the configuration meanwhile. A frame that is missing, has a side below 1 or is too
+// large gives an empty list.
 // Called from inside a result callback of DecodeImageMemoryAsync, on the callback's
 // own thread, it does not wait for a place: it runs at once on the place the
 // callback's request still holds (and is not counted again), so a callback may decode
@@ -33,8 +35,9 @@ namespace Vexilon {
 std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pixels, int width, int height);
 
 // Queues one frame and returns 0, or refuses it with -1: busy (after a 1 ms pause),
-// bad input, or no free queue slot or thread. The pixels must stay valid until the
-// callback for `id` has returned. With `force` the caller has already taken an
+// bad input, or no free queue slot or thread. The request's copy of the configuration
+// is taken (as in DecodeImageMemory) before this call returns. The pixels must stay
+// valid until the callback for `id` has returned. With `force` the caller has already taken an
 // admission place (VXIsDecoderBusyWithAdd); the request then owns that place and
 // gives it back itself, also when it returns -1. Nothing leaves the worker thread: a
 // failing decoder ends its own attempt as in DecodeImageMemory, and a request that ran

@@ -26,7 +26,10 @@ Config::Config() {
 }
 
 Config::Config(const Config& other) {
-    CopySubConfigs(other);
+    {
+        std::lock_guard<std::mutex> lock(other.settingsMutex);
+        CopySubConfigs(other);
+    }
     FillDecoderConfigs();
     ConfigRegistry::Register(this);
 }
@@ -37,8 +40,16 @@ Config::Config(Unregistered) { FillDecoderConfigs(); }
 // source's handle leaves the source registered.
 Config::~Config() { ConfigRegistry::Unregister(handle, this); }
 
+std::unique_ptr<Config> Config::UnregisteredCopy(const Config& source) {
+    std::unique_ptr<Config> copy(new Config(Unregistered{}));
+    std::lock_guard<std::mutex> lock(source.settingsMutex);
+    copy->CopySubConfigs(source);
+    return copy;
+}
+
 std::unique_ptr<Config> Config::Snapshot(const Config& source) {
     std::unique_ptr<Config> copy(new Config(Unregistered{}));
+    std::lock_guard<std::mutex> lock(source.settingsMutex);
     copy->CopySubConfigs(source);
     copy->decodingSpeed = source.decodingSpeed;
     copy->encodingCharacterSet = source.encodingCharacterSet;
@@ -61,6 +72,7 @@ void Config::CopySubConfigs(const Config& o) {
 #undef VX_COPY_MEMBER
 }
 
+// Filled at construction and never changed afterwards, so look-ups in it need no lock.
 void Config::FillDecoderConfigs() {
     decoderConfigs.clear();
 #define VX_FILL_MEMBER(number, Name, member, display, family, scan, traits, minLength, fields) \
@@ -71,25 +83,42 @@ void Config::FillDecoderConfigs() {
 
 bool Config::IsEnabled(DecoderType type) const {
     const SpecificConfig* c = GetConfigForDecoder(type);
-    return c != nullptr && c->enabled;
+    if (c == nullptr) return false;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return c->enabled;
 }
 
 void Config::Enable(DecoderType type) {
-    if (SpecificConfig* c = GetConfigForDecoder(type)) c->enabled = true;
+    SpecificConfig* c = GetConfigForDecoder(type);
+    if (c == nullptr) return;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    c->enabled = true;
 }
 
 void Config::Disable(DecoderType type) {
-    if (SpecificConfig* c = GetConfigForDecoder(type)) c->enabled = false;
+    SpecificConfig* c = GetConfigForDecoder(type);
+    if (c == nullptr) return;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    c->enabled = false;
 }
 
 ConfigResponse Config::SetEnabledDecoders(const std::vector<DecoderType>& types) {
+    std::vector<SpecificConfig*> listed;
+    listed.reserve(types.size());
+    for (DecoderType t : types) {
+        SpecificConfig* c = GetConfigForDecoder(t);
+        if (c == nullptr) return ConfigResponse(ConfigResponse::UnknownDecoderType, "Unknown decoder type", this);
+        listed.push_back(c);
+    }
+    std::lock_guard<std::mutex> lock(settingsMutex);
     for (auto& kv : decoderConfigs) kv.second->enabled = false;
-    for (DecoderType t : types) Enable(t);
+    for (SpecificConfig* c : listed) c->enabled = true;
     return ConfigResponse(ConfigResponse::Success, "", this);
 }
 
 std::vector<DecoderType> Config::GetEnabledDecoders() const {
     std::vector<DecoderType> out;
+    std::lock_guard<std::mutex> lock(settingsMutex);
     for (const auto& kv : decoderConfigs)
         if (kv.second->enabled) out.push_back(kv.first);
     return out;
@@ -106,40 +135,58 @@ SpecificConfig* Config::GetConfigForDecoder(DecoderType type) const {
     return it == decoderConfigs.end() ? nullptr : it->second;
 }
 
+// The sub-configuration's own call throws for a bad range; through the configuration
+// a bad range is refused like every other bad argument, with -1.
 int Config::SetLengthRange(DecoderType type, int min, int max) {
     SpecificConfig* c = GetConfigForDecoder(type);
-    return c ? c->SetLengthRange(min, max) : -1;
+    if (c == nullptr) return -1;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    try {
+        return c->SetLengthRange(min, max);
+    } catch (const std::invalid_argument&) {
+        return -1;
+    }
 }
 
 int Config::GetMinimumLength(DecoderType type) const {
     const SpecificConfig* c = GetConfigForDecoder(type);
-    return c ? c->minimumLength : 0;
+    if (c == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return c->minimumLength;
 }
 
 int Config::GetMaximumLength(DecoderType type) const {
     const SpecificConfig* c = GetConfigForDecoder(type);
-    return c ? c->maximumLength : 0;
+    if (c == nullptr) return 0;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return c->maximumLength;
 }
 
 int Config::GetExpectedCount(DecoderType type) const {
     const SpecificConfig* c = GetConfigForDecoder(type);
-    return c ? c->expectedCount : -1;
+    if (c == nullptr) return -1;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return c->expectedCount;
 }
 
 int Config::SetExpectedCount(DecoderType type, int count) {
     SpecificConfig* c = GetConfigForDecoder(type);
-    if (!c) return -1;
+    if (c == nullptr || count < 0) return -1;
+    std::lock_guard<std::mutex> lock(settingsMutex);
     c->expectedCount = count;
     return 0;
 }
 
 std::string Config::GetTypeName(DecoderType type) const {
     const SpecificConfig* c = GetConfigForDecoder(type);
-    return c ? c->name : std::string("unknown");
+    if (c == nullptr) return "unknown";
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    return c->name;
 }
 
 void Config::SetRegionOfInterest(float left, float top, float width, float height) {
     const Rect r = VXClampRegionOfInterest({left, top, width, height});
+    std::lock_guard<std::mutex> lock(settingsMutex);
     regionOfInterest[0] = r.left;
     regionOfInterest[1] = r.top;
     regionOfInterest[2] = r.width;
@@ -147,23 +194,25 @@ void Config::SetRegionOfInterest(float left, float top, float width, float heigh
 }
 
 void Config::GetRegionOfInterest(float& left, float& top, float& width, float& height) const {
+    std::lock_guard<std::mutex> lock(settingsMutex);
     left = regionOfInterest[0];
     top = regionOfInterest[1];
     width = regionOfInterest[2];
     height = regionOfInterest[3];
 }
 
+// Every option is stored, and reported stored; only "line_sharpening" also has an
+// effect.
 int Config::SetCustomOption(std::string name, int value) {
+    std::lock_guard<std::mutex> lock(settingsMutex);
     customOptions.erase(name);
     customOptions.emplace(name, value);
-    if (name == "line_sharpening") {
-        lineSharpening = value;
-        return 0;
-    }
-    return -1;
+    if (name == "line_sharpening") lineSharpening = value;
+    return 0;
 }
 
 int Config::GetCustomOption(std::string name) {
+    std::lock_guard<std::mutex> lock(settingsMutex);
     auto it = customOptions.find(name);
     return it == customOptions.end() ? -1 : it->second;
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,9 @@ public:
     SpecificConfig& operator=(const SpecificConfig&) = default;
     virtual ~SpecificConfig() = default;
 
-    // Throws std::invalid_argument for a negative or inverted range.
+    // Throws std::invalid_argument for a negative or inverted range and keeps the
+    // previous limits. Not locked: through a configuration, use
+    // Config::SetLengthRange, which refuses such a range with -1.
     int SetLengthRange(int min, int max);
 
     bool enabled = false;
@@ -58,15 +61,20 @@ VX_SYMBOLOGIES(VX_SPECIFIC_CONFIG)
 class Config;
 class ConfigResponse;
 
-// Prepares the decoders' one-time tables, then builds and registers a configuration
-// with every decoder enabled and returns a registered copy of it (top-level settings
-// at their defaults). Every creation uses two handles. Defined by the engine
+// Prepares the decoders' one-time tables and returns a new registered configuration
+// with every decoder enabled and its top-level settings at their defaults: a copy of
+// the first configuration, which the first creation of the process builds and
+// registers (and which is never handed out). Every creation uses two handles, so the
+// first configuration handed out has handle 2, the next 4, and so on; the handle
+// between two creations is never issued. Defined by the engine
 // (engine/ConfigSetup.cpp), which reaches the decoders.
 ConfigResponse CreateConfig();
 
 class ConfigResponse {
 public:
-    enum Result { Success = 0, NotInitialised = 1 };
+    // UnknownDecoderType: SetEnabledDecoders was given a type that does not exist and
+    // changed nothing.
+    enum Result { Success = 0, NotInitialised = 1, UnknownDecoderType = 2 };
 
     explicit ConfigResponse(Config* c) : result(Success), config(c) {}
     ConfigResponse(Result r, const char* msg, Config* c) : result(r), message(msg ? msg : ""), config(c) {}
@@ -83,46 +91,85 @@ public:
     Config* config;
 };
 
+// Using a configuration from several threads
+//
+// A request (DecodeImageMemory, DecodeImageMemoryAsync) decodes from its own copy of
+// the configuration, taken under the configuration's lock when the request starts.
+// The methods below that change or read the per-symbology settings, the custom
+// options or the region of interest take the same lock, so they may be called while
+// other threads decode with the configuration: each request sees the configuration
+// either before or after such a change, never half of it. These are Enable, Disable,
+// SetEnabledDecoders, SetLengthRange, SetExpectedCount, SetRegionOfInterest,
+// SetCustomOption, and the getters IsEnabled, GetEnabledDecoders, GetMinimumLength,
+// GetMaximumLength, GetExpectedCount, GetTypeName, GetRegionOfInterest and
+// GetCustomOption. GetAvailableDecoders and GetConfigForDecoder read nothing that
+// changes and are safe as well.
+//
+// The public fields (decodingSpeed, encodingCharacterSet, maximumResultsCount,
+// duplicatesDelayMs, lineSharpening, upcEanDeblur, enableMisshaped1D,
+// enableVINRestrictions, customOptions, formattingType, regionOfInterest, and every
+// field of the sub-configurations, whether reached as members or through
+// GetConfigForDecoder) cannot be locked. Write them before the configuration is
+// shared with decoding threads, or while no other thread uses it; the same holds for
+// the array RegionOfInterest() points at. To change such a field while decoding, give
+// each thread its own configuration (Initialize, or a copy) and change that one.
+//
+// Creating, copying and destroying configurations and looking them up by handle are
+// safe from any thread. Destroying a configuration while another thread still uses it
+// is not.
 class Config {
 public:
     // Registers itself under the next handle.
     Config();
-    // Registering copy used by configuration creation: sub-configurations are copied,
-    // top-level settings take their defaults, a new handle is issued.
+    // Registering copy used by configuration creation: sub-configurations are copied
+    // (under the source's lock), top-level settings take their defaults, a new handle
+    // is issued.
     Config(const Config& other);
     Config& operator=(const Config&) = delete;
     // Unregisters the handle so that a look-up never returns a destroyed object.
     virtual ~Config();
 
-    // Private copy of every field (top-level settings included) for one decode request.
-    // It registers nothing, keeps the source's handle value, and its sub-configuration
-    // pointers lead into the copy.
+    // Private copy of every field (top-level settings included) for one decode request,
+    // taken under the source's lock. It registers nothing, keeps the source's handle
+    // value, and its sub-configuration pointers lead into the copy.
     static std::unique_ptr<Config> Snapshot(const Config& source);
 
     // Initialize and SetGlobalOption are defined by the engine (engine/ConfigSetup.cpp):
     // creation prepares the decoders' tables, the admission limit is the engine's.
     static ConfigResponse Initialize();
+    // A new registered copy of the registered configuration with the lowest handle, or
+    // NotInitialised when none is registered.
     static ConfigResponse DefaultConfig();
     static Config* GetByHandle(int handle);
     static int SetGlobalOption(VXGlobalOption option, int value);
     static int GetGlobalOption(VXGlobalOption option);
 
+    // Stores the option under its name (replacing an earlier value) and returns 0.
+    // Only "line_sharpening" has an effect: it also sets lineSharpening. Other names
+    // are only kept, for GetCustomOption.
     int SetCustomOption(std::string name, int value);
+    // The stored value, or -1 when the name was never stored.
     int GetCustomOption(std::string name);
 
     bool IsEnabled(DecoderType type) const;
     void Enable(DecoderType type);
     void Disable(DecoderType type);
+    // Enables exactly the listed types. A list holding a type that does not exist is
+    // refused (UnknownDecoderType) and the enabled set is left as it was.
     ConfigResponse SetEnabledDecoders(const std::vector<DecoderType>& types);
     std::vector<DecoderType> GetEnabledDecoders() const;
     std::vector<DecoderType> GetAvailableDecoders() const;
     SpecificConfig* GetConfigForDecoder(DecoderType type) const;
+    // 0 stored; -1 for an unknown type, a negative length or a maximum below a
+    // non-zero minimum (0 means no limit on that side), the limits then unchanged.
     int SetLengthRange(DecoderType type, int min, int max);
     int GetMinimumLength(DecoderType type) const;
     int GetMaximumLength(DecoderType type) const;
     int GetExpectedCount(DecoderType type) const;
+    // 0 stored; -1 for an unknown type or a negative count, the count then unchanged.
     int SetExpectedCount(DecoderType type, int count);
     std::string GetTypeName(DecoderType type) const;
+    // The live array, read and written without the lock (see above).
     float* RegionOfInterest() { return regionOfInterest; }
     void SetRegionOfInterest(float left, float top, float width, float height);
     void GetRegionOfInterest(float& left, float& top, float& width, float& height) const;
@@ -153,7 +200,16 @@ private:
     struct Unregistered {};
     explicit Config(Unregistered);
     void FillDecoderConfigs();
+    // Copies the sub-configurations of `other`; the caller holds other's lock.
     void CopySubConfigs(const Config& other);
+    // An unregistered configuration whose sub-configurations are copies of the
+    // source's, taken under the source's lock; top-level settings at their defaults.
+    static std::unique_ptr<Config> UnregisteredCopy(const Config& source);
+
+    // Guards the sub-configurations, customOptions, lineSharpening and
+    // regionOfInterest against the locking methods above and the copies requests
+    // take. Held only briefly; no other lock is taken while it is held.
+    mutable std::mutex settingsMutex;
 };
 
 }  // namespace NSVexilon

@@ -1,6 +1,7 @@
 #include "records/ConfigRegistry.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "records/Config.h"
@@ -28,10 +29,10 @@ Registry& registry() {
 
 namespace ConfigRegistry {
 
-int Register(NSVexilon::Config* config) {
+int Register(NSVexilon::Config* config, int handlesUsed) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    const int handle = ++r.counter;
+    const int handle = r.counter += handlesUsed < 1 ? 1 : handlesUsed;
     config->handle = handle;  // written under the lock that every look-up takes
     r.configs[handle] = config;
     return handle;
@@ -51,21 +52,29 @@ NSVexilon::Config* Find(int handle) {
     return it == r.configs.end() ? nullptr : it->second;
 }
 
-NSVexilon::Config* First() {
+int Count() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    return r.configs.empty() ? nullptr : r.configs.begin()->second;
+    return static_cast<int>(r.configs.size());
 }
 
 }  // namespace ConfigRegistry
 
 namespace NSVexilon {
 
+// The copy is taken while the registry is locked, so the source cannot finish being
+// destroyed (its destructor unregisters it first) while it is copied.
 ConfigResponse Config::DefaultConfig() {
-    Config* source = ConfigRegistry::First();
-    if (source == nullptr)
-        return ConfigResponse(ConfigResponse::NotInitialised, "SDK not initialised properly", nullptr);
-    return ConfigResponse(ConfigResponse::Success, "OK", new Config(*source));
+    std::unique_ptr<Config> copy;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.configs.empty())
+            return ConfigResponse(ConfigResponse::NotInitialised, "SDK not initialised properly", nullptr);
+        copy = UnregisteredCopy(*r.configs.begin()->second);
+    }
+    ConfigRegistry::Register(copy.get());
+    return ConfigResponse(ConfigResponse::Success, "OK", copy.release());
 }
 
 Config* Config::GetByHandle(int handle) { return ConfigRegistry::Find(handle); }

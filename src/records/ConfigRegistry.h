@@ -9,13 +9,14 @@ class Config;
 
 namespace ConfigRegistry {
 // Issues the next handle (the first is 1), stores it in config->handle and enters
-// the configuration under it; returns the handle.
-int Register(NSVexilon::Config* config);
+// the configuration under it; returns the handle. With `handlesUsed` above 1 the
+// handles before the issued one are skipped and never issued.
+int Register(NSVexilon::Config* config, int handlesUsed = 1);
 // Removes the entry if it still points at this configuration.
 void Unregister(int handle, NSVexilon::Config* config);
 NSVexilon::Config* Find(int handle);
-// The configuration with the lowest handle, or null when none is registered.
-NSVexilon::Config* First();
+// The number of registered configurations.
+int Count();
 }  // namespace ConfigRegistry
 
 // Global options (read by worker threads while requests run).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -87,11 +88,13 @@ TEST(Config, EnableDisableAndEnabledList) {
     c.Disable(Code128);
     EXPECT_FALSE(c.IsEnabled(Code128));
 
-    ConfigResponse r = c.SetEnabledDecoders({Ean8, static_cast<DecoderType>(40), Aztec});
+    ConfigResponse r = c.SetEnabledDecoders({Ean8, Aztec});
     EXPECT_EQ(r.GetResult(), ConfigResponse::Success);
     EXPECT_EQ(r.Message(), "");
     EXPECT_EQ(r.GetConfig(), &c);
     EXPECT_EQ(c.GetEnabledDecoders(), (std::vector<DecoderType>{Aztec, Ean8}));
+    EXPECT_EQ(c.SetEnabledDecoders({}).GetResult(), ConfigResponse::Success);
+    EXPECT_TRUE(c.GetEnabledDecoders().empty());
 }
 
 TEST(Config, UnknownTypesGiveNeutralValuesAndChangeNothing) {
@@ -116,6 +119,8 @@ TEST(Config, ExpectedCountIsStored) {
     Config c;
     EXPECT_EQ(c.SetExpectedCount(QR, 3), 0);
     EXPECT_EQ(c.GetExpectedCount(QR), 3);
+    EXPECT_EQ(c.SetExpectedCount(QR, 0), 0);
+    EXPECT_EQ(c.GetExpectedCount(QR), 0);
 }
 
 struct LengthRangeRow {
@@ -127,7 +132,9 @@ void PrintTo(const LengthRangeRow& r, std::ostream* os) { *os << r.min << ".." <
 
 class LengthRange : public ::testing::TestWithParam<LengthRangeRow> {};
 
-TEST_P(LengthRange, AcceptsOrThrowsWithoutChangingTheLimits) {
+// The sub-configuration's own call throws for a bad range; the configuration's call
+// refuses it with -1. Neither changes the limits then.
+TEST_P(LengthRange, AcceptsOrRefusesWithoutChangingTheLimits) {
     const LengthRangeRow row = GetParam();
     Config c;
     ASSERT_EQ(c.SetLengthRange(Code128, 2, 3), 0);
@@ -135,10 +142,16 @@ TEST_P(LengthRange, AcceptsOrThrowsWithoutChangingTheLimits) {
         EXPECT_EQ(c.SetLengthRange(Code128, row.min, row.max), 0);
         EXPECT_EQ(c.GetMinimumLength(Code128), row.min);
         EXPECT_EQ(c.GetMaximumLength(Code128), row.max);
+        EXPECT_EQ(c.code39Config.SetLengthRange(row.min, row.max), 0);
+        EXPECT_EQ(c.code39Config.minimumLength, row.min);
+        EXPECT_EQ(c.code39Config.maximumLength, row.max);
         return;
     }
+    EXPECT_EQ(c.SetLengthRange(Code128, row.min, row.max), -1);
+    EXPECT_EQ(c.GetMinimumLength(Code128), 2);
+    EXPECT_EQ(c.GetMaximumLength(Code128), 3);
     try {
-        c.SetLengthRange(Code128, row.min, row.max);
+        c.code128Config.SetLengthRange(row.min, row.max);
         ADD_FAILURE() << "no exception";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), row.error);
@@ -154,6 +167,67 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthRangeRow{5, -1, "Length must be positive number"},
                       LengthRangeRow{10, 0, nullptr}, LengthRangeRow{0, 5, nullptr},
                       LengthRangeRow{4, 4, nullptr}, LengthRangeRow{0, 0, nullptr}),
+    NameRowsByPrint());
+
+// Every setting a refused call could touch, to show that it touched none.
+struct Settings {
+    std::vector<DecoderType> enabled;
+    std::vector<int> limits;  // minimum, maximum and expected count of every type
+
+    explicit Settings(const Config& c) : enabled(c.GetEnabledDecoders()) {
+        for (DecoderType t : c.GetAvailableDecoders()) {
+            limits.push_back(c.GetMinimumLength(t));
+            limits.push_back(c.GetMaximumLength(t));
+            limits.push_back(c.GetExpectedCount(t));
+        }
+    }
+    bool operator==(const Settings& o) const {
+        return enabled == o.enabled && limits == o.limits;
+    }
+};
+
+struct RefusalRow {
+    const char* name;
+    std::function<int(Config&)> call;  // 0 when the call reported success
+};
+
+void PrintTo(const RefusalRow& r, std::ostream* os) { *os << r.name; }
+
+class Refusal : public ::testing::TestWithParam<RefusalRow> {};
+
+// A call that cannot do what it is asked reports it and changes nothing.
+TEST_P(Refusal, IsReportedAndChangesNothing) {
+    Config c;
+    c.SetEnabledDecoders({QR, Code128});
+    c.SetLengthRange(Code128, 2, 9);
+    c.SetExpectedCount(QR, 2);
+    const Settings before(c);
+    EXPECT_NE(GetParam().call(c), 0);
+    EXPECT_TRUE(Settings(c) == before);
+}
+
+int EnableList(Config& c, std::vector<int> types) {
+    std::vector<DecoderType> list;
+    for (int t : types) list.push_back(static_cast<DecoderType>(t));
+    const ConfigResponse r = c.SetEnabledDecoders(list);
+    EXPECT_EQ(r.GetConfig(), &c);
+    return r.GetResult() == ConfigResponse::UnknownDecoderType ? -1 : static_cast<int>(r.GetResult());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, Refusal,
+    ::testing::Values(
+        RefusalRow{"enable_unknown_type", [](Config& c) { return EnableList(c, {99}); }},
+        RefusalRow{"enable_known_and_unknown", [](Config& c) { return EnableList(c, {Aztec, 28}); }},
+        RefusalRow{"enable_negative_type", [](Config& c) { return EnableList(c, {-1, QR}); }},
+        RefusalRow{"negative_expected_count", [](Config& c) { return c.SetExpectedCount(QR, -3); }},
+        RefusalRow{"expected_count_unknown_type",
+                   [](Config& c) { return c.SetExpectedCount(static_cast<DecoderType>(28), 1); }},
+        RefusalRow{"inverted_length_range", [](Config& c) { return c.SetLengthRange(Code128, 10, 5); }},
+        RefusalRow{"negative_minimum_length", [](Config& c) { return c.SetLengthRange(Code128, -1, 5); }},
+        RefusalRow{"negative_maximum_length", [](Config& c) { return c.SetLengthRange(Code128, 5, -1); }},
+        RefusalRow{"length_range_unknown_type",
+                   [](Config& c) { return c.SetLengthRange(static_cast<DecoderType>(-2), 1, 2); }}),
     NameRowsByPrint());
 
 struct RoiRow {
@@ -183,18 +257,21 @@ INSTANTIATE_TEST_SUITE_P(Config, RegionOfInterest,
                                            RoiRow{{99.5f, 0, -3, 200}, {99, 0, 1, 100}}),
     NameRowsByPrint());
 
+// Whatever the name, the setter's answer and the stored options agree: stored and 0.
 TEST(Config, CustomOptions) {
     Config c;
     EXPECT_EQ(c.GetCustomOption("line_sharpening"), -1);
     EXPECT_EQ(c.SetCustomOption("line_sharpening", 3), 0);
     EXPECT_EQ(c.lineSharpening, 3);
-    EXPECT_EQ(c.SetCustomOption("something_else", 1), -1);
+    EXPECT_EQ(c.GetCustomOption("line_sharpening"), 3);
+    EXPECT_EQ(c.SetCustomOption("something_else", 1), 0);
     EXPECT_EQ(c.GetCustomOption("something_else"), 1);
-    EXPECT_EQ(c.SetCustomOption("something_else", 7), -1);
+    EXPECT_EQ(c.SetCustomOption("something_else", 7), 0);
     EXPECT_EQ(c.GetCustomOption("something_else"), 7);
     EXPECT_EQ(c.customOptions.size(), 2u);
     // Only the exact name has an effect.
-    EXPECT_EQ(c.SetCustomOption("line_sharpening ", 9), -1);
+    EXPECT_EQ(c.SetCustomOption("line_sharpening ", 9), 0);
+    EXPECT_EQ(c.GetCustomOption("line_sharpening "), 9);
     EXPECT_EQ(c.lineSharpening, 3);
 }
 

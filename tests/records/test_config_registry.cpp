@@ -32,6 +32,11 @@ std::string CheckFirstInitialize() {
     if (Config::GetByHandle(2) != c) errors += "handle 2 not found; ";
     if (Config::GetByHandle(3) != nullptr) errors += "handle 3 exists; ";
     if (Config::GetByHandle(0) != nullptr || Config::GetByHandle(-7) != nullptr) errors += "unknown handle found; ";
+    // Later creations copy the same first configuration and build no other.
+    ConfigResponse second = Config::Initialize();
+    if (second.GetConfig() == nullptr || second.GetConfig()->handle != 4) errors += "second creation not handle 4; ";
+    if (Config::GetByHandle(1) != hidden) errors += "first configuration replaced; ";
+    if (Config::GetByHandle(3) != nullptr) errors += "a second first configuration was built; ";
     return errors;
 }
 
@@ -79,9 +84,33 @@ TEST(ConfigCreation, EveryCreationUsesTwoHandlesAndDefaultTopLevel) {
     ASSERT_NE(a.GetConfig(), nullptr);
     ASSERT_NE(b.GetConfig(), nullptr);
     EXPECT_EQ(b.GetConfig()->handle, a.GetConfig()->handle + 2);
+    EXPECT_EQ(Config::GetByHandle(a.GetConfig()->handle + 1), nullptr);  // never issued
     EXPECT_EQ(b.GetConfig()->decodingSpeed, Normal);
     EXPECT_EQ(b.GetConfig()->maximumResultsCount, 1);
     EXPECT_EQ(b.GetConfig()->GetAvailableDecoders(), b.GetConfig()->GetEnabledDecoders());
+}
+
+// The first configuration is made once per process: creating and deleting
+// configurations leaves nothing behind in the registry, however often it is done.
+TEST(ConfigCreation, CreatingAndDeletingLeavesTheRegistryAsItWas) {
+    delete Config::Initialize().GetConfig();
+    const int before = ConfigRegistry::Count();
+    int lastHandle = 0;
+    for (int i = 0; i < 500; ++i) {
+        ConfigResponse r = Config::Initialize();
+        ASSERT_NE(r.GetConfig(), nullptr);
+        ASSERT_EQ(r.GetConfig()->GetEnabledDecoders().size(), 28u);
+        lastHandle = r.GetConfig()->handle;
+        delete r.GetConfig();
+    }
+    EXPECT_EQ(ConfigRegistry::Count(), before);
+    EXPECT_EQ(Config::GetByHandle(lastHandle), nullptr);
+    // The kept first configuration still serves DefaultConfig.
+    ConfigResponse d = Config::DefaultConfig();
+    ASSERT_NE(d.GetConfig(), nullptr);
+    EXPECT_EQ(ConfigRegistry::Count(), before + 1);
+    delete d.GetConfig();
+    EXPECT_EQ(ConfigRegistry::Count(), before);
 }
 
 TEST(ConfigCreation, DefaultConfigIsANewRegisteredCopy) {
