@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vexilon.h"
-#include "records/Symbologies.h"
+#include "oned/LinearDecode.h"
 #include "support/Rasterizer.h"
 #include "support/TestNames.h"
 
@@ -51,15 +50,6 @@ std::vector<Symbol> Symbols() {
     };
 }
 
-// Every linear symbology on: no other one may take the cut symbol either.
-std::vector<BaseResult> DecodeLinear(const GreyImage& g) {
-    NSVexilon::Config config;
-    for (const NSVexilon::SymbologyRow& row : NSVexilon::kSymbologies)
-        if (row.scanPosition >= 0) config.Enable(row.type);
-    std::vector<uint8_t> pixels = g.pixels;
-    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
-}
-
 // Modules to cut through: every other module (so bars and spaces alike), or a few
 // spread over the symbol, each with the nearest module of the other colour after it.
 std::vector<int> CutModules(const ModuleMatrix& m, bool dense) {
@@ -78,12 +68,6 @@ std::vector<int> CutModules(const ModuleMatrix& m, bool dense) {
             }
     }
     return cuts;
-}
-
-std::string Texts(const std::vector<BaseResult>& results) {
-    std::string s;
-    for (const BaseResult& r : results) s += " [" + r.barcodeTypeName + ": " + r.textualData + "]";
-    return s;
 }
 
 void ExpectTrueOrNothing(const std::vector<BaseResult>& results, const Symbol& s, const std::string& where) {
