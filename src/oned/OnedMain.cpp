@@ -79,6 +79,7 @@ void OnedMain::Scan() {
     for (const std::unique_ptr<OnedBase>& d : decoders) d->candidates.clear();
     scanLines.clear();
     lineStore_.clear();
+    laid_.clear();
     if (region == nullptr || image == nullptr || config == nullptr) return;
 
     // Lines parallel to the side from corner 0 to corner 1, the first on it; a blurred
@@ -94,8 +95,10 @@ void OnedMain::Scan() {
     const float spacing = VXGetLineStepForDecodingSpeed(speed);
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n);
-        auto line = std::make_unique<ScanLine>(region, image, Lerp(a1, downA, t), Lerp(b1, downB, t), spacing);
+        const LaidLine laid{Lerp(a1, downA, t), Lerp(b1, downB, t)};
+        auto line = std::make_unique<ScanLine>(region, image, laid.from, laid.to, spacing);
         if (line->invalid || line->count <= 0) continue;
+        laid_.push_back(laid);
         scanLines.push_back(line.get());
         lineStore_.push_back(std::move(line));
     }
@@ -142,6 +145,7 @@ void OnedMain::Scan() {
         }
         dec.BuildDetectionResults();
         ProcessSymbologyResults(static_cast<int>(index), results);
+        FollowAddOnsFarther(index);
     }
 
     if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
@@ -151,6 +155,7 @@ void OnedMain::Scan() {
     for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
     scanLines.clear();
     lineStore_.clear();
+    laid_.clear();
 }
 
 void OnedMain::ProcessSymbologyResults(int index, std::vector<BaseResult>& out) {

@@ -50,6 +50,19 @@ private:
     // When the element decoders read nothing in a sharp region: reads UPC/EAN by
     // templates on the scan lines and adds one result where three line reads agree.
     void TemplatePass();
+    // The region's lines end a tenth or a fifth of its length beyond it, while an
+    // add-on lies up to 12 modules after its symbol and spans up to 47 more. After the
+    // decoder at `index` has decoded its chains, each symbol it read without an add-on
+    // is followed again from its end guard on the same lines lengthened as far as an
+    // add-on can reach (clipped to the frame), and what that reads joins `results`.
+    // Only decoded UPC/EAN symbols pay for the longer lines.
+    void FollowAddOnsFarther(size_t index);
 
+    // Where each line of scanLines was laid before the frame cropped it.
+    struct LaidLine {
+        VXPoint from;
+        VXPoint to;
+    };
+    std::vector<LaidLine> laid_;
     std::vector<std::unique_ptr<ScanLine>> lineStore_;
 };

@@ -303,8 +303,11 @@ VXOnedCharResult UpcEan::MatchResult(const ScanLine* line, int i, int d, int lev
     r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
     r.endEdge = VXElementEdge(line, d > 0 ? i + n : i + 1 - n);
     r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
-    // The end guard of EAN-13, UPC-A and EAN-8 may end at the frame's edge.
-    const float quiet = type == VXCharStop ? QuietZoneWidth(line, i + n * d) : VXElementWidth(line, i + n * d);
+    // The end guard of EAN-13, UPC-A and EAN-8 may end at the frame's edge, and so may
+    // a digit: of the digits only an add-on's last one ends a chain on its quiet zone,
+    // and Decode refuses an add-on that the frame may have cut short.
+    const float quiet = type == VXCharStop || type == VXCharData ? QuietZoneWidth(line, i + n * d)
+                                                                 : VXElementWidth(line, i + n * d);
     r.quietZone = VXHasElement(line, i + n * d) && u > 0.0f && quiet / u > static_cast<float>(quietZoneRatio) ? 1 : 0;
     r.leadingRatio = Ratio(line, i, u);
     r.trailingRatio = Ratio(line, i + n * d, u);

@@ -67,6 +67,11 @@ public:
     // Error of count normalised widths and count - 1 pair sums against one pattern.
     static float GetSymbolError(const float* widths, const float* pairSums, const int* patternWidths,
                                 const int* patternPairSums, int count);
+    // How far beyond the end of a decoded symbol an add-on may lie, in pixels along the
+    // chain's lines: the widest gap, a 5-digit add-on and its quiet zone, counted in the
+    // symbol's own modules (its width over its module count). 0 when the chain already
+    // ends with an add-on or is no decoded symbol.
+    static float AddOnReach(const VXOnedDetectorResult& result);
     // The 12 digits of UPC-A from the 8 digits of UPC-E (number system, six data
     // digits, check digit), beginning with numberSystem; empty for fewer than 8 digits.
     static std::vector<uint8_t> UpceToUpca(std::vector<uint8_t> digits, int numberSystem);
@@ -91,4 +96,7 @@ private:
     // Whether the quiet zone after the digit at chain position k lies inside the frame,
     // on both outer lines of its block; false when the chain has no such block.
     bool AddOnQuietZoneInFrame(const VXOnedDetectorResult& result, int k) const;
+    // Whether a light run follows the last bar of the digit at chain position k inside
+    // the frame; false when the chain has no such block.
+    bool LightRunAfter(const VXOnedDetectorResult& result, int k) const;
 };

@@ -1,6 +1,7 @@
 // UPC/EAN chains: which layout a chain has, whether a partial chain can still become
 // one, and the digits, check digit and add-on of a complete one.
 #include <algorithm>
+#include <cmath>
 
 #include "core/VXGeometry.h"
 #include "oned/UpcEan.h"
@@ -12,8 +13,29 @@ namespace {
 
 constexpr size_t kMaxChain = 25;
 // Quiet zone, in modules, after a 2-digit add-on, and the part of it that must lie
-// inside the frame after either add-on (symbols print 5; one is left for measuring).
+// inside the frame after one (symbols print 5; one is left for measuring).
 constexpr float kAddOnQuietZone = 4.0f;
+
+// Modules a layout spans, from its first bar to its last.
+constexpr int LayoutModules(const Layout& layout) {
+    int modules = 0;
+    for (int k = 0; k < layout.length; ++k)
+        modules += layout.types[k] == Digit ? kDigitModules : kGuards[static_cast<size_t>(layout.types[k])].modules;
+    return modules;
+}
+// Where an add-on may end, in modules after the symbol's last bar: the widest gap
+// printed before it (7 to 12 modules), the longer add-on, and the quiet zone after
+// it (5 modules). A symbol seen in perspective may show its add-on's modules wider
+// than its own: an eighth more.
+constexpr float kAddOnWidestGap = 12.0f;
+constexpr float kAddOnTrailingQuietZone = 5.0f;
+constexpr float kAddOnReachModules =
+    (kAddOnWidestGap + static_cast<float>(LayoutModules(kLayouts[kLayoutAddOn5])) + kAddOnTrailingQuietZone) * 9.0f /
+    8.0f;
+static_assert(LayoutModules(kLayouts[kLayoutEan13]) == 95 && LayoutModules(kLayouts[kLayoutEan8]) == 67 &&
+                  LayoutModules(kLayouts[kLayoutUpcE]) == 51 && LayoutModules(kLayouts[kLayoutAddOn5]) == 47 &&
+                  LayoutModules(kLayouts[kLayoutAddOn2]) == 20,
+              "UPC/EAN layouts span their symbols' modules");
 
 std::vector<Split> SplitAll(const std::vector<int>& codes) {
     std::vector<Split> s;
@@ -126,6 +148,26 @@ bool UpcEan::AddOnQuietZoneInFrame(const VXOnedDetectorResult& result, int k) co
         if (!(x >= -0.5f && y >= -0.5f && x <= right && y <= bottom)) return false;
     }
     return true;
+}
+
+bool UpcEan::LightRunAfter(const VXOnedDetectorResult& result, int k) const {
+    if (k < 0 || static_cast<size_t>(k) >= result.blockIndices.size()) return false;
+    const int b = result.blockIndices[static_cast<size_t>(k)];
+    // A digit is matched only with a run after its last bar; the lines end at the frame.
+    return b >= 0 && static_cast<size_t>(b) < blocks.size() && blocks[static_cast<size_t>(b)].trailingRatio > 0.0f;
+}
+
+float UpcEan::AddOnReach(const VXOnedDetectorResult& result) {
+    if (result.valid != 1 || result.values.empty() || result.values.back() < kUpcEanGuardBase) return 0.0f;
+    for (int l = kLayoutEan13; l <= kLayoutUpcE; ++l) {
+        if (result.values.size() != static_cast<size_t>(kLayouts[l].length)) continue;
+        // The symbol's width on its first and on its last line.
+        const float width = 0.5f * (VXDistanceBetweenTwoPoints(result.location[0], result.location[1]) +
+                                     VXDistanceBetweenTwoPoints(result.location[3], result.location[2]));
+        const float reach = width / static_cast<float>(LayoutModules(kLayouts[l])) * kAddOnReachModules;
+        return std::isfinite(reach) ? reach : 0.0f;
+    }
+    return 0.0f;
 }
 
 std::vector<uint8_t> UpcEan::UpceToUpca(std::vector<uint8_t> digits, int numberSystem) {
@@ -242,9 +284,12 @@ int UpcEan::Decode(VXOnedDetectorResult* result) {
     const Layout& addOnLayout = kLayouts[extra == 4 ? kLayoutAddOn2 : kLayoutAddOn5];
     bool typesFit = extra == 4 || extra == 10;
     for (size_t k = 0; typesFit && k < extra; ++k) typesFit = s[main + k].type == addOnLayout.types[k];
-    // Cut by the frame's edge, an add-on's first digits look like a shorter add-on: the
-    // light margin after it must lie inside the frame.
-    if (typesFit && !AddOnQuietZoneInFrame(*result, static_cast<int>(n - 1))) typesFit = false;
+    // Cut by the frame's edge in the separator after its second digit, a 5-digit add-on
+    // looks like a 2-digit one: the light margin after a 2-digit add-on must lie inside
+    // the frame. Nothing is longer than five digits, so a 5-digit add-on needs only the
+    // light run after its last bar, which shows that the frame did not cut that bar.
+    if (typesFit && extra == 4 && !AddOnQuietZoneInFrame(*result, static_cast<int>(n - 1))) typesFit = false;
+    if (typesFit && extra == 10 && !LightRunAfter(*result, static_cast<int>(n - 1))) typesFit = false;
     if (typesFit && extra == 4) {
         const Split& a = s[main + 1];
         const Split& b = s[main + 3];

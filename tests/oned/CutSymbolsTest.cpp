@@ -124,8 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Symbols, CutSymbols, ::testing::ValuesIn(Symbols()),
 
 // The frame's edge across an add-on: the main symbol is read without it. Cut in the
 // separator after its second digit, a 5-digit add-on looks like a 2-digit one whose
-// own check holds one time in four; a whole add-on needs its light margin after it
-// inside the frame (5 modules printed, 4 asked for).
+// own check holds one time in four; a whole 2-digit add-on needs its light margin
+// after it inside the frame (5 modules printed, 4 asked for), a whole 5-digit one only
+// a light run after its last bar.
 TEST(CutAddOns, TheMainSymbolIsReadWithoutThem) {
     struct Row {
         Symbol symbol;
@@ -152,11 +153,12 @@ TEST(CutAddOns, TheMainSymbolIsReadWithoutThem) {
             float module;  // the frame ends here, in the symbol's modules
             bool whole;    // the add-on is read
         };
+        const bool five = row.addOnModules == 47;
         std::vector<Cut> cuts = {{static_cast<float>(addOn) + 6.5f, false},          // in its first digit
-                                 {static_cast<float>(m.width) + 2.0f, false},        // 2 modules after it
-                                 {static_cast<float>(m.width) + 3.0f, false},        // 3
+                                 {static_cast<float>(m.width) + 2.0f, five},         // 2 modules after it
+                                 {static_cast<float>(m.width) + 3.0f, five},         // 3
                                  {static_cast<float>(m.width) + 5.0f, true}};        // its full margin
-        if (row.addOnModules == 47) cuts.push_back({static_cast<float>(addOn) + 20.5f, false});  // separator space
+        if (five) cuts.push_back({static_cast<float>(addOn) + 20.5f, false});  // separator space
         for (const Cut& c : cuts) {
             const int width = static_cast<int>(std::lround(g.MapModule(c.module, 0.5f).x));
             const std::vector<BaseResult> results = DecodeLinear(g.Cropped(0, 0, width, g.height));
