@@ -428,14 +428,27 @@ int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
     if (samples == nullptr || invalid == 1 || std::isnan(thresholdValue)) return 0;
     const int t = static_cast<int>(std::clamp(thresholdValue, -1.0f, 256.0f));
     const int limit = maxElements > 0 ? maxElements : kNoRunLimit;
-    // Thresholds outside 1 .. 255 colour every sample alike.
-    if (t < 1 || t > 255) return 1;
-    if (const uint8_t* bits = ColourBits(t)) return ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit) + 1;
-    // Without a vector form: every change counted in one plain loop (the compiler's own
-    // vector code), then capped at the limit.
     int changes = 0;
-    for (int j = 1; j < count; ++j) changes += (samples[j] < t) != (samples[j - 1] < t) ? 1 : 0;
-    return std::min(changes, limit) + 1;
+    // Thresholds outside 1 .. 255 colour every sample alike.
+    if (t >= 1 && t <= 255) {
+        if (const uint8_t* bits = ColourBits(t)) {
+            changes = ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit);
+        } else {
+            // Without a vector form: every change counted in one plain loop (the
+            // compiler's own vector code), then capped at the limit.
+            for (int j = 1; j < count; ++j) changes += (samples[j] < t) != (samples[j - 1] < t) ? 1 : 0;
+            changes = std::min(changes, limit);
+        }
+    }
+    return changes + 1 + (LightRunBefore(t, 1) ? 1 : 0) + (LightRunAfter(t, 1, changes >= limit) ? 1 : 0);
+}
+
+bool ScanLine::LightRunBefore(int t, int exactEnds) const {
+    return frameEdgeLightRuns != 0 && exactEnds == 1 && startAtFrameEdge != 0 && samples[0] < t;
+}
+
+bool ScanLine::LightRunAfter(int t, int exactEnds, bool stopped) const {
+    return frameEdgeLightRuns != 0 && exactEnds == 1 && !stopped && endAtFrameEdge != 0 && samples[count - 1] < t;
 }
 
 int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int endRuns) {
@@ -447,15 +460,16 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     // A split with every run measured also answers a request for the end runs only.
     for (const ScanLineElements& cached : elementsCache) {
         if (cached.threshold == t && cached.limit == limit && cached.exactEnds == exactEnds &&
-            (cached.endRuns == 0 || cached.endRuns == endRuns)) {
+            cached.frameEdgeLightRuns == frameEdgeLightRuns && (cached.endRuns == 0 || cached.endRuns == endRuns)) {
             elements = cached;
             return cached.count;
         }
     }
 
-    // At most min(count, limit + 1) runs: their edges, widths and colours in one block,
-    // kept by the line for the next split or the next Construct.
-    const size_t capacity = static_cast<size_t>(std::min(count, limit)) + 2;
+    // At most min(count, limit + 1) runs, and the light runs of no width at the frame's
+    // edges: their edges, widths and colours in one block, kept by the line for the next
+    // split or the next Construct.
+    const size_t capacity = static_cast<size_t>(std::min(count, limit)) + (frameEdgeLightRuns != 0 ? 4 : 2);
     if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
     uint8_t* block = splitStore_[splitsUsed_].Reserve(capacity * (sizeof(VXPoint) + sizeof(float) + 1));
     ++splitsUsed_;
@@ -467,6 +481,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     split.limit = limit;
     split.exactEnds = exactEnds;
     split.endRuns = endRuns;
+    split.frameEdgeLightRuns = frameEdgeLightRuns;
     new (split.edges) VXPoint(start);
 
     // Samples are split at the integer threshold, the key the split is cached under.
@@ -484,6 +499,18 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     uint8_t colour = s[0] < t ? 1 : 0;
     float d = exactEnds == 1 ? startReach_ : 100.0f / unit;
     int k = 0;
+    // A bar cut by the frame's edge: the light run of no width before it stands where
+    // its quiet zone lies, beyond the frame. It is no crossing: the limit counts the
+    // runs after it.
+    if (LightRunBefore(t, exactEnds)) {
+        colors[0] = 0;
+        widths[0] = 0.0f;
+        VXPoint* edge = new (edges + 1) VXPoint();
+        edge->x = origin.x;
+        edge->y = origin.y;
+        k = 1;
+    }
+    const int runLimit = limit + k;
     int runStart = 1;  // first sample added as a whole one to the open run
     // The run that ends between samples j - 1 and j; true when the limit is reached.
     auto crossing = [&](int j) {
@@ -503,7 +530,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         d = b / (a + b);
         colour = 1 - colour;
         runStart = j + 1;
-        return k >= limit;
+        return k >= runLimit;
     };
 
     bool stopped = false;
@@ -528,14 +555,14 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
                 if (k >= skipFrom && skipTo < 0) {
                     // Changes up to the limit: k made, this word's from j, the words after.
                     const int here = BitCount(changes);
-                    const int after = ColourChanges(bits, base + 64, previous, limit - k - here);
-                    skipTo = std::min(limit, k + here + after) - endRuns;
+                    const int after = ColourChanges(bits, base + 64, previous, runLimit - k - here);
+                    skipTo = std::min(runLimit, k + here + after) - endRuns;
                 }
                 if (k >= skipFrom && k < skipTo) {
                     ++k;
                     colour = 1 - colour;
                     runStart = j + 1;
-                    stopped = k >= limit;
+                    stopped = k >= runLimit;
                 } else {
                     stopped = crossing(j);
                 }
@@ -561,6 +588,12 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     last->x = origin.x + static_cast<float>(n) * dx;
     last->y = origin.y + static_cast<float>(n) * dy;
     split.count = k + 1;
+    if (LightRunAfter(t, exactEnds, stopped)) {
+        colors[k + 1] = 0;
+        widths[k + 1] = 0.0f;
+        new (edges + k + 2) VXPoint(*last);
+        split.count = k + 2;
+    }
 
     elementsCache.push_back(split);
     elements = split;

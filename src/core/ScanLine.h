@@ -30,6 +30,8 @@ struct ScanLineElements {
     // does not reach it.
     int firstRunAtFrameEdge = 0;
     int lastRunAtFrameEdge = 0;
+    // The line's frameEdgeLightRuns when the split was made (part of its key).
+    int frameEdgeLightRuns = 0;
 };
 
 class ScanLine {
@@ -55,8 +57,9 @@ public:
     // Halfway between the darkest and the lightest sample, margin samples from either
     // end left out: (darkest + lightest) / 2, 127 when no sample is left.
     int MiddleGrey(int margin) const;
-    // The number of runs GetElementsByThreshold returns for the threshold and limit,
-    // counted without measuring them; the line's elements stay as they are.
+    // The number of runs GetElementsByThreshold returns for the threshold and limit
+    // with exact ends, counted without measuring them; the line's elements stay as
+    // they are.
     int CountRunsByThreshold(float threshold, int maxElements);
 
     VXPoint start;
@@ -80,6 +83,12 @@ public:
     // there (not running along a side).
     int startAtFrameEdge = 0;
     int endAtFrameEdge = 0;
+    // 1: a dark run that reaches the frame's edge is read as a bar the frame cut off
+    // from its light margin. Splits with exact ends put a light run of no width before
+    // (after) it, which then is the first (last) run and reaches the frame's edge in
+    // its place; the limit counts the runs after such a first run. A setting of the
+    // caller's, kept when the line is made again; 0 by default.
+    int frameEdgeLightRuns = 0;
 
 private:
     // A byte buffer that grows but never shrinks or clears: a line made again (Construct
@@ -95,6 +104,10 @@ private:
     void Sample();
     void Sharpen();
     int Split(float threshold, int maxElements, int exactEnds, int endRuns);
+    // Whether the split at t puts a light run of no width before the first run, or
+    // after the last one (not when the limit stopped it).
+    bool LightRunBefore(int t, int exactEnds) const;
+    bool LightRunAfter(int t, int exactEnds, bool stopped) const;
     // The colour bits of the samples at t (1 .. 255) from the vector form, kept for the
     // next call at the same t; nullptr without a vector form.
     const uint8_t* ColourBits(int t);

@@ -347,6 +347,78 @@ TEST(ScanLineElementsSplit, RunsAtTheFramesEdgeReachItsOuterBorder) {
     EXPECT_EQ(inside.elements.lastRunAtFrameEdge, 0);
 }
 
+// With frameEdgeLightRuns, a dark run that reaches the frame's edge (a bar the frame
+// cut off from its margin) gets a light run of no width beside it, which then is the
+// run at the edge; light runs at the edge, ends inside the frame and the end of a
+// split stopped by its limit get none. The limit counts the runs after the first.
+TEST(ScanLineElementsSplit, DarkRunsAtTheFramesEdgeGetALightRunOfNoWidth) {
+    // Dark columns 0..4, light 5..9, dark 10..19 in a 20-column frame; at threshold 30
+    // every column is light.
+    ImagePtr img(VXNewImage(32, 8));
+    img->frame = VXFrameExtent{20, 8};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x) img->rows[y][x] = x >= 5 && x < 10 ? 220 : 36;
+    struct Row {
+        const char* what;
+        VXPoint from, to;
+        int threshold, maxElements;
+        std::vector<float> widths;  // in pixels, one sample each
+        std::vector<uint8_t> colors;
+        int firstAtEdge, lastAtEdge;
+    };
+    const Row rows[] = {
+        {"both ends dark", Pt(-10, 3), Pt(40, 3), 128, 0, {0, 5, 5, 10, 0}, {0, 1, 0, 1, 0}, 1, 1},
+        {"read backwards", Pt(40, 3), Pt(-10, 3), 128, 0, {0, 10, 5, 5, 0}, {0, 1, 0, 1, 0}, 1, 1},
+        {"light everywhere", Pt(-10, 3), Pt(40, 3), 30, 0, {20}, {0}, 1, 1},
+        {"one end inside", Pt(2, 3), Pt(40, 3), 128, 0, {2.5f, 5, 10, 0}, {1, 0, 1, 0}, 0, 1},
+        {"stopped by its limit", Pt(-10, 3), Pt(40, 3), 128, 1, {0, 5, 0.5f}, {0, 1, 0}, 1, 0},
+    };
+    for (const Row& r : rows) {
+        for (int flag : {0, 1}) {
+            ScanLine line;
+            line.frameEdgeLightRuns = flag;
+            line.Construct(img.get(), r.from, r.to, 1.0f, 0);
+            ASSERT_EQ(line.invalid, 0) << r.what;
+            // Without the setting (and with artificial quiet zones) the runs of no width
+            // are left out.
+            std::vector<float> widths;
+            std::vector<uint8_t> colors;
+            for (size_t k = 0; k < r.widths.size(); ++k) {
+                if (flag == 1 || r.widths[k] != 0.0f) {
+                    widths.push_back(r.widths[k]);
+                    colors.push_back(r.colors[k]);
+                }
+            }
+            const int measured = static_cast<int>(std::count_if(r.widths.begin(), r.widths.end(),
+                                                                [](float w) { return w != 0.0f; }));
+            const std::string where = std::string(r.what) + (flag == 1 ? ", light runs" : ", none");
+            const int runs = line.GetElementsByThreshold(static_cast<float>(r.threshold), r.maxElements, 1);
+            ASSERT_EQ(runs, static_cast<int>(widths.size())) << where;
+            EXPECT_EQ(line.CountRunsByThreshold(static_cast<float>(r.threshold), r.maxElements), runs) << where;
+            for (int k = 0; k < runs; ++k) {
+                EXPECT_NEAR(line.elements.widths[k], widths[static_cast<size_t>(k)], 0.02f) << where << " run " << k;
+                EXPECT_EQ(line.elements.colors[k], colors[static_cast<size_t>(k)]) << where << " run " << k;
+                // A run of no width begins and ends at one point.
+                if (line.elements.widths[k] == 0.0f) {
+                    EXPECT_EQ(line.elements.edges[k].x, line.elements.edges[k + 1].x) << where << " run " << k;
+                    EXPECT_EQ(line.elements.edges[k].y, line.elements.edges[k + 1].y) << where << " run " << k;
+                }
+            }
+            EXPECT_EQ(line.elements.firstRunAtFrameEdge, r.firstAtEdge) << where;
+            EXPECT_EQ(line.elements.lastRunAtFrameEdge, r.lastAtEdge) << where;
+            EXPECT_EQ(line.GetElementsByThreshold(static_cast<float>(r.threshold), r.maxElements, 0), measured) << where;
+        }
+    }
+
+    // The setting is part of a split's key: a split made without it does not answer.
+    ScanLine line;
+    line.Construct(img.get(), Pt(-10, 3), Pt(40, 3), 1.0f, 0);
+    ASSERT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 3);
+    line.frameEdgeLightRuns = 1;
+    EXPECT_EQ(line.GetElementsByThreshold(128.0f, 0, 1), 5);
+    EXPECT_EQ(line.elementsCache.size(), 2u);
+}
+
 TEST(ScanLineElementsSplit, CacheIsKeyedByThresholdLimitAndEnds) {
     ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 60, 200, 200});
     ScanLine line;
@@ -507,7 +579,8 @@ TEST(ScanLineElementsSplit, SplitsEqualTheSampleBySampleWalkBitForBit) {
 // The run count and the end-runs split equal the whole split under every target: the
 // count for every limit, the first and last endRuns runs bit for bit (with the edges
 // around them, the frame-edge flags and the limit's stop), on lines of a few to a few
-// hundred runs; a whole split already made answers an end-runs request, not the reverse.
+// hundred runs, with and without light runs of no width at the frame's edge; a whole
+// split already made answers an end-runs request, not the reverse.
 TEST(ScanLineElementsSplit, RunCountsAndEndRunsEqualTheWholeSplit) {
     for (VXVectorTarget target : RunnableTargets()) {
         VectorTargetScope scope(target);
@@ -525,17 +598,22 @@ TEST(ScanLineElementsSplit, RunCountsAndEndRunsEqualTheWholeSplit) {
             // From the frame's edge on odd trials: the first and last runs reach it.
             const VXPoint from = trial % 2 == 1 ? Pt(-5, 2) : Pt(1, 2);
             const VXPoint to = Pt(static_cast<float>(profile.size()) + (trial % 2 == 1 ? 10.0f : 0.0f), 2.4f);
+            // From the frame's edge, with and without light runs of no width beside dark
+            // runs there.
+            const int lightRuns = trial % 2 == 1 && trial % 3 != 0 ? 1 : 0;
             for (int t : {0, 1, 90, 128, 255, 256}) {
                 for (int maxElements : {0, 10, 15, 100}) {
                     const std::string where = std::string(VXVectorTargetName(target)) + " trial " +
                                               std::to_string(trial) + " t " + std::to_string(t) + " limit " +
                                               std::to_string(maxElements);
                     ScanLine whole;
+                    whole.frameEdgeLightRuns = lightRuns;
                     whole.Construct(img.get(), from, to, trial % 4 < 2 ? 0.5f : 0.0f, 0);
                     ASSERT_EQ(whole.invalid, 0);
                     const int runs = whole.GetElementsByThreshold(static_cast<float>(t), maxElements, 1);
                     for (int endRuns : {1, 7, 15}) {
                         ScanLine ends;
+                        ends.frameEdgeLightRuns = lightRuns;
                         ends.Construct(img.get(), from, to, whole.spacing, 0);
                         ASSERT_EQ(ends.CountRunsByThreshold(static_cast<float>(t), maxElements), runs) << where;
                         ASSERT_EQ(ends.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, endRuns), runs)
@@ -559,6 +637,7 @@ TEST(ScanLineElementsSplit, RunCountsAndEndRunsEqualTheWholeSplit) {
                     EXPECT_EQ(whole.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, 15), runs);
                     EXPECT_EQ(whole.elements.widths, wholeWidths) << where;
                     ScanLine ends;
+                    ends.frameEdgeLightRuns = lightRuns;
                     ends.Construct(img.get(), from, to, whole.spacing, 0);
                     ends.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, 15);
                     const float* endWidths = ends.elements.widths;
