@@ -13,6 +13,8 @@ constexpr int kDuplicatePasses = 3;
 constexpr double kSameDirection = kVXPi / 32;
 constexpr float kSameCornersPercent = 10.0f;
 constexpr double kConvincingScore = 0.9;
+// The finest level's block, in pixels of level 0.
+constexpr float kFrameEdgeBlock = 12.0f;
 
 // The larger of two scores; a score that is not a number does not count.
 float LargerScore(float a, float b) {
@@ -36,26 +38,58 @@ bool SameCorners(const VXRegion& a, const VXRegion& b) {
     return 100.0f * best / longest < kSameCornersPercent;
 }
 
-bool MaybeSame(VXRegion& a, VXRegion& b) {
+// How far p lies inside the frame, from its nearest side; negative outside.
+float InsideFrame(const VXPoint& p, const VXFrameExtent& frame) {
+    const float right = static_cast<float>(frame.width - 1), bottom = static_cast<float>(frame.height - 1);
+    return std::min(std::min(p.x, p.y), std::min(right - p.x, bottom - p.y));
+}
+
+// A 1D region's two ends across its bars (it is scanned from side 3-0 to side 1-2):
+// the middles of those sides.
+void RegionEnds(const VXRegion& r, VXPoint ends[2]) {
+    ends[0] = VXMiddlePoint(r.corners[3], r.corners[0]);
+    ends[1] = VXMiddlePoint(r.corners[1], r.corners[2]);
+}
+
+// The coarser copy of a 1D region reaches the frame's edge at an end where the finer
+// copy stops more than a block short of it: bars at the frame's edge (a symbol cropped
+// tight to its first bar) lie in the coarser copy only.
+bool CoarserReachesFrameEdge(const VXRegion& coarse, const VXRegion& fine, const VXFrameExtent& frame) {
+    if (frame.width <= 0 || frame.height <= 0 || coarse.angle != coarse.angle2 || fine.angle != fine.angle2)
+        return false;
+    VXPoint c[2], f[2];
+    RegionEnds(coarse, c);
+    RegionEnds(fine, f);
+    for (const VXPoint& end : c) {
+        const float reach = InsideFrame(end, frame);
+        if (reach > kFrameEdgeBlock) continue;
+        const VXPoint& near = VXDistanceBetweenTwoPoints(end, f[0]) <= VXDistanceBetweenTwoPoints(end, f[1]) ? f[0] : f[1];
+        if (InsideFrame(near, frame) - std::max(reach, 0.0f) > kFrameEdgeBlock) return true;
+    }
+    return false;
+}
+
+bool MaybeSame(VXRegion& a, VXRegion& b, const VXFrameExtent& frame) {
     // The whole region of interest stands for no symbol: a localiser region that spans
     // the frame must not be given up for it.
     if (a.kind == RegionKindWholeROI || b.kind == RegionKindWholeROI) return false;
     if (a.scale == b.scale) return false;
     if (!VXQuadsOverlap(a.corners, b.corners)) return false;
     if (!(static_cast<double>(VXMinAnglesDifferencePi(a.angle, b.angle)) < kSameDirection)) return false;
-    return SameCorners(a, b);
+    if (!SameCorners(a, b)) return false;
+    return !(a.scale > b.scale ? CoarserReachesFrameEdge(a, b, frame) : CoarserReachesFrameEdge(b, a, frame));
 }
 
 }  // namespace
 
-void VXRemoveRegionsFoundTwice(std::vector<VXRegion>& list) {
+void VXRemoveRegionsFoundTwice(std::vector<VXRegion>& list, const VXFrameExtent& frame) {
     for (int pass = 0; pass < kDuplicatePasses; ++pass) {
         size_t ai = 0;
         while (ai < list.size()) {
             bool removedA = false;
             size_t bi = 0;
             while (bi < list.size()) {
-                if (bi == ai || !MaybeSame(list[ai], list[bi])) {
+                if (bi == ai || !MaybeSame(list[ai], list[bi], frame)) {
                     ++bi;
                     continue;
                 }

@@ -182,7 +182,12 @@ std::vector<VXRegion> VXImageProcessing::VXGetRegionsFromImageSet(VXImagesSet* s
     if (view != nullptr && options.vinBands)
         AppendVinBands(list, view);
 
-    VXRemoveRegionsFoundTwice(list);
+    VXFrameExtent frame;
+    if (view != nullptr) {
+        frame.width = VXFrameWidth(*view);
+        frame.height = VXFrameHeight(*view);
+    }
+    VXRemoveRegionsFoundTwice(list, frame);
     // Besides whatever the localiser proposed, never merged with it.
     if (view != nullptr && options.linear) AppendThinFrameRegion(list, view);
 

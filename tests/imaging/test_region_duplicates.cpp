@@ -57,6 +57,46 @@ TEST(RegionDuplicates, DistinctRegionsStay) {
     }
 }
 
+// A symbol cropped tight to the frame: the finest level's 1D region may stop short of
+// the bars at the frame's edge (a wide space splits its blocks there) while a coarser
+// level's copy reaches the edge. Both stay then; otherwise the finer copy alone.
+TEST(RegionDuplicates, CoarserCopyReachingTheFramesEdgeStays) {
+    const VXFrameExtent frame{480, 200};
+    auto oned = [](VXRegion r) {
+        r.angle2 = r.angle;
+        return r;
+    };
+    struct Row {
+        const char* what;
+        VXRegion fine, coarse;
+        VXFrameExtent frame;
+        size_t kept;
+    };
+    const float a = 1.6f;  // bars near the vertical
+    const Row rows[] = {
+        {"left edge, fine 48 px short", oned(RegionBox(48, 60, 470, 160, 1, 0.9f, a)),
+         oned(RegionBox(-14, 40, 468, 162, 2, 0.95f, a)), frame, 2},
+        {"right edge, fine 47 px short", oned(RegionBox(10, 60, 432, 160, 1, 0.9f, a)),
+         oned(RegionBox(12, 40, 494, 162, 2, 0.95f, a)), frame, 2},
+        {"fine within a block of the edge", oned(RegionBox(10, 60, 470, 160, 1, 0.9f, a)),
+         oned(RegionBox(-14, 40, 468, 162, 2, 0.95f, a)), frame, 1},
+        {"coarse short of the edge too", oned(RegionBox(48, 60, 470, 160, 1, 0.9f, a)),
+         oned(RegionBox(20, 40, 468, 162, 2, 0.95f, a)), frame, 1},
+        {"2D regions", RegionBox(48, 60, 470, 160, 1, 0.9f, a), RegionBox(-14, 40, 468, 162, 2, 0.95f, a), frame, 1},
+        {"frame not known", oned(RegionBox(48, 60, 470, 160, 1, 0.9f, a)),
+         oned(RegionBox(-14, 40, 468, 162, 2, 0.95f, a)), VXFrameExtent(), 1},
+    };
+    for (const Row& r : rows) {
+        for (bool coarseFirst : {true, false}) {
+            std::vector<VXRegion> list = coarseFirst ? std::vector<VXRegion>{r.coarse, r.fine}
+                                                     : std::vector<VXRegion>{r.fine, r.coarse};
+            VXRemoveRegionsFoundTwice(list, r.frame);
+            ASSERT_EQ(list.size(), r.kept) << r.what;
+            if (r.kept == 1) EXPECT_FLOAT_EQ(list[0].scale, 1.0f) << r.what;
+        }
+    }
+}
+
 // The whole region of interest (added for DotCode and direct part marking) matches a
 // coarse region that spans the frame; neither is dropped nor takes the other's score.
 TEST(RegionDuplicates, WholeRoiRegionDisplacesNothing) {
