@@ -27,6 +27,7 @@ int VXSplitAcross(const OnedBase& d, const VXOnedCharResult& start, ScanLine& ac
     b.x += kAcrossMargin * ux;
     b.y += kAcrossMargin * uy;
     across.region = d.region;
+    across.frameEdgeLightRuns = 1;
     across.Construct(d.image, a, b, step, d.region != nullptr && d.region->sharpness >= kSharpnessToSharpen ? 1 : 0);
     const int mean = (start.threshold + start.threshold2) / 2;
     return across.GetElementsByThreshold(static_cast<float>(mean), 0, 1);

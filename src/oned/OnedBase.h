@@ -98,15 +98,17 @@ public:
     int minBlockLines = 2;
     int quietZoneRatio = 2;
     // 1: a light run that reaches the frame's edge counts as a full quiet zone, so that
-    // a symbol cropped tight to the frame is read. Only symbologies whose two ends are
-    // marked by patterns that occur nowhere inside a symbol, and whose reading is
-    // checked, set it: Code 128, Code 93, Code 39 with Code 32, Codabar, and UPC/EAN for
-    // the start guard and the end guard of EAN-13, UPC-A and EAN-8. Cut by the frame,
-    // such a symbol keeps no start or stop on the cut side, so what remains of it reads
-    // as nothing. Where a cut can fake an end (an Interleaved 2 of 5 cut in a space, an
-    // EAN-13 cut after its centre guard read as a UPC-E1, a 5-digit add-on cut to two
-    // digits), the quiet zone the frame shows must be whole: UPC-E and UPC-E1, add-ons,
-    // the 2 of 5 family, ITF-14, MSI, Code 11 and Telepen.
+    // a symbol cropped tight to the frame is read; where the outermost bar itself
+    // touches the edge, that run is the one of no width the 1D lines put beside it
+    // (ScanLine::frameEdgeLightRuns), measured 0 wide for the others. Only symbologies
+    // whose two ends are marked by patterns that occur nowhere inside a symbol, and
+    // whose reading is checked, set it: Code 128, Code 93, Code 39 with Code 32,
+    // Codabar, and UPC/EAN for the start guard and the end guard of EAN-13, UPC-A and
+    // EAN-8. Cut by the frame, such a symbol keeps no start or stop on the cut side, so
+    // what remains of it reads as nothing. Where a cut can fake an end (an Interleaved
+    // 2 of 5 cut in a space, an EAN-13 cut after its centre guard read as a UPC-E1, a
+    // 5-digit add-on cut to two digits), the quiet zone the frame shows must be whole:
+    // UPC-E and UPC-E1, add-ons, the 2 of 5 family, ITF-14, MSI, Code 11 and Telepen.
     int frameEdgeQuietZone = 0;
     // 1: a block none of whose thresholds carries weight in GetBestThreshold keeps its
     // line count and takes the threshold of its least mean error.

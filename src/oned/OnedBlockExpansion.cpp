@@ -138,6 +138,7 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
 
     ScanLine line;  // the probe line, made again for every probe, keeping its buffers
     line.region = region;
+    line.frameEdgeLightRuns = 1;
     // Grows one side (s = -1: side 01, s = +1: side 23) until three probes in a row
     // miss. Each probe lies `step` (at least 2 px) further out, so the probes leave
     // the image after a bounded number and then miss: the loop ends on any picture.

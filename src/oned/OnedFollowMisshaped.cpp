@@ -99,6 +99,7 @@ int OnedBase::CheckNextCharacter(int b) {
         }
         ScanLine probe;
         probe.region = region;
+        probe.frameEdgeLightRuns = 1;
         probe.Construct(image, Along(a1, along, -backOff), Along(a1, block.barsAngle, reach * w), step, sharpen);
 
         for (int t : thresholds) {
@@ -187,6 +188,7 @@ int OnedBase::CheckNextStop(int b) {
         start.y -= 0.05f * (a1.y - a0.y);
         ScanLine probe;
         probe.region = region;
+        probe.frameEdgeLightRuns = 1;
         // Long enough for the stop and the quiet zone its test asks for: a Code 25
         // stop needs 4 wide bars of light after it, more than 1.5 characters leave.
         probe.Construct(image, start, Along(start, block.barsAngle, kStopReach * w), step, sharpen);

@@ -98,6 +98,8 @@ void OnedMain::Scan() {
         const LaidLine laid{Lerp(a1, downA, t), Lerp(b1, downB, t)};
         auto line = std::make_unique<ScanLine>(region, image, laid.from, laid.to, spacing);
         if (line->invalid || line->count <= 0) continue;
+        // A symbol may reach the frame's edge with its outermost bar.
+        line->frameEdgeLightRuns = 1;
         laid_.push_back(laid);
         scanLines.push_back(line.get());
         lineStore_.push_back(std::move(line));

@@ -280,7 +280,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
     auto visit = [&](int i) -> bool {
         if (colour >= 0 && VXElementColour(line, i) != colour) return false;
         float all[kVXWideNarrowMaxElements] = {};
-        if (!ReadRuns(line, i, d, k, all)) return false;
+        if (!ReadRunsAndGap(line, i, d, n, k, all)) return false;
         float sum = 0.0f;
         for (int j = 0; j < n; ++j) sum += all[j];
         if (gapInWidth && gapElements > 0) sum += all[n];

@@ -55,6 +55,20 @@ inline bool ReadRuns(const ScanLine* line, int i, int d, int k, float* w) {
     return true;
 }
 
+// The n runs of a pattern from i (as ReadRuns) and the gap runs after it, up to k runs
+// in all. A gap may be the light run of no width at the frame's edge (ScanLine's
+// frameEdgeLightRuns): after a stop, it stands for the quiet zone the frame cut off.
+inline bool ReadRunsAndGap(const ScanLine* line, int i, int d, int n, int k, float* w) {
+    if (n > k || k > kVXWideNarrowMaxElements || !ReadRuns(line, i, d, n, w)) return false;
+    for (int j = n; j < k; ++j) {
+        const int e = i + j * d;
+        if (!VXHasElement(line, e)) return false;
+        w[j] = VXElementWidth(line, e);
+        if (!(w[j] > 0.0f) && !VXRunReachesFrameEdge(line, e)) return false;
+    }
+    return true;
+}
+
 // Entries of a row before its terminator.
 inline int RowLength(const float* row) {
     int n = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "oned/LinearDecode.h"
@@ -172,9 +173,10 @@ TEST(CutAddOns, TheMainSymbolIsReadWithoutThem) {
 // Symbols cropped tight to the frame, 0 to 10 px of light margin on the left, the
 // right or both sides, at 3 px a module (add-ons at 2): each margin is narrower than
 // any symbology's own quiet zone. The frame's edge counts as a full quiet zone only
-// where a cut cannot fake the symbol's end: those symbols read whenever a light run
-// lies between the frame's edge and their first or last bar; the others give their
-// payload (with an add-on, the main symbol alone) or nothing.
+// where a cut cannot fake the symbol's end: those symbols read, with a light run
+// between the frame's edge and their first or last bar or with that bar touching the
+// edge; the others give their payload (with an add-on, the main symbol alone) or
+// nothing.
 struct TightSymbol {
     Symbol symbol;
     const char* name;
@@ -246,8 +248,7 @@ TEST_P(TightCrops, ReadWhereTheFrameEdgeIsAQuietZone) {
             const std::vector<BaseResult> results = DecodeLinear(g.Cropped(x0, 0, x1 - x0, g.height));
             const std::string where = std::string(s.fixture) + (side == kLeft ? " left" : side == kRight ? " right" : " both") +
                                       " margin " + std::to_string(margin) + " px";
-            // The rule needs a light run between the frame's edge and the bars.
-            const bool read = margin >= 1 && (!cutBefore || t.edgeBefore) && (!cutAfter || t.edgeAfter);
+            const bool read = (!cutBefore || t.edgeBefore) && (!cutAfter || t.edgeAfter);
             if (read) {
                 EXPECT_EQ(results.size(), 1u) << where << Texts(results);
                 if (results.size() != 1) continue;
@@ -265,6 +266,143 @@ TEST_P(TightCrops, ReadWhereTheFrameEdgeIsAQuietZone) {
 
 INSTANTIATE_TEST_SUITE_P(Symbols, TightCrops, ::testing::ValuesIn(TightSymbols()),
                          [](const auto& info) { return TestName(info.param.symbol.fixture); });
+
+// Symbols flush with the frame, as generators draw them and crops to a label leave
+// them: the first and the last bar touch the frame's edge. Those whose ends no cut can
+// fake take the edge as their quiet zone.
+struct FlushSymbol {
+    const char* fixture;
+    std::string text;
+    const char* name;
+};
+
+std::vector<FlushSymbol> FlushSymbolRows() {
+    return {
+        {"code128-hello", "Hello", "Code 128"},
+        {"code93-text", "VEXILON-93 $/+%", "Code 93"},
+        {"code39-plain", "VEXILON-39 1.5", "Code 39"},
+        {"code32-12345678", "123456788", "Code 32"},
+        {"codabar-mixed", "40-2$:/.+9", "Codabar"},
+        {"ean13-5901234123457", "5901234123457", "EAN-13"},
+        {"ean8", "12345670", "EAN-8"},
+        {"upca", "036000291452", "UPC-A"},
+    };
+}
+
+// The first dark module and the module boundary after the last one.
+void BarsSpan(const ModuleMatrix& m, int& first, int& end) {
+    first = 0;
+    end = m.width;
+    while (first < m.width && !m.At(first, 0)) ++first;
+    while (end > first && !m.At(end - 1, 0)) --end;
+}
+
+// The part of g between the frame edges laid across the symbol at module boundaries
+// u0 and u1 (measured where the bars cross the middle of their height); the symbol's
+// axis must lie closer to the image's rows or columns than 45 degrees.
+GreyImage CropToModules(const GreyImage& g, float u0, float u1) {
+    const VXPoint a = g.MapModule(u0, 0.5f), b = g.MapModule(u1, 0.5f);
+    const bool alongRows = std::fabs(b.x - a.x) > std::fabs(b.y - a.y);
+    const int side = alongRows ? g.width : g.height;
+    int p0 = static_cast<int>(std::lround(alongRows ? a.x : a.y));
+    int p1 = static_cast<int>(std::lround(alongRows ? b.x : b.y));
+    if (p0 > p1) std::swap(p0, p1);
+    p0 = std::clamp(p0, 0, side);
+    p1 = std::clamp(p1, p0, side);
+    return alongRows ? g.Cropped(p0, 0, p1 - p0, g.height) : g.Cropped(0, p0, g.width, p1 - p0);
+}
+
+// With 10 modules of margin and bars 15 modules high.
+GreyImage RenderLinear(const ModuleMatrix& m, float module, float rotation) {
+    RenderOptions o;
+    o.moduleSize = module;
+    o.quietZone = 10.0f;
+    o.barHeight = 15.0f;
+    o.rotationDeg = rotation;
+    return Render(m, o);
+}
+
+// The row's symbol, its module matrix and where its bars begin and end.
+class FlushSymbols : public ::testing::TestWithParam<FlushSymbol> {
+protected:
+    void SetUp() override {
+        symbol = Symbol{GetParam().fixture, GetParam().text, ""};
+        m = LoadDumpFixture(symbol.fixture);
+        ASSERT_FALSE(m.Empty()) << symbol.fixture;
+        BarsSpan(m, first, end);
+    }
+    Symbol symbol;
+    ModuleMatrix m;
+    int first = 0, end = 0;
+};
+
+// At 2 to 6 px a module, at each quarter turn, and tilted a little (the frame's edge
+// then cuts into the outermost bars above or below their middle).
+TEST_P(FlushSymbols, ReadAt2To6PixelsUprightTurnedAndTilted) {
+    const FlushSymbol& s = GetParam();
+    for (int module = 2; module <= 6; ++module) {
+        for (const float rotation : {0.0f, 90.0f, 180.0f, 270.0f, 3.0f, -3.0f}) {
+            const std::vector<BaseResult> results = DecodeLinear(CropToModules(
+                RenderLinear(m, static_cast<float>(module), rotation), static_cast<float>(first), static_cast<float>(end)));
+            const std::string where =
+                std::string(s.fixture) + " " + std::to_string(module) + " px turned " + std::to_string(rotation);
+            ASSERT_EQ(results.size(), 1u) << where << Texts(results);
+            EXPECT_EQ(results[0].textualData, s.text) << where;
+            EXPECT_EQ(results[0].barcodeTypeName, s.name) << where;
+        }
+    }
+}
+
+// Flush symbols cut again by the frame every 2 modules, from the start's side and from
+// the stop's, upright and turned: each piece gives the payload or nothing.
+TEST_P(FlushSymbols, CutEveryTwoModulesGiveTheirPayloadOrNothing) {
+    const Symbol& s = symbol;
+    for (const float rotation : {0.0f, 90.0f}) {
+        const GreyImage g = RenderLinear(m, 3.0f, rotation);
+        const std::string name = std::string(s.fixture) + (rotation == 0.0f ? " upright" : " turned");
+        const std::vector<BaseResult> whole =
+            DecodeLinear(CropToModules(g, static_cast<float>(first), static_cast<float>(end)));
+        ASSERT_EQ(whole.size(), 1u) << name << Texts(whole);
+        EXPECT_EQ(whole[0].textualData, s.text) << name;
+        for (int u = first + 2; u < end - 1; u += 2) {
+            const float cut = static_cast<float>(u);
+            const std::string where = name + " cut at module " + std::to_string(u);
+            ExpectTrueOrNothing(CropToModules(g, cut, static_cast<float>(end)), s, where + ", start side");
+            ExpectTrueOrNothing(CropToModules(g, static_cast<float>(first), cut), s, where + ", stop side");
+        }
+    }
+}
+
+// The frame's edge inside the outermost bar, which then shows only part of its width,
+// upright at 3 and 6 px a module, the other end with 5 modules of margin: the start or
+// stop is measured narrower than drawn. A bar that lost up to a third of a module still
+// reads; more may give nothing, never another payload.
+TEST_P(FlushSymbols, OutermostBarsCutIntoGiveTheirPayloadOrNothing) {
+    const Symbol& s = symbol;
+    const float quiet = 5.0f;
+    for (const int module : {3, 6}) {
+        const GreyImage g = RenderLinear(m, static_cast<float>(module), 0.0f);
+        for (int px = 1; px < 2 * module; ++px) {
+            const float cut = static_cast<float>(px) / static_cast<float>(module);
+            const bool reads = 3 * px <= module;
+            const std::string where = std::string(s.fixture) + " " + std::to_string(module) + " px, " +
+                                      std::to_string(px) + " px cut off the ";
+            const std::vector<BaseResult> before =
+                DecodeLinear(CropToModules(g, static_cast<float>(first) + cut, static_cast<float>(end) + quiet));
+            const std::vector<BaseResult> after =
+                DecodeLinear(CropToModules(g, static_cast<float>(first) - quiet, static_cast<float>(end) - cut));
+            ExpectTrueOrNothing(before, s, where + "first bar");
+            ExpectTrueOrNothing(after, s, where + "last bar");
+            if (reads) {
+                EXPECT_EQ(before.size(), 1u) << where << "first bar";
+                EXPECT_EQ(after.size(), 1u) << where << "last bar";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, FlushSymbols, ::testing::ValuesIn(FlushSymbolRows()),
+                         [](const auto& info) { return TestName(info.param.fixture); });
 
 }  // namespace cut_symbols
 }  // namespace
