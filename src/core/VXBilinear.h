@@ -1,8 +1,10 @@
 // Grey values between pixels, as the line probes and the matrix detectors read them:
-// pixel (c, r) holds its value at the real position (c, r), and only positions of the
-// image less its one-pixel border are sampled, so that all four neighbours exist.
+// pixel (c, r) holds its value at the real position (c, r). The plain reads sample
+// only positions of the image less its one-pixel border, so that all four neighbours
+// exist; the frame-bounded ones read the caller's frame to its edge.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -52,4 +54,62 @@ inline float VXBilinearCentred(const VXImage* image, float x, float y) {
 
 inline bool VXIsDarkAtCentred(const VXImage* image, float x, float y, float threshold) {
     return VXInsideInset(image, x, y) && VXBilinearCentred(image, x, y) < threshold;
+}
+
+// Reads bounded by the caller's frame (`VXImage::frame`) instead of the image: the
+// working image's padding repeats the frame's last column and row and is no picture,
+// and the frame's outermost pixels are read whole. A position beyond the frame reads
+// as whatever the caller takes to lie there (a symbol's margin, for the matrix
+// detectors).
+inline int VXFrameColumns(const VXImage* image) {
+    return image->frame.width > 0 && image->frame.width < image->width ? image->frame.width : image->width;
+}
+
+inline int VXFrameRows(const VXImage* image) {
+    return image->frame.height > 0 && image->frame.height < image->height ? image->frame.height : image->height;
+}
+
+// True on the frame's own pixels, in pixel-index coordinates (pixel (c, r) covers
+// [c - 0.5, c + 0.5) x [r - 0.5, r + 0.5)); false for NaN coordinates.
+inline bool VXInsideFrame(const VXImage* image, float x, float y) {
+    return x >= -0.5f && y >= -0.5f && x < static_cast<float>(VXFrameColumns(image)) - 0.5f &&
+           y < static_cast<float>(VXFrameRows(image)) - 0.5f;
+}
+
+// The value at a position VXInsideFrame accepts, interpolated from the four pixels
+// around it; within half a pixel of the frame's edge the edge pixels stand for the
+// neighbours beyond it. The same value as VXBilinear wherever that reads frame pixels
+// only.
+inline float VXFrameBilinear(const VXImage* image, float x, float y) {
+    const int lastColumn = VXFrameColumns(image) - 1;
+    const int lastRow = VXFrameRows(image) - 1;
+    const float px = std::min(std::max(x, 0.0f), static_cast<float>(lastColumn));
+    const float py = std::min(std::max(y, 0.0f), static_cast<float>(lastRow));
+    const int c0 = static_cast<int>(px);
+    const int r0 = static_cast<int>(py);
+    const int c1 = c0 < lastColumn ? c0 + 1 : c0;
+    const int r1 = r0 < lastRow ? r0 + 1 : r0;
+    const float fx = px - static_cast<float>(c0);
+    const float fy = py - static_cast<float>(r0);
+    const uint8_t* row = image->rows[r0];
+    const uint8_t* next = image->rows[r1];
+    const float top = row[c0] + (row[c1] - row[c0]) * fx;
+    const float bottom = next[c0] + (next[c1] - next[c0]) * fx;
+    return top + (bottom - top) * fy;
+}
+
+// The same in pixel-centre coordinates: the frame is [0, width) x [0, height).
+inline bool VXInsideFrameCentred(const VXImage* image, float x, float y) {
+    return x >= 0.0f && y >= 0.0f && x < static_cast<float>(VXFrameColumns(image)) &&
+           y < static_cast<float>(VXFrameRows(image));
+}
+
+inline float VXFrameBilinearCentred(const VXImage* image, float x, float y) {
+    return VXFrameBilinear(image, x - 0.5f, y - 0.5f);
+}
+
+// Below the threshold inside the frame; `beyond` for a position beyond it.
+inline bool VXIsDarkInFrameCentred(const VXImage* image, float x, float y, float threshold, bool beyond) {
+    if (!VXInsideFrameCentred(image, x, y)) return beyond;
+    return VXFrameBilinearCentred(image, x, y) < threshold;
 }

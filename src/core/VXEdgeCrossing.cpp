@@ -15,10 +15,11 @@ namespace {
 // edge, a few modules at most.
 constexpr int kMaxSamples = 1024;
 
-}  // namespace
-
-bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
-                            float minContrast, VXPoint* crossing, float* contrast) {
+// The crossing over the profile `sample` reads: the grey at a pixel-centre position,
+// false where the profile may not go.
+template <typename Sample>
+bool HalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
+                          float minContrast, VXPoint* crossing, float* contrast, Sample sample) {
     if (image == nullptr || image->rows == nullptr || !(step > 0.0f)) return false;
     const float dx = outer.x - inner.x;
     const float dy = outer.y - inner.y;
@@ -35,8 +36,8 @@ bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, 
     for (int i = 0; i < count; ++i) {
         const float x = inner.x + ux * static_cast<float>(i);
         const float y = inner.y + uy * static_cast<float>(i);
-        if (!VXInsideInset(image, x - 0.5f, y - 0.5f)) return false;
-        const float v = VXBilinearCentred(image, x, y);
+        float v = 0.0f;
+        if (!sample(x, y, &v)) return false;
         profile[static_cast<size_t>(i)] = inverted ? 255.0f - v : v;
         if (profile[static_cast<size_t>(i)] < profile[static_cast<size_t>(darkest)]) darkest = i;
     }
@@ -56,6 +57,29 @@ bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, 
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
+                            float minContrast, VXPoint* crossing, float* contrast) {
+    return HalfContrastCrossing(image, inner, outer, step, inverted, minContrast, crossing, contrast,
+                                [&](float x, float y, float* v) {
+                                    if (!VXInsideInset(image, x - 0.5f, y - 0.5f)) return false;
+                                    *v = VXBilinearCentred(image, x, y);
+                                    return true;
+                                });
+}
+
+bool VXHalfContrastCrossingInFrame(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
+                                   float minContrast, VXPoint* crossing, float* contrast) {
+    const float margin = inverted ? 0.0f : 255.0f;
+    return HalfContrastCrossing(image, inner, outer, step, inverted, minContrast, crossing, contrast,
+                                [&](float x, float y, float* v) {
+                                    *v = VXInsideFrameCentred(image, x, y) ? VXFrameBilinearCentred(image, x, y)
+                                                                           : margin;
+                                    return true;
+                                });
 }
 
 bool VXPrincipalAxis(const std::vector<VXPoint>& points, VXPoint* through, VXPoint* direction) {

@@ -19,6 +19,12 @@
 // A non-null `contrast` receives the profile's contrast in grey levels.
 bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
                             float minContrast, VXPoint* crossing, float* contrast = nullptr);
+// The same over the caller's frame (`VXImage::frame`), its outermost pixels included:
+// a sample beyond the frame reads as the symbol's light margin (dark for `inverted`),
+// so that the edge of a symbol flush with the frame is found on the frame's edge.
+// False only for a profile without the contrast asked for (or a bad segment).
+bool VXHalfContrastCrossingInFrame(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
+                                   float minContrast, VXPoint* crossing, float* contrast = nullptr);
 
 // The straight line nearest to `points` in the squared distances across it (their
 // principal axis), whatever its direction: a point on it and its unit direction.

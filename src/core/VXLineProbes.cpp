@@ -17,13 +17,25 @@ bool IsDark(const VXImage* image, float x, float y, int threshold) {
     return VXIsDarkAt(image, x, y, static_cast<float>(threshold));
 }
 
-// Nearest pixel, or -1 outside the image; with `clamp`, a position outside the image
-// reads the image's pixel nearest to it (-1 only for NaN).
-int Nearest(const VXImage* image, float x, float y, bool clamp) {
-    if (clamp) return VXNearestPixelClamped(image, x, y);
+// What a sample outside the pixels read stands for.
+enum class Outside {
+    Light,   // outside the image: light
+    Margin,  // beyond the frame: the symbol's margin, of neither colour asked for
+};
+
+constexpr int kLightOutside = -1;
+constexpr int kMarginOutside = -2;
+
+// Nearest pixel; outside the image (Light) or beyond the frame (Margin) the marker of
+// what lies there, which NaN positions also get.
+int Nearest(const VXImage* image, float x, float y, Outside outside) {
     const double rx = static_cast<double>(x) + 0.5;
     const double ry = static_cast<double>(y) + 0.5;
-    if (!(rx > -1.0 && rx < image->width && ry > -1.0 && ry < image->height)) return -1;
+    if (outside == Outside::Margin) {
+        if (!(rx >= 0.0 && rx < VXFrameColumns(image) && ry >= 0.0 && ry < VXFrameRows(image))) return kMarginOutside;
+    } else if (!(rx > -1.0 && rx < image->width && ry > -1.0 && ry < image->height)) {
+        return kLightOutside;
+    }
     return image->rows[static_cast<int>(ry)][static_cast<int>(rx)];
 }
 
@@ -46,9 +58,9 @@ int CountThatExceeds(float ratio, int samples) {
     return c;
 }
 
-// Dark samples counted with 16.16 fixed-point positions, up to `enough` of them; with
-// `clamp` a position outside the image reads its nearest pixel.
-int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold, bool clamp,
+// Dark samples counted with 16.16 fixed-point positions, up to `enough` of them; a
+// position outside the pixels read is never dark.
+int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold, Outside outside,
                         int enough) {
     // 64-bit positions hold any segment that can still touch an image.
     constexpr double kFarthest = 1e7;
@@ -59,40 +71,39 @@ int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int sample
     int64_t y = static_cast<int64_t>((p1.y + 0.5f) * 65536.0f);
     const int64_t sx = static_cast<int64_t>((p2.x - p1.x) / samples * 65536.0f);
     const int64_t sy = static_cast<int64_t>((p2.y - p1.y) / samples * 65536.0f);
+    const int64_t columns = outside == Outside::Margin ? VXFrameColumns(image) : image->width;
+    const int64_t rows = outside == Outside::Margin ? VXFrameRows(image) : image->height;
     int dark = 0;
     for (int i = 0; i < samples && dark < enough; ++i, x += sx, y += sy) {
-        int64_t c = x >> 16;
-        int64_t r = y >> 16;
-        if (clamp) {
-            c = std::min<int64_t>(std::max<int64_t>(c, 0), image->width - 1);
-            r = std::min<int64_t>(std::max<int64_t>(r, 0), image->height - 1);
-        }
-        if (c >= 0 && c < image->width && r >= 0 && r < image->height && image->rows[r][c] < threshold) ++dark;
+        const int64_t c = x >> 16;
+        const int64_t r = y >> 16;
+        if (c >= 0 && c < columns && r >= 0 && r < rows && image->rows[r][c] < threshold) ++dark;
     }
     return dark;
 }
 
 int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step, int mode,
-                  VXPoint* first, VXPoint* last, bool clamp) {
+                  VXPoint* first, VXPoint* last, Outside outside) {
     const int samples = SampleCount(VXDistanceBetweenTwoPoints(p1, p2), step);
     if (samples < 1) return 0;
     const float stepX = (p2.x - p1.x) / samples;
     const float stepY = (p2.y - p1.y) / samples;
-    // Dark: below the threshold. Light: above it, or outside the image.
+    // Dark: below the threshold. Light: above it, or outside the image; beyond the
+    // frame, neither.
     auto isDark = [&](const VXPoint& p) {
-        const int v = Nearest(image, p.x, p.y, clamp);
+        const int v = Nearest(image, p.x, p.y, outside);
         return v >= 0 && v < threshold;
     };
     auto isLight = [&](const VXPoint& p) {
-        const int v = Nearest(image, p.x, p.y, clamp);
-        return v < 0 || v > threshold;
+        const int v = Nearest(image, p.x, p.y, outside);
+        return v == kLightOutside || v > threshold;
     };
 
     if (mode < 0 || first == nullptr || last == nullptr) {
         // The share only grows with the count: counting may stop once it exceeds the
         // ratio, except for mode -1, which compares the count with the rest.
         const int enough = mode == -1 ? samples + 1 : CountThatExceeds(ratio, samples);
-        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold, clamp, enough) : -1;
+        int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold, outside, enough) : -1;
         if (count < 0) {
             count = 0;
             VXPoint p = p1;
@@ -145,29 +156,32 @@ int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshol
 
 int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
                        int mode, VXPoint* first, VXPoint* last) {
-    return LineHasBlacks(p1, p2, image, threshold, ratio, step, mode, first, last, false);
+    return LineHasBlacks(p1, p2, image, threshold, ratio, step, mode, first, last, Outside::Light);
 }
 
-int VXLineHasBlacksClamped(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
+int VXLineHasBlacksInFrame(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
                            int mode, VXPoint* first, VXPoint* last) {
-    return LineHasBlacks(p1, p2, image, threshold, ratio, step, mode, first, last, true);
+    return LineHasBlacks(p1, p2, image, threshold, ratio, step, mode, first, last, Outside::Margin);
 }
 
-VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,
-                              int maxSteps) {
+namespace {
+
+// The walk of VXFindFirstBlackPoint over the positions `inside` accepts, `dark`
+// telling their colour; [x0, x1] x [y0, y1] bounds those positions.
+template <typename Inside, typename Dark>
+VXPoint FindFirst(VXPoint start, float dx, float dy, int invert, int maxSteps, float x0, float y0, float x1,
+                  float y1, Inside inside, Dark dark) {
     VXPoint result = start;
     result.valid = 0;
     if (maxSteps <= 0) return result;
 
     // Only steps that can land inside the image are taken, so a far or slow walk
     // costs no more than one across the image.
-    const VXWalkSpan span =
-        VXWalkSpanInRect(start, dx, dy, maxSteps, 1.0f, 1.0f, image->width - 2.0f, image->height - 2.0f);
+    const VXWalkSpan span = VXWalkSpanInRect(start, dx, dy, maxSteps, x0, y0, x1, y1);
     VXPoint p = VXWalkPosition(start, dx, dy, span.first);
     for (long long i = span.first; i <= span.last; ++i) {
-        if (VXInsideInset(image, p.x, p.y)) {
-            const int dark = IsDark(image, p.x, p.y, threshold) ? 1 : 0;
-            if ((dark ^ invert) == 1) {
+        if (inside(p)) {
+            if (((dark(p) ? 1 : 0) ^ invert) == 1) {
                 result.x = p.x;
                 result.y = p.y;
                 result.valid = 1;
@@ -182,6 +196,24 @@ VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image,
     result.x = p.x;
     result.y = p.y;
     return result;
+}
+
+}  // namespace
+
+VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,
+                              int maxSteps) {
+    return FindFirst(
+        start, dx, dy, invert, maxSteps, 1.0f, 1.0f, image->width - 2.0f, image->height - 2.0f,
+        [&](VXPoint p) { return VXInsideInset(image, p.x, p.y); },
+        [&](VXPoint p) { return IsDark(image, p.x, p.y, threshold); });
+}
+
+VXPoint VXFindFirstBlackPointInFrame(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,
+                                     int maxSteps) {
+    return FindFirst(
+        start, dx, dy, invert, maxSteps, -0.5f, -0.5f, VXFrameColumns(image) - 0.5f, VXFrameRows(image) - 0.5f,
+        [&](VXPoint p) { return VXInsideFrame(image, p.x, p.y); },
+        [&](VXPoint p) { return VXFrameBilinear(image, p.x, p.y) < static_cast<float>(threshold); });
 }
 
 bool VXIsLineOfSameColor(VXImage* image, VXPoint p1, VXPoint p2, int threshold) {

@@ -17,10 +17,12 @@
 int VXLineHasBlacksInt(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
                        int mode, VXPoint* first, VXPoint* last);
 
-// VXLineHasBlacksInt with a sample outside the image reading the image's pixel nearest
-// to it, as if the frame's edge pixels went on beyond it: a boundary may then be tested
-// on a line just outside the frame without the outside counting as light.
-int VXLineHasBlacksClamped(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
+// VXLineHasBlacksInt bounded by the caller's frame (`VXImage::frame`): a sample beyond
+// it, in the working image's padding or outside the image, is the symbol's margin and
+// counts as neither dark (mode 0) nor light (other modes), whatever the symbol's
+// polarity. A side may then be tested on a line just beyond the frame's edge, which
+// stands for the light margin a symbol drawn flush with it lacks.
+int VXLineHasBlacksInFrame(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshold, float ratio, int step,
                            int mode, VXPoint* first, VXPoint* last);
 
 // Walks from start by (dx, dy) at most maxSteps times until a dark pixel (invert 0)
@@ -29,6 +31,11 @@ int VXLineHasBlacksClamped(VXPoint p1, VXPoint p2, VXImage* image, unsigned char
 // valid 0; weight is start's.
 VXPoint VXFindFirstBlackPoint(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,
                               int maxSteps);
+// VXFindFirstBlackPoint over the caller's frame, its outermost pixels included (read
+// as VXFrameBilinearCentred reads them): a position beyond the frame is the symbol's
+// margin and is never of the colour looked for.
+VXPoint VXFindFirstBlackPointInFrame(VXPoint start, float dx, float dy, VXImage* image, int threshold, int invert,
+                                     int maxSteps);
 
 // True when every unit-step sample of p1-p2 has p1's colour (false for segments
 // shorter than 1 px).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "core/VXLineFit.h"
@@ -23,6 +24,24 @@ constexpr float kSideTrim = 0.05f;  // each end of a side left out of the fit
 constexpr int kFitPoints = 10;
 constexpr float kFitDistance = 5.0f;
 
+// Inside the caller's frame by `margin` pixels (a negative margin reaches beyond it).
+bool InsideFrame(VXPoint p, const VXImage* image, int margin) {
+    const float lo = static_cast<float>(margin);
+    return lo < p.x && p.x < static_cast<float>(VXFrameColumns(image) - margin) && lo < p.y &&
+           p.y < static_cast<float>(VXFrameRows(image) - margin);
+}
+
+// A grown square with a side beyond the frame's edge (which lies half a pixel beyond
+// its outermost pixels): the edge closed that side.
+bool BeyondFrame(const VXPoint* corners, const VXImage* image) {
+    const float right = static_cast<float>(VXFrameColumns(image)) - 0.5f;
+    const float bottom = static_cast<float>(VXFrameRows(image)) - 0.5f;
+    for (int c = 0; c < 4; ++c)
+        if (!(corners[c].x >= -0.5f && corners[c].y >= -0.5f && corners[c].x <= right && corners[c].y <= bottom))
+            return true;
+    return false;
+}
+
 int GrowthStep(int speed) {
     switch (speed) {
         case NSVexilon::Fast: return 3;
@@ -39,21 +58,27 @@ public:
 
     VXPoint corners[4];
 
-    // Symbol pixels on the segment: the side has not reached the quiet zone yet. A
-    // side just outside the frame reads the frame's edge pixels.
+    // Symbol pixels on the segment: the side has not reached the quiet zone yet. Beyond
+    // the frame lies the symbol's margin: a side there touches nothing.
     bool Touches(VXPoint a, VXPoint b) const {
-        return VXLineHasBlacksClamped(a, b, image_, static_cast<unsigned char>(threshold_), kSymbolShare, 1,
+        return VXLineHasBlacksInFrame(a, b, image_, static_cast<unsigned char>(threshold_), kSymbolShare, 1,
                                       polarity_, nullptr, nullptr) != 0;
     }
-    // A side may stand up to one step outside the frame: a symbol whose margin lies on
-    // the frame's edge is closed on its first clear line, while one cut by the edge
-    // (its edge pixels still of the symbol's colour) grows on beyond that and fails.
-    bool InImage(VXPoint p) const { return VXIsPointInsideImage(p, image_, -step_); }
+    // A side may stand up to one step beyond the frame's edge (which lies half a pixel
+    // beyond its outermost pixels): a symbol flush with the edge, or with its margin
+    // ending there, is closed on the first line beyond its modules, whichever step
+    // brings the side there. A symbol cut by the edge is closed there too, and its
+    // error correction refuses it.
+    bool InImage(VXPoint p) const {
+        const float reach = 0.5f + static_cast<float>(step_);
+        return p.x >= -reach && p.y >= -reach && p.x <= static_cast<float>(VXFrameColumns(image_)) - 1.0f + reach &&
+               p.y <= static_cast<float>(VXFrameRows(image_)) - 1.0f + reach;
+    }
     // The enlarged region, a position beyond the frame taken at the frame's edge: a
     // region reaching the edge holds a side standing just outside it.
     bool InRegion(VXPoint p) const {
-        p.x = std::min(std::max(p.x, 0.0f), static_cast<float>(image_->width - 1));
-        p.y = std::min(std::max(p.y, 0.0f), static_cast<float>(image_->height - 1));
+        p.x = std::min(std::max(p.x, 0.0f), static_cast<float>(VXFrameColumns(image_) - 1));
+        p.y = std::min(std::max(p.y, 0.0f), static_cast<float>(VXFrameRows(image_) - 1));
         return VXIsPointInsideRegion(p, image_, region_, kRegionScale);
     }
 
@@ -104,7 +129,7 @@ private:
 bool GrowSquare(Growth& g, const VXPoint* start, VXImage* image, float angle) {
     for (int c = 0; c < 4; ++c) {
         g.corners[c] = start[c];
-        if (!VXIsPointInsideImage(start[c], image, kStartMargin)) return false;
+        if (!InsideFrame(start[c], image, kStartMargin)) return false;
     }
     const VXPoint d1 = VXMakePoint(std::cos(angle), -std::sin(angle));  // outward normal of side 1-2
     const VXPoint d2 = VXMakePoint(std::sin(angle), std::cos(angle));   // outward normal of side 2-3
@@ -148,7 +173,7 @@ bool SharpenCorners(VXPoint* corners, VXImage* image, int threshold, int polarit
             const VXPoint a = VXMakePoint(c.x + static_cast<float>(k) * ua.x, c.y + static_cast<float>(k) * ua.y);
             const VXPoint b = VXMakePoint(c.x + static_cast<float>(k) * ub.x, c.y + static_cast<float>(k) * ub.y);
             VXPoint nearB, nearA;
-            if (VXLineHasBlacksClamped(b, a, image, static_cast<unsigned char>(threshold), 0.0f, 1, polarity, &nearB,
+            if (VXLineHasBlacksInFrame(b, a, image, static_cast<unsigned char>(threshold), 0.0f, 1, polarity, &nearB,
                                        &nearA) > 0) {
                 marked[i] = VXMiddlePoint(nearB, nearA);
                 hit = true;
@@ -200,27 +225,38 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
 
     const int tries[2] = {polarity == -1 ? 0 : polarity, 1};
     const int tryCount = polarity == -1 ? 2 : 1;
+    // The frame's edge closes a growth of either polarity, as the margin of a symbol
+    // of either colour: a dark symbol flush with the frame, and the dark ground around
+    // a light symbol when it reaches the frame's edge. A first square closed there is
+    // kept only when the other polarity closes on the frame's edge too, or not at all.
+    Boundary2DResult closedByFrame;
     for (int t = 0; t < tryCount; ++t) {
         const int p = tries[t];
         Growth g(image, region, threshold, p, step);
         if (!GrowSquare(g, start, image, a)) continue;
 
-        result.found = 1;
-        result.polarity = p;
+        Boundary2DResult grown;
+        grown.found = 1;
+        grown.polarity = p;
         const VXQuad aligned = AlignBoundaryByProximity(g.corners, image, threshold, p);
         if (aligned.valid == 1) {
-            result.quad = aligned;
-            result.aligned = 1;
-            return result;
+            grown.quad = aligned;
+            grown.aligned = 1;
+        } else {
+            SharpenCorners(g.corners, image, threshold, p);
+            for (int c = 0; c < 4; ++c) {
+                grown.quad.corners[c].x = g.corners[c].x;
+                grown.quad.corners[c].y = g.corners[c].y;
+            }
         }
-        SharpenCorners(g.corners, image, threshold, p);
-        for (int c = 0; c < 4; ++c) {
-            result.quad.corners[c].x = g.corners[c].x;
-            result.quad.corners[c].y = g.corners[c].y;
+        if (t + 1 < tryCount && BeyondFrame(g.corners, image)) {
+            closedByFrame = grown;
+            continue;
         }
-        return result;
+        if (closedByFrame.found == 1 && BeyondFrame(g.corners, image)) return closedByFrame;
+        return grown;
     }
-    return result;
+    return closedByFrame.found == 1 ? closedByFrame : result;
 }
 
 VXQuad VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity) {
@@ -268,7 +304,7 @@ VXLine VXCommon2D::AlignLineByProximity(VXLine side, VXLine opposite, VXImage* i
         const VXPoint b = VXMakePoint(o1.x + f * (o2.x - o1.x), o1.y + f * (o2.y - o1.y));
         const float d = VXDistanceBetweenTwoPoints(a, b);
         if (!(d > 0.0f)) continue;
-        VXPoint p = VXFindFirstBlackPoint(a, (b.x - a.x) / d, (b.y - a.y) / d, image, threshold, polarity,
+        VXPoint p = VXFindFirstBlackPointInFrame(a, (b.x - a.x) / d, (b.y - a.y) / d, image, threshold, polarity,
                                           static_cast<int>(d / 8.0f));
         if (p.valid != 1) continue;
         // Points met close to the side weigh most.

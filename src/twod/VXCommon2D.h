@@ -63,8 +63,10 @@ public:
     // Centres of the runs between colour changes along from-to; with count > 0 the runs
     // must be within a factor 2 of the expected module and walking stops after `count`.
     // *ok is 1 on a normal end, 0 on failure (returning 0). `out` holds count + 4 points.
+    // A position beyond the frame reads `marginColour`, the colour of the symbol's
+    // margin (0 light, 1 dark: an inverted symbol's).
     static int GetTrackingPointsUniversal(VXPoint from, VXPoint to, float step, int count, float* ok, VXPoint* out,
-                                          VXImage* image, int threshold);
+                                          VXImage* image, int threshold, int marginColour = 0);
 
     // Counts the modules across a square boundary and proposes what the symbol can be
     // among `types` (QR, QRMicro, Datamatrix): QR or Micro QR finders with their

@@ -52,11 +52,13 @@ struct RayWalk {
 };
 
 // Counts steps from p while the colour is (or is not) the centre colour; the walk
-// fails when it reaches `limit` steps.
-bool WalkColour(VXImage* image, VXPoint& p, float dx, float dy, float threshold, bool dark, int limit,
-                int* steps) {
+// fails when it reaches `limit` steps. Beyond the frame lies the symbol's margin, of
+// the colour opposite the finder's centre: a finder flush with the frame's edge ends
+// its outer ring there.
+bool WalkColour(VXImage* image, VXPoint& p, float dx, float dy, float threshold, bool centreDark, bool dark,
+                int limit, int* steps) {
     int n = 0;
-    while (VXIsDarkAtCentred(image, p.x, p.y, threshold) == dark) {
+    while (VXIsDarkInFrameCentred(image, p.x, p.y, threshold, !centreDark) == dark) {
         if (n >= limit) return false;
         ++n;
         p.x += dx;
@@ -206,7 +208,7 @@ float VXCommon2D::QRGetStatesQuality(int* runs) {
 int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int directions, float* meanDiameter,
                              VXQuad* corners, float threshold) {
     if (image == nullptr || directions <= 0 || directions > kMaxCrossDirections) return -1;
-    const bool centreDark = VXIsDarkAtCentred(image, x, y, threshold);
+    const bool centreDark = VXIsDarkInFrameCentred(image, x, y, threshold, false);
     // Three diameters in quarter-pixel steps; diameters beyond any image are cut.
     const int maxSteps = 12 * std::clamp(diameter, 0, kMaxCrossDiameter);
     const int allowedFailures = directions / 4;
@@ -225,15 +227,15 @@ int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int
         bool ok = true;
 
         VXPoint p = VXMakePoint(x, y);
-        ok = WalkColour(image, p, dx, dy, threshold, centreDark, maxSteps, &centre);
-        ok = ok && WalkColour(image, p, dx, dy, threshold, !centreDark, maxSteps, &runs[1]);
-        ok = ok && WalkColour(image, p, dx, dy, threshold, centreDark, maxSteps, &runs[0]);
+        ok = WalkColour(image, p, dx, dy, threshold, centreDark, centreDark, maxSteps, &centre);
+        ok = ok && WalkColour(image, p, dx, dy, threshold, centreDark, !centreDark, maxSteps, &runs[1]);
+        ok = ok && WalkColour(image, p, dx, dy, threshold, centreDark, centreDark, maxSteps, &runs[0]);
         const VXPoint front = p;
 
         p = VXMakePoint(x - dx, y - dy);
-        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, maxSteps, &centre);
-        ok = ok && WalkColour(image, p, -dx, -dy, threshold, !centreDark, maxSteps, &runs[3]);
-        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, maxSteps, &runs[4]);
+        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, centreDark, maxSteps, &centre);
+        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, !centreDark, maxSteps, &runs[3]);
+        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, centreDark, maxSteps, &runs[4]);
         runs[2] = centre;
 
         if (ok && QRGetStatesQuality(runs) <= 4.0f) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/VXBilinear.h"
 #include "core/VXRowRuns.h"
 #include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
@@ -50,7 +51,7 @@ struct Candidate {
 bool QRBranch(const Candidate& c) {
     float x = c.x, y = c.y;
     const int reach = static_cast<int>(7.0f * c.module);
-    if (VXCommon2D::FixFinderCenter(c.image->rows, c.image->width, c.image->height, &x, &y, reach,
+    if (VXCommon2D::FixFinderCenter(c.image->rows, VXFrameColumns(c.image), VXFrameRows(c.image), &x, &y, reach,
                                     static_cast<uint8_t>(c.threshold), 2) == 0)
         return false;
     if (VXCommon2D::FinderExists(x, y, FINDER_QR, reach, c.finders) != 0) return false;
@@ -122,7 +123,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     float x = c.x, y = c.y;
     const float m = c.module;
     const int reach = static_cast<int>(9.0f * m);
-    if (VXCommon2D::FixFinderCenter(c.image->rows, c.image->width, c.image->height, &x, &y, reach,
+    if (VXCommon2D::FixFinderCenter(c.image->rows, VXFrameColumns(c.image), VXFrameRows(c.image), &x, &y, reach,
                                     static_cast<uint8_t>(c.threshold), 2) == 0)
         return;
 
@@ -181,22 +182,35 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
         minYf = std::min(minYf, p.y);
         maxYf = std::max(maxYf, p.y);
     }
-    // Corners far outside the image (or not numbers) clamp to its edges.
+    // Corners far outside the frame (or not numbers) clamp to its edges; the working
+    // image's padding beyond the frame is never searched.
+    const int columns = VXFrameColumns(image), rows = VXFrameRows(image);
     const auto clampTo = [](float v, int hi) {
         if (!(v > 0.0f)) return 0;
         return v >= static_cast<float>(hi) ? hi : static_cast<int>(v);
     };
-    const int left = clampTo(minXf, image->width - 1), right = clampTo(maxXf, image->width - 1);
-    const int top = clampTo(minYf, image->height - 1), bottom = clampTo(maxYf, image->height - 1);
+    const int left = clampTo(minXf, columns - 1), right = clampTo(maxXf, columns - 1);
+    const int top = clampTo(minYf, rows - 1), bottom = clampTo(maxYf, rows - 1);
     if (right - left < 5) return finders;
+    // A box reaching the frame's last column codes it too, and the frame's edge ends
+    // the row's last run as the symbol's margin would: a finder flush with the edge
+    // takes part in run windows like any other. Elsewhere the box's right edge cuts an
+    // unknown run, which never does.
+    const bool toFrameEdge = right == columns - 1;
+    const int end = toFrameEdge ? columns : right;
 
-    std::vector<int> runs(static_cast<size_t>(right - left) + 1), starts(runs.size());
+    std::vector<int> runs(static_cast<size_t>(end - left) + 1), starts(runs.size());
     std::vector<uint8_t> bits;
     for (int t : thresholds) {
         if (t < 0 || t > 255) continue;
         for (int y = top; y <= bottom; ++y) {
             if (y % rowStep != 0) continue;
-            const int count = VXRowRuns(image->rows[y], left, right, t, runs.data(), starts.data(), bits);
+            int count = VXRowRuns(image->rows[y], left, end, t, runs.data(), starts.data(), bits);
+            if (toFrameEdge) {
+                runs[static_cast<size_t>(count)] = 0;
+                starts[static_cast<size_t>(count)] = columns;
+                ++count;
+            }
             if (count < 6) continue;
             const int last = count - 1;
             for (int i = 0; i < count; ++i) {
@@ -206,9 +220,8 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 if (found == 0) continue;
                 const int x = starts[i] + runs[i] / 2;
                 float offset = 0.0f;
-                const int confirmed = found & ConfirmFinderVertically(image->rows, x, y, found, module,
-                                                                      image->height - 1, static_cast<uint8_t>(t),
-                                                                      &offset, 0);
+                const int confirmed = found & ConfirmFinderVertically(image->rows, x, y, found, module, rows - 1,
+                                                                      static_cast<uint8_t>(t), &offset, 0);
                 if (confirmed == 0) continue;
                 const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module, t};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;

@@ -20,8 +20,9 @@
 
 namespace {
 
-// How far beyond the frame the sweep may reach; its samples there read the frame's
-// edge pixels, so a symbol whose light margin lies on the frame's edge is counted.
+// How far beyond the frame the sweep may reach; its samples there read the symbol's
+// margin, so that a symbol flush with the frame, or whose light margin lies on the
+// frame's edge, is counted.
 constexpr int kSweepMargin = 5;
 // The sweep starts this many profiles before the boundary and takes N + 4 profiles
 // in all, so that it ends one profile beyond the far side.
@@ -50,7 +51,7 @@ bool Finite(const VXPoint* corners) {
 
 }  // namespace
 
-int VXGridCountModules(const VXPoint* corners, int side, VXImage* image) {
+int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int polarity) {
     if (!Finite(corners)) return -1;
     const float half = 0.5f * VXDistanceBetweenTwoPoints(corners[3], corners[0]);
     const int n = half <= kVXGridMinProfiles   ? kVXGridMinProfiles
@@ -69,11 +70,11 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image) {
     // four ends keeps every sample within the frame grown by the margin.
     const float first = -kProfilesOutside;
     const float last = static_cast<float>(n + kProfilesOutside);
-    if (!VXIsPointInsideImage(Along(p, a, first), image, -kSweepMargin) ||
-        !VXIsPointInsideImage(Along(p, a, last), image, -kSweepMargin) ||
-        !VXIsPointInsideImage(Along(q, b, first), image, -kSweepMargin) ||
-        !VXIsPointInsideImage(Along(q, b, last), image, -kSweepMargin))
-        return -1;
+    const float right = static_cast<float>(VXFrameColumns(image) + kSweepMargin);
+    const float bottom = static_cast<float>(VXFrameRows(image) + kSweepMargin);
+    for (const VXPoint end : {Along(p, a, first), Along(p, a, last), Along(q, b, first), Along(q, b, last)})
+        if (!(end.x > -kSweepMargin && end.x < right && end.y > -kSweepMargin && end.y < bottom)) return -1;
+    const int margin = VXGridMarginGrey(polarity);
 
     const int profiles = n + 2 * kProfilesOutside;
     std::vector<int> previous(samples), current(samples);
@@ -85,7 +86,7 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image) {
         const VXPoint right = Along(q, b, static_cast<float>(i - kProfilesOutside));
         const float dx = (right.x - left.x) / samples;
         const float dy = (right.y - left.y) / samples;
-        for (int j = 0; j < samples; ++j) current[j] = std::max(0, VXNearestPixelClamped(image, left.x + j * dx, left.y + j * dy));
+        for (int j = 0; j < samples; ++j) current[j] = VXGridPixel(image, left.x + j * dx, left.y + j * dy, margin);
         if (i > 0) {
             int sum = 0;
             for (int j = 0; j < samples; ++j) sum += std::abs(current[j] - previous[j]);
@@ -121,11 +122,11 @@ Boundary2DResult VXCommon2D::AnalyzeGrid(Boundary2DResult boundary, VXImage* ima
     const bool micro = VXVectorElementExist(types, NSVexilon::QRMicro);
     const bool datamatrix = VXVectorElementExist(types, NSVexilon::Datamatrix);
 
-    int rows = VXGridCountModules(corners, 0, image);
+    int rows = VXGridCountModules(corners, 0, image, boundary.polarity);
     if (rows < 0) return result;
     int columns = 0;
     if (datamatrix && rows != 0) {
-        columns = VXGridCountModules(corners, 1, image);
+        columns = VXGridCountModules(corners, 1, image, boundary.polarity);
         if (columns < 0) return result;
         if (columns == 0) rows = 0;
     }
@@ -135,7 +136,7 @@ Boundary2DResult VXCommon2D::AnalyzeGrid(Boundary2DResult boundary, VXImage* ima
     if (qrDimension || microDimension) {
         result.columns = rows;
         result.rows = rows;
-        VXGridProposeQR(corners, rows, !qrDimension, image, &result);
+        VXGridProposeQR(corners, rows, !qrDimension, image, &result, boundary.polarity);
         result.found = 1;
         return result;
     }

@@ -3,18 +3,24 @@
 #pragma once
 
 #include "core/TransformationMatrix.h"
+#include "core/VXBilinear.h"
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
 
+// The grey of a symbol's margin under its polarity: white around dark modules (0, or
+// not known), black around light ones (1).
+inline int VXGridMarginGrey(int polarity) { return polarity == 1 ? 0 : 255; }
+
 // The pixel nearest to (x, y) in the row table's convention (pixel (c, r) at the
-// integer position); 0 outside the image.
-inline int VXGridPixel(VXImage* image, float x, float y) {
+// integer position); beyond the frame (`VXImage::frame`), the working image's padding
+// included, `beyond`: the symbol's margin.
+inline int VXGridPixel(VXImage* image, float x, float y, int beyond) {
     const float rx = x + 0.5f;
     const float ry = y + 0.5f;
-    if (!(rx >= 0.0f && rx < static_cast<float>(image->width) && ry >= 0.0f &&
-          ry < static_cast<float>(image->height)))
-        return 0;
+    if (!(rx >= 0.0f && rx < static_cast<float>(VXFrameColumns(image)) && ry >= 0.0f &&
+          ry < static_cast<float>(VXFrameRows(image))))
+        return beyond;
     return image->rows[static_cast<int>(ry)][static_cast<int>(rx)];
 }
 
@@ -24,9 +30,9 @@ constexpr int kVXGridMaxProfiles = 250;
 
 // Module rows counted by sweeping lines parallel to side `side` (c[side] -> c[side+1])
 // towards the opposite side: side 0 counts along c0 -> c3 (rows), side 1 along
-// c0 -> c1 (columns). -1 when the sweep would reach more than 5 px beyond the image;
-// its samples beyond the image read the image's edge pixels.
-int VXGridCountModules(const VXPoint* corners, int side, VXImage* image);
+// c0 -> c1 (columns). -1 when the sweep would reach more than 5 px beyond the frame;
+// its samples beyond the frame read the margin of a symbol of `polarity`.
+int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int polarity = 0);
 
 // The transform that maps the module square (x0, y0), (x1, y0), (x1, y1), (x0, y1)
 // onto corners c[first], c[first+1], c[first+2], c[first+3] (indices modulo 4).
@@ -34,7 +40,8 @@ TransformationMatrix VXGridTransform(const VXPoint* corners, int first, float x0
 
 // The QR (micro false) or Micro QR road for an n x n grid: finder records tested in the
 // four corners, the candidates and their transforms pushed into `result`.
-void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, Boundary2DResult* result);
+void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, Boundary2DResult* result,
+                     int polarity = 0);
 
 // The square Data Matrix size nearest above the counts `columns` x `rows` (counts fall
 // short of the symbol by up to 2 modules, 3 from 27 on); null when none.

@@ -49,14 +49,18 @@ PatternPoints Pattern(const DMVersion& size, const DMVersionExtras& layout, int 
 }
 
 // Points that agree with their expected colour. Dark modules (polarity 0) lie below
-// the threshold; any other polarity is read as light modules on a dark ground.
+// the threshold; any other polarity is read as light modules on a dark ground. Beyond
+// the frame lies the symbol's margin, never of the modules' colour.
 int Agreeing(std::vector<VXPoint>& points, bool expectModule, int polarity, float threshold,
              const TransformationMatrix& t, VXImage* image) {
     transformPointsVX(points.data(), static_cast<int>(points.size()), t);
     int agree = 0;
     for (const VXPoint& q : points) {
-        const float v = VXInsideInset(image, q.x, q.y) ? VXBilinear(image, q.x, q.y) : 0.0f;
-        const bool symbolColour = polarity == 0 ? v < threshold : v > threshold;
+        bool symbolColour = false;
+        if (VXInsideFrame(image, q.x, q.y)) {
+            const float v = VXFrameBilinear(image, q.x, q.y);
+            symbolColour = polarity == 0 ? v < threshold : v > threshold;
+        }
         if (symbolColour == expectModule) ++agree;
     }
     return agree;

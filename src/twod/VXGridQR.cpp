@@ -36,7 +36,7 @@ struct CornerFinder {
 
 // Compares the 9 x 9 modules around the finder whose top-left module is (x0, y0) with
 // the template, under a threshold halfway between their extremes.
-CornerFinder TestCorner(int x0, int y0, const TransformationMatrix& t, VXImage* image) {
+CornerFinder TestCorner(int x0, int y0, const TransformationMatrix& t, VXImage* image, int margin) {
     VXPoint points[kTemplateModules];
     for (int j = 0; j < kTemplateSide; ++j)
         for (int i = 0; i < kTemplateSide; ++i)
@@ -45,7 +45,7 @@ CornerFinder TestCorner(int x0, int y0, const TransformationMatrix& t, VXImage* 
     int values[kTemplateModules];
     int lowest = 255, highest = 0;
     for (int m = 0; m < kTemplateModules; ++m) {
-        values[m] = VXGridPixel(image, points[m].x, points[m].y);
+        values[m] = VXGridPixel(image, points[m].x, points[m].y, margin);
         if (values[m] < lowest) lowest = values[m];
         if (values[m] > highest) highest = values[m];
     }
@@ -78,7 +78,8 @@ CornerFinder TestCorner(int x0, int y0, const TransformationMatrix& t, VXImage* 
 
 }  // namespace
 
-void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, Boundary2DResult* result) {
+void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, Boundary2DResult* result,
+                     int polarity) {
     const float edge = static_cast<float>(n) - 0.5f;
     const TransformationMatrix t = VXGridTransform(corners, 0, -0.5f, -0.5f, edge, edge);
 
@@ -87,7 +88,7 @@ void VXGridProposeQR(const VXPoint* corners, int n, bool micro, VXImage* image, 
     CornerFinder found[4];
     int best = -1;
     for (int k = 0; k < 4; ++k) {
-        found[k] = TestCorner(origins[k][0], origins[k][1], t, image);
+        found[k] = TestCorner(origins[k][0], origins[k][1], t, image, VXGridMarginGrey(polarity));
         if (std::fabs(found[k].score) > kColourVote &&
             (best < 0 || std::fabs(found[k].score) > std::fabs(found[best].score)))
             best = k;

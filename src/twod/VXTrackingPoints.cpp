@@ -287,7 +287,7 @@ int VXCommon2D::GetTrackingPoints(VXImage* image, VXPoint first, VXPoint second,
 }
 
 int VXCommon2D::GetTrackingPointsUniversal(VXPoint from, VXPoint to, float step, int count, float* ok, VXPoint* out,
-                                           VXImage* image, int threshold) {
+                                           VXImage* image, int threshold, int marginColour) {
     float unused = 0.0f;
     if (ok == nullptr) ok = &unused;
     *ok = 0.0f;
@@ -303,8 +303,9 @@ int VXCommon2D::GetTrackingPointsUniversal(VXPoint from, VXPoint to, float step,
         return 0;
 
     const float th = static_cast<float>(threshold);
+    // The frame's pixels are read to its edge; beyond it lies the symbol's margin.
     auto colour = [&](VXPoint p) {
-        return VXInsideInset(image, p.x, p.y) ? image->GetPixelBilinearBinary_noCheck(p.x, p.y, th, 0) : 0;
+        return VXInsideFrame(image, p.x, p.y) ? (th > VXFrameBilinear(image, p.x, p.y) ? 1 : 0) : marginColour;
     };
     const float ux = (to.x - from.x) / length;
     const float uy = (to.y - from.y) / length;

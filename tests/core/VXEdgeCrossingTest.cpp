@@ -74,6 +74,36 @@ float Across(const VXPoint& through, const VXPoint& direction, const VXPoint& p)
     return std::fabs((p.x - through.x) * direction.y - (p.y - through.y) * direction.x);
 }
 
+// Bounded by the frame, a profile runs on beyond it into the symbol's margin, light
+// (dark for light modules on a dark ground): a dark side flush with the frame's edge
+// has its edge there. The working image's padding, here columns 30 on of a dark image
+// whose frame is 30 columns wide, is margin too.
+TEST(HalfContrastCrossing, InFrameTheMarginLiesBeyondTheFrame) {
+    TestImage dark(40, 20, 20);
+    VXPoint crossing = P(-7, -7);
+    ASSERT_TRUE(VXHalfContrastCrossingInFrame(dark.get(), P(3.0f, 10.5f), P(-3.0f, 10.5f), 0.1f, false, 16.0f,
+                                              &crossing));
+    EXPECT_NEAR(crossing.x, 0.0f, 0.1f);
+    EXPECT_FALSE(VXHalfContrastCrossing(dark.get(), P(3.0f, 10.5f), P(-3.0f, 10.5f), 0.1f, false, 16.0f, &crossing));
+    dark.get()->frame = VXFrameExtent{30, 20};
+    ASSERT_TRUE(VXHalfContrastCrossingInFrame(dark.get(), P(26.0f, 10.5f), P(34.0f, 10.5f), 0.1f, false, 16.0f,
+                                              &crossing));
+    EXPECT_NEAR(crossing.x, 30.0f, 0.1f);
+
+    // Light modules flush with the edge: the margin beyond is dark.
+    TestImage light(40, 20, 220);
+    ASSERT_TRUE(VXHalfContrastCrossingInFrame(light.get(), P(5.5f, 3.0f), P(5.5f, -3.0f), 0.1f, true, 16.0f,
+                                              &crossing));
+    EXPECT_NEAR(crossing.y, 0.0f, 0.1f);
+    // Inside the frame it finds what the plain profile finds.
+    const TestImage edge = Edge(4, 0, 200);
+    VXPoint plain;
+    ASSERT_TRUE(VXHalfContrastCrossing(edge.get(), P(12.3f, 10.5f), P(27.7f, 10.5f), 0.1f, false, 16.0f, &plain));
+    ASSERT_TRUE(VXHalfContrastCrossingInFrame(edge.get(), P(12.3f, 10.5f), P(27.7f, 10.5f), 0.1f, false, 16.0f,
+                                              &crossing));
+    EXPECT_FLOAT_EQ(crossing.x, plain.x);
+}
+
 TEST(PrincipalAxis, FitsRowsOfAnyDirection) {
     // An exactly upright row, which a regression of y on x cannot fit, and a slanted one.
     for (const float slope : {-1.0f, 0.0f, 0.5f}) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/VXBilinear.h"
 #include "core/VXImage.h"
 #include "support/TestNames.h"
 #include "imaging/ImageHelpers.h"
@@ -295,4 +296,43 @@ TEST(VXImage, PoolHoldsReleasedFrameBuffersUntilTrimmed) {
     EXPECT_EQ(VXImagePoolHeldBytes(), static_cast<size_t>(1024) * (512 + 3));
     VXImagePoolTrim();
     EXPECT_EQ(VXImagePoolHeldBytes(), 0u);
+}
+
+// Reads bounded by the frame: the same values as the plain interpolation wherever that
+// reads frame pixels only; within half a pixel of the frame's edge the edge pixels
+// stand for the neighbours beyond; past the edge (the padding included) nothing is
+// inside. A 7 x 5 frame in a 10 x 8 image whose padding is all 0.
+TEST(VXImage, FrameBoundedReadsStopAtTheFramesEdge) {
+    std::vector<uint8_t> pixels(10 * 8, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) pixels[static_cast<size_t>(y) * 10 + x] = static_cast<uint8_t>(20 + 30 * x + 7 * y);
+    VXImage* image = VXNewImageView(pixels.data(), 10, 8);
+    image->frame = VXFrameExtent{7, 5};
+    for (float y = 1.0f; y <= 3.0f; y += 0.25f)
+        for (float x = 1.0f; x <= 5.0f; x += 0.37f) {
+            EXPECT_EQ(VXFrameBilinear(image, x, y), VXBilinear(image, x, y)) << x << " " << y;
+            EXPECT_EQ(VXFrameBilinearCentred(image, x + 0.5f, y + 0.5f), VXBilinearCentred(image, x + 0.5f, y + 0.5f));
+        }
+    // The last column and row, read up to half a pixel beyond their centres.
+    EXPECT_FLOAT_EQ(VXFrameBilinear(image, 6.4f, 2.0f), 20.0f + 180.0f + 14.0f);
+    EXPECT_FLOAT_EQ(VXFrameBilinear(image, -0.5f, -0.5f), 20.0f);
+    EXPECT_FLOAT_EQ(VXFrameBilinear(image, 3.0f, 4.4f), 20.0f + 90.0f + 28.0f);
+    EXPECT_TRUE(VXInsideFrame(image, -0.5f, -0.5f));
+    EXPECT_TRUE(VXInsideFrame(image, 6.49f, 4.49f));
+    EXPECT_FALSE(VXInsideFrame(image, 6.5f, 2.0f));
+    EXPECT_FALSE(VXInsideFrame(image, 2.0f, 4.5f));
+    EXPECT_FALSE(VXInsideFrame(image, -0.51f, 2.0f));
+    EXPECT_FALSE(VXInsideFrame(image, std::numeric_limits<float>::quiet_NaN(), 2.0f));
+    EXPECT_TRUE(VXInsideFrameCentred(image, 0.0f, 4.99f));
+    EXPECT_FALSE(VXInsideFrameCentred(image, 7.0f, 1.0f));
+    // Dark inside by the threshold, and what the caller says beyond.
+    EXPECT_TRUE(VXIsDarkInFrameCentred(image, 0.5f, 0.5f, 21.0f, false));
+    EXPECT_FALSE(VXIsDarkInFrameCentred(image, 7.5f, 0.5f, 255.0f, false));
+    EXPECT_TRUE(VXIsDarkInFrameCentred(image, 7.5f, 0.5f, 0.0f, true));
+    // Without an extent the frame is the whole image.
+    image->frame = VXFrameExtent{};
+    EXPECT_TRUE(VXInsideFrame(image, 9.4f, 7.4f));
+    EXPECT_EQ(VXFrameColumns(image), 10);
+    EXPECT_EQ(VXFrameRows(image), 8);
+    VXReleaseImage(image);
 }

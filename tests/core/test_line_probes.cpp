@@ -53,7 +53,7 @@ TEST(LineHasBlacks, MinorityShare) {
 
 // The share test against every ratio around each possible share: the answer is the
 // whole count's, though counting may stop early (30 dark and 70 light samples, by the
-// fixed-point and the float walk, plain and clamped).
+// fixed-point and the float walk, plain and bounded by the frame).
 TEST(LineHasBlacks, ShareTestsAnswerAsTheWholeCountAtEveryRatio) {
     TestImage image(420, 3, kLight);
     image.FillColumns(10, 130, kDark);
@@ -69,10 +69,10 @@ TEST(LineHasBlacks, ShareTestsAnswerAsTheWholeCountAtEveryRatio) {
             EXPECT_EQ(VXLineHasBlacksInt(P(10, 1), P(410, 1), image.get(), kThreshold, ratio, 1, mode, nullptr, nullptr),
                       want)
                 << "mode " << mode << " ratio " << ratio;
-            EXPECT_EQ(VXLineHasBlacksClamped(P(10, 1), P(410, 1), image.get(), kThreshold, ratio, 1, mode, nullptr,
+            EXPECT_EQ(VXLineHasBlacksInFrame(P(10, 1), P(410, 1), image.get(), kThreshold, ratio, 1, mode, nullptr,
                                              nullptr),
                       want)
-                << "clamped mode " << mode << " ratio " << ratio;
+                << "in frame, mode " << mode << " ratio " << ratio;
         }
     }
 }
@@ -97,43 +97,45 @@ TEST(LineHasBlacks, SamplesOutsideTheImageAreLight) {
         EXPECT_EQ(VXLineHasBlacksInt(far, P(1e9f, 2), image.get(), kThreshold, 0.0f, 1, 0, nullptr, nullptr), 0);
 }
 
-// The clamped probe reads a sample outside the image as the image's pixel nearest to
-// it: on the same half-outside segment, an all-dark image counts every sample dark,
-// and a light image whose edge column is dark counts the outside half dark too.
-TEST(LineHasBlacks, ClampedSamplesOutsideReadTheEdgePixels) {
+// Bounded by the frame, a sample beyond it is the symbol's margin: of neither colour,
+// whichever is counted. On the half-outside segment an all-dark image counts only its
+// 25 inside samples dark, and no sample light; the working image's padding (here a
+// frame of 60 of the image's 100 columns, the padding dark like the frame's last
+// columns) counts as beyond, where the plain probe reads its pixels.
+TEST(LineHasBlacks, InFrameSamplesBeyondTheFrameAreTheMargin) {
     TestImage dark(100, 3, kDark);
     const VXPoint p1 = P(-50, 1), p2 = P(50, 1);
-    EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, dark.get(), kThreshold, 0.99f, 1, 0, nullptr, nullptr), 1);
-    EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, dark.get(), kThreshold, 0.0f, 1, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(VXLineHasBlacksInFrame(p1, p2, dark.get(), kThreshold, 0.49f, 1, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(VXLineHasBlacksInFrame(p1, p2, dark.get(), kThreshold, 0.5f, 1, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(VXLineHasBlacksInFrame(p1, p2, dark.get(), kThreshold, 0.0f, 1, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(VXLineHasBlacksInt(p1, p2, dark.get(), kThreshold, 0.49f, 1, 1, nullptr, nullptr), 1);
 
-    TestImage edge(100, 3, kLight);
-    edge.FillColumns(0, 1, kDark);
-    for (int mode : {0, 1}) {
-        // Mode 0: 25 outside samples and column 0 dark; mode 1: the 24 light ones inside.
-        EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, edge.get(), kThreshold, mode == 0 ? 0.5f : 0.47f, 1, mode,
-                                         nullptr, nullptr),
-                  1)
-            << mode;
-        EXPECT_EQ(VXLineHasBlacksClamped(p1, p2, edge.get(), kThreshold, mode == 0 ? 0.52f : 0.48f, 1, mode,
-                                         nullptr, nullptr),
-                  0)
-            << mode;
-    }
-    // A segment wholly beyond the edge: one dark run along it, ends at its first and
-    // last samples; above and below the image the rows clamp the same way.
+    TestImage padded(100, 3, kLight);
+    padded.FillColumns(50, 100, kDark);
+    padded.get()->frame = VXFrameExtent{60, 3};
+    // 25 samples 2 px apart from x = 40: 5 on the dark frame columns 50..59, 15 in the
+    // padding.
+    const VXPoint q1 = P(40, 1), q2 = P(90, 1);
+    EXPECT_EQ(VXLineHasBlacksInFrame(q1, q2, padded.get(), kThreshold, 0.19f, 1, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(VXLineHasBlacksInFrame(q1, q2, padded.get(), kThreshold, 0.2f, 1, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(VXLineHasBlacksInt(q1, q2, padded.get(), kThreshold, 0.79f, 1, 0, nullptr, nullptr), 1);
+    // Run use: the dark run ends on the frame's last sampled column; a segment wholly
+    // in the padding has no run and leaves the ends as they were.
     VXPoint first = P(-7, -7), last = P(-7, -7);
-    EXPECT_EQ(VXLineHasBlacksClamped(P(-10, -20), P(-10, 20), edge.get(), kThreshold, 0.0f, 1, 0, &first, &last), 1);
-    EXPECT_FLOAT_EQ(first.y, -20.0f);
-    EXPECT_FLOAT_EQ(last.y, 19.0f);
-    EXPECT_EQ(VXLineHasBlacksInt(P(-10, -20), P(-10, 20), edge.get(), kThreshold, 0.0f, 1, 0, &first, &last), 0);
+    EXPECT_EQ(VXLineHasBlacksInFrame(q1, q2, padded.get(), kThreshold, 0.0f, 1, 0, &first, &last), 1);
+    EXPECT_FLOAT_EQ(first.x, 50.0f);
+    EXPECT_FLOAT_EQ(last.x, 58.0f);
+    first = P(-7, -7);
+    EXPECT_EQ(VXLineHasBlacksInFrame(P(70, 0), P(70, 3), padded.get(), kThreshold, 0.0f, 1, 0, &first, &last), 0);
+    EXPECT_EQ(first.x, -7.0f);
 
-    // Far and non-finite ends count nothing dark where they are not numbers.
-    EXPECT_EQ(VXLineHasBlacksClamped(P(std::nanf(""), 1), P(50, 1), dark.get(), kThreshold, 0.0f, 1, 0, nullptr,
+    // Far and non-finite ends count nothing where they are not numbers.
+    EXPECT_EQ(VXLineHasBlacksInFrame(P(std::nanf(""), 1), P(50, 1), dark.get(), kThreshold, 0.0f, 1, 0, nullptr,
                                      nullptr),
               0);
-    EXPECT_EQ(VXLineHasBlacksClamped(P(-1e30f, 1), P(1e30f, 1), dark.get(), kThreshold, 0.99f, 1, 0, nullptr,
+    EXPECT_EQ(VXLineHasBlacksInFrame(P(-1e30f, -5), P(1e30f, -5), dark.get(), kThreshold, 0.0f, 1, 0, nullptr,
                                      nullptr),
-              1);
+              0);
 }
 
 TEST(LineHasBlacks, RunUseReportsTheRunEndsNearestEachEnd) {
@@ -168,17 +170,31 @@ TestImage HalfDark() {
     return image;
 }
 
+// One walk of a table: from `start` by (dx, dy), and where it ends.
+struct WalkRow {
+    const char* name;
+    VXPoint start;
+    float dx, dy;
+    int invert, maxSteps;
+    int valid;
+    float x, y;
+};
+
+template <typename Walk>
+void ExpectWalks(const std::vector<WalkRow>& rows, Walk walk) {
+    for (const WalkRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const VXPoint p = walk(row);
+        EXPECT_EQ(p.valid, row.valid);
+        EXPECT_FLOAT_EQ(p.x, row.x);
+        EXPECT_FLOAT_EQ(p.y, row.y);
+        EXPECT_EQ(p.weight, 0.75f);
+    }
+}
+
 TEST(FindFirstBlackPoint, WalksToTheFirstPixelOfTheWantedColour) {
     TestImage image = HalfDark();
-    struct Row {
-        const char* name;
-        VXPoint start;
-        float dx, dy;
-        int invert, maxSteps;
-        int valid;
-        float x, y;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<WalkRow> rows = {
         {"dark ahead", P(5, 5, 0.75f), 1, 0, 0, 30, 1, 20, 5},
         {"light behind", P(30, 5, 0.75f), -2, 0, 1, 30, 1, 18, 5},
         {"not reached", P(5, 5, 0.75f), 1, 0, 0, 10, 0, 15, 5},
@@ -190,15 +206,9 @@ TEST(FindFirstBlackPoint, WalksToTheFirstPixelOfTheWantedColour) {
         {"from far away", P(-1e6f, 5, 0.75f), 1, 0, 0, INT_MAX, 1, 20, 5},
         {"walks off", P(5, 5, 0.75f), 0, -1, 0, 1000000, 0, 5, -999995},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const VXPoint p = VXFindFirstBlackPoint(row.start, row.dx, row.dy, image.get(), kThreshold, row.invert,
-                                                row.maxSteps);
-        EXPECT_EQ(p.valid, row.valid);
-        EXPECT_FLOAT_EQ(p.x, row.x);
-        EXPECT_FLOAT_EQ(p.y, row.y);
-        EXPECT_EQ(p.weight, 0.75f);
-    }
+    ExpectWalks(rows, [&](const WalkRow& row) {
+        return VXFindFirstBlackPoint(row.start, row.dx, row.dy, image.get(), kThreshold, row.invert, row.maxSteps);
+    });
 }
 
 // A walk with a zero step never moves: its start answers for every step, however many
@@ -229,6 +239,33 @@ TEST(FindFirstBlackPoint, ReadsBetweenPixels) {
     image.FillColumns(20, 40, 20);
     for (int threshold : {126, 125}) {
         const VXPoint p = VXFindFirstBlackPoint(P(17.5f, 5), 1, 0, image.get(), threshold, 0, 10);
+        EXPECT_FLOAT_EQ(p.x, threshold == 126 ? 19.5f : 20.5f);
+    }
+}
+
+// Bounded by the frame, the walk reads the frame's outermost pixels whole (its value
+// there half a pixel beyond their centres) and nothing beyond them: the working
+// image's padding (a frame of 30 of the image's 40 columns) is never the colour looked
+// for. Inside, it reads between pixels as the plain walk does.
+TEST(FindFirstBlackPoint, InFrameReadsTheFramesOutermostPixelsAndNothingBeyond) {
+    TestImage image = HalfDark();
+    image.get()->frame = VXFrameExtent{30, 12};
+    image.FillColumns(0, 1, kDark);
+    const std::vector<WalkRow> rows = {
+        {"along the frame's first column", P(0, 1, 0.75f), 0, 1, 0, 8, 1, 0, 1},
+        {"onto the first column from beyond", P(-3, 5, 0.75f), 0.5f, 0, 0, 20, 1, -0.5f, 5},
+        {"into the padding", P(31, 5, 0.75f), 1, 0, 0, 20, 0, 51, 5},
+        {"light looked for beyond the frame", P(25, 5, 0.75f), 1, 0, 1, 20, 0, 45, 5},
+        {"dark ahead", P(5, 5, 0.75f), 1, 0, 0, 30, 1, 20, 5},
+    };
+    ExpectWalks(rows, [&](const WalkRow& row) {
+        return VXFindFirstBlackPointInFrame(row.start, row.dx, row.dy, image.get(), kThreshold, row.invert,
+                                            row.maxSteps);
+    });
+    TestImage between(40, 12, 230);
+    between.FillColumns(20, 40, 20);
+    for (int threshold : {126, 125}) {
+        const VXPoint p = VXFindFirstBlackPointInFrame(P(17.5f, 5), 1, 0, between.get(), threshold, 0, 10);
         EXPECT_FLOAT_EQ(p.x, threshold == 126 ? 19.5f : 20.5f);
     }
 }

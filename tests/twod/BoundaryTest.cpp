@@ -1,7 +1,6 @@
 // 2D boundary detection on rendered square symbols: grown from the region's centre
 // and fitted to the symbol's outer edge, upright and turned, dark and light, at every
-// speed, with a margin that ends the frame; and nothing for a symbol that touches the
-// image border.
+// speed, with a margin that ends the frame and flush with the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,20 +105,41 @@ TEST(DetectBoundaries, EverySpeedAndAGivenPolarity) {
     EXPECT_EQ(b.polarity, -1);
 }
 
-TEST(DetectBoundaries, NothingWhereTheSymbolTouchesTheBorder) {
+// A symbol flush with the frame: the frame's edge stands for its margin, and the sides
+// close just beyond it, on the symbol's outline. The edge gives no colour: a light
+// symbol on dark closes a square of dark pixels there as well, and is found when its
+// polarity is asked for. The working image's padding beyond the frame (here the frame
+// is the symbol, in an image 40 pixels wider and taller, the padding repeating the
+// last column and row) is the margin too.
+TEST(DetectBoundaries, ClosesOnASymbolFlushWithTheFrame) {
     NSVexilon::Config config;
-    Scene s = Square(0.0f, false, 0.0f);
-    TestImage image(s.image);
-    const Boundary2DResult b = VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, -1);
-    EXPECT_EQ(b.found, 0);
-    EXPECT_EQ(b.polarity, -1);
-    EXPECT_EQ(b.aligned, 0);
+    for (const bool invert : {false, true}) {
+        for (const int pad : {0, 40}) {
+            Scene s = Square(0.0f, invert, 0.0f);
+            const std::string where = std::string(invert ? "light" : "dark") + ", padding " + std::to_string(pad);
+            GreyImage padded = s.image;
+            padded.width += pad;
+            padded.height += pad;
+            padded.pixels.assign(static_cast<size_t>(padded.width) * padded.height, 0);
+            for (int y = 0; y < padded.height; ++y)
+                for (int x = 0; x < padded.width; ++x)
+                    padded.pixels[static_cast<size_t>(y) * padded.width + x] =
+                        s.image.At(std::min(x, s.image.width - 1), std::min(y, s.image.height - 1));
+            TestImage image(padded);
+            image.get()->frame = VXFrameExtent{s.image.width, s.image.height};
+            const Boundary2DResult b =
+                VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, invert ? 1 : -1);
+            ASSERT_EQ(b.found, 1) << where;
+            EXPECT_EQ(b.polarity, invert ? 1 : 0) << where;
+            ExpectCorners(b, s.image, where);
+        }
+    }
 }
 
 // A margin of one module, or of one pixel, is all the frame has around the symbol: the
-// sides close on it, one step beyond the frame at most, where they read the frame's
-// edge pixels. A light symbol's dark margin on the edge is not taken for light ground
-// beyond it, so the dark polarity fails and the light one finds the symbol.
+// sides close on it. A light symbol's dark margin reaching the frame's edge closes a
+// dark square there, beyond the frame; the light polarity closes inside it, on the
+// symbol, and is taken.
 TEST(DetectBoundaries, ClosesOnAMarginThatEndsTheFrame) {
     for (const int speed : {0, 1, 2}) {
         NSVexilon::Config config;
@@ -145,9 +165,9 @@ TEST(DetectBoundaries, ClosesOnAMarginThatEndsTheFrame) {
 
 // A 10 x 10 Data Matrix with one module of margin fills its frame, and the region is
 // the whole frame: a side that passes the symbol's edge lands up to a step beyond the
-// frame, beyond the region's enlargement too on a 12 px frame, and there reads the
-// frame's edge. (At Slow, 1 px modules leave a side of the small start square on a
-// line without symbol pixels, which ends the growth before any edge is reached.)
+// frame, beyond the region's enlargement too on a 12 px frame, where the margin lies.
+// (At Slow, 1 px modules leave a side of the small start square on a line without
+// symbol pixels, which ends the growth before any edge is reached.)
 TEST(DetectBoundaries, ClosesOnASymbolFillingATinyFrame) {
     struct Row {
         int speed;

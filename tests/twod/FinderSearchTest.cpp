@@ -123,6 +123,43 @@ TEST(FinderSearch, QRFindersOncePerPatternWithCentreCornersAndModule) {
     }
 }
 
+// A symbol drawn flush with the frame, in a working image padded on the right and
+// below with copies of the frame's last column and row: the frame's edge stands for the
+// margin the finders lack, of the colour opposite their dark (a light symbol's margin is
+// dark), and the padding is never searched, so that the finders on the right and at the
+// bottom are found as well as the one at the top-left corner.
+TEST(FinderSearch, QRFindersFlushWithTheFrame) {
+    const ModuleMatrix m = LoadDumpFixture("qr-hello-world");
+    for (const bool invert : {false, true}) {
+        for (const int px : {2, 3, 4}) {
+            RenderOptions o;
+            o.moduleSize = static_cast<float>(px);
+            o.quietZone = 0.0f;
+            o.invert = invert;
+            const GreyImage g = Render(m, o);
+            const int w = g.width + 37, h = g.height + 21;
+            std::vector<uint8_t> padded(static_cast<size_t>(w) * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    padded[static_cast<size_t>(y) * w + x] = g.At(std::min(x, g.width - 1), std::min(y, g.height - 1));
+            ImageView v(padded, w, h);
+            v.get()->frame = VXFrameExtent{g.width, g.height};
+            const std::string where = std::to_string(px) + " px" + (invert ? ", light" : "");
+            const std::vector<VXFinder> found = OfKind(Search(v, FINDER_QR), FINDER_QR);
+            ASSERT_EQ(found.size(), 3u) << where;
+            const float side = static_cast<float>(m.width);
+            for (const VXPoint origin : {Pt(0, 0), Pt(side - 7, 0), Pt(0, side - 7)}) {
+                const VXPoint centre = g.MapModule(origin.x + 3.5f, origin.y + 3.5f);
+                const auto near = std::find_if(found.begin(), found.end(), [&](const VXFinder& f) {
+                    return VXDistanceBetweenTwoPoints(Pt(f.x, f.y), centre) <= 1.0f;
+                });
+                ASSERT_NE(near, found.end()) << where << " at " << origin.x << "," << origin.y;
+                EXPECT_EQ(near->centreColour, invert ? 0 : 1) << where;
+            }
+        }
+    }
+}
+
 TEST(FinderSearch, TheKindsMaskDecidesWhatIsLookedFor) {
     const ImageView qr(Render(LoadDumpFixture("qr-hello-world")));
     const ImageView full(Render(LoadDumpFixture("aztec-full-5")));

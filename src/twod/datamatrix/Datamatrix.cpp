@@ -257,7 +257,13 @@ int Datamatrix::Decode(int attempt) {
     std::vector<Unread> unread;
     for (int t : thresholds) {
         const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt);
-        const int read = ReadBoundary(boundary, t, unread);
+        int read = ReadBoundary(boundary, t, unread);
+        // The frame's edge stands for the margin of either colour: a light symbol on
+        // dark drawn flush with the frame closes a square of dark modules there as well
+        // as one of light modules, and the dark one is tried first.
+        if (read == 0 && boundary.polarity == 0 && container->boundaryMode == -1 &&
+            DatamatrixDetector::ClosedByFrameEdge(boundary.quad, container->image))
+            read = ReadBoundary(detector.DetectBoundaries(t, 1, attempt), t, unread);
         if (read > 0) return 1;
         if (read < 0) break;
     }

@@ -18,9 +18,9 @@ namespace {
 
 constexpr float kBoundarySizePercent = 12.5f;
 // How far beyond the frame a corner, a counted side's end and the edge push may go;
-// positions there read the frame's edge pixels. A symbol with a light margin on the
-// frame's edge has its corners inside the frame; its boundary may overshoot by a few
-// pixels.
+// positions there read the symbol's margin. A symbol flush with the frame, or with its
+// light margin on the frame's edge, has its corners on or inside the frame; its
+// boundary may overshoot by a few pixels.
 constexpr int kCornerMargin = 4;      // corners farther out are not corrected
 constexpr int kCountMargin = 2;       // a side with an end farther out is not counted
 constexpr int kEdgeMargin = 3;        // the edge push stops this far out
@@ -37,12 +37,19 @@ constexpr float kClockRatioHigh = 1.5f;
 int Wrap(int k) { return ((k % 4) + 4) % 4; }
 
 // True when the pixel nearest (x, y) has the symbol's colour: darker than the
-// threshold for dark modules, the threshold or lighter for light ones. A position
-// beyond the frame reads the frame's edge pixel nearest to it.
+// threshold for dark modules, the threshold or lighter for light ones. Beyond the
+// frame lies the symbol's margin, never of its colour.
 bool SymbolColour(VXImage* image, float x, float y, int threshold, int polarity) {
-    const int v = VXNearestPixelClamped(image, x, y);
-    if (v < 0) return false;
+    if (!VXInsideFrame(image, x, y)) return false;
+    const int v = image->rows[static_cast<int>(y + 0.5f)][static_cast<int>(x + 0.5f)];
     return polarity == 0 ? v < threshold : v >= threshold;
+}
+
+// Inside the frame by `margin` pixels (a negative margin reaches beyond it).
+bool InsideFrame(VXPoint p, const VXImage* image, int margin) {
+    const float lo = static_cast<float>(margin);
+    return lo < p.x && p.x < static_cast<float>(VXFrameColumns(image) - margin) && lo < p.y &&
+           p.y < static_cast<float>(VXFrameRows(image) - margin);
 }
 
 // A clock track faces a solid bar: the opposite count is either far below or far
@@ -165,8 +172,23 @@ Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundar
     DatamatrixContainer* c = container;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
                                                       threshold, boundaryMode);
-    if (b.found == 0) b = RestartGrowth(threshold, boundaryMode);
-    return Located(b, threshold);
+    if (b.found == 0) return Located(RestartGrowth(threshold, boundaryMode), threshold);
+    Boundary2DResult located = Located(b, threshold);
+    // A growth closed by the frame's edge that locates no symbol may have run from the
+    // symbol through its ground: restarted, as a growth that failed is.
+    if (located.found == 0 && ClosedByFrameEdge(b.quad, c->image)) {
+        Boundary2DResult restarted = RestartGrowth(threshold, boundaryMode);
+        if (restarted.found == 1) return Located(restarted, threshold);
+    }
+    return located;
+}
+
+bool DatamatrixDetector::ClosedByFrameEdge(const VXQuad& quad, const VXImage* image) {
+    const float right = static_cast<float>(VXFrameColumns(image)) - 2.0f;
+    const float bottom = static_cast<float>(VXFrameRows(image)) - 2.0f;
+    for (const VXPoint& p : quad.corners)
+        if (!(p.x >= 1.0f && p.y >= 1.0f && p.x <= right && p.y <= bottom)) return true;
+    return false;
 }
 
 Boundary2DResult DatamatrixDetector::DetectAwayFromMiddle(int threshold, int boundaryMode) {
@@ -206,7 +228,7 @@ Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMo
     VXPoint square[4];
     if (!VXCommon2D::StartSquare(c->region, kBoundarySizePercent, square)) return none;
     for (const VXPoint& p : square)
-        if (!VXIsPointInsideImage(p, c->image, kCornerMargin)) return none;
+        if (!InsideFrame(p, c->image, kCornerMargin)) return none;
     // Only a square none of whose sides could move under a polarity the growth tried;
     // the restart keeps to that polarity.
     int polarity = -1;
@@ -247,7 +269,7 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
     Boundary2DResult result;
     VXImage* image = container->image;
     for (const VXPoint& p : boundary.corners) {
-        if (!VXIsPointInsideImage(p, image, -kCornerMargin)) {
+        if (!InsideFrame(p, image, -kCornerMargin)) {
             result.quad = boundary;
             result.found = 0;
             return result;
@@ -291,8 +313,7 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
                 failed = true;
                 continue;
             }
-            if (!VXIsPointInsideImage(from, image, -kCountMargin) ||
-                !VXIsPointInsideImage(to, image, -kCountMargin)) {
+            if (!InsideFrame(from, image, -kCountMargin) || !InsideFrame(to, image, -kCountMargin)) {
                 counts[k] = 0;
                 failed = true;
                 continue;
@@ -357,7 +378,7 @@ VXLine DatamatrixDetector::ExpandLine(VXPoint start, VXPoint end, VXPoint outwar
         const float by = start.y - outward.y + t * uy;
         int k = maxDepth;
         while (k > 0 &&
-               !VXIsPointInsideImage(VXMakePoint(bx + k * outward.x, by + k * outward.y), image, -kEdgeMargin))
+               !InsideFrame(VXMakePoint(bx + k * outward.x, by + k * outward.y), image, -kEdgeMargin))
             --k;
         if (k <= 0 || !SymbolColour(image, bx, by, threshold, polarity)) continue;
         int s = 0;

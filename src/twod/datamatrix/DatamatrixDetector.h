@@ -38,6 +38,11 @@ public:
     // when too few such pixels fit a line.
     VXLine ExpandLine(VXPoint start, VXPoint end, VXPoint outward, int threshold, int polarity, float depth,
                       VXImage* image);
+    // An outline with a corner within a pixel of the frame's edge, or beyond it: a
+    // growth closed there by the frame's edge, which stands for a margin of either
+    // colour. That is a symbol flush with the frame, or a growth that ran through a
+    // textured ground to the edge.
+    static bool ClosedByFrameEdge(const VXQuad& quad, const VXImage* image);
 
     DatamatrixContainer* container = nullptr;  // not owned
 

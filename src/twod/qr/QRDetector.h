@@ -136,7 +136,13 @@ public:
     // grid cell (column, row): its grid corners and their mean threshold; -1 for none.
     int FindClosestRect(int column, int row, int* c0, int* r0, int* c1, int* r1, int* threshold, int count);
 
+    // The grey a module centre reads: the frame's pixels interpolated, and beyond the
+    // frame the margin's grey (white, or black for an inverted symbol); the position
+    // given in pixel-centre coordinates.
+    float ModuleGrey(VXPoint p) const;
+
     QRContainer* container;  // not owned
+
 
 private:
     int DetectMicro(bool onCrossings);
@@ -159,6 +165,8 @@ private:
     // the number marked.
     int DropStrayPatterns(const TransformationMatrix& transform, int count);
     void SetCornersFrom(const TransformationMatrix& transform);
+    // Colour tests (pixel-centre and pixel coordinates): dark means the symbol's dark,
+    // reversed for an inverted symbol; beyond the frame lies the symbol's margin.
     bool IsDark(float x, float y, int threshold) const;
     bool IsDarkPixel(int x, int y) const;
     int TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track);

@@ -15,16 +15,23 @@ constexpr float kEdgeStep = 0.5f;  // edge walks in half pixels
 
 }  // namespace
 
+// Beyond the frame lies the symbol's margin: never dark, whatever the polarity.
 bool QRDetector::IsDark(float x, float y, int threshold) const {
     const VXImage* image = container->image;
-    if (!VXInsideInset(image, x, y)) return false;
-    const bool dark = VXBilinearCentred(image, x, y) < static_cast<float>(threshold);
+    if (!VXInsideFrameCentred(image, x, y)) return false;
+    const bool dark = VXFrameBilinearCentred(image, x, y) < static_cast<float>(threshold);
     return dark != (container->inverted == 1);
+}
+
+float QRDetector::ModuleGrey(VXPoint p) const {
+    const VXImage* image = container->image;
+    if (!VXInsideFrameCentred(image, p.x, p.y)) return container->inverted == 1 ? 0.0f : 255.0f;
+    return VXFrameBilinearCentred(image, p.x, p.y);
 }
 
 bool QRDetector::IsDarkPixel(int x, int y) const {
     const VXImage* image = container->image;
-    if (x < 0 || y < 0 || x >= image->width || y >= image->height) return false;
+    if (x < 0 || y < 0 || x >= VXFrameColumns(image) || y >= VXFrameRows(image)) return false;
     const int v = image->rows[y][x];
     return container->inverted == 1 ? v > container->threshold : v < container->threshold;
 }

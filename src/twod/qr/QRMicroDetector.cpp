@@ -145,10 +145,13 @@ bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform,
                     bool halfContrast) {
     const VXImage* image = c.image;
     const float threshold = static_cast<float>(c.threshold);
+    // Beyond the frame lies the symbol's margin: a finder flush with the frame's edge
+    // has its outer edge there.
+    const float margin = c.inverted == 1 ? 0.0f : 255.0f;
     auto grey = [&](float u, float v, float* value) {
         const VXPoint p = QRMapModule(transform, u, v);
-        if (!VXInsideInset(image, p.x, p.y)) return false;
-        *value = VXBilinearCentred(image, p.x, p.y);
+        if (!Finite(p)) return false;
+        *value = VXInsideFrameCentred(image, p.x, p.y) ? VXFrameBilinearCentred(image, p.x, p.y) : margin;
         if (c.inverted == 1) *value = 255.0f - *value;
         return true;
     };
@@ -166,7 +169,7 @@ bool FitFinderEdges(const QRContainer& c, const TransformationMatrix& transform,
                 const VXPoint inner = QRMapModule(transform, bu - nu * kEdgeProfile, bv - nv * kEdgeProfile);
                 const VXPoint outer = QRMapModule(transform, bu + nu * kEdgeProfile, bv + nv * kEdgeProfile);
                 VXPoint p;
-                if (VXHalfContrastCrossing(image, inner, outer, kCrossingStep, c.inverted == 1, kMinCrossingContrast,
+                if (VXHalfContrastCrossingInFrame(image, inner, outer, kCrossingStep, c.inverted == 1, kMinCrossingContrast,
                                            &p))
                     points.push_back(p);
                 continue;
@@ -226,7 +229,7 @@ bool TrackTiming(const QRContainer& c, bool row, const TransformationMatrix& tra
         const VXPoint to = VXMakePoint(from.x + length * std::cos(angle), from.y + length * std::sin(angle));
         float ok = 0.0f;
         const int k = VXCommon2D::GetTrackingPointsUniversal(from, to, kTrackStep, count, &ok, points.data(),
-                                                             c.image, c.threshold);
+                                                             c.image, c.threshold, c.inverted == 1 ? 1 : 0);
         return ok == 0.0f ? -1 : k;
     };
     // Among the directions that fall least short, the middle one: the extreme ones
@@ -286,23 +289,22 @@ void TimingOffsets(const VXPoint* centres, bool tracked, bool row, const Transfo
 // Samples every module centre of rows and columns 0 to n into the grid through
 // `transform`, each moved to where the timing tracks saw its column and row, and
 // returns the mean distance of the symbol's cells from the threshold.
-float SampleMicroCells(QRContainer& c, const TransformationMatrix& transform, int n, const VXPoint* rowCentres,
-                       bool rowTracked, const VXPoint* columnCentres, bool columnTracked) {
+float SampleMicroCells(const QRDetector& detector, QRContainer& c, const TransformationMatrix& transform, int n,
+                       const VXPoint* rowCentres, bool rowTracked, const VXPoint* columnCentres, bool columnTracked) {
     const TransformationMatrix inverse = inverseMatix(transform);
     float dx[kQRMaxDimension + 1];
     float dy[kQRMaxDimension + 1];
     TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);
     TimingOffsets(columnCentres, columnTracked, false, inverse, n, dy);
-    const VXImage* image = c.image;
     float contrast = 0.0f;
     for (int a = 0; a <= n; ++a) {
         for (int b = 0; b <= n; ++b) {
             c.moduleGrid[a][b] = 0;
             const VXPoint p = QRMapModule(transform, static_cast<float>(a) + 0.5f + dx[a],
                                           static_cast<float>(b) + 0.5f + dy[b]);
-            // Outside the image (or nowhere) the cell stays 0.
-            if (!VXInsideInset(image, p.x, p.y)) continue;
-            const float grey = VXBilinearCentred(image, p.x, p.y);
+            // Nowhere (a degenerate transform) the cell stays 0.
+            if (!Finite(p)) continue;
+            const float grey = detector.ModuleGrey(p);
             c.moduleGrid[a][b] = static_cast<uint8_t>(grey + 0.5f);
             if (a < n && b < n) contrast += std::fabs(grey - static_cast<float>(c.threshold));
         }
@@ -366,7 +368,7 @@ int QRDetector::FinderCorners(VXFinder* finder, bool onCrossings) {
             const float ox = -std::cos(angle) * module, oy = -std::sin(angle) * module;
             const VXPoint inner = VXMakePoint(backward.x - ox, backward.y - oy);
             const VXPoint outer = VXMakePoint(backward.x + ox, backward.y + oy);
-            if (!VXHalfContrastCrossing(container->image, inner, outer, kCrossingStep, inverted, kMinCrossingContrast,
+            if (!VXHalfContrastCrossingInFrame(container->image, inner, outer, kCrossingStep, inverted, kMinCrossingContrast,
                                         &backward))
                 return -1.0f;
         }
@@ -532,12 +534,12 @@ int QRDetector::QRsampleGridMicro(TransformationMatrix transform, Version versio
         const float module = VXDistanceBetweenTwoPoints(quad[0], quad[1]) / d;
         if (fitScore < kEdgeFitLimit && VXDistanceBetweenTwoPoints(refined[2], quad[2]) < kFarCornerModules * module) {
             const TransformationMatrix fitted = SquareTo(d, refined);
-            if (SampleMicroCells(c, fitted, n, rowCentres, rowTracked, columnCentres, columnTracked) >
-                SampleMicroCells(c, transform, n, rowCentres, rowTracked, columnCentres, columnTracked))
+            if (SampleMicroCells(*this, c, fitted, n, rowCentres, rowTracked, columnCentres, columnTracked) >
+                SampleMicroCells(*this, c, transform, n, rowCentres, rowTracked, columnCentres, columnTracked))
                 transform = fitted;
         }
     }
-    SampleMicroCells(c, transform, n, rowCentres, rowTracked, columnCentres, columnTracked);
+    SampleMicroCells(*this, c, transform, n, rowCentres, rowTracked, columnCentres, columnTracked);
     // The symbol's edges lie half way between the last column's centre and the next.
     const TransformationMatrix inverse = inverseMatix(transform);
     TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);

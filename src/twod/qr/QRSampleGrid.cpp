@@ -164,7 +164,7 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
             universal = true;
             float ok = 0.0f;
             k = VXCommon2D::GetTrackingPointsUniversal(from, to, 0.5f, count, &ok, block.data(), c.image,
-                                                       QR_thresholds[t]);
+                                                       QR_thresholds[t], c.inverted == 1 ? 1 : 0);
             // Only a full track tells which module each point belongs to.
             if (ok == 0.0f || k != count) k = 0;
         }
@@ -227,7 +227,6 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     for (int a = 0; a < n; ++a) std::fill(c.moduleGrid[a], c.moduleGrid[a] + n, uint8_t{0});
     if (version.number < 1 || n < 21) return -1;
     const float d = static_cast<float>(n);
-    const VXImage* image = c.image;
 
     // Refine the transform on the symbol's outer edges, searched from a margin of
     // about a module around it, when that moves the corners little.
@@ -289,9 +288,9 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
                 for (int b = rowFrom; b < rowTo; ++b) {
                     const VXPoint p =
                         QRMapModule(cell, static_cast<float>(a) + 0.5f + dx, static_cast<float>(b) + 0.5f + dy[b]);
-                    // Outside the image (or nowhere) the cell stays 0.
-                    if (!VXInsideInset(image, p.x, p.y)) continue;
-                    c.moduleGrid[a][b] = static_cast<uint8_t>(VXBilinearCentred(image, p.x, p.y) + 0.5f);
+                    // Nowhere (a degenerate transform) the cell stays 0.
+                    if (!Finite(p)) continue;
+                    c.moduleGrid[a][b] = static_cast<uint8_t>(ModuleGrey(p) + 0.5f);
                 }
             }
         }
