@@ -6,6 +6,7 @@
 
 #include "engine/DecoderFamilies.h"
 #include "engine/RegionDispatch.h"
+#include "imaging/VXImageProcessing.h"
 #include "imaging/VXMorphology.h"
 
 namespace {
@@ -121,7 +122,18 @@ bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, BaseResult* out)
 
 bool VXRunDatamatrixAttempt(VXScaleContext& ctx) {
     BaseResult out;
-    if (!DecodeOn(ctx, ctx.fixed, 1, &out)) return false;
+    bool read = DecodeOn(ctx, ctx.fixed, 1, &out);
+    // A symbol flush with the frame's edge, or with a margin thinner than the
+    // localiser's blocks, may reach beyond a region that stops short of the edge: once
+    // more on the region reaching it.
+    VXRegion reaching;
+    if (!read && VXRegionToFrameEdge(*ctx.region, *ctx.fixed, ctx.scale, &reaching)) {
+        VXRegion* own = ctx.region;
+        ctx.region = &reaching;
+        read = DecodeOn(ctx, ctx.fixed, 1, &out);
+        ctx.region = own;
+    }
+    if (!read) return false;
     ctx.Report(out);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/VXRectangles.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/RegionDispatch.h"
+#include "imaging/VXImageProcessing.h"
 
 namespace {
 
@@ -56,9 +57,12 @@ int BoundaryThreshold(const VXScaleContext& ctx) {
 void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders, int searchSpeed) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
+    // A finder flush with the frame's edge lies beyond a region that stops short of it.
+    VXRegion searched = *ctx.region;
+    VXRegionToFrameEdge(*ctx.region, *ctx.fixed, ctx.scale, &searched);
     finders = VXAttempt(
         [&] {
-            return families.FindFinders(*ctx.region, ctx.fixed, FinderThresholds(searchSpeed), FinderKinds(cfg),
+            return families.FindFinders(searched, ctx.fixed, FinderThresholds(searchSpeed), FinderKinds(cfg),
                                         FinderRowStep(searchSpeed));
         },
         std::vector<VXFinder>());

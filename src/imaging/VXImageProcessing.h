@@ -41,6 +41,17 @@ public:
     static int VXRegionKindForScore(float score);
 };
 
+// A region as it reaches the frame's edge. The localiser puts a region's corners on the
+// centres of its outer blocks, half a block or more short of the frame's edge when
+// those blocks are the frame's outermost, and a symbol drawn flush with the frame (or
+// with a margin thinner than a block) then reaches beyond its region. `region` has its
+// corners in pixels of `image`, a pyramid level of factor `scale` (1, 2, 4 or 8), whose
+// frame (`VXImage::frame`) the edges are; every corner within one and a half of the
+// blocks that found the region of an edge of the frame goes onto the nearer such
+// edge, and the limits follow. The region of the whole region of interest, the
+// caller's own bound, never moves. False, `out` untouched, when no corner moves.
+bool VXRegionToFrameEdge(const VXRegion& region, const VXImage& image, int scale, VXRegion* out);
+
 // Share of a line's samples in the middle of its grey range: 0..100, -1 below 5 samples.
 float VXGetLineSharpness(ScanLine* line);
 // Orders regions by the distance of their centres from the image centre.

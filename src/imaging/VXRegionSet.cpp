@@ -28,6 +28,9 @@ constexpr Level kLevels[] = {{0, 12, 1.0f}, {1, 12, 2.0f}, {2, 12, 4.0f}, {3, 24
 // The localiser needs about two of its finest blocks across a symbol: a thinner frame
 // gives it nothing to find.
 constexpr int kThinFrameSide = 2 * kLevels[0].blockSize;
+// A region corner this many of its blocks from the frame's edge lies on the frame's
+// outermost whole block (or on the part-block beyond it).
+constexpr float kFrameEdgeBlocks = 1.5f;
 
 VXPoint Corner(float x, float y) {
     VXPoint p;
@@ -261,4 +264,38 @@ void SortRegions(VXImage* image, std::vector<VXRegion>& regions) {
             if (VXDistanceBetweenTwoPoints(regions[j].centre, centre) <
                 VXDistanceBetweenTwoPoints(regions[i].centre, centre))
                 std::swap(regions[i], regions[j]);
+}
+
+bool VXRegionToFrameEdge(const VXRegion& region, const VXImage& image, int scale, VXRegion* out) {
+    // The region of interest is the caller's own bound.
+    if (out == nullptr || scale < 1 || region.kind == RegionKindWholeROI) return false;
+    // The block size of the level the region was found on, in pixels of the image.
+    float block = 0.0f;
+    for (const Level& level : kLevels)
+        if (level.factor == region.scale) block = static_cast<float>(level.blockSize) * level.factor;
+    if (!(block > 0.0f)) return false;
+    const float reach = kFrameEdgeBlocks * block / static_cast<float>(scale);
+    const float right = static_cast<float>(VXFrameWidth(image));
+    const float bottom = static_cast<float>(VXFrameHeight(image));
+    VXRegion moved = region;
+    bool any = false;
+    // Towards the nearer of the two edges across, when within reach of it.
+    auto onto = [&any, reach](float& v, float far) {
+        float to = v;
+        if (v <= far - v) {
+            if (v < reach) to = std::min(v, 0.0f);
+        } else if (v > far - reach) {
+            to = std::max(v, far);
+        }
+        any = any || to != v;
+        v = to;
+    };
+    for (VXPoint& c : moved.corners) {
+        onto(c.x, right);
+        onto(c.y, bottom);
+    }
+    if (!any) return false;
+    VXUpdateRegionLimits(&moved);
+    *out = moved;
+    return true;
 }

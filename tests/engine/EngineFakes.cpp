@@ -132,9 +132,10 @@ bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseR
     return false;
 }
 
-bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int,
+bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion* region, Config*, int scale, int,
                                     BaseResult* out) {
     Log("dm:" + Name(image));
+    dmRegions.push_back(*region);
     scales.push_back(scale);
     return Ask("dm", image, scale, out);
 }

@@ -41,7 +41,7 @@ struct FakeDecoders : VXDecoderFamilies {
     std::vector<int> scales;                       // scale of every Data Matrix attempt
     std::vector<std::vector<int>> finderThresholds;
     std::vector<int> finderKinds, finderRowSteps, pdfStrips;
-    std::vector<VXRegion> finderRegions, pdfRegions;  // the regions as the calls saw them
+    std::vector<VXRegion> finderRegions, pdfRegions, dmRegions;  // the regions as the calls saw them
     std::vector<float> pdfAngles;
     std::vector<std::vector<VXSymbology>> onedLists;
     std::vector<int> onedDone;                     // region->done seen by each scan

@@ -93,7 +93,7 @@ TEST_P(BranchOrder, ScoreThresholdsPerSpeedSelectTheBranches) {
     std::vector<BaseResult> results;
     {
         FamiliesGuard guard(fakes);
-        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, row.score, row.kind, 1), set.get(), {1}, &results);
+        DecodeRegion(&config, MakeRegion(30, 30, 120, 120, row.score, row.kind, 1), set.get(), {1}, &results);
     }
     std::vector<std::string> branches;
     for (const std::string& s : fakes.log)
@@ -465,7 +465,7 @@ TEST_P(DatamatrixRetries, FollowThePlanOfModeAndSpeed) {
     std::vector<BaseResult> results;
     {
         FamiliesGuard guard(fakes);
-        DecodeRegion(&config, MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
+        DecodeRegion(&config, MakeRegion(30, 30, 120, 120, 0.05f, RegionKind2D, 1), set.get(), {1}, &results);
     }
     std::vector<std::string> attempts;
     for (const std::string& s : fakes.log)
@@ -499,13 +499,50 @@ TEST_F(DispatchTest, RetryImagesAreMadeOncePerFrameAndKeptInTheSet) {
     Enable({NSVexilon::Datamatrix});
     config.datamatrixConfig.dpmMode = 1;
     config.decodingSpeed = NSVexilon::Slow;
-    Run(MakeRegion(10, 10, 100, 100, 0.05f, RegionKind2D, 1));
+    Run(MakeRegion(30, 30, 120, 120, 0.05f, RegionKind2D, 1));
     EXPECT_EQ(fakes.morphologyCalls, 9);
     EXPECT_NE(set->eroded[0][2], nullptr);
     EXPECT_NE(set->combined[0][0], nullptr);
     Run(MakeRegion(200, 200, 300, 300, 0.05f, RegionKind2D, 1));
     EXPECT_EQ(fakes.morphologyCalls, 9);  // the second region reuses them
     EXPECT_EQ(Count(fakes.log, "dm:"), 20);
+}
+
+// A region whose corners lie within one and a half of its blocks of the frame's edge
+// reaches that edge for the finder search, and for a second Data Matrix attempt when
+// the first, on the region as found, reads nothing; a region away from the edges is
+// searched and tried as it is.
+TEST_F(DispatchTest, RegionsNearTheFramesEdgeReachIt) {
+    Enable({NSVexilon::QR, NSVexilon::Datamatrix});
+    config.decodingSpeed = NSVexilon::Fast;  // no retries on processed images
+    Run(MakeRegion(6, 200, 100, 300, 0.1f, RegionKind2D, 1));
+    ASSERT_EQ(fakes.finderRegions.size(), 1u);
+    ASSERT_EQ(fakes.dmRegions.size(), 2u);
+    for (const VXRegion& r : {fakes.finderRegions[0], fakes.dmRegions[1]}) {
+        EXPECT_FLOAT_EQ(r.corners[0].x, 0.0f);
+        EXPECT_FLOAT_EQ(r.corners[1].x, 100.0f);
+        EXPECT_FLOAT_EQ(r.corners[0].y, 200.0f);
+        EXPECT_EQ(r.minX, 0);
+    }
+    EXPECT_FLOAT_EQ(fakes.dmRegions[0].corners[0].x, 6.0f);
+
+    // Read on the region as found: no second attempt.
+    fakes.dmRegions.clear();
+    fakes.answer = [](const std::string& road, VXImage*, int, BaseResult* out) {
+        if (road != "dm") return false;
+        *out = MakeResult(NSVexilon::Datamatrix, Payload("edge"), 10, 210, 60, 260);
+        return true;
+    };
+    Run(MakeRegion(6, 200, 100, 300, 0.1f, RegionKind2D, 1));
+    EXPECT_EQ(fakes.dmRegions.size(), 1u);
+
+    fakes.answer = nullptr;
+    fakes.dmRegions.clear();
+    fakes.finderRegions.clear();
+    Run(MakeRegion(100, 100, 300, 300, 0.1f, RegionKind2D, 1));
+    ASSERT_EQ(fakes.dmRegions.size(), 1u);
+    ASSERT_EQ(fakes.finderRegions.size(), 1u);
+    EXPECT_FLOAT_EQ(fakes.finderRegions[0].corners[0].x, 100.0f);
 }
 
 TEST_F(DispatchTest, FirstAttemptSuccessMakesNoImageAndKeepsTheAngle) {

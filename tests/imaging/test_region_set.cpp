@@ -237,3 +237,61 @@ TEST(RegionSet, KindOfALocalisedRegionFollowsItsScore) {
 
 }  // namespace region_kind_thresholds
 }  // namespace
+
+namespace {
+namespace region_to_frame_edge {
+
+// A region's corners within one and a half of its blocks (12 px a block on levels 0 to
+// 2, 24 on level 3, in the level's pixels) of the frame's edge go onto the nearer
+// edge, in pixels of the image it is decoded on; here a 300 x 200 frame inside a
+// 384 x 256 working image, whose padding is no frame.
+TEST(RegionToFrameEdge, CornersNearTheFramesEdgeGoOntoIt) {
+    VXImage* image = VXNewImage(384, 256);
+    image->frame = VXFrameExtent{300, 200};
+    struct Row {
+        const char* name;
+        VXRegion region;
+        int scale;  // of the image the region is decoded on
+        bool moved;
+        float x0, y0, x1, y1;  // corners 0 and 2 after
+    };
+    const Row rows[] = {
+        {"left and top", RegionBox(17, 5, 100, 100, 1, 0.1f), 1, true, 0, 0, 100, 100},
+        {"right", RegionBox(100, 100, 283, 150, 1, 0.1f), 1, true, 100, 100, 300, 150},
+        {"bottom, short of the padding", RegionBox(100, 100, 150, 190, 1, 0.1f), 1, true, 100, 100, 150, 200},
+        {"a block and a half away", RegionBox(18, 100, 282, 182, 1, 0.1f), 1, false, 18, 100, 282, 182},
+        {"beyond the edge already", RegionBox(-4, 100, 304, 150, 1, 0.1f), 1, false, -4, 100, 304, 150},
+        // Found on level 2 (blocks of 48 frame pixels), decoded at scale 2: 36 px reach.
+        {"found on a coarser level", RegionBox(35, 100, 265, 150, 4, 0.1f), 2, true, 0, 100, 300, 150},
+        {"found on level 3", RegionBox(100, 10, 200, 100, 8, 0.1f), 8, true, 100, 0, 200, 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VXRegion out = RegionBox(-1, -1, -1, -1, 1, 0.0f);
+        EXPECT_EQ(VXRegionToFrameEdge(row.region, *image, row.scale, &out), row.moved);
+        if (!row.moved) {
+            EXPECT_FLOAT_EQ(out.corners[0].x, -1.0f);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(out.corners[0].x, row.x0);
+        EXPECT_FLOAT_EQ(out.corners[0].y, row.y0);
+        EXPECT_FLOAT_EQ(out.corners[2].x, row.x1);
+        EXPECT_FLOAT_EQ(out.corners[2].y, row.y1);
+        EXPECT_EQ(out.minX, static_cast<int>(row.x0));
+        EXPECT_EQ(out.maxY, static_cast<int>(row.y1));
+    }
+    // A frame narrower than three blocks: each corner goes to the nearer edge.
+    image->frame = VXFrameExtent{30, 200};
+    VXRegion out;
+    ASSERT_TRUE(VXRegionToFrameEdge(RegionBox(4, 100, 26, 150, 1, 0.1f), *image, 1, &out));
+    EXPECT_FLOAT_EQ(out.corners[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(out.corners[1].x, 30.0f);
+    // The region of the whole region of interest is the caller's bound.
+    VXRegion roi = RegionBox(4, 4, 26, 196, 1, 0.3f);
+    roi.kind = RegionKindWholeROI;
+    EXPECT_FALSE(VXRegionToFrameEdge(roi, *image, 1, &out));
+    VXReleaseImage(image);
+}
+
+}  // namespace region_to_frame_edge
+}  // namespace
