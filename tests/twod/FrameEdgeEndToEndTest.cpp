@@ -1,9 +1,10 @@
-// Data Matrix, QR and Aztec symbols whose light margin ends at the frame's edge, read
-// end to end through the decode entry point: each symbol flush against the left, top,
-// right and bottom edge in turn with one and two modules of margin. The frame's side
-// along that edge is a multiple of 128, so that no padding of the working image lies
-// beyond the right or bottom edge either. A symbol cut by the edge gives its payload
-// or nothing.
+// Data Matrix, QR, Micro QR and Aztec symbols at the frame's edge, read end to end
+// through the decode entry point: each symbol with one and two modules of margin
+// against the left, top, right and bottom edge in turn (the frame's side along that
+// edge a multiple of 128, so that no padding of the working image lies beyond it), and
+// drawn flush with the frame, without any margin, on every side, on one edge or in a
+// corner, at modules of 2 to 6 pixels. A symbol cut by the edge gives its payload or
+// nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,21 +71,36 @@ Payload Expected(const Symbol& s, const ModuleMatrix& m) {
 
 int RoundUp128(float v) { return (static_cast<int>(std::ceil(v)) + 127) / 128 * 128; }
 
+// The corners of a symbol of `module` pixels turned clockwise by `turn` degrees about
+// its top-left corner (matrix top-left, top-right, bottom-right, bottom-left), and
+// their bounding box; quarter turns land on whole pixels.
+struct Turned {
+    VXPoint corners[4];
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+Turned Turn(const ModuleMatrix& m, float module, float turn) {
+    const float a = turn * kVXPiF / 180.0f;
+    const float w = module * static_cast<float>(m.width);
+    const float h = module * static_cast<float>(m.height);
+    const float cx[4] = {0, w, w, 0}, cy[4] = {0, 0, h, h};
+    Turned t;
+    for (int k = 0; k < 4; ++k) {
+        const float x = cx[k] * std::cos(a) - cy[k] * std::sin(a), y = cx[k] * std::sin(a) + cy[k] * std::cos(a);
+        t.corners[k] = Pt(std::round(x * 1000.0f) / 1000.0f, std::round(y * 1000.0f) / 1000.0f);
+        t.x0 = std::min(t.x0, t.corners[k].x), t.x1 = std::max(t.x1, t.corners[k].x);
+        t.y0 = std::min(t.y0, t.corners[k].y), t.y1 = std::max(t.y1, t.corners[k].y);
+    }
+    return t;
+}
+
 // The symbol `margin` modules from `edge` (a negative margin cuts it), with at least
 // four modules of margin on the other sides; a turned symbol's margin is measured
 // from its outermost corner.
 GreyImage Draw(const Symbol& s, const ModuleMatrix& m, Edge edge, float margin) {
-    const float a = s.turn * kVXPiF / 180.0f;
-    const float w = s.module * static_cast<float>(m.width);
-    const float h = s.module * static_cast<float>(m.height);
-    const float cx[4] = {0, w, w, 0}, cy[4] = {0, 0, h, h};
-    VXPoint turned[4];
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int k = 0; k < 4; ++k) {
-        turned[k] = Pt(cx[k] * std::cos(a) - cy[k] * std::sin(a), cx[k] * std::sin(a) + cy[k] * std::cos(a));
-        x0 = std::min(x0, turned[k].x), x1 = std::max(x1, turned[k].x);
-        y0 = std::min(y0, turned[k].y), y1 = std::max(y1, turned[k].y);
-    }
+    const Turned t = Turn(m, s.module, s.turn);
+    const VXPoint* turned = t.corners;
+    const float x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
     const float near = margin * s.module;
     const float far = 4.0f * s.module;
     const bool acrossX = edge == Left || edge == Right;
@@ -143,6 +159,144 @@ TEST_P(FrameEdge, ACutSymbolGivesItsPayloadOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, FrameEdge, ::testing::ValuesIn(kSymbols), NameRowsByPrint());
+
+// Symbols drawn flush with the frame, as a generator draws them without a quiet zone
+// or a crop to the label leaves them: no light pixel between the outermost modules and
+// the frame's edge, which stands for the symbol's light margin. The frames are of the
+// symbol's own size, so that the working image's padding (copies of the last column
+// and row) lies right beyond the symbol on the right and below.
+
+struct Flush {
+    const char* fixture;
+    Family family;
+};
+
+const Flush kFlush[] = {
+    {"qr-v1-M-m1-alnum", Family::QR},  {"qr-v2-M-m1-alnum", Family::QR}, {"microqr-m2-L-m1", Family::QR},
+    {"microqr-m4-L-m1", Family::QR},   {"dm-16x16", Family::DataMatrix}, {"dm-12x26", Family::DataMatrix},
+    {"dm-16x48", Family::DataMatrix},  {"aztec-compact-2", Family::Aztec},
+};
+
+void PrintTo(const Flush& f, std::ostream* os) { *os << f.fixture; }
+
+// Light margins of a flush drawing, in modules: left, top, right, bottom.
+struct Margins {
+    float side[4];
+    const char* name;
+};
+
+const Margins kAllFlush = {{0, 0, 0, 0}, "every side"};
+const Margins kOneSide[] = {
+    {{0, 4, 4, 4}, "left"},       {{4, 0, 4, 4}, "top"},          {{4, 4, 0, 4}, "right"},
+    {{4, 4, 4, 0}, "bottom"},     {{0, 0, 4, 4}, "top-left corner"}, {{4, 4, 0, 0}, "bottom-right corner"},
+};
+
+// The symbol turned clockwise by `turn` degrees about its centre, with the given light
+// margins between its outermost points and the frame's edges; a side without margin
+// touches the frame's edge (at the symbol's outermost corner when it is tilted).
+GreyImage DrawFlush(const ModuleMatrix& m, float module, float turn, const Margins& margins, bool invert) {
+    const Turned t = Turn(m, module, turn);
+    const VXPoint* turned = t.corners;
+    const float x0 = t.x0, y0 = t.y0, x1 = t.x1, y1 = t.y1;
+    const float left = margins.side[0] * module, top = margins.side[1] * module;
+    const float right = margins.side[2] * module, bottom = margins.side[3] * module;
+    RenderOptions o;
+    o.invert = invert;
+    o.useCorners = true;
+    o.canvasWidth = static_cast<int>(std::ceil(left + (x1 - x0) + right));
+    o.canvasHeight = static_cast<int>(std::ceil(top + (y1 - y0) + bottom));
+    // Flush on the right or below: the symbol's far side on the frame's edge.
+    const float ox = margins.side[2] == 0.0f && margins.side[0] != 0.0f ? o.canvasWidth - (x1 - x0) : left;
+    const float oy = margins.side[3] == 0.0f && margins.side[1] != 0.0f ? o.canvasHeight - (y1 - y0) : top;
+    for (int k = 0; k < 4; ++k) o.corners[k] = Pt(turned[k].x - x0 + ox, turned[k].y - y0 + oy);
+    return Render(m, o);
+}
+
+class FlushSymbol : public ::testing::TestWithParam<Flush> {};
+
+void ExpectPayload(const GreyImage& g, const Payload& expected, const std::string& where) {
+    const std::vector<BaseResult> results = DecodeFrame(g, {}, true);
+    ASSERT_EQ(results.size(), 1u) << where;
+    EXPECT_EQ(results[0].binaryData, expected.bytes) << where;
+    EXPECT_EQ(results[0].textualData, expected.text) << where;
+}
+
+// Every side on the frame's edge, at modules of 2 to 6 pixels, upright and turned by
+// quarter turns (so each of the symbol's sides meets each edge of the frame), and a
+// light symbol on dark, whose margin beyond the frame is dark.
+TEST_P(FlushSymbol, ReadsWhenTheFrameIsTheSymbol) {
+    const Flush& f = GetParam();
+    const ModuleMatrix m = LoadDumpFixture(f.fixture);
+    const Payload expected = Expected(Symbol{f.fixture, f.family, 0, false, 0}, m);
+    ASSERT_FALSE(expected.bytes.empty());
+    for (int px = 2; px <= 6; ++px) {
+        const float module = static_cast<float>(px);
+        for (const float turn : {0.0f, 90.0f, 180.0f, 270.0f})
+            ExpectPayload(DrawFlush(m, module, turn, kAllFlush, false), expected,
+                          std::to_string(px) + " px, turned " + std::to_string(static_cast<int>(turn)));
+        ExpectPayload(DrawFlush(m, module, 0.0f, kAllFlush, true), expected, std::to_string(px) + " px, light on dark");
+    }
+}
+
+// One edge or one corner of the frame flush with the symbol, the other sides with a
+// margin of four modules, upright and slightly tilted (an outermost corner on the
+// edge). Tilted symbols of 2 px modules, read or not wherever they lie, are left out.
+TEST_P(FlushSymbol, ReadsFlushWithOneEdgeOrACorner) {
+    const Flush& f = GetParam();
+    const ModuleMatrix m = LoadDumpFixture(f.fixture);
+    const Payload expected = Expected(Symbol{f.fixture, f.family, 0, false, 0}, m);
+    for (int px = 2; px <= 6; ++px) {
+        const float module = static_cast<float>(px);
+        for (const Margins& margins : kOneSide)
+            for (const float turn : {0.0f, 4.0f})
+                if (px > 2 || turn == 0.0f)
+                    ExpectPayload(DrawFlush(m, module, turn, margins, false), expected,
+                              std::to_string(px) + " px, flush " + margins.name + ", turned " +
+                                  std::to_string(static_cast<int>(turn)));
+    }
+}
+
+// The frame's edge through the symbol, every other module from each edge in turn (the
+// first cut flush with the symbol): the uncut symbol gives its payload, a cut one its
+// payload or nothing, never another payload nor another symbology.
+TEST_P(FlushSymbol, CutsFlushWithTheFrameGiveThePayloadOrNothing) {
+    const Flush& f = GetParam();
+    if (f.family == Family::Aztec) return;
+    const ModuleMatrix m = LoadDumpFixture(f.fixture);
+    const Payload expected = Expected(Symbol{f.fixture, f.family, 0, false, 0}, m);
+    constexpr float kModule = 3.0f;
+    constexpr int kMargin = 4;
+    RenderOptions o;
+    o.moduleSize = kModule;
+    o.quietZone = static_cast<float>(kMargin);
+    const GreyImage g = Render(m, o);
+    const int offset = kMargin * static_cast<int>(kModule);
+    for (const Edge edge : {Left, Top, Right, Bottom}) {
+        const bool acrossX = edge == Left || edge == Right;
+        const int modules = acrossX ? m.width : m.height;
+        for (int k = 0; k < modules; k += 2) {
+            const int cut = k * static_cast<int>(kModule);
+            const int far = offset + (modules - k) * static_cast<int>(kModule);
+            GreyImage frame;
+            switch (edge) {
+                case Left: frame = g.Cropped(offset + cut, 0, g.width - offset - cut, g.height); break;
+                case Top: frame = g.Cropped(0, offset + cut, g.width, g.height - offset - cut); break;
+                case Right: frame = g.Cropped(0, 0, far, g.height); break;
+                case Bottom: frame = g.Cropped(0, 0, g.width, far); break;
+            }
+            const std::string where = std::string(kEdgeNames[edge]) + " edge " + std::to_string(k) + " modules in";
+            const std::vector<BaseResult> results = DecodeFrame(frame, {}, true);
+            if (k == 0) EXPECT_EQ(results.size(), 1u) << where;
+            EXPECT_LE(results.size(), 1u) << where;
+            for (const BaseResult& r : results) {
+                EXPECT_EQ(r.binaryData, expected.bytes) << where << ": " << r.barcodeTypeName << " " << r.textualData;
+                EXPECT_EQ(r.textualData, expected.text) << where;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, FlushSymbol, ::testing::ValuesIn(kFlush), NameRowsByPrint());
 
 }  // namespace frame_edge
 }  // namespace
