@@ -122,17 +122,18 @@ bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, BaseResult* out)
 
 bool VXRunDatamatrixAttempt(VXScaleContext& ctx) {
     BaseResult out;
-    bool read = DecodeOn(ctx, ctx.fixed, 1, &out);
     // A symbol flush with the frame's edge, or with a margin thinner than the
-    // localiser's blocks, may reach beyond a region that stops short of the edge: once
-    // more on the region reaching it.
+    // localiser's blocks, may reach beyond a region that stops short of the edge: the
+    // boundary grows as far as the region reaching the edge allows (its limits), from
+    // the region as found (its corners place the start and the threshold).
+    VXRegion* own = ctx.region;
     VXRegion reaching;
-    if (!read && VXRegionToFrameEdge(*ctx.region, *ctx.fixed, ctx.scale, &reaching)) {
-        VXRegion* own = ctx.region;
+    if (VXRegionToFrameEdge(*own, *ctx.fixed, ctx.scale, &reaching)) {
+        for (int c = 0; c < 4; ++c) reaching.corners[c] = own->corners[c];
         ctx.region = &reaching;
-        read = DecodeOn(ctx, ctx.fixed, 1, &out);
-        ctx.region = own;
     }
+    const bool read = DecodeOn(ctx, ctx.fixed, 1, &out);
+    ctx.region = own;
     if (!read) return false;
     ctx.Report(out);
     return true;

@@ -42,6 +42,124 @@ bool BeyondFrame(const VXPoint* corners, const VXImage* image) {
     return false;
 }
 
+// The outermost modules of a square matrix symbol flush with the frame: a solid bar
+// (nearly all of the symbol's colour) or a clock track (runs of both colours about as
+// long as one another).
+constexpr int kMinEdgeSamples = 8;
+constexpr float kSolidShare = 0.8f;
+constexpr float kClockShareLow = 0.25f;
+constexpr float kClockShareHigh = 0.75f;
+constexpr size_t kMinClockRuns = 6;  // between the first and the last, which the corners may cut
+constexpr float kClockRunSpread = 2.5f;
+// A solid bar reaches in from the edge less than this share of the square's width, at
+// the middle one of this many places along it.
+constexpr float kMaxBarShare = 0.25f;
+constexpr int kBarProbes = 7;
+constexpr int kMinBarLimit = 24;  // pixels: a square still growing is judged from this width on
+
+// What a grown square's side shows of the frame's outermost pixels along it: Open when
+// it is not on the frame's edge, else Solid, Clock or Neither.
+enum class EdgeSide { Open, Solid, Clock, Neither };
+
+EdgeSide Classify(const std::vector<uint8_t>& symbol) {
+    size_t members = 0;
+    std::vector<int> runs;
+    for (size_t i = 0; i < symbol.size(); ++i) {
+        members += symbol[i];
+        if (i == 0 || symbol[i] != symbol[i - 1]) runs.push_back(0);
+        ++runs.back();
+    }
+    const float share = static_cast<float>(members) / static_cast<float>(symbol.size());
+    if (share >= kSolidShare) return EdgeSide::Solid;
+    if (share < kClockShareLow || share > kClockShareHigh) return EdgeSide::Neither;
+    // Too few runs to judge their rhythm: a part of a clock track, as a side meets the
+    // frame's edge while the others still grow.
+    if (runs.size() < kMinClockRuns + 2) return EdgeSide::Clock;
+    std::vector<int> inner(runs.begin() + 1, runs.end() - 1);
+    std::vector<int> sorted = inner;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const float median = static_cast<float>(sorted[sorted.size() / 2]);
+    for (int r : inner)
+        if (static_cast<float>(r) > kClockRunSpread * median || kClockRunSpread * static_cast<float>(r) < median)
+            return EdgeSide::Neither;
+    return EdgeSide::Clock;
+}
+
+// The side from corner k to corner k + 1 of a square when the frame's edge closed it
+// (both its ends beyond the same edge): what the frame's outermost pixels along it
+// show, Solid or Clock as the outer modules of a square symbol flush with the frame, or
+// Neither. A solid bar is a symbol's outer row of modules, thin beside the square (the
+// ground of a picture, a dark border, is not); a square still `grown` less than a few
+// bars wide is not judged by it. Open (not on the frame's edge) for any other side.
+EdgeSide SideOnFrameEdge(const VXPoint* corners, int k, const VXImage* image, int threshold, int polarity,
+                         bool grown) {
+    const VXPoint a = corners[k], b = corners[(k + 1) % 4];
+    const int columns = VXFrameColumns(image), rows = VXFrameRows(image);
+    const float right = static_cast<float>(columns) - 0.5f, bottom = static_cast<float>(rows) - 0.5f;
+    const bool left = a.x < -0.5f && b.x < -0.5f, beyondRight = a.x > right && b.x > right;
+    const bool top = a.y < -0.5f && b.y < -0.5f, below = a.y > bottom && b.y > bottom;
+    if (!(left || beyondRight || top || below)) return EdgeSide::Open;
+    const bool column = left || beyondRight;
+    // Pixel `along` the edge, `depth` pixels in from it, in the symbol's colour.
+    auto symbolColour = [&](int along, int depth) {
+        const int x = column ? (left ? depth : columns - 1 - depth) : along;
+        const int y = column ? along : (top ? depth : rows - 1 - depth);
+        const int v = image->rows[y][x];
+        return static_cast<uint8_t>(polarity == 0 ? v < threshold : v > threshold);
+    };
+    // The span of the side along the edge, on the frame's pixels.
+    const float from = column ? std::min(a.y, b.y) : std::min(a.x, b.x);
+    const float to = column ? std::max(a.y, b.y) : std::max(a.x, b.x);
+    int first = std::max(0, static_cast<int>(std::ceil(from)));
+    int end = std::min((column ? rows : columns) - 1, static_cast<int>(std::floor(to)));
+    // Where the symbol meets the edge: a turned symbol may touch it with a corner only.
+    while (end >= first && symbolColour(end, 0) == 0) --end;
+    while (first <= end && symbolColour(first, 0) == 0) ++first;
+    if (end - first + 1 < kMinEdgeSamples) return EdgeSide::Clock;  // too short to tell
+    std::vector<uint8_t> symbol;
+    for (int i = first; i <= end; ++i) symbol.push_back(symbolColour(i, 0));
+    const EdgeSide side = Classify(symbol);
+    if (side != EdgeSide::Solid) return side;
+
+    // How far the symbol's colour reaches in from the edge, at a few places along it:
+    // about a module on a symbol's solid bar, across the square on a ground.
+    const VXPoint m = VXMiddlePoint(a, b);
+    const VXPoint o = VXMiddlePoint(corners[(k + 2) % 4], corners[(k + 3) % 4]);
+    const float across = VXDistanceBetweenTwoPoints(m, o);
+    const int limit = std::min(static_cast<int>(across * kMaxBarShare) + 1, (column ? columns : rows) - 1);
+    // While the square still grows its width may be a small part of the symbol's.
+    if (!grown && limit < kMinBarLimit) return side;
+    int depths[kBarProbes];
+    for (int p = 0; p < kBarProbes; ++p) {
+        const int along = first + (end - first) * (2 * p + 1) / (2 * kBarProbes);
+        int depth = 0;
+        while (depth < limit && symbolColour(along, depth) != 0) ++depth;
+        depths[p] = depth;
+    }
+    std::nth_element(depths, depths + kBarProbes / 2, depths + kBarProbes);
+    return depths[kBarProbes / 2] < limit ? EdgeSide::Solid : EdgeSide::Neither;
+}
+
+// Every side of a grown square that the frame's edge closed lies, over its whole
+// length, on a solid bar or a clock track, and a square the frame's edge closes on all
+// four sides has its solid bars side by side (the L) and its clock tracks opposite
+// them.
+bool FrameClosesOnOuterModules(const VXPoint* corners, const VXImage* image, int threshold, int polarity) {
+    EdgeSide sides[4];
+    bool open = false;
+    for (int k = 0; k < 4; ++k) {
+        sides[k] = SideOnFrameEdge(corners, k, image, threshold, polarity, true);
+        if (sides[k] == EdgeSide::Neither) return false;
+        open = open || sides[k] == EdgeSide::Open;
+    }
+    if (open) return true;
+    for (int k = 0; k < 4; ++k)
+        if (sides[k] == EdgeSide::Solid && sides[(k + 1) % 4] == EdgeSide::Solid &&
+            sides[(k + 2) % 4] == EdgeSide::Clock && sides[(k + 3) % 4] == EdgeSide::Clock)
+            return true;
+    return false;
+}
+
 int GrowthStep(int speed) {
     switch (speed) {
         case NSVexilon::Fast: return 3;
@@ -107,7 +225,10 @@ public:
             }
             Move(a, b, d.x, d.y);
         }
-        return true;
+        // Closed by the frame's edge: only on the outer modules of a symbol flush with
+        // it. A side that ran to the frame's edge through anything else (a ground, a
+        // picture) does not close there: the symbol's colour runs on off the frame.
+        return SideOnFrameEdge(corners, i, image_, threshold_, polarity_, false) != EdgeSide::Neither;
     }
 
 private:
@@ -233,7 +354,8 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
     for (int t = 0; t < tryCount; ++t) {
         const int p = tries[t];
         Growth g(image, region, threshold, p, step);
-        if (!GrowSquare(g, start, image, a)) continue;
+        if (!GrowSquare(g, start, image, a) || !FrameClosesOnOuterModules(g.corners, image, threshold, p)) continue;
+        const bool beyond = BeyondFrame(g.corners, image);
 
         Boundary2DResult grown;
         grown.found = 1;
@@ -249,11 +371,11 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
                 grown.quad.corners[c].y = g.corners[c].y;
             }
         }
-        if (t + 1 < tryCount && BeyondFrame(g.corners, image)) {
+        if (t + 1 < tryCount && beyond) {
             closedByFrame = grown;
             continue;
         }
-        if (closedByFrame.found == 1 && BeyondFrame(g.corners, image)) return closedByFrame;
+        if (closedByFrame.found == 1 && beyond) return closedByFrame;
         return grown;
     }
     return closedByFrame.found == 1 ? closedByFrame : result;

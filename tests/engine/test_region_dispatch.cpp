@@ -509,40 +509,32 @@ TEST_F(DispatchTest, RetryImagesAreMadeOncePerFrameAndKeptInTheSet) {
 }
 
 // A region whose corners lie within one and a half of its blocks of the frame's edge
-// reaches that edge for the finder search, and for a second Data Matrix attempt when
-// the first, on the region as found, reads nothing; a region away from the edges is
-// searched and tried as it is.
+// reaches that edge for the finder search, and Data Matrix grows its boundary as far as
+// the region reaching the edge allows (its limits), from the region as found (its
+// corners); a region away from the edges is searched and tried as it is.
 TEST_F(DispatchTest, RegionsNearTheFramesEdgeReachIt) {
     Enable({NSVexilon::QR, NSVexilon::Datamatrix});
     config.decodingSpeed = NSVexilon::Fast;  // no retries on processed images
     Run(MakeRegion(6, 200, 100, 300, 0.1f, RegionKind2D, 1));
     ASSERT_EQ(fakes.finderRegions.size(), 1u);
-    ASSERT_EQ(fakes.dmRegions.size(), 2u);
-    for (const VXRegion& r : {fakes.finderRegions[0], fakes.dmRegions[1]}) {
-        EXPECT_FLOAT_EQ(r.corners[0].x, 0.0f);
-        EXPECT_FLOAT_EQ(r.corners[1].x, 100.0f);
-        EXPECT_FLOAT_EQ(r.corners[0].y, 200.0f);
-        EXPECT_EQ(r.minX, 0);
-    }
-    EXPECT_FLOAT_EQ(fakes.dmRegions[0].corners[0].x, 6.0f);
+    ASSERT_EQ(fakes.dmRegions.size(), 1u);
+    const VXRegion& searched = fakes.finderRegions[0];
+    EXPECT_FLOAT_EQ(searched.corners[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(searched.corners[1].x, 100.0f);
+    EXPECT_FLOAT_EQ(searched.corners[0].y, 200.0f);
+    const VXRegion& grown = fakes.dmRegions[0];
+    EXPECT_FLOAT_EQ(grown.corners[0].x, 6.0f);
+    EXPECT_EQ(grown.minX, 0);
+    EXPECT_EQ(grown.maxX, 100);
+    EXPECT_EQ(grown.minY, 200);
 
-    // Read on the region as found: no second attempt.
-    fakes.dmRegions.clear();
-    fakes.answer = [](const std::string& road, VXImage*, int, BaseResult* out) {
-        if (road != "dm") return false;
-        *out = MakeResult(NSVexilon::Datamatrix, Payload("edge"), 10, 210, 60, 260);
-        return true;
-    };
-    Run(MakeRegion(6, 200, 100, 300, 0.1f, RegionKind2D, 1));
-    EXPECT_EQ(fakes.dmRegions.size(), 1u);
-
-    fakes.answer = nullptr;
     fakes.dmRegions.clear();
     fakes.finderRegions.clear();
     Run(MakeRegion(100, 100, 300, 300, 0.1f, RegionKind2D, 1));
     ASSERT_EQ(fakes.dmRegions.size(), 1u);
     ASSERT_EQ(fakes.finderRegions.size(), 1u);
     EXPECT_FLOAT_EQ(fakes.finderRegions[0].corners[0].x, 100.0f);
+    EXPECT_EQ(fakes.dmRegions[0].minX, 100);
 }
 
 TEST_F(DispatchTest, FirstAttemptSuccessMakesNoImageAndKeepsTheAngle) {

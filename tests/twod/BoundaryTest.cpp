@@ -28,14 +28,14 @@ struct Scene {
 // A version 2 QR symbol (any square symbol would do) of 4-pixel modules turned by
 // `degrees`, and a region a little larger than it, as the localiser gives, whose
 // dominant angle matches the symbol's edges.
-Scene Square(float degrees, bool invert, float quietZone = 6.0f) {
+Scene Square(float degrees, bool invert, float quietZone = 6.0f, const char* fixture = "qr-v2-L-m0-numeric") {
     RenderOptions o;
     o.moduleSize = 4.0f;
     o.quietZone = quietZone;
     o.rotationDeg = degrees;
     o.invert = invert;
     Scene s;
-    s.image = Render(LoadDumpFixture("qr-v2-L-m0-numeric"), o);
+    s.image = Render(LoadDumpFixture(fixture), o);
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const VXPoint& c : s.image.corners) {
         x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
@@ -105,28 +105,34 @@ TEST(DetectBoundaries, EverySpeedAndAGivenPolarity) {
     EXPECT_EQ(b.polarity, -1);
 }
 
-// A symbol flush with the frame: the frame's edge stands for its margin, and the sides
-// close just beyond it, on the symbol's outline. The edge gives no colour: a light
-// symbol on dark closes a square of dark pixels there as well, and is found when its
-// polarity is asked for. The working image's padding beyond the frame (here the frame
-// is the symbol, in an image 40 pixels wider and taller, the padding repeating the
-// last column and row) is the margin too.
+// The frame as Square's image, in a working image 40 pixels wider and taller whose
+// padding repeats the frame's last column and row (or in the frame alone).
+TestImage Padded(const GreyImage& frame, int pad) {
+    GreyImage padded = frame;
+    padded.width += pad;
+    padded.height += pad;
+    padded.pixels.assign(static_cast<size_t>(padded.width) * padded.height, 0);
+    for (int y = 0; y < padded.height; ++y)
+        for (int x = 0; x < padded.width; ++x)
+            padded.pixels[static_cast<size_t>(y) * padded.width + x] =
+                frame.At(std::min(x, frame.width - 1), std::min(y, frame.height - 1));
+    TestImage image(padded);
+    image.get()->frame = VXFrameExtent{frame.width, frame.height};
+    return image;
+}
+
+// A Data Matrix flush with the frame: the frame's edge stands for its margin, and the
+// sides close just beyond it, on the symbol's solid bars and clock tracks. The edge
+// gives no colour: a light symbol on dark closes a square of dark pixels there as
+// well, and is found when its polarity is asked for. The working image's padding
+// beyond the frame is the margin too.
 TEST(DetectBoundaries, ClosesOnASymbolFlushWithTheFrame) {
     NSVexilon::Config config;
     for (const bool invert : {false, true}) {
         for (const int pad : {0, 40}) {
-            Scene s = Square(0.0f, invert, 0.0f);
+            Scene s = Square(0.0f, invert, 0.0f, "dm-24x24");
             const std::string where = std::string(invert ? "light" : "dark") + ", padding " + std::to_string(pad);
-            GreyImage padded = s.image;
-            padded.width += pad;
-            padded.height += pad;
-            padded.pixels.assign(static_cast<size_t>(padded.width) * padded.height, 0);
-            for (int y = 0; y < padded.height; ++y)
-                for (int x = 0; x < padded.width; ++x)
-                    padded.pixels[static_cast<size_t>(y) * padded.width + x] =
-                        s.image.At(std::min(x, s.image.width - 1), std::min(y, s.image.height - 1));
-            TestImage image(padded);
-            image.get()->frame = VXFrameExtent{s.image.width, s.image.height};
+            TestImage image = Padded(s.image, pad);
             const Boundary2DResult b =
                 VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 25.0f, 128, invert ? 1 : -1);
             ASSERT_EQ(b.found, 1) << where;
@@ -134,6 +140,34 @@ TEST(DetectBoundaries, ClosesOnASymbolFlushWithTheFrame) {
             ExpectCorners(b, s.image, where);
         }
     }
+}
+
+// The frame's edge closes a side only on a solid bar or a clock track, as a square
+// symbol's outer modules: a side that runs to the edge through a textured ground, or
+// along a QR symbol's outer row (its finders lead to it), runs on off the frame and
+// the polarity fails, as it did before the frame's edge stood for a margin.
+TEST(DetectBoundaries, AGroundRunningOffTheFrameDoesNotCloseThere) {
+    NSVexilon::Config config;
+    GreyImage ground;
+    ground.width = 200;
+    ground.height = 160;
+    ground.pixels.resize(static_cast<size_t>(ground.width) * ground.height);
+    for (int y = 0; y < ground.height; ++y)
+        for (int x = 0; x < ground.width; ++x) {
+            // Blobs of 1 to 8 pixels, dark or light by a hash of their place.
+            const uint32_t cell = 1 + static_cast<uint32_t>((x / 9 + y / 7) % 8);
+            const uint32_t blob = (static_cast<uint32_t>(x) / cell * 73856093u) ^
+                                  (static_cast<uint32_t>(y) / cell * 19349663u);
+            ground.pixels[static_cast<size_t>(y) * ground.width + x] = (blob >> 7) % 2 != 0 ? 40 : 210;
+        }
+    TestImage image(ground);
+    VXRegion whole = RegionBox(0, 0, 200, 160, 1, 0.3f);
+    VXUpdateRegionLimits(&whole);
+    EXPECT_EQ(VXCommon2D::DetectBoundaries(&config, image.get(), &whole, 12.5f, 128, -1).found, 0);
+
+    Scene qr = Square(0.0f, false, 0.0f);
+    TestImage flushQR = Padded(qr.image, 0);
+    EXPECT_EQ(VXCommon2D::DetectBoundaries(&config, flushQR.get(), &qr.region, 25.0f, 128, 0).found, 0);
 }
 
 // A margin of one module, or of one pixel, is all the frame has around the symbol: the
