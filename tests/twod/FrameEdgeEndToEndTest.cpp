@@ -238,6 +238,19 @@ TEST_P(FlushSymbol, ReadsWhenTheFrameIsTheSymbol) {
     }
 }
 
+// A pixel or two of margin on every side, at modules of 4 pixels: less than the
+// finders' and bars' own modules, so that the frame's edge still stands for most of it.
+TEST_P(FlushSymbol, ReadsWithAPixelOrTwoOfMargin) {
+    const Flush& f = GetParam();
+    const ModuleMatrix m = LoadDumpFixture(f.fixture);
+    const Payload expected = Expected(Symbol{f.fixture, f.family, 0, false, 0}, m);
+    for (const float pixels : {1.0f, 2.0f}) {
+        const float w = pixels / 4.0f;
+        const Margins margins{{w, w, w, w}, "every side"};
+        ExpectPayload(DrawFlush(m, 4.0f, 0.0f, margins, false), expected, std::to_string(pixels) + " px of margin");
+    }
+}
+
 // One edge or one corner of the frame flush with the symbol, the other sides with a
 // margin of four modules, upright and slightly tilted (an outermost corner on the
 // edge). Tilted symbols of 2 px modules, read or not wherever they lie, are left out.
@@ -297,6 +310,29 @@ TEST_P(FlushSymbol, CutsFlushWithTheFrameGiveThePayloadOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, FlushSymbol, ::testing::ValuesIn(kFlush), NameRowsByPrint());
+
+// A Data Matrix of 3 px modules 3 or 6 px from the right edge of a 320 x 240 frame,
+// less than a localiser block: the region found for it stops short of the frame's edge
+// and of the symbol.
+TEST(FrameEdgeRegion, ADataMatrixAFewPixelsFromTheRightEdge) {
+    for (const char* fixture : {"dm-16x16", "dm-24x24", "dm-16x36"}) {
+        const ModuleMatrix m = LoadDumpFixture(fixture);
+        const Payload expected = Expected(Symbol{fixture, Family::DataMatrix, 0, false, 0}, m);
+        const float w = 3.0f * static_cast<float>(m.width), h = 3.0f * static_cast<float>(m.height);
+        for (const float gap : {3.0f, 6.0f}) {
+            RenderOptions o;
+            o.useCorners = true;
+            o.canvasWidth = 320;
+            o.canvasHeight = 240;
+            const float x0 = 320.0f - gap - w, y0 = std::floor((240.0f - h) / 2.0f);
+            o.corners[0] = Pt(x0, y0);
+            o.corners[1] = Pt(x0 + w, y0);
+            o.corners[2] = Pt(x0 + w, y0 + h);
+            o.corners[3] = Pt(x0, y0 + h);
+            ExpectPayload(Render(m, o), expected, std::string(fixture) + " " + std::to_string(gap) + " px from the edge");
+        }
+    }
+}
 
 }  // namespace frame_edge
 }  // namespace
