@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/ScanLine.h"
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
 #include "core/VXPi.h"
@@ -25,6 +26,9 @@ constexpr float kMinTraceSpan = 20.0f;  // shorter traces are pieces of bars, no
 constexpr float kCentreBonus = 12.0f;   // the candidate straight ahead is preferred
 constexpr double kSamePolarityContrast = 0.3;
 constexpr float kSeedExtensionPercent = 10.0f;
+// Grey levels between the darkest and the lightest pixel of a strip for the frame's
+// edge to be taken as an edge where the strip's pixels there are dark.
+constexpr int kMinFrameEdgeContrast = 48;
 // Pairwise clean-up after tracing is quadratic in the number of lines: a frame of
 // noise must not make it explode.
 constexpr size_t kMaxLines = 1000;
@@ -68,6 +72,14 @@ float GreyAt(const VXImage* image, float x, float y) {
     return top + (bottom - top) * fy;
 }
 
+// Where traces end along one axis of an image with `frame` of its `size` pixels: a
+// few pixels before the image's border, whose gradients are not whole, and at the
+// frame's last pixel. The padding beyond the frame repeats its last column and row,
+// and with them every edge that reaches them: no trace goes on into it.
+float TraceLimit(int size, int frame) {
+    return std::min(static_cast<float>(size - kBorder), static_cast<float>(frame) - 0.5f);
+}
+
 class EdgeTracer {
 public:
     EdgeTracer(VXImage* gray, VXImage* angles, VXImage* magnitudes, const std::vector<VXMagnitudeLine>& found)
@@ -83,6 +95,55 @@ public:
         // Reversed, the pixels run from the far end of the first way through the seed.
         std::reverse(pixels_.begin(), pixels_.end());
         return TraceOneWay(seed, bin, VXMakePoint(-step.x, -step.y), across, magnitude);
+    }
+
+    // The frame's edge through `crossing`, where a strip leaves the frame along the
+    // frame's column 0 or last column (`vertical`) or its row 0 or last row. A symbol
+    // drawn flush with the frame has its outermost bars there, and no gradient marks
+    // their outer edge: beyond the frame counts as light, so the frame's edge is an
+    // edge of `polarity` wherever the frame's outermost pixels are darker than
+    // `threshold`. Followed two pixels at a time both ways, a step off the bars bridged
+    // once, as a trace; its pixels lie on the frame's outer border. False when the
+    // crossing lies on a line already found with that polarity.
+    bool TraceFrameEdge(VXPoint crossing, bool vertical, int polarity, int threshold) {
+        pixels_.clear();
+        if (SeedOnFoundLine(crossing, polarity)) return false;
+        const int width = VXFrameWidth(*gray_);
+        const int height = VXFrameHeight(*gray_);
+        const int outer = vertical ? (crossing.x < 0.5f * static_cast<float>(width) ? 0 : width - 1)
+                                   : (crossing.y < 0.5f * static_cast<float>(height) ? 0 : height - 1);
+        const float border = static_cast<float>(outer) + (outer == 0 ? -0.5f : 0.5f);
+        const float along = vertical ? crossing.y : crossing.x;
+        const float limit = vertical ? TraceLimit(gray_->height, height) : TraceLimit(gray_->width, width);
+        auto dark = [&](float t, float& at) {
+            const int k = static_cast<int>(static_cast<double>(t) + 0.5);
+            at = static_cast<float>(k);
+            return (vertical ? Pixel(gray_, outer, k) : Pixel(gray_, k, outer)) < threshold;
+        };
+        auto add = [&](float at) {
+            VXMagnitudeLinePixel px;
+            px.point = vertical ? VXMakePoint(border, at) : VXMakePoint(at, border);
+            px.score = 1.0f;
+            px.polarity = polarity;
+            pixels_.push_back(px);
+        };
+        for (const float step : {-kStepLength, kStepLength}) {
+            // The first way ends at the far end; reversed, the pixels then run through
+            // the crossing to the far end of the second way.
+            if (step > 0.0f) std::reverse(pixels_.begin(), pixels_.end());
+            int misses = 0;
+            for (float t = step > 0.0f ? along + step : along; pixels_.size() < kMaxTracePixels; t += step) {
+                if (t < kBorder || t >= limit) break;
+                float at = 0.0f;
+                if (dark(t, at)) {
+                    add(at);
+                    misses = 0;
+                } else if (++misses == 2) {
+                    break;
+                }
+            }
+        }
+        return true;
     }
 
     std::vector<VXMagnitudeLinePixel>& Pixels() { return pixels_; }
@@ -139,8 +200,8 @@ private:
     // One way along the edge. A step without a candidate, or whose candidate changes
     // polarity, is bridged once; the second such step in a row ends the way.
     bool TraceOneWay(VXPoint seed, int bin, VXPoint step, VXPoint across, float magnitude) {
-        const float maxX = static_cast<float>(gray_->width - kBorder);
-        const float maxY = static_cast<float>(gray_->height - kBorder);
+        const float maxX = TraceLimit(gray_->width, VXFrameWidth(*gray_));
+        const float maxY = TraceLimit(gray_->height, VXFrameHeight(*gray_));
         VXPoint pos = seed;
         int previousPolarity = -1;
         int misses = 0;
@@ -188,6 +249,37 @@ private:
 
 bool Usable(const VXImage* image) { return image != nullptr && image->data != nullptr; }
 
+// Where the segment from `from` to `to` enters the frame's pixels, columns 0 ..
+// width - 1 and rows 0 .. height - 1, with `from` outside them: the point and whether
+// it lies on a side column (else on the top or bottom row). False when `from` lies
+// inside or the segment misses the frame.
+bool FrameEntry(VXPoint from, VXPoint to, int width, int height, VXPoint& at, bool& vertical) {
+    const float d[2] = {to.x - from.x, to.y - from.y};
+    const float p[2] = {from.x, from.y};
+    const float hi[2] = {static_cast<float>(width - 1), static_cast<float>(height - 1)};
+    float enter = 0.0f;
+    float leave = 1.0f;
+    int side = -1;  // the axis whose side the segment enters through
+    for (int axis = 0; axis < 2; ++axis) {
+        if (d[axis] == 0.0f) {
+            if (p[axis] < 0.0f || p[axis] > hi[axis]) return false;
+            continue;
+        }
+        float t0 = (0.0f - p[axis]) / d[axis];
+        float t1 = (hi[axis] - p[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            side = axis;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (side < 0 || !(enter <= leave)) return false;
+    at = VXMakePoint(from.x + enter * d[0], from.y + enter * d[1]);
+    vertical = side == 0;
+    return true;
+}
+
 }  // namespace
 
 std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, VXImage* magnitudes,
@@ -207,6 +299,26 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
     const double reference = regionBin * 5.0 * kVXPi / 180.0;
 
     EdgeTracer tracer(gray, angles, magnitudes, lines);
+    const int frameWidth = VXFrameWidth(*gray);
+    const int frameHeight = VXFrameHeight(*gray);
+    // Seeds keep off the image's border and lie on the frame's pixels.
+    const int seedMaxX = std::min(gray->width - kBorder, frameWidth - 1);
+    const int seedMaxY = std::min(gray->height - kBorder, frameHeight - 1);
+    // A long enough trace becomes a line, oriented within 90 degrees of the region's
+    // direction.
+    auto keep = [&] {
+        std::vector<VXMagnitudeLinePixel>& pixels = tracer.Pixels();
+        if (pixels.empty()) return;
+        if (!(VXDistanceBetweenTwoPoints(pixels.front().point, pixels.back().point) > kMinTraceSpan)) return;
+        VXMagnitudeLine line = VXLineFromPointsArray(&pixels);
+        if (std::isnan(line.angle)) return;
+        if (static_cast<double>(VXMinAnglesDifference2Pi(line.angle, static_cast<float>(reference))) > kVXPi / 2.0) {
+            std::swap(line.start, line.end);
+            line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
+        }
+        line.weight = line.length;
+        lines.push_back(line);
+    };
     const VXPoint* p = region.corners;
     const float stepX0 = (p[3].x - p[0].x) / static_cast<float>(strips);
     const float stepY0 = (p[3].y - p[0].y) / static_cast<float>(strips);
@@ -233,7 +345,7 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
             // Compared as floats first: a stray coordinate must not overflow the conversion.
             if (!(seed.x >= 0.0f && seed.x < gray->width && seed.y >= 0.0f && seed.y < gray->height)) continue;
             const int xi = static_cast<int>(seed.x), yi = static_cast<int>(seed.y);
-            if (xi < kBorder || xi > gray->width - kBorder || yi < kBorder || yi > gray->height - kBorder) continue;
+            if (xi < kBorder || xi > seedMaxX || yi < kBorder || yi > seedMaxY) continue;
             const int m = Pixel(magnitudes, xi, yi);
             if (m < kMinMagnitude) continue;
             const int value = Pixel(angles, xi, yi);
@@ -248,20 +360,35 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
                 step = VXMakePoint(-step.x, -step.y);
                 across = VXMakePoint(-across.x, -across.y);
             }
-            if (!tracer.Trace(seed, b, step, across, static_cast<float>(m))) continue;
-
-            std::vector<VXMagnitudeLinePixel>& pixels = tracer.Pixels();
-            if (pixels.empty()) continue;
-            if (!(VXDistanceBetweenTwoPoints(pixels.front().point, pixels.back().point) > kMinTraceSpan)) continue;
-            VXMagnitudeLine line = VXLineFromPointsArray(&pixels);
-            if (std::isnan(line.angle)) continue;
-            if (static_cast<double>(VXMinAnglesDifference2Pi(line.angle, static_cast<float>(reference))) > kVXPi / 2.0) {
-                std::swap(line.start, line.end);
-                line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
-            }
-            line.weight = line.length;
-            lines.push_back(line);
+            if (tracer.Trace(seed, b, step, across, static_cast<float>(m))) keep();
         }
+
+        // Where the strip enters or leaves the frame along a side that runs with the
+        // region's edges, the frame's edge may be a flush symbol's outer edge: light
+        // beyond the frame against its dark outermost pixels, a grey step the strip's
+        // edges at that end would share (entering: light to dark, polarity 1).
+        if (lines.size() >= kMaxLines) continue;
+        VXPoint entry;
+        VXPoint exit;
+        bool entryVertical = false;
+        bool exitVertical = false;
+        const bool enters = FrameEntry(s0, s1, frameWidth, frameHeight, entry, entryVertical);
+        const bool leaves = FrameEntry(s1, s0, frameWidth, frameHeight, exit, exitVertical);
+        auto alongRegion = [&](bool vertical) {
+            return VXCircularDifference(regionBin, vertical ? kBins / 2 : 0, kBins) <= kMaxBinDifference;
+        };
+        const bool entryEdge = enters && alongRegion(entryVertical);
+        const bool exitEdge = leaves && alongRegion(exitVertical);
+        if (!entryEdge && !exitEdge) continue;
+        ScanLine profile;
+        profile.Construct(gray, s0, s1, 0.0f, 0);
+        if (profile.invalid != 0) continue;
+        const uint8_t* darkest = std::min_element(profile.samples, profile.samples + profile.count);
+        const uint8_t* lightest = std::max_element(profile.samples, profile.samples + profile.count);
+        if (*lightest - *darkest < kMinFrameEdgeContrast) continue;
+        const int threshold = (*darkest + *lightest) / 2;
+        if (entryEdge && tracer.TraceFrameEdge(entry, entryVertical, 1, threshold)) keep();
+        if (exitEdge && lines.size() < kMaxLines && tracer.TraceFrameEdge(exit, exitVertical, 0, threshold)) keep();
     }
     return lines;
 }

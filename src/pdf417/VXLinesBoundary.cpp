@@ -19,9 +19,18 @@ constexpr float kBandMargin = 10.0f;   // a line's middle may lie this far outsi
 constexpr float kInlierDistance = 1.0f;
 constexpr float kEndMargin = 5.0f;     // re-admitted lines end this close to the band
 
-// Lengthens a fitted boundary in x only, so that the end points it was fitted
-// through lie inside it.
-void StretchInX(VXLine& line) {
+// Lengthens a fitted boundary, so that the end points it was fitted through lie
+// inside it: in x, where the fit put its ends at the points' extremes in x. A boundary
+// running closer to the image's columns (a symbol turned by about a quarter turn) has
+// its ends at their extremes in y and is lengthened in y, along itself: moved in x
+// only, its ends would stay where the outermost edges end, and those edges' middles
+// would fall outside the band by a rounding.
+void Stretch(VXLine& line) {
+    if (std::fabs(line.end.y - line.start.y) > std::fabs(line.end.x - line.start.x)) {
+        line.start.y = static_cast<float>(line.start.y - kStretch * (line.end.y - line.start.y));
+        line.end.y = static_cast<float>(line.end.y + kStretch * (line.end.y - line.start.y));
+        return;
+    }
     line.start.x = static_cast<float>(line.start.x - kStretch * (line.end.x - line.start.x));
     line.end.x = static_cast<float>(line.end.x + kStretch * (line.end.x - line.start.x));
 }
@@ -86,8 +95,8 @@ VXLinesBoundary VXGetLinesBoundary(std::vector<VXMagnitudeLine>& lines) {
             if (starts.size() < 2 || ends.size() < 2) continue;
             a = VXLineFromPointsArray(&starts, 0);
             b = VXLineFromPointsArray(&ends, 0);
-            StretchInX(a);
-            StretchInX(b);
+            Stretch(a);
+            Stretch(b);
             for (VXMagnitudeLine& line : lines) {
                 const VXPoint middle = VXMiddlePoint(line.start, line.end);
                 if (!InBand(middle, a, b, kBandMargin)) line.score = 0.0f;

@@ -32,6 +32,9 @@ bool InRows(int y, int top, int rows) { return y >= top && y < top + rows; }
 EdgeImages MakeEdge(const EdgeCase& e) {
     EdgeImages images;
     images.gray = MakeImage(e.width, e.height, [&](int x, int y) {
+        // The frame's side columns stay light: dark pixels there would make the
+        // frame's edge a column edge of their own.
+        if (x == 0 || x == e.width - 1) return 200;
         const bool light = (x >= e.x) != (e.lightLeft != InRows(y, e.flipTop, e.flipRows));
         return light ? 200 : 60;
     });
@@ -163,6 +166,59 @@ TEST(FindNormalLines, ATraceCollectsAtMostTwoThousandPixels) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_GT(lines[0].length, r.minLength) << r.rows;
         EXPECT_LT(lines[0].length, r.maxLength) << r.rows;
+    }
+}
+
+TEST(FindNormalLines, TracesEndAtTheFramesLastRow) {
+    // The frame ends at row 120 of the image: below it the working image repeats the
+    // frame's last row, and with it the edge, which is no image.
+    EdgeCase e;
+    e.top = 0;
+    e.bottom = e.height;
+    EdgeImages images = MakeEdge(e);
+    images.gray->frame.height = 120;
+    VXRegion region = RegionBox(0, 0, 60, 120, 1, 0.5f, kVXPiF / 2);
+    const std::vector<VXMagnitudeLine> lines =
+        VXFindNormalLines(images.gray.get(), images.angles.get(), images.magnitudes.get(), region, kVXPiF / 2, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GT(lines[0].end.y, 116.0f);
+    EXPECT_LT(lines[0].end.y, 120.0f);
+}
+
+TEST(FindNormalLines, DarkPixelsOnTheFramesSideMakeTheFramesEdgeAnEdge) {
+    // A symbol drawn flush with the frame: its outer bar on the frame's side, the light
+    // margin beyond the frame. The gradient images hold no edge at all here.
+    struct Row {
+        const char* label;
+        int x0, x1;    // the dark band's columns [x0, x1), rows 20 .. 179
+        int dark;      // its grey; the rest is 200
+        float angle;   // the region's direction
+        bool line;
+        float x;       // where the line lies
+        int polarity;  // entering the frame: light to dark, 1
+    };
+    const float down = kVXPiF / 2;
+    const Row rows[] = {
+        {"on the left side", 0, 10, 60, down, true, -0.5f, 1},
+        {"on the right side", 50, 60, 60, down, true, 59.5f, 0},
+        {"a light column before it", 1, 10, 60, down, false, 0, 0},
+        {"too faint", 0, 10, 170, down, false, 0, 0},
+        {"edges across the side", 0, 10, 60, 0.0f, false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        ImagePtr gray = MakeImage(60, 200, [&](int x, int y) { return x >= r.x0 && x < r.x1 && y >= 20 && y < 180 ? r.dark : 200; });
+        ImagePtr none = Uniform(60, 200, 0);
+        VXRegion region = RegionBox(0, 0, 60, 200, 1, 0.5f, r.angle);
+        const std::vector<VXMagnitudeLine> lines =
+            VXFindNormalLines(gray.get(), none.get(), none.get(), region, r.angle, 1);
+        ASSERT_EQ(lines.size(), r.line ? 1u : 0u) << r.label;
+        if (!r.line) continue;
+        const VXMagnitudeLine& line = lines[0];
+        EXPECT_EQ(line.polarity, r.polarity) << r.label;
+        EXPECT_FLOAT_EQ(line.start.x, r.x) << r.label;
+        EXPECT_FLOAT_EQ(line.end.x, r.x) << r.label;
+        EXPECT_LT(line.start.y, 23.0f) << r.label;
+        EXPECT_GT(line.end.y, 176.0f) << r.label;
     }
 }
 

@@ -2,6 +2,7 @@
 // edges inside it, and the stretching of every edge across it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 
 #include "LineFixtures.h"
@@ -49,7 +50,28 @@ TEST(GetLinesBoundary, ColumnsAcrossTheImageGiveAnUprightBand) {
     EXPECT_NEAR(b.startBoundary.start.x, 110.0f, 1.0f);
     EXPECT_NEAR(b.startBoundary.end.x, 110.0f, 1.0f);
     EXPECT_NEAR(b.endBoundary.start.x, 10.0f, 1.0f);
+    // Lengthened along itself, in y, by 1 % of its span at each end.
+    EXPECT_NEAR(b.startBoundary.start.y, 20.0f - 1.19f, 0.05f);
+    EXPECT_NEAR(b.startBoundary.end.y, 139.0f + 1.2f, 0.05f);
     for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].score, 100.0f) << k;
+}
+
+TEST(GetLinesBoundary, ATurnedSymbolKeepsItsOutermostColumns) {
+    // A symbol turned a little past a quarter turn, with one shorter edge that tilts the
+    // fitted boundary: its outermost columns end on the band's ends and stay in it.
+    for (const float tilt : {-0.03f, -0.01f, 0.01f, 0.03f}) {
+        const float c = std::cos(tilt), s = std::sin(tilt);
+        std::vector<VXMagnitudeLine> lines;
+        auto add = [&](float x0, float x1, float y) {
+            lines.push_back(EdgeLine(c * x0 - s * y, s * x0 + c * y, c * x1 - s * y, s * x1 + c * y));
+            lines.back().score = 100.0f;
+        };
+        for (int k = 0; k < 8; ++k) add(110, 10, 20.0f + 17.0f * static_cast<float>(k));
+        add(70, 10, 80);
+        const VXLinesBoundary b = VXGetLinesBoundary(lines);
+        ASSERT_EQ(b.valid, 1) << tilt;
+        for (size_t k = 0; k < 8; ++k) EXPECT_GT(lines[k].score, 0.0f) << "tilt " << tilt << " column " << k;
+    }
 }
 
 TEST(GetLinesBoundary, StrayEndsAndLinesOutsideTheBandAreLeftOut) {
