@@ -16,6 +16,17 @@ bool Enabled(const NSVexilon::Config* config, NSVexilon::DecoderType type) {
     return config != nullptr && config->IsEnabled(type);
 }
 
+// Error-correction codewords of the matrix the detector read.
+int CheckWords(const PDFContainer& c) { return c.isMicro == 1 ? c.ecLevel : (2 << std::clamp(c.ecLevel, 0, 8)); }
+
+// A matrix larger than one correction block, or one that cannot hold its own check
+// words, is no symbol.
+bool PossibleMatrix(const PDFContainer& c) {
+    const int total = static_cast<int>(c.codewords.size());
+    const int checkWords = CheckWords(c);
+    return total <= kMaxMatrixCodewords && checkWords >= 1 && checkWords < total;
+}
+
 }  // namespace
 
 PDF::PDF(VXImage* image, std::vector<VXPDFPreLocation> preLocations, NSVexilon::Config* config)
@@ -35,15 +46,22 @@ int PDF::Decode(bool) {
     const bool micro = Enabled(c.config, NSVexilon::DecoderType::PDF417Micro);
     int status = 0;
     for (VXPDFPreLocation& preLocation : c.preLocations) {
+        // A detection that read an impossible matrix (indicator values misread, from
+        // the columns taken in the wrong order) found nothing: the other readings of
+        // the candidate are still tried.
+        auto detected = [&](int s) {
+            if (s > 0 && !PossibleMatrix(c)) return 0;
+            return s;
+        };
         status = 0;
-        if (pdf417) status = detector.DetectByPrelocation(preLocation);
+        if (pdf417) status = detected(detector.DetectByPrelocation(preLocation));
         if (status <= 0) {
-            if (micro) status = detector.DetectMicro(preLocation);
+            if (micro) status = detected(detector.DetectMicro(preLocation));
             if (status <= 0) {
                 // A symbol turned by half a turn reads its columns in the other order.
                 std::reverse(preLocation.lines.begin(), preLocation.lines.end());
-                if (pdf417) status = detector.DetectByPrelocation(preLocation);
-                if (status <= 0 && micro) status = detector.DetectMicro(preLocation);
+                if (pdf417) status = detected(detector.DetectByPrelocation(preLocation));
+                if (status <= 0 && micro) status = detected(detector.DetectMicro(preLocation));
             }
         }
         if (status <= 0) continue;
@@ -51,14 +69,8 @@ int PDF::Decode(bool) {
         std::vector<int> values;
         values.reserve(c.codewords.size());
         for (const VXPDFCodeword& cw : c.codewords) values.push_back(cw.value);
-        const int checkWords = c.isMicro == 1 ? c.ecLevel : (2 << std::clamp(c.ecLevel, 0, 8));
+        const int checkWords = CheckWords(c);
         const int total = static_cast<int>(values.size());
-        // A matrix larger than one correction block, or one that cannot hold its own
-        // check words, is no symbol.
-        if (total > kMaxMatrixCodewords || checkWords < 1 || checkWords >= total) {
-            status = 0;
-            continue;
-        }
         ErrorsCorrectionVXM corrector(pdfErrorCorrectionConfig);
         status = corrector.Correct(values, checkWords);
         if (status <= 0) continue;

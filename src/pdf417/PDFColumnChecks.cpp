@@ -152,7 +152,12 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
             const ScanLineElements& el = line.elements;
             VXPDFSymbolResult winner;
             winner.error = kNoError;
-            for (int e = 1; e <= lastStartElement; ++e) {
+            // A symbol drawn flush with the frame has its start pattern's first bar on
+            // the frame's edge, the margin beyond it: then the line's first run may be
+            // that bar. (A cut bar shortens the pattern's first pair, which has the
+            // widest tolerance; a symbol read short of its columns fails its correction.)
+            const int firstElement = kindMask == kPDFColumnStart && el.firstRunAtFrameEdge != 0 ? 0 : 1;
+            for (int e = firstElement; e <= lastStartElement; ++e) {
                 const int isLight = el.colors[e] == 1 ? 0 : 1;
                 if (polarity == 0 && isLight == 1) continue;
                 if (polarity == 1 && isLight == 0) continue;

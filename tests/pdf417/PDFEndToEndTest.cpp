@@ -52,13 +52,14 @@ struct Drawing {
     bool invert = false;
     float blur = 0.0f;
     float noise = 0.0f;
+    float quiet = 4.0f;  // modules; 0 draws the symbol flush with the frame
 };
 
 RenderOptions Options(const Drawing& d) {
     RenderOptions o;
     o.moduleSize = d.module;
     o.rowHeight = 3.0f;
-    o.quietZone = 4.0f;
+    o.quietZone = d.quiet;
     o.rotationDeg = d.rotation;
     o.invert = d.invert;
     o.blurSigma = d.blur;
@@ -75,9 +76,9 @@ std::vector<BaseResult> Decode(const GreyImage& g, int speed = NSVexilon::Normal
     return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
 }
 
-// One result, the payload exactly, and each corner within about one module of the
-// symbol's own corner (in either order round the symbol).
-void ExpectRead(const Symbol& s, const Drawing& d, int speed = NSVexilon::Normal) {
+// One result, the payload exactly, and each corner within `cornerModules` of the
+// symbol's own corner (in either order round the symbol; 0 leaves the corners out).
+void ExpectRead(const Symbol& s, const Drawing& d, int speed = NSVexilon::Normal, float cornerModules = 2.5f) {
     const GreyImage g = Render(LoadDumpFixture(s.fixture), Options(d));
     const std::vector<BaseResult> results = Decode(g, speed);
     const std::string where = std::string(s.fixture) + " " + d.label + " speed " + std::to_string(speed);
@@ -88,11 +89,11 @@ void ExpectRead(const Symbol& s, const Drawing& d, int speed = NSVexilon::Normal
     EXPECT_EQ(r.barcodeTypeName, "PDF 417") << where;
     EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), s.payload) << where;
     EXPECT_EQ(r.isGS1, 0) << where;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && cornerModules > 0.0f; ++i) {
         float nearest = 1e9f;
         for (int k = 0; k < 4; ++k)
             nearest = std::min(nearest, std::hypot(r.location[i].x - g.corners[k].x, r.location[i].y - g.corners[k].y));
-        EXPECT_LT(nearest, 2.5f * d.module) << where << " corner " << i;
+        EXPECT_LT(nearest, cornerModules * d.module) << where << " corner " << i;
     }
 }
 
@@ -124,6 +125,43 @@ TEST(PDFEndToEnd, TurnedInvertedSmallBlurredAndNoisyDrawingsRead) {
         for (const char* name : {"pdf417-hello", "pdf417-cols6", "pdf417-cols8-ec8"})
             for (const Symbol& s : Symbols())
                 if (std::string(s.fixture) == name) ExpectRead(s, d);
+}
+
+TEST(PDFEndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
+    // As a generator draws them: no light pixel between the start and stop patterns or
+    // the first and last rows and the frame's edge, at 2 to 6 px per module. The start
+    // pattern on the frame's edge is found, so the location reaches it; at 2 px it may end
+    // short of the stop pattern's last bar. (Wide symbols at 6 px are located in pieces,
+    // with or without a margin, and may come back without their start or stop column:
+    // their payload alone is checked.)
+    for (const float module : {2.0f, 3.0f, 4.0f, 6.0f})
+        for (const float rotation : {0.0f, 90.0f, 180.0f, 270.0f, 4.0f}) {
+            Drawing d;
+            const std::string label = "flush " + std::to_string(module) + " px, " + std::to_string(rotation) + " deg";
+            d.label = label.c_str();
+            d.module = module;
+            d.rotation = rotation;
+            d.quiet = 0.0f;
+            for (const char* name : {"pdf417-cols1", "pdf417-hello", "pdf417-cols6"})
+                for (const Symbol& s : Symbols()) {
+                    if (std::string(s.fixture) != name) continue;
+                    const bool wide = module > 4.0f || std::string(name) == "pdf417-cols6";
+                    ExpectRead(s, d, NSVexilon::Normal, wide ? 0.0f : 3.0f);
+                }
+        }
+}
+
+TEST(PDFEndToEnd, AnImpossibleMatrixReadInTheWrongOrderLeavesTheOtherOrder) {
+    // Turned a quarter and flush with the frame, this symbol's columns taken in the wrong
+    // order give row indicators of a matrix larger than a symbol holds: that reading found
+    // nothing, and the columns are read in the other order.
+    const Symbol s{"pdf417-flush1", "PDF417 flush 1"};
+    Drawing d;
+    d.label = "flush, 2 px, quarter turn";
+    d.module = 2.0f;
+    d.rotation = 90.0f;
+    d.quiet = 0.0f;
+    ExpectRead(s, d, NSVexilon::Normal, 3.0f);
 }
 
 TEST(PDFEndToEnd, EverySpeedReads) {
