@@ -119,17 +119,20 @@ namespace {
 // The row address pattern of the six runs from `index` (stepping by `step`) read as a
 // left (right 0) or right pattern: its index 0..51, or -1. `error` receives the
 // rounding deviations of the pair sums, summed as far as they were read. With
-// `quietAtFrameEdge` the quiet run beside the pattern runs on beyond the frame and
-// passes whatever its width.
+// `quietAtFrameEdge` the quiet run beside the pattern reaches the frame's edge, or lies
+// wholly beyond it (the pattern's outer bar touches the edge): it passes whatever its
+// width and is not read.
 int MatchMicroRAP(const float* widths, int index, int step, int right, bool quietAtFrameEdge, float& error) {
     error = 0.0f;
     int total = 0;
     for (int k = 0; k < 6; ++k) total = static_cast<int>(static_cast<float>(total) + widths[index + k * step]);
     const float module = static_cast<float>(total) / kRAPModules;
     if (!(module > 0.0f)) return -1;
-    const float quiet = right != 0 ? widths[index + 7 * step] : widths[index - step];
-    if ((!quietAtFrameEdge && quiet < kMinQuietModules * module) || widths[index] < kMinFirstRunModules * module)
-        return -1;
+    if (!quietAtFrameEdge) {
+        const float quiet = right != 0 ? widths[index + 7 * step] : widths[index - step];
+        if (quiet < kMinQuietModules * module) return -1;
+    }
+    if (widths[index] < kMinFirstRunModules * module) return -1;
 
     int lo = 0;
     int hi = kPatternCount;  // candidate rows [lo, hi) of the sorted sum table
@@ -210,6 +213,14 @@ struct MicroRowFrame {
     }
 };
 
+// The outer end of run `e`, read with `direction`, that reaches the frame's edge: its
+// width back from its inner end, up to the outer border of the frame's last pixel.
+VXPoint FrameEdgeEnd(const ScanLine& line, const ScanLineElements& el, int e, int direction) {
+    const VXPoint inner = el.edges[direction == 1 ? e + 1 : e];
+    const float back = -static_cast<float>(direction) * el.widths[e];
+    return VXMakePoint(inner.x + back * line.stepX, inner.y + back * line.stepY);
+}
+
 // The row's best match per side read with `direction`: the base threshold, then offsets
 // of growing magnitude; once an offset improves a match, only that side goes on.
 void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int direction, VXPDFSymbolResult* best) {
@@ -243,24 +254,24 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             const int highest = first + kScreenLanes - 1 + std::max({0, 5 * direction, quietOffset});
             const bool screened = lowest >= 0 && highest < c;
             const uint32_t fitting = screened ? ScreenMicroRAPs(el.widths, first, direction, side) : ~0u;
-            for (int e = first; e <= last; ++e) {
-                // Every run the test reads, the quiet run beside the pattern included.
-                const int a = side == 0 ? e - direction : e;
-                const int b = side == 0 ? e + 5 * direction : e + 7 * direction;
-                if (std::min(a, b) < 0 || std::max(a, b) >= c) continue;
-                const int light = el.colors[e] == 1 ? 0 : 1;
-                if (polarity >= 0 && light != polarity) continue;
-                // A symbol cropped tight to the frame: the run between the frame's
-                // edge and the pattern stands for the quiet zone the crop cut off. A cut
-                // cannot fake a symbol this way: a symbol read short of its columns
-                // fails its error correction.
+            auto consider = [&](int e, bool quietBeyondFrame) {
                 const int quiet = e + quietOffset;
-                const bool quietAtFrameEdge = (quiet == 0 && el.firstRunAtFrameEdge != 0) ||
+                // A symbol cropped tight to the frame: the run between the frame's
+                // edge and the pattern, or the frame's edge itself, stands for the
+                // quiet zone the crop cut off. A cut cannot fake a symbol this way: a
+                // symbol read short of its columns fails its error correction.
+                const bool quietAtFrameEdge = quietBeyondFrame || (quiet == 0 && el.firstRunAtFrameEdge != 0) ||
                                               (quiet == c - 1 && el.lastRunAtFrameEdge != 0);
-                if (!quietAtFrameEdge && ((fitting >> (e - first)) & 1u) == 0) continue;
+                // Every run the test reads lies on the line: the pattern's six, and the
+                // quiet run beside it unless that lies beyond the frame.
+                if (std::min(e, e + 5 * direction) < 0 || std::max(e, e + 5 * direction) >= c) return;
+                if (!quietBeyondFrame && (quiet < 0 || quiet >= c)) return;
+                const int light = el.colors[e] == 1 ? 0 : 1;
+                if (polarity >= 0 && light != polarity) return;
+                if (!quietAtFrameEdge && ((fitting >> (e - first)) & 1u) == 0) return;
                 float error = 0.0f;
                 const int pattern = MatchMicroRAP(el.widths, e, direction, side, quietAtFrameEdge, error);
-                if (pattern < 0 || !(error < winner.error)) continue;
+                if (pattern < 0 || !(error < winner.error)) return;
                 VXPDFSymbolResult m;
                 m.step = direction;
                 m.found = 1;
@@ -269,11 +280,24 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
                 m.inverted = light;
                 m.startPoint = el.edges[direction == 1 ? e : e + 1];
                 m.endPoint = el.edges[direction == 1 ? e + 6 : e - 5];
+                // A left pattern's first bar cut by the frame's edge starts at the
+                // frame's outer border, not at the line's first sample.
+                if (quietBeyondFrame && side == 0) m.startPoint = FrameEdgeEnd(line, el, e, direction);
                 m.threshold = t;
                 m.scanRow = row;
                 m.type = VXPDFSymbolType::MicroRAP;
                 winner = m;
-            }
+            };
+            // A symbol drawn flush with the frame: the pattern's outer bar (the first
+            // bar of a left pattern, the bar after a right one) is the line's first or
+            // last run, on the frame's edge, and its quiet run lies wholly beyond the
+            // frame. Tried with one polarity only (with either, the margin before a
+            // pattern of the other would pass for such a bar), first, so that it keeps
+            // a tie: the runs a pattern read further in would take for its quiet run
+            // are the symbol's own.
+            if (polarity >= 0 && el.firstRunAtFrameEdge != 0) consider(-1 - quietOffset, true);
+            if (polarity >= 0 && el.lastRunAtFrameEdge != 0) consider(c - quietOffset, true);
+            for (int e = first; e <= last; ++e) consider(e, false);
             if (winner.found == 1 && winner.error < best[side].error) {
                 best[side] = winner;
                 improved = true;
@@ -310,6 +334,7 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
     cache.stride = stride;
     cache.rowCount = rowCount;
     cache.rows.assign(static_cast<size_t>(rowCount), std::array<VXPDFSymbolResult, 4>{});
+    cache.frameEdge = false;
 
     const MicroRowFrame frame(quad);
     ScanLine line;  // made again for every row, keeping its buffers
@@ -319,6 +344,7 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
         if (line.invalid == 1 || line.count < kMinSamples) continue;
         const int t0 = line.MiddleGrey(3);
         std::array<VXPDFSymbolResult, 4>& row = cache.rows[static_cast<size_t>(i)];
+        if (line.startAtFrameEdge != 0 || line.endAtFrameEdge != 0) cache.frameEdge = true;
         BestMicroMatches(line, i, t0, polarity, stride, &row[0]);
         BestMicroMatches(line, i, t0, polarity, -stride, &row[2]);
     }
@@ -424,12 +450,31 @@ int PDFDetector::DetectMicro(VXPDFPreLocation& preLocation) {
                   preLocation.endBoundary.end, preLocation.endBoundary.start);
     VXPoint quad[4] = {Map(unit, -13.0f, 0.0f), Map(unit, 29.0f, 0.0f), Map(unit, 29.0f, 1.0f), Map(unit, -13.0f, 1.0f)};
 
+    // A symbol flush with the frame has the outer bar of its row address patterns on
+    // the frame's edge, the margin beyond it: read so, the run at the frame's edge is a
+    // pattern's bar, while read as a margin it is a pattern's quiet run, the two
+    // readings of opposite polarity. The rows of either polarity are read first as
+    // ever; when they make no symbol and the rows reach the frame's edge, each polarity
+    // is tried on its own with the frame's edge as the margin, on the candidate as it
+    // was.
+    const VXPDFPreLocation original = preLocation;
+    int read = DetectMicroWithPolarity(preLocation, quad, -1);
+    if (read > 0 || !microRows_.frameEdge) return read;
+    for (int polarity = 0; polarity <= 1 && read <= 0; ++polarity) {
+        preLocation = original;
+        read = DetectMicroWithPolarity(preLocation, quad, polarity);
+    }
+    return read;
+}
+
+int PDFDetector::DetectMicroWithPolarity(VXPDFPreLocation& preLocation, VXPoint* quad, int polarity) {
+    container->indicatorsRead = 0;
     VXPDFColumnResult L;
     VXPDFColumnResult R;
     bool located = false;
     for (int direction = 1; direction >= -1 && !located; direction -= 2) {
         std::vector<VXPDFColumnResult> sides =
-            GetMicroStartStopColumns(quad, -1, direction, kScanRows, kMinColumnRatio, 0.0f);
+            GetMicroStartStopColumns(quad, polarity, direction, kScanRows, kMinColumnRatio, 0.0f);
         L = sides[0];
         R = sides[1];
         if (L.found != 1 || R.found != 1 || L.inverted != R.inverted) continue;

@@ -102,6 +102,9 @@ private:
     VXPDFColumnResult CheckIndicatorColumn(VXPDFPreLocation& preLocation, int column, int mask, int polarity,
                                            int scanRows);
     int ReadCodewordsFromRows(VXPDFPreLocation& preLocation, int leftDirection, int rightDirection);
+    // DetectMicro over the search quadrilateral with the row address patterns of one
+    // polarity (-1 any, 0 dark bars, 1 light bars).
+    int DetectMicroWithPolarity(VXPDFPreLocation& preLocation, VXPoint* quad, int polarity);
     // The cluster row `row` is drawn in: 3 * (row mod 3), shifted for a MicroPDF417
     // size by the row address pattern of its first row.
     int ExpectedCluster(int row) const;
@@ -119,6 +122,8 @@ private:
         // Per row: left and right read with step +stride (left to right), then left and
         // right read with step -stride.
         std::vector<std::array<VXPDFSymbolResult, 4>> rows;
+        // True when some row's line reaches the frame's edge.
+        bool frameEdge = false;
     };
     // Fills microRows_ for the quadrilateral read with steps +stride and -stride,
     // unless it already holds them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "core/VXCurveFit.h"
 #include "core/VXGeometry.h"
@@ -49,6 +50,21 @@ VXPoint Advance(VXPoint origin, float angle, float length) {
 }
 
 bool Far(VXPoint p) { return !(std::fabs(p.x) <= kMaxCoordinate) || !(std::fabs(p.y) <= kMaxCoordinate); }
+
+// The line through the points of one edge of a column, the position across the
+// column regressed on the position along it (the column running along y, or along x).
+// Left to the spread of the points, a short column with a few matches far off it, the
+// matches of another column, would be regressed the other way: through both groups,
+// with the column's own matches farther from it than those.
+VXLine ColumnEdgeFit(std::vector<VXPoint>& points, bool alongY) {
+    if (!alongY) return VXLineFromPointsArray(&points, 1);
+    for (VXPoint& p : points) std::swap(p.x, p.y);
+    VXLine line = VXLineFromPointsArray(&points, 1);
+    for (VXPoint& p : points) std::swap(p.x, p.y);
+    std::swap(line.start.x, line.start.y);
+    std::swap(line.end.x, line.end.y);
+    return line;
+}
 
 }  // namespace
 
@@ -212,12 +228,17 @@ int PDFDetector::FilterOutColumnResultByLine(VXPDFColumnResult& result) {
     while (symbols.size() >= 3) {
         std::vector<VXPoint> starts;
         std::vector<VXPoint> ends;
+        VXPoint scan = VXMakePoint(0.0f, 0.0f);
         for (const VXPDFSymbolResult& s : symbols) {
             starts.push_back(s.startPoint);
             ends.push_back(s.endPoint);
+            scan.x += s.endPoint.x - s.startPoint.x;
+            scan.y += s.endPoint.y - s.startPoint.y;
         }
-        const VXLine S = VXLineFromPointsArray(&starts, 0);
-        const VXLine E = VXLineFromPointsArray(&ends, 0);
+        // The column runs across the scan rows.
+        const bool alongY = std::fabs(scan.x) >= std::fabs(scan.y);
+        const VXLine S = ColumnEdgeFit(starts, alongY);
+        const VXLine E = ColumnEdgeFit(ends, alongY);
         if (S.valid != 1 || E.valid != 1) break;
         size_t worst = 0;
         float worstScore = -1.0f;

@@ -182,6 +182,15 @@ std::vector<BaseResult> Decode(const GreyImage& g, NSVexilon::DecoderType type) 
     return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
 }
 
+// With PDF417 enabled beside MicroPDF417: a cut symbol must read as neither.
+std::vector<BaseResult> DecodeEither(const GreyImage& g) {
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::PDF417Micro);
+    config.Enable(NSVexilon::PDF417);
+    std::vector<uint8_t> pixels = g.pixels;
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
+}
+
 RenderOptions Drawn(float rotation, bool invert = false) {
     RenderOptions o;
     o.moduleSize = 3.0f;
@@ -193,7 +202,8 @@ RenderOptions Drawn(float rotation, bool invert = false) {
     return o;
 }
 
-void ExpectRead(const Size& s, const RenderOptions& o, const std::string& label) {
+// Corners within `tolerance` modules of the symbol's own.
+void ExpectRead(const Size& s, const RenderOptions& o, const std::string& label, float tolerance = 2.0f) {
     const std::string fixture = "micropdf417-c" + std::to_string(s.columns) + "-r" + std::to_string(s.rows);
     const GreyImage g = Render(LoadDumpFixture(fixture), o);
     const std::vector<BaseResult> results = Decode(g, NSVexilon::PDF417Micro);
@@ -205,7 +215,8 @@ void ExpectRead(const Size& s, const RenderOptions& o, const std::string& label)
     EXPECT_EQ(r.barcodeTypeName, "PDF 417 Micro") << where;
     EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), s.payload) << where;
     for (int i = 0; i < 4; ++i)
-        EXPECT_LT(DistanceToNearestCorner(r.location[i], g.corners), 2.0f * o.moduleSize) << where << " corner " << i;
+        EXPECT_LT(DistanceToNearestCorner(r.location[i], g.corners), tolerance * o.moduleSize)
+            << where << " corner " << i;
 }
 
 TEST(MicroPDF417EndToEnd, EverySizeReadsUprightAndTurnedByHalfATurn) {
@@ -301,14 +312,112 @@ TEST(MicroPDF417EndToEnd, ACutSymbolGivesItsPayloadOrNothing) {
             const int x = static_cast<int>(cut);
             for (const bool keepLeft : {true, false}) {
                 const GreyImage part = keepLeft ? g.Cropped(0, 0, x, g.height) : g.Cropped(x, 0, g.width - x, g.height);
-                NSVexilon::Config config;
-                config.Enable(NSVexilon::PDF417Micro);
-                config.Enable(NSVexilon::PDF417);
-                std::vector<uint8_t> pixels = part.pixels;
-                for (const BaseResult& r : Vexilon::DecodeImageMemory(&config, pixels.data(), part.width, part.height))
+                for (const BaseResult& r : DecodeEither(part))
                     EXPECT_EQ(Payload(r), sizes[k].payload)
                         << fixture << " cut at x " << x << (keepLeft ? ", left part" : ", right part");
             }
+        }
+    }
+}
+
+// One size of each column count: 1 x 11, 2 x 11, 3 x 10 and 4 x 10.
+constexpr size_t kFlushSizes[] = {0, 7, 15, 26};
+
+RenderOptions Flush(float module, float rotation, bool invert = false) {
+    RenderOptions o = Drawn(rotation, invert);
+    o.moduleSize = module;
+    o.quietZone = 0.0f;
+    return o;
+}
+
+TEST(MicroPDF417EndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
+    // As a generator draws them: the address patterns' outer bars and the first and last
+    // rows on the frame's edge, which stands for the margin.
+    struct Drawing {
+        float module;
+        float rotation;
+        bool invert;
+    };
+    const Drawing drawings[] = {{2, 0, false},   {3, 0, false},  {4, 0, false},   {6, 0, false},  {2, 180, false},
+                                {3, 90, false},  {4, 270, false}, {6, 180, false}, {3, 5, false},  {4, -3, false},
+                                {3, 0, true},    {4, 180, true},  {6, 0, true}};
+    const std::vector<Size> sizes = Sizes();
+    // At 2 px the row on the frame's edge may go unseen, and the corners end a row short.
+    for (const size_t k : kFlushSizes)
+        for (const Drawing& d : drawings)
+            ExpectRead(sizes[k], Flush(d.module, d.rotation, d.invert),
+                       "flush " + std::to_string(d.module) + " px, " + std::to_string(d.rotation) + " deg" +
+                           (d.invert ? " inverted" : ""),
+                       2.5f);
+}
+
+// The symbol's bounding box in the image (upright or turned by half a turn).
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box SymbolBox(const GreyImage& g) {
+    float lo[2] = {g.corners[0].x, g.corners[0].y};
+    float hi[2] = {lo[0], lo[1]};
+    for (const VXPoint& c : g.corners) {
+        lo[0] = std::min(lo[0], c.x);
+        lo[1] = std::min(lo[1], c.y);
+        hi[0] = std::max(hi[0], c.x);
+        hi[1] = std::max(hi[1], c.y);
+    }
+    return {static_cast<int>(std::floor(lo[0])), static_cast<int>(std::floor(lo[1])),
+            static_cast<int>(std::ceil(hi[0])), static_cast<int>(std::ceil(hi[1]))};
+}
+
+TEST(MicroPDF417EndToEnd, SymbolsFlushOnSomeSidesRead) {
+    // The frame cut along the symbol's outline on the sides named, its margin kept on
+    // the others.
+    struct Sides {
+        bool left, top, right, bottom;
+    };
+    const Sides cases[] = {{true, false, false, false}, {false, false, true, false}, {true, false, true, false},
+                           {false, true, false, true}, {true, true, false, false}, {false, false, true, true}};
+    const std::vector<Size> sizes = Sizes();
+    for (const size_t k : kFlushSizes) {
+        const std::string fixture =
+            "micropdf417-c" + std::to_string(sizes[k].columns) + "-r" + std::to_string(sizes[k].rows);
+        for (const float rotation : {0.0f, 180.0f}) {
+            const GreyImage g = Render(LoadDumpFixture(fixture), Drawn(rotation));
+            const Box b = SymbolBox(g);
+            for (const Sides& c : cases) {
+                const int x0 = c.left ? b.x0 : 0;
+                const int y0 = c.top ? b.y0 : 0;
+                const int x1 = c.right ? b.x1 : g.width;
+                const int y1 = c.bottom ? b.y1 : g.height;
+                const std::vector<BaseResult> results =
+                    Decode(g.Cropped(x0, y0, x1 - x0, y1 - y0), NSVexilon::PDF417Micro);
+                const std::string where = fixture + " turned " + std::to_string(rotation) + " flush" +
+                                          (c.left ? " left" : "") + (c.top ? " top" : "") +
+                                          (c.right ? " right" : "") + (c.bottom ? " bottom" : "");
+                ASSERT_EQ(results.size(), 1u) << where;
+                EXPECT_EQ(Payload(results[0]), sizes[k].payload) << where;
+            }
+        }
+    }
+}
+
+TEST(MicroPDF417EndToEnd, ASymbolCutFlushWithTheFrameGivesItsPayloadOrNothing) {
+    // Drawn flush with the frame, then cut every two modules through its columns from
+    // either side and through its rows from the top or the bottom: never another
+    // payload, with PDF417 enabled too.
+    const std::vector<Size> sizes = Sizes();
+    for (const size_t k : kFlushSizes) {
+        const std::string fixture =
+            "micropdf417-c" + std::to_string(sizes[k].columns) + "-r" + std::to_string(sizes[k].rows);
+        const RenderOptions o = Flush(3.0f, 0.0f);
+        const GreyImage g = Render(LoadDumpFixture(fixture), o);
+        const int step = static_cast<int>(2.0f * o.moduleSize);
+        static const char* const kSides[] = {"left", "right", "top", "bottom"};
+        for (int side = 0; side < 4; ++side) {
+            const int extent = side < 2 ? g.width : g.height;
+            for (int cut = step; cut < extent - step / 2; cut += step)
+                for (const BaseResult& r : DecodeEither(g.CutAway(side, cut)))
+                    EXPECT_EQ(Payload(r), sizes[k].payload)
+                        << fixture << " cut " << cut << " px from the " << kSides[side];
         }
     }
 }

@@ -108,6 +108,23 @@ TEST(PDFRowPositions, MatchesOffTheRowCurveAreFiltered) {
     EXPECT_EQ(byLine.symbols.size(), 18u);
 }
 
+TEST(PDFRowPositions, MatchesOfAnotherColumnLeaveAShortColumn) {
+    // A column of few rows (45 px high) and four matches of a pattern 51 px to its left:
+    // spread wider across than along, the points must still be fitted along the column.
+    PDFContainer container;
+    PDFDetector d(&container);
+    VXPDFColumnResult r = Column(0, 4, 1, 1);
+    for (int k = 0; k < 4; ++k) {
+        VXPDFSymbolResult other = Match(2, 2.0f + 0.25f * static_cast<float>(k));
+        other.startPoint.x -= 51.0f;
+        other.endPoint.x -= 51.0f;
+        r.symbols.insert(r.symbols.begin() + 4 + k, other);
+    }
+    d.FilterOutColumnResultByLine(r);
+    ASSERT_EQ(r.symbols.size(), 10u);
+    for (const VXPDFSymbolResult& s : r.symbols) EXPECT_EQ(s.startPoint.x, 20.0f);
+}
+
 TEST(PDFRowPositions, RowNumberProgression) {
     struct Case {
         std::vector<int> rows;

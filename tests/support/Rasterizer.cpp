@@ -150,6 +150,15 @@ GreyImage GreyImage::Cropped(int x0, int y0, int w, int h) const {
     return out;
 }
 
+GreyImage GreyImage::CutAway(int side, int pixels) const {
+    switch (side) {
+        case 0: return Cropped(pixels, 0, width - pixels, height);
+        case 1: return Cropped(0, 0, width - pixels, height);
+        case 2: return Cropped(0, pixels, width, height - pixels);
+        default: return Cropped(0, 0, width, height - pixels);
+    }
+}
+
 VXPoint GreyImage::MapModule(float column, float row) const {
     Mat3 m;
     std::copy(toImage, toImage + 9, m.begin());

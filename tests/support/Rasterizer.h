@@ -74,6 +74,9 @@ struct GreyImage {
     // Columns [x0, x0 + w) and rows [y0, y0 + h), which must lie inside the image (the
     // symbol's corners and transform are not carried over).
     GreyImage Cropped(int x0, int y0, int w, int h) const;
+    // The image without its first or last `pixels` columns (side 0: left, 1: right) or
+    // rows (2: top, 3: bottom), as a frame cutting through a symbol leaves it.
+    GreyImage CutAway(int side, int pixels) const;
 
     // Set by Render: matrix module coordinates -> image, a 3x3 row-major homography.
     double toImage[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
