@@ -19,10 +19,22 @@ constexpr int kMinKeptDots = 4;
 constexpr float kMinDotDistance = 2.0f;
 constexpr float kMaxSizeDeviation = 1.5f;
 
+// The block's last column and row on the frame: the padding of the working image
+// beyond the frame repeats its last column and row, dots of the edge included, and is
+// no image. (A block reaching beyond the image itself is left as it is.)
+int FrameRight(const BlockAnalyzer& b) {
+    return b.x1 < b.image->width ? std::min(b.x1, VXFrameWidth(*b.image) - 1) : b.x1;
+}
+int FrameBottom(const BlockAnalyzer& b) {
+    return b.y1 < b.image->height ? std::min(b.y1, VXFrameHeight(*b.image) - 1) : b.y1;
+}
+
 VXQuad BlockQuad(const BlockAnalyzer& b) {
     VXQuad quad;
-    const int xs[4] = {b.x0, b.x1, b.x1, b.x0};
-    const int ys[4] = {b.y0, b.y0, b.y1, b.y1};
+    const int right = FrameRight(b);
+    const int bottom = FrameBottom(b);
+    const int xs[4] = {b.x0, right, right, b.x0};
+    const int ys[4] = {b.y0, b.y0, bottom, bottom};
     for (int i = 0; i < 4; ++i) {
         quad.corners[i].x = static_cast<float>(xs[i]);
         quad.corners[i].y = static_cast<float>(ys[i]);
@@ -74,9 +86,10 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         if (t0 - k * kThresholdStep > lo) candidates.push_back(t0 - k * kThresholdStep);
     }
 
-    // Dark pixels under each candidate, over the block clipped to the image.
+    // Dark pixels under each candidate, over the block clipped to the frame.
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
-    const int cx1 = std::min(x1, image->width - 1), cy1 = std::min(y1, image->height - 1);
+    const int cx1 = std::min(FrameRight(*this), image->width - 1);
+    const int cy1 = std::min(FrameBottom(*this), image->height - 1);
     std::array<long long, 257> below{};  // below[t]: pixels darker than t
     // Neighbouring pixels count into separate copies of the histogram, so that runs of
     // one grey value do not wait on each other's stores.
@@ -95,8 +108,15 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     for (int v = 0; v < 256; ++v)
         below[v + 1] = static_cast<long long>(grey[0][v]) + grey[1][v] + grey[2][v] + grey[3][v];
     for (int t = 1; t <= 256; ++t) below[t] += below[t - 1];
-    const long long total = below[256];
-    if (total == 0) return static_cast<int>(dots.size());
+    const long long onFrame = below[256];
+    if (onFrame == 0) return static_cast<int>(dots.size());
+    // The block's pixels beyond the frame are the background around a symbol: they
+    // count with the majority side, as the light margin of a symbol with a quiet zone
+    // would.
+    const long long beyond = (static_cast<long long>(std::min(x1, image->width - 1)) - cx0 + 1) *
+                                 (static_cast<long long>(std::min(y1, image->height - 1)) - cy0 + 1) -
+                             onFrame;
+    const long long total = onFrame + std::max(beyond, 0LL);
     std::vector<long long> dark(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i) dark[i] = below[std::clamp(candidates[i], 0, 256)];
 
@@ -104,8 +124,9 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     int bestThreshold = t0;
     std::vector<VXDot> bestDots;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        const float f = static_cast<float>(dark[i]) / static_cast<float>(total);
-        const float minority = f <= 0.5f ? f : 1.0f - f;
+        const float f = static_cast<float>(dark[i]) / static_cast<float>(onFrame);
+        const long long fewer = f <= 0.5f ? dark[i] : onFrame - dark[i];
+        const float minority = static_cast<float>(fewer) / static_cast<float>(total);
         if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
         config.thresholds = {candidates[i]};
         config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity

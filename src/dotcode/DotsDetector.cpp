@@ -33,6 +33,17 @@ float Bilinear(const VXImage* image, float x, float y) {
     return top + (bottom - top) * ay;
 }
 
+// The frame's pixels in an image, the padding of the working image beyond them
+// excluded: what lies beyond the frame is the background around a symbol, never a
+// copy of the frame's edge pixels.
+struct FramePixels {
+    float right;
+    float bottom;
+    explicit FramePixels(const VXImage* image)
+        : right(static_cast<float>(VXFrameWidth(*image) - 1)), bottom(static_cast<float>(VXFrameHeight(*image) - 1)) {}
+    bool Holds(float x, float y) const { return x >= 0.0f && y >= 0.0f && x <= right && y <= bottom; }
+};
+
 // The light/dark side of a dot under threshold t; a sample within 3 grey levels of the
 // threshold is taken as part of the dot so blurred rims do not cut the extent short.
 bool BelongsToDot(float v, int kind, int t) {
@@ -62,7 +73,8 @@ DotsDetector::DotsDetector(VXImage* image_) : image(image_), mask(nullptr) {
 DotsDetector::~DotsDetector() { VXReleaseImage(mask); }
 
 bool DotsDetector::HasPolarity(int kind, int threshold, int x, int y) const {
-    if (x < 0 || y < 0 || x >= image->width || y >= image->height) return false;
+    // Beyond the frame lies the background, of neither polarity's dots.
+    if (x < 0 || y < 0 || x >= VXFrameWidth(*image) || y >= VXFrameHeight(*image)) return false;
     const bool dark = image->rows[y][x] < threshold;
     return kind == 1 ? dark : !dark;
 }
@@ -86,22 +98,23 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     for (int y = y0; y < y1; ++y) std::memset(mask->rows[y] + x0, 0, static_cast<size_t>(x1 - x0));
     if (x1 - x0 < 2) return found;
 
-    // Every walk of a candidate test stays within maxDotSize of its centre, so rows and
-    // columns this close to the border are never candidates.
-    const float margin = 2.0f * config.maxDotSize;
+    // Every test of a candidate stops at the frame's edge, beyond which lies the
+    // background: the rows and columns of the frame are scanned up to its outermost
+    // pixels (a run that reaches the edge has no change of polarity there and is no
+    // candidate), the padding beyond the frame not at all.
+    const int frameWidth = VXFrameWidth(*image);
+    const int frameHeight = VXFrameHeight(*image);
     const int rowStep = std::max(config.rowStep, 1);
-    // The columns outside the margin change nothing on a row: the walk covers
-    // [first, end) only.
-    const auto inside = [&](int c) {
-        return !(static_cast<float>(c) < margin || static_cast<float>(c) >= static_cast<float>(w) - margin);
-    };
+    // The columns outside the frame's inner pixels change nothing on a row: the walk
+    // covers [first, end) only.
+    const auto inside = [&](int c) { return c >= 1 && c < frameWidth - 1; };
     int first = x0 + 1;
     while (first < x1 && !inside(first)) ++first;
     int end = first;
     while (end < x1 && inside(end)) ++end;
     for (const int t : config.thresholds) {
         for (int y = y0; y < y1; y += rowStep) {
-            if (static_cast<float>(y) < margin || static_cast<float>(y) >= static_cast<float>(h) - margin) continue;
+            if (y < 1 || y >= frameHeight - 1) continue;
             const uint8_t* row = image->rows[y];
             const uint8_t* marks = mask->rows[y];
             // The run in progress of each polarity, [0] light and [1] dark.
@@ -213,9 +226,16 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
     if (!Readable(image)) return 0.0f;
     const float limit = std::min(config.maxDotSize, 2.0f * size);
     if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
-    if (!(x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
-          y + limit <= static_cast<float>(image->height - 2)))
-        return 0.0f;
+    // A walk that could leave the frame ends at its edge: the background lies beyond,
+    // so a dot drawn up to the frame's edge is measured whole. (A walk reads at most
+    // one step past the limit.)
+    const FramePixels frame(image);
+    if (!frame.Holds(x, y)) return 0.0f;
+    const float reach = limit + step;
+    const bool framed = frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach);
+    const auto belongs = [&](float px, float py) {
+        return (framed || frame.Holds(px, py)) && BelongsToDot(Bilinear(image, px, py), kind, threshold);
+    };
     const float dx = std::cos(angle) * step;
     const float dy = std::sin(angle) * step;
 
@@ -224,7 +244,7 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
     for (;;) {
         fx += dx;
         fy += dy;
-        if (!BelongsToDot(Bilinear(image, fx, fy), kind, threshold)) break;
+        if (!belongs(fx, fy)) break;
         len += step;
         if (len > limit) return 0.0f;
     }
@@ -233,7 +253,7 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
         for (;;) {
             bx -= dx;
             by -= dy;
-            if (!BelongsToDot(Bilinear(image, bx, by), kind, threshold)) break;
+            if (!belongs(bx, by)) break;
             len += step;
             if (len > limit) return 0.0f;
         }
@@ -246,10 +266,9 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
 float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                                   float& x, float& y, float& size) {
     if (!Readable(image)) return 0.0f;
-    float v = 0.0f;
-    if (x >= 1.0f && x <= static_cast<float>(image->width - 2) && y >= 1.0f &&
-        y <= static_cast<float>(image->height - 2))
-        v = Bilinear(image, x, y);
+    // A centre beyond the frame is the background's.
+    if (!FramePixels(image).Holds(x, y)) return 0.0f;
+    const float v = Bilinear(image, x, y);
     const float t = static_cast<float>(threshold);
     if ((kind == 0 && v < t) || (kind == 1 && v > t)) return 0.0f;
 

@@ -77,6 +77,35 @@ TEST(BlockAnalyzer, ThresholdsAreTriedOnlyWhenTheMinorityCouldBeDots) {
     }
 }
 
+TEST(BlockAnalyzer, PixelsBeyondTheFrameAreBackground) {
+    // The working image repeats the frame's last column beyond it: a column of dots on the
+    // frame's edge becomes dark stripes there, which are no image. Counted as such they
+    // leave the block too dark for dots; counted as the background, the block keeps the
+    // dots it has without them.
+    auto dotsOf = [](bool stripes, bool framed) {
+        DotImage image(192, 192, 210);
+        DiscGrid(image, 12, 7.5f, 5, 40, 1);  // columns 68 .. 110
+        if (stripes) image.Box(112, 64, 128, 128, 40);
+        if (framed) image.get()->frame.width = 112;
+        BlockAnalyzer block = BlockAt64(image);
+        block.GetThresholds();
+        DotsDetector detector(image.get());
+        DotsDetectorConfig config;
+        config.mode = -1;
+        block.GetDotsWithAutomaticThreshold(detector, config);
+        return block.dots;
+    };
+    const std::vector<VXDot> plain = dotsOf(false, false);
+    ASSERT_GE(plain.size(), 4u);
+    EXPECT_TRUE(dotsOf(true, false).empty());
+    const std::vector<VXDot> framed = dotsOf(true, true);
+    ASSERT_EQ(framed.size(), plain.size());
+    for (size_t k = 0; k < plain.size(); ++k) {
+        EXPECT_EQ(framed[k].x, plain[k].x) << k;
+        EXPECT_EQ(framed[k].y, plain[k].y) << k;
+    }
+}
+
 // The left half holds dark dots on white, the right half light dots on black; one
 // threshold sees both kinds and the majority wins.
 TEST(BlockAnalyzer, TheMajorityPolarityNeedsFourDots) {

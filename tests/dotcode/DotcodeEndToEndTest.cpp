@@ -17,6 +17,7 @@ struct Drawing {
     float rotation;
     bool invert;
     float blur;
+    float quiet = 6;   // cells of light margin; 0 draws the symbol flush with the frame
 };
 
 RenderOptions Options(const Drawing& d) {
@@ -26,7 +27,7 @@ RenderOptions Options(const Drawing& d) {
     o.rotationDeg = d.rotation;
     o.invert = d.invert;
     o.blurSigma = d.blur;
-    o.quietZone = 6;
+    o.quietZone = d.quiet;
     return o;
 }
 
@@ -87,6 +88,48 @@ TEST(DotcodeEndToEnd, Drawings) {
                              Drawing{"+10", 5, 0.8f, 10, false, 0}, Drawing{"inverted", 5, 0.8f, 0, true, 0},
                              Drawing{"blur", 5, 0.8f, 0, false, 0.8f}})
         ExpectRead("dotcode-text", "DotCode reads dots on a checkerboard lattice, 0123456789", 0, d);
+}
+
+TEST(DotcodeEndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
+    // As a generator draws them: the outer dots a tenth of a cell from the frame's edge,
+    // beyond which the background is taken to go on.
+    for (const Drawing& d : {Drawing{"flush, 3 px", 3, 0.8f, 0, false, 0, 0},
+                             Drawing{"flush, 5 px", 5, 0.8f, 0, false, 0, 0},
+                             Drawing{"flush, 6 px", 6, 0.8f, 0, false, 0, 0},
+                             Drawing{"flush, 3 px, 90", 3, 0.8f, 90, false, 0, 0},
+                             Drawing{"flush, 90", 5, 0.8f, 90, false, 0, 0},
+                             Drawing{"flush, 180", 5, 0.8f, 180, false, 0, 0},
+                             Drawing{"flush, +4", 5, 0.8f, 4, false, 0, 0},
+                             Drawing{"flush, -6", 5, 0.8f, -6, false, 0, 0},
+                             Drawing{"flush, inverted", 5, 0.8f, 0, true, 0, 0}}) {
+        ExpectRead("dotcode-vexilon", "Vexilon", 0, d);
+        ExpectRead("dotcode-text", "DotCode reads dots on a checkerboard lattice, 0123456789", 0, d);
+        ExpectRead("dotcode-gs1", "01095011015300031725123110ABC123", 1, d);
+    }
+}
+
+TEST(DotcodeEndToEnd, ASymbolCutFlushWithTheFrameGivesItsPayloadOrNothing) {
+    // Drawn flush with the frame, then cut every two cells from each side: the lattice
+    // ends at the frame's edge as at a margin, and the correction refuses a symbol read
+    // short of its rows or columns.
+    struct Symbol {
+        const char* fixture;
+        std::string text;
+    };
+    for (const Symbol& s : {Symbol{"dotcode-vexilon", "Vexilon"},
+                            Symbol{"dotcode-text", "DotCode reads dots on a checkerboard lattice, 0123456789"}}) {
+        const Drawing d{"flush", 5, 0.8f, 0, false, 0, 0};
+        const GreyImage g = Render(LoadDumpFixture(s.fixture), Options(d));
+        const int step = static_cast<int>(2 * d.module);
+        static const char* const kSides[] = {"left", "right", "top", "bottom"};
+        for (int side = 0; side < 4; ++side) {
+            const int extent = side < 2 ? g.width : g.height;
+            for (int cut = step; cut < extent - step / 2; cut += step)
+                for (const BaseResult& r : Decode(g.CutAway(side, cut), true))
+                    EXPECT_EQ(std::string(r.binaryData.begin(), r.binaryData.end()), s.text)
+                        << s.fixture << " cut " << cut << " px from the " << kSides[side];
+        }
+    }
 }
 
 TEST(DotcodeEndToEnd, WithEveryDecoderEnabled) {

@@ -279,8 +279,10 @@ TEST(DotsDetector, QualityOverThresholdsAndShiftedPositions) {
     }
 }
 
-TEST(DotsDetector, ExtentWalksThatCouldLeaveTheImageGiveNothing) {
-    DotImage image(40, 40, 30);  // all dark: every walk would run to its limit
+TEST(DotsDetector, ExtentWalksLongerThanTheLimitGiveNothing) {
+    // All dark: every walk runs to its limit, or on one side to the frame's edge and on
+    // the other to its limit.
+    DotImage image(40, 40, 30);
     DotsDetectorConfig config;
     for (float x : {0.0f, 5.0f, 20.0f, 34.0f, 39.0f}) {
         float px = x, py = 20.0f;
@@ -293,6 +295,33 @@ TEST(DotsDetector, ExtentWalksThatCouldLeaveTheImageGiveNothing) {
     EXPECT_TRUE(detector.FindDots(whole).empty());
     float x = 1, y = 1, size = 2;
     EXPECT_EQ(DotsDetector::GetDotQuality(config, nullptr, 1, 128, 0.5f, x, y, size), 0.0f);
+}
+
+// A symbol drawn flush with the frame has its outer dots a pixel or two from the frame's
+// edge. Beyond the frame lies the background: a dot there is measured whole, found by the
+// row scan, and a dot in the padding beyond the frame is none.
+TEST(DotsDetector, DotsUpToTheFramesEdgeAreFoundAndMeasured) {
+    DotImage image(64, 64, 210);
+    const float near[][2] = {{3.5f, 30.5f}, {60.5f, 30.5f}, {30.5f, 3.5f}, {30.5f, 60.5f}, {3.5f, 3.5f}};
+    for (const auto& p : near) image.Disc(p[0], p[1], 5, 40);
+    DotsDetectorConfig config = WholeImage(image, 125);
+    for (const auto& p : near) {
+        float x = p[0], y = p[1], size = 5;
+        const float q = DotsDetector::GetDotQuality(config, image.get(), 1, 125, 0.5f, x, y, size);
+        EXPECT_GT(q, 0.8f) << p[0] << ", " << p[1];
+        EXPECT_NEAR(size, 5.0f, 1.0f) << p[0] << ", " << p[1];
+        EXPECT_NEAR(x, p[0], 0.5f) << p[0] << ", " << p[1];
+        EXPECT_NEAR(y, p[1], 0.5f) << p[0] << ", " << p[1];
+    }
+    DotsDetector detector(image.get());
+    EXPECT_EQ(detector.FindDots(config).size(), 5u);
+
+    // The frame ends at column 48 of the image: the dot at x 60.5 lies in the padding.
+    image.get()->frame.width = 48;
+    float x = 60.5f, y = 30.5f, size = 5;
+    EXPECT_EQ(DotsDetector::GetDotQuality(config, image.get(), 1, 125, 0.5f, x, y, size), 0.0f);
+    DotsDetector framed(image.get());
+    for (const VXDot& d : framed.FindDots(config)) EXPECT_LT(d.x, 48.0f);
 }
 
 }  // namespace
