@@ -59,7 +59,8 @@ public:
 
     // Extent of the dot from (x, y) along `angle` (and back, when bothWays, which also
     // moves (x, y) to the middle); 0 when it is shorter than size / 2 or longer than
-    // min(maxDotSize, 2 size), or when the walk could leave the image.
+    // min(maxDotSize, 2 size), or when (x, y) lies beyond the frame. A walk ends at the
+    // frame's edge: beyond it lies the background.
     static float GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                              float& x, float& y, float angle, float size, int bothWays);
 

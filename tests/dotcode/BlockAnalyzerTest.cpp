@@ -10,7 +10,7 @@
 
 namespace {
 
-// The block at (64, 64) of a 192 x 192 image, so the detector's margins leave it whole.
+// The block at (64, 64) of a 192 x 192 image, away from the image's border.
 BlockAnalyzer BlockAt64(DotImage& image) {
     BlockAnalyzer b;
     b.image = image.get();
