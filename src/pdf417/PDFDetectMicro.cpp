@@ -223,7 +223,11 @@ VXPoint FrameEdgeEnd(const ScanLine& line, const ScanLineElements& el, int e, in
 
 // The row's best match per side read with `direction`: the base threshold, then offsets
 // of growing magnitude; once an offset improves a match, only that side goes on.
-void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int direction, VXPDFSymbolResult* best) {
+// Read with either polarity, a pattern with its outer bar on the frame's edge is not
+// kept (see below) but noted in `flush`, by side and polarity: the first one's index,
+// -1 when none matched.
+void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int direction, VXPDFSymbolResult* best,
+                      std::array<int, 4>& flush) {
     best[0].error = best[1].error = kNoError;
     // One threshold: true when it improved the row's best on either side.
     auto pass = [&](int offset) -> bool {
@@ -254,7 +258,7 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             const int highest = first + kScreenLanes - 1 + std::max({0, 5 * direction, quietOffset});
             const bool screened = lowest >= 0 && highest < c;
             const uint32_t fitting = screened ? ScreenMicroRAPs(el.widths, first, direction, side) : ~0u;
-            auto consider = [&](int e, bool quietBeyondFrame) {
+            auto consider = [&](int e, bool quietBeyondFrame, bool noteOnly) {
                 const int quiet = e + quietOffset;
                 // A symbol cropped tight to the frame: the run between the frame's
                 // edge and the pattern, or the frame's edge itself, stands for the
@@ -271,7 +275,9 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
                 if (!quietAtFrameEdge && ((fitting >> (e - first)) & 1u) == 0) return;
                 float error = 0.0f;
                 const int pattern = MatchMicroRAP(el.widths, e, direction, side, quietAtFrameEdge, error);
-                if (pattern < 0 || !(error < winner.error)) return;
+                int& noted = flush[static_cast<size_t>(side * 2 + light)];
+                if (pattern >= 0 && noteOnly && noted < 0) noted = pattern;
+                if (pattern < 0 || noteOnly || !(error < winner.error)) return;
                 VXPDFSymbolResult m;
                 m.step = direction;
                 m.found = 1;
@@ -291,13 +297,13 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             // A symbol drawn flush with the frame: the pattern's outer bar (the first
             // bar of a left pattern, the bar after a right one) is the line's first or
             // last run, on the frame's edge, and its quiet run lies wholly beyond the
-            // frame. Tried with one polarity only (with either, the margin before a
-            // pattern of the other would pass for such a bar), first, so that it keeps
-            // a tie: the runs a pattern read further in would take for its quiet run
-            // are the symbol's own.
-            if (polarity >= 0 && el.firstRunAtFrameEdge != 0) consider(-1 - quietOffset, true);
-            if (polarity >= 0 && el.lastRunAtFrameEdge != 0) consider(c - quietOffset, true);
-            for (int e = first; e <= last; ++e) consider(e, false);
+            // frame. Kept with one polarity only (with either, the margin before a
+            // pattern of the other would pass for such a bar, so it is only noted),
+            // and tried first, so that it keeps a tie: the runs a pattern read further
+            // in would take for its quiet run are the symbol's own.
+            if (el.firstRunAtFrameEdge != 0) consider(-1 - quietOffset, true, polarity < 0);
+            if (el.lastRunAtFrameEdge != 0) consider(c - quietOffset, true, polarity < 0);
+            for (int e = first; e <= last; ++e) consider(e, false, false);
             if (winner.found == 1 && winner.error < best[side].error) {
                 best[side] = winner;
                 improved = true;
@@ -334,7 +340,7 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
     cache.stride = stride;
     cache.rowCount = rowCount;
     cache.rows.assign(static_cast<size_t>(rowCount), std::array<VXPDFSymbolResult, 4>{});
-    cache.frameEdge = false;
+    for (std::vector<int>& column : cache.flushPatterns) column.clear();
 
     const MicroRowFrame frame(quad);
     ScanLine line;  // made again for every row, keeping its buffers
@@ -344,9 +350,12 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
         if (line.invalid == 1 || line.count < kMinSamples) continue;
         const int t0 = line.MiddleGrey(3);
         std::array<VXPDFSymbolResult, 4>& row = cache.rows[static_cast<size_t>(i)];
-        if (line.startAtFrameEdge != 0 || line.endAtFrameEdge != 0) cache.frameEdge = true;
-        BestMicroMatches(line, i, t0, polarity, stride, &row[0]);
-        BestMicroMatches(line, i, t0, polarity, -stride, &row[2]);
+        for (size_t slot = 0; slot < 4; slot += 2) {
+            std::array<int, 4> flush = {-1, -1, -1, -1};
+            BestMicroMatches(line, i, t0, polarity, slot == 0 ? stride : -stride, &row[slot], flush);
+            for (size_t k = 0; k < 4; ++k)
+                if (flush[k] >= 0) cache.flushPatterns[slot * 2 + k].push_back(flush[k]);
+        }
     }
     cache.image = container->image;
 }
@@ -454,17 +463,32 @@ int PDFDetector::DetectMicro(VXPDFPreLocation& preLocation) {
     // the frame's edge, the margin beyond it: read so, the run at the frame's edge is a
     // pattern's bar, while read as a margin it is a pattern's quiet run, the two
     // readings of opposite polarity. The rows of either polarity are read first as
-    // ever; when they make no symbol and the rows reach the frame's edge, each polarity
-    // is tried on its own with the frame's edge as the margin, on the candidate as it
-    // was.
+    // ever; when they make no symbol and such patterns, noted on as many rows as make a
+    // column, progress as a column's do, each polarity is tried on its own with the
+    // frame's edge as the margin, on the candidate as it was. (Without its quiet run a
+    // pattern is weak evidence: runs of any texture match one on many rows.)
     const VXPDFPreLocation original = preLocation;
     int read = DetectMicroWithPolarity(preLocation, quad, -1);
-    if (read > 0 || !microRows_.frameEdge) return read;
+    if (read > 0 || !FlushColumnNoted()) return read;
     for (int polarity = 0; polarity <= 1 && read <= 0; ++polarity) {
         preLocation = original;
         read = DetectMicroWithPolarity(preLocation, quad, polarity);
     }
     return read;
+}
+
+bool PDFDetector::FlushColumnNoted() const {
+    for (const std::vector<int>& column : microRows_.flushPatterns) {
+        if (!(static_cast<float>(column.size()) > kMinColumnRatio * kScanRows)) continue;
+        VXPDFColumnResult noted;
+        for (const int pattern : column) {
+            VXPDFSymbolResult s;
+            s.rowNumber = pattern;
+            noted.symbols.push_back(s);
+        }
+        if (CheckRowsNumbersProgression(noted) == 1) return true;
+    }
+    return false;
 }
 
 int PDFDetector::DetectMicroWithPolarity(VXPDFPreLocation& preLocation, VXPoint* quad, int polarity) {

@@ -105,6 +105,10 @@ private:
     // DetectMicro over the search quadrilateral with the row address patterns of one
     // polarity (-1 any, 0 dark bars, 1 light bars).
     int DetectMicroWithPolarity(VXPDFPreLocation& preLocation, VXPoint* quad, int polarity);
+    // True when the last rows matched noted patterns with their outer bar on the frame's
+    // edge on more rows than a column needs, their indices progressing, for one step,
+    // side and polarity.
+    bool FlushColumnNoted() const;
     // The cluster row `row` is drawn in: 3 * (row mod 3), shifted for a MicroPDF417
     // size by the row address pattern of its first row.
     int ExpectedCluster(int row) const;
@@ -122,8 +126,10 @@ private:
         // Per row: left and right read with step +stride (left to right), then left and
         // right read with step -stride.
         std::vector<std::array<VXPDFSymbolResult, 4>> rows;
-        // True when some row's line reaches the frame's edge.
-        bool frameEdge = false;
+        // Read with either polarity, the index of a pattern with its outer bar on the
+        // frame's edge, on every row where one matched: by step (+stride, -stride),
+        // side (left, right) and polarity (dark, light) bars.
+        std::array<std::vector<int>, 8> flushPatterns;
     };
     // Fills microRows_ for the quadrilateral read with steps +stride and -stride,
     // unless it already holds them.
