@@ -10,6 +10,9 @@
 
 namespace {
 
+// The row scan keeps off the frame's edge by at most this share of its smaller side.
+constexpr int kEdgeBandShare = 8;
+
 bool Readable(const VXImage* image) {
     return image != nullptr && image->data != nullptr && image->rows != nullptr && image->width > 0 &&
            image->height > 0;
@@ -99,22 +102,27 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     if (x1 - x0 < 2) return found;
 
     // Every test of a candidate stops at the frame's edge, beyond which lies the
-    // background: the rows and columns of the frame are scanned up to its outermost
-    // pixels (a run that reaches the edge has no change of polarity there and is no
-    // candidate), the padding beyond the frame not at all.
+    // background, and the padding beyond the frame is not scanned. The scan keeps off
+    // the frame's edge by twice the largest dot, as it kept off the image's border, but
+    // by no more than an eighth of the frame's smaller side: a small frame filled by a
+    // symbol has all its dots near its edge. (Seeds need only some of a symbol's dots;
+    // the lattice search measures the rest up to the edge. Along the edge of a large
+    // frame without a symbol, more seeds would only cost lattice searches.)
     const int frameWidth = VXFrameWidth(*image);
     const int frameHeight = VXFrameHeight(*image);
+    const int band = std::max(
+        1, std::min(static_cast<int>(2.0f * config.maxDotSize), std::min(frameWidth, frameHeight) / kEdgeBandShare));
     const int rowStep = std::max(config.rowStep, 1);
-    // The columns outside the frame's inner pixels change nothing on a row: the walk
-    // covers [first, end) only.
-    const auto inside = [&](int c) { return c >= 1 && c < frameWidth - 1; };
+    // The columns outside the band change nothing on a row: the walk covers
+    // [first, end) only.
+    const auto inside = [&](int c) { return c >= band && c < frameWidth - band; };
     int first = x0 + 1;
     while (first < x1 && !inside(first)) ++first;
     int end = first;
     while (end < x1 && inside(end)) ++end;
     for (const int t : config.thresholds) {
         for (int y = y0; y < y1; y += rowStep) {
-            if (y < 1 || y >= frameHeight - 1) continue;
+            if (y < band || y >= frameHeight - band) continue;
             const uint8_t* row = image->rows[y];
             const uint8_t* marks = mask->rows[y];
             // The run in progress of each polarity, [0] light and [1] dark.

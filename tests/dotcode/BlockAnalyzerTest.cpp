@@ -84,9 +84,9 @@ TEST(BlockAnalyzer, PixelsBeyondTheFrameAreBackground) {
     // dots it has without them.
     auto dotsOf = [](bool stripes, bool framed) {
         DotImage image(192, 192, 210);
-        DiscGrid(image, 12, 7.5f, 5, 40, 1);  // columns 68 .. 110
-        if (stripes) image.Box(112, 64, 128, 128, 40);
-        if (framed) image.get()->frame.width = 112;
+        DiscGrid(image, 12, 6.0f, 5, 40, 1);  // columns 68 .. 103
+        if (stripes) image.Box(120, 64, 128, 128, 40);
+        if (framed) image.get()->frame.width = 120;
         BlockAnalyzer block = BlockAt64(image);
         block.GetThresholds();
         DotsDetector detector(image.get());

@@ -298,14 +298,16 @@ TEST(DotsDetector, ExtentWalksLongerThanTheLimitGiveNothing) {
 }
 
 // A symbol drawn flush with the frame has its outer dots a pixel or two from the frame's
-// edge. Beyond the frame lies the background: a dot there is measured whole, found by the
-// row scan, and a dot in the padding beyond the frame is none.
-TEST(DotsDetector, DotsUpToTheFramesEdgeAreFoundAndMeasured) {
+// edge. Beyond the frame lies the background: such a dot is measured whole. The row scan
+// keeps off the frame's edge by an eighth of its smaller side (at most 32 px, as far as
+// it kept off the image's border before), so that small frames are scanned, and not at
+// all over the padding beyond the frame.
+TEST(DotsDetector, DotsUpToTheFramesEdgeAreMeasuredAndSmallFramesScanned) {
     DotImage image(64, 64, 210);
-    const float near[][2] = {{3.5f, 30.5f}, {60.5f, 30.5f}, {30.5f, 3.5f}, {30.5f, 60.5f}, {3.5f, 3.5f}};
-    for (const auto& p : near) image.Disc(p[0], p[1], 5, 40);
+    const float edge[][2] = {{3.5f, 30.5f}, {60.5f, 30.5f}, {30.5f, 3.5f}, {30.5f, 60.5f}, {3.5f, 3.5f}};
+    for (const auto& p : edge) image.Disc(p[0], p[1], 5, 40);
     DotsDetectorConfig config = WholeImage(image, 125);
-    for (const auto& p : near) {
+    for (const auto& p : edge) {
         float x = p[0], y = p[1], size = 5;
         const float q = DotsDetector::GetDotQuality(config, image.get(), 1, 125, 0.5f, x, y, size);
         EXPECT_GT(q, 0.8f) << p[0] << ", " << p[1];
@@ -313,14 +315,19 @@ TEST(DotsDetector, DotsUpToTheFramesEdgeAreFoundAndMeasured) {
         EXPECT_NEAR(x, p[0], 0.5f) << p[0] << ", " << p[1];
         EXPECT_NEAR(y, p[1], 0.5f) << p[0] << ", " << p[1];
     }
-    DotsDetector detector(image.get());
-    EXPECT_EQ(detector.FindDots(config).size(), 5u);
 
-    // The frame ends at column 48 of the image: the dot at x 60.5 lies in the padding.
-    image.get()->frame.width = 48;
-    float x = 60.5f, y = 30.5f, size = 5;
-    EXPECT_EQ(DotsDetector::GetDotQuality(config, image.get(), 1, 125, 0.5f, x, y, size), 0.0f);
-    DotsDetector framed(image.get());
+    // Twelve pixels in from each side of a 64-pixel frame: found by the row scan.
+    DotImage small(64, 64, 210);
+    const float inner[][2] = {{12.5f, 30.5f}, {51.5f, 30.5f}, {30.5f, 12.5f}, {30.5f, 51.5f}};
+    for (const auto& p : inner) small.Disc(p[0], p[1], 5, 40);
+    DotsDetector detector(small.get());
+    EXPECT_EQ(detector.FindDots(config).size(), 4u);
+
+    // The frame ends at column 48 of the image: the dot at x 51.5 lies in the padding.
+    small.get()->frame.width = 48;
+    float x = 51.5f, y = 30.5f, size = 5;
+    EXPECT_EQ(DotsDetector::GetDotQuality(config, small.get(), 1, 125, 0.5f, x, y, size), 0.0f);
+    DotsDetector framed(small.get());
     for (const VXDot& d : framed.FindDots(config)) EXPECT_LT(d.x, 48.0f);
 }
 

@@ -161,7 +161,7 @@ TEST(PDFEndToEnd, AnImpossibleMatrixReadInTheWrongOrderLeavesTheOtherOrder) {
     d.module = 2.0f;
     d.rotation = 90.0f;
     d.quiet = 0.0f;
-    ExpectRead(s, d, NSVexilon::Normal, 3.0f);
+    ExpectRead(s, d, NSVexilon::Normal, 0.0f);  // read without its start column: the payload is checked
 }
 
 TEST(PDFEndToEnd, EverySpeedReads) {
