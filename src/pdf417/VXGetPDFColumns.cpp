@@ -49,23 +49,13 @@ VXPositionCurve FitGrid(std::vector<VXPoint>& points) {
 
 }  // namespace
 
-bool VXGetPrelocationFromLineForWB(std::vector<VXPDFPreLocation>& out, std::vector<VXMagnitudeLine>& lines,
-                                   int polarity, VXImage* gray, VXRegion& region) {
-    if (gray == nullptr) return false;
-    std::vector<VXMagnitudeLine> merged = VXMergeSimilarLines(lines, polarity);
-    std::vector<VXMagnitudeLine> cleaned = VXRemoveLinesDuplicates(merged);
+namespace {
 
-    // Column edges run along the region's direction (counted counter-clockwise on the
-    // image, hence the sign).
-    for (VXMagnitudeLine& line : cleaned) {
-        if (!(line.weight > 0.0f)) continue;
-        const float direction = -std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
-        const double d = VXMinAnglesDifferencePi(direction, region.angle);
-        line.weight = kMaxDirectionDifference > d ? 1.0f : 0.0f;
-    }
-    VXGroupLines(cleaned);
-    VXLinesBoundary boundary = VXGetLinesBoundary(cleaned);
-    if (boundary.valid == 0) return false;
+// The candidate of the lines in `boundary`'s band (scored by the band's fit), appended
+// to `out` when its ordering keeps enough of them. False when an edge stretched across
+// the band ends out of range.
+bool AddCandidate(std::vector<VXPDFPreLocation>& out, std::vector<VXMagnitudeLine>& cleaned,
+                  VXLinesBoundary boundary, int polarity, VXImage* gray) {
     VXAddLinesInBoundary(cleaned, cleaned, boundary, kReadmitAngle, kReadmitLength);
     for (VXMagnitudeLine& line : cleaned) line.weight = line.score;
 
@@ -89,6 +79,47 @@ bool VXGetPrelocationFromLineForWB(std::vector<VXPDFPreLocation>& out, std::vect
     record.valid = 1;
     out.push_back(std::move(record));
     return true;
+}
+
+// True when two fits of the band left the same lines in it.
+bool SameLinesInBand(const std::vector<VXMagnitudeLine>& a, const std::vector<VXMagnitudeLine>& b) {
+    for (size_t k = 0; k < a.size(); ++k)
+        if ((a[k].score > 0.0f) != (b[k].score > 0.0f)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool VXGetPrelocationFromLineForWB(std::vector<VXPDFPreLocation>& out, std::vector<VXMagnitudeLine>& lines,
+                                   int polarity, VXImage* gray, VXRegion& region) {
+    if (gray == nullptr) return false;
+    std::vector<VXMagnitudeLine> merged = VXMergeSimilarLines(lines, polarity);
+    std::vector<VXMagnitudeLine> cleaned = VXRemoveLinesDuplicates(merged);
+
+    // Column edges run along the region's direction (counted counter-clockwise on the
+    // image, hence the sign).
+    for (VXMagnitudeLine& line : cleaned) {
+        if (!(line.weight > 0.0f)) continue;
+        const float direction = -std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
+        const double d = VXMinAnglesDifferencePi(direction, region.angle);
+        line.weight = kMaxDirectionDifference > d ? 1.0f : 0.0f;
+    }
+    VXGroupLines(cleaned);
+
+    // The band's boundary lines are lengthened in x while it is refined. A band running
+    // closer to the image's columns (a symbol turned by about a quarter turn) is hardly
+    // lengthened so: its outermost columns can fall outside it by a rounding, as a
+    // symbol's outer edges drawn flush with the frame do. Lengthened in y instead, it
+    // keeps them, but can as well take in an edge beside a symbol that spoils the band.
+    // So both bands are fitted, and the one lengthened in y gives a candidate of its own,
+    // after the other's, when it holds other lines.
+    std::vector<VXMagnitudeLine> inY = cleaned;
+    const VXLinesBoundary boundary = VXGetLinesBoundary(cleaned, VXBoundaryStretch::InX);
+    const VXLinesBoundary boundaryInY = VXGetLinesBoundary(inY, VXBoundaryStretch::AlongY);
+    const bool other = boundaryInY.valid != 0 && (boundary.valid == 0 || !SameLinesInBand(cleaned, inY));
+    bool inRange = boundary.valid != 0 && AddCandidate(out, cleaned, boundary, polarity, gray);
+    if (other && AddCandidate(out, inY, boundaryInY, polarity, gray)) inRange = true;
+    return inRange;
 }
 
 std::vector<VXPDFPreLocation> VXGetPDFColumns(VXImage* gray, VXImage* angles, VXImage* magnitudes,

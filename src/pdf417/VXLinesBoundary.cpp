@@ -20,13 +20,13 @@ constexpr float kInlierDistance = 1.0f;
 constexpr float kEndMargin = 5.0f;     // re-admitted lines end this close to the band
 
 // Lengthens a fitted boundary, so that the end points it was fitted through lie
-// inside it: in x, where the fit put its ends at the points' extremes in x. A boundary
-// running closer to the image's columns (a symbol turned by about a quarter turn) has
-// its ends at their extremes in y and is lengthened in y, along itself: moved in x
-// only, its ends would stay where the outermost edges end, and those edges' middles
-// would fall outside the band by a rounding.
-void Stretch(VXLine& line) {
-    if (std::fabs(line.end.y - line.start.y) > std::fabs(line.end.x - line.start.x)) {
+// inside it: in x, where the fit put its ends at the points' extremes in x. With
+// `alongY`, a boundary running closer to the image's columns (a symbol turned by about
+// a quarter turn), whose fit put its ends at their extremes in y, is lengthened in y
+// instead: moved in x only, its ends stay where the outermost edges end, and those
+// edges' middles can fall outside the band by a rounding.
+void Stretch(VXLine& line, bool alongY) {
+    if (alongY && std::fabs(line.end.y - line.start.y) > std::fabs(line.end.x - line.start.x)) {
         line.start.y = static_cast<float>(line.start.y - kStretch * (line.end.y - line.start.y));
         line.end.y = static_cast<float>(line.end.y + kStretch * (line.end.y - line.start.y));
         return;
@@ -72,7 +72,8 @@ bool RemoveOutliers(const std::vector<VXMagnitudeLine>& lines, bool startSide, V
 
 }  // namespace
 
-VXLinesBoundary VXGetLinesBoundary(std::vector<VXMagnitudeLine>& lines) {
+VXLinesBoundary VXGetLinesBoundary(std::vector<VXMagnitudeLine>& lines, VXBoundaryStretch stretch) {
+    const bool alongY = stretch == VXBoundaryStretch::AlongY;
     const VXLinesBoundary invalid;
     VXLine a;
     VXLine b;
@@ -95,8 +96,8 @@ VXLinesBoundary VXGetLinesBoundary(std::vector<VXMagnitudeLine>& lines) {
             if (starts.size() < 2 || ends.size() < 2) continue;
             a = VXLineFromPointsArray(&starts, 0);
             b = VXLineFromPointsArray(&ends, 0);
-            Stretch(a);
-            Stretch(b);
+            Stretch(a, alongY);
+            Stretch(b, alongY);
             for (VXMagnitudeLine& line : lines) {
                 const VXPoint middle = VXMiddlePoint(line.start, line.end);
                 if (!InBand(middle, a, b, kBandMargin)) line.score = 0.0f;

@@ -30,9 +30,15 @@ std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine
 // gives every other line `score` 0. Returns the integer part of the sum of the scores.
 int VXGroupLines(std::vector<VXMagnitudeLine>& lines, float unused = 0.0f);
 
+// How a fitted boundary line is lengthened by 1 % at each end while the band is
+// refined: in x (InX), or, when it runs closer to the image's columns than to its rows,
+// in y (AlongY).
+enum class VXBoundaryStretch { InX, AlongY };
+
 // Fits the start and end boundary lines through the ends of the scored lines,
 // rejecting outliers (their `score` becomes 0). Invalid with fewer than 4 lines.
-VXLinesBoundary VXGetLinesBoundary(std::vector<VXMagnitudeLine>& lines);
+VXLinesBoundary VXGetLinesBoundary(std::vector<VXMagnitudeLine>& lines,
+                                   VXBoundaryStretch stretch = VXBoundaryStretch::InX);
 
 // Gives `score` 1 to unscored lines that run parallel to the scored ones, lie inside
 // the boundary band and span more than lengthFraction of its height.

@@ -38,39 +38,52 @@ TEST(GetLinesBoundary, FitsBothEndsOfTheColumnsAndKeepsEveryColumn) {
 }
 
 TEST(GetLinesBoundary, ColumnsAcrossTheImageGiveAnUprightBand) {
-    // The symbol turned a quarter: horizontal edges, boundary lines fitted x on y.
-    std::vector<VXMagnitudeLine> lines;
-    for (int k = 0; k < 8; ++k) {
-        const float y = 20.0f + 17.0f * static_cast<float>(k);
-        lines.push_back(EdgeLine(110, y, 10, y));
-        lines.back().score = 100.0f;
+    // The symbol turned a quarter: horizontal edges, boundary lines fitted x on y. In x
+    // the boundary is hardly lengthened; along itself, in y, by 1 % of its span at each
+    // end.
+    for (const VXBoundaryStretch stretch : {VXBoundaryStretch::InX, VXBoundaryStretch::AlongY}) {
+        std::vector<VXMagnitudeLine> lines;
+        for (int k = 0; k < 8; ++k) {
+            const float y = 20.0f + 17.0f * static_cast<float>(k);
+            lines.push_back(EdgeLine(110, y, 10, y));
+            lines.back().score = 100.0f;
+        }
+        const bool inY = stretch == VXBoundaryStretch::AlongY;
+        const VXLinesBoundary b = VXGetLinesBoundary(lines, stretch);
+        ASSERT_EQ(b.valid, 1) << inY;
+        EXPECT_NEAR(b.startBoundary.start.x, 110.0f, 1.0f) << inY;
+        EXPECT_NEAR(b.startBoundary.end.x, 110.0f, 1.0f) << inY;
+        EXPECT_NEAR(b.endBoundary.start.x, 10.0f, 1.0f) << inY;
+        EXPECT_NEAR(b.startBoundary.start.y, inY ? 20.0f - 1.19f : 20.0f, 0.05f) << inY;
+        EXPECT_NEAR(b.startBoundary.end.y, inY ? 139.0f + 1.2f : 139.0f, 0.05f) << inY;
+        for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].score, 100.0f) << inY << " " << k;
     }
-    const VXLinesBoundary b = VXGetLinesBoundary(lines);
-    ASSERT_EQ(b.valid, 1);
-    EXPECT_NEAR(b.startBoundary.start.x, 110.0f, 1.0f);
-    EXPECT_NEAR(b.startBoundary.end.x, 110.0f, 1.0f);
-    EXPECT_NEAR(b.endBoundary.start.x, 10.0f, 1.0f);
-    // Lengthened along itself, in y, by 1 % of its span at each end.
-    EXPECT_NEAR(b.startBoundary.start.y, 20.0f - 1.19f, 0.05f);
-    EXPECT_NEAR(b.startBoundary.end.y, 139.0f + 1.2f, 0.05f);
-    for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].score, 100.0f) << k;
 }
 
-TEST(GetLinesBoundary, ATurnedSymbolKeepsItsOutermostColumns) {
+TEST(GetLinesBoundary, ATurnedSymbolKeepsItsOutermostColumnsInABandLengthenedInY) {
     // A symbol turned a little past a quarter turn, with one shorter edge that tilts the
-    // fitted boundary: its outermost columns end on the band's ends and stay in it.
+    // fitted boundary: its outermost columns end on the band's ends. Lengthened in y the
+    // band keeps them; lengthened in x, the columns at one end fall outside it.
     for (const float tilt : {-0.03f, -0.01f, 0.01f, 0.03f}) {
         const float c = std::cos(tilt), s = std::sin(tilt);
-        std::vector<VXMagnitudeLine> lines;
-        auto add = [&](float x0, float x1, float y) {
-            lines.push_back(EdgeLine(c * x0 - s * y, s * x0 + c * y, c * x1 - s * y, s * x1 + c * y));
-            lines.back().score = 100.0f;
+        auto columns = [&] {
+            std::vector<VXMagnitudeLine> lines;
+            auto add = [&](float x0, float x1, float y) {
+                lines.push_back(EdgeLine(c * x0 - s * y, s * x0 + c * y, c * x1 - s * y, s * x1 + c * y));
+                lines.back().score = 100.0f;
+            };
+            for (int k = 0; k < 8; ++k) add(110, 10, 20.0f + 17.0f * static_cast<float>(k));
+            add(70, 10, 80);
+            return lines;
         };
-        for (int k = 0; k < 8; ++k) add(110, 10, 20.0f + 17.0f * static_cast<float>(k));
-        add(70, 10, 80);
-        const VXLinesBoundary b = VXGetLinesBoundary(lines);
-        ASSERT_EQ(b.valid, 1) << tilt;
-        for (size_t k = 0; k < 8; ++k) EXPECT_GT(lines[k].score, 0.0f) << "tilt " << tilt << " column " << k;
+        std::vector<VXMagnitudeLine> inY = columns();
+        ASSERT_EQ(VXGetLinesBoundary(inY, VXBoundaryStretch::AlongY).valid, 1) << tilt;
+        for (size_t k = 0; k < 8; ++k) EXPECT_GT(inY[k].score, 0.0f) << "tilt " << tilt << " column " << k;
+        std::vector<VXMagnitudeLine> inX = columns();
+        ASSERT_EQ(VXGetLinesBoundary(inX).valid, 1) << tilt;
+        size_t kept = 0;
+        for (size_t k = 0; k < 8; ++k) kept += inX[k].score > 0.0f ? 1 : 0;
+        EXPECT_LT(kept, 8u) << tilt;
     }
 }
 

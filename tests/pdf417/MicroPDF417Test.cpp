@@ -351,6 +351,20 @@ TEST(MicroPDF417EndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
                        2.5f);
 }
 
+TEST(MicroPDF417EndToEnd, SymbolsWithANarrowMarginRead) {
+    // A module or two of margin leaves the outer bars a few pixels from the frame's
+    // edge; turned a quarter, the symbol's columns run across the image.
+    const std::vector<Size> sizes = Sizes();
+    for (const size_t k : kFlushSizes)
+        for (const float quiet : {1.0f, 2.0f})
+            for (const float rotation : {0.0f, 90.0f, 180.0f, 270.0f}) {
+                RenderOptions o = Flush(3.0f, rotation);
+                o.quietZone = quiet;
+                ExpectRead(sizes[k], o,
+                           "margin " + std::to_string(quiet) + ", " + std::to_string(rotation) + " deg", 2.5f);
+            }
+}
+
 // The symbol's bounding box in the image (upright or turned by half a turn).
 struct Box {
     int x0, y0, x1, y1;

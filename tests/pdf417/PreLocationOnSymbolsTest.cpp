@@ -96,7 +96,9 @@ TEST_P(PreLocationOnSymbol, OneCandidateFollowsTheColumnBoundaries) {
     const std::vector<VXPDFPreLocation> found =
         VXGetPDFColumns(scene->Gray(), scene->Angles(), scene->Magnitudes(), region, region.angle, r.strips);
     ASSERT_FALSE(found.empty()) << Describe(r);
-    ASSERT_LE(found.size(), 2u);
+    // One per polarity; for a symbol turned about a quarter, another of each polarity
+    // whose band is lengthened in y when it holds other lines.
+    ASSERT_LE(found.size(), std::fabs(std::sin(r.rotationDeg * 3.14159265f / 180.0f)) > 0.7f ? 4u : 2u);
 
     const VXPDFPreLocation* best = nullptr;
     int bestRun = 0;
