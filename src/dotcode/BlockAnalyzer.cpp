@@ -19,14 +19,15 @@ constexpr int kMinKeptDots = 4;
 constexpr float kMinDotDistance = 2.0f;
 constexpr float kMaxSizeDeviation = 1.5f;
 
-// The block's last column and row on the frame: the padding of the working image
-// beyond the frame repeats its last column and row, dots of the edge included, and is
-// no image. (A block reaching beyond the image itself is left as it is.)
+// The block's last column and row, on the frame when its edge bounds the dots: the
+// padding of the working image beyond the frame repeats its last column and row, dots
+// of the edge included, and is no image. (A block reaching beyond the image itself is
+// left as it is.)
 int FrameRight(const BlockAnalyzer& b) {
-    return b.x1 < b.image->width ? std::min(b.x1, VXFrameWidth(*b.image) - 1) : b.x1;
+    return b.frameEdge && b.x1 < b.image->width ? std::min(b.x1, VXFrameWidth(*b.image) - 1) : b.x1;
 }
 int FrameBottom(const BlockAnalyzer& b) {
-    return b.y1 < b.image->height ? std::min(b.y1, VXFrameHeight(*b.image) - 1) : b.y1;
+    return b.frameEdge && b.y1 < b.image->height ? std::min(b.y1, VXFrameHeight(*b.image) - 1) : b.y1;
 }
 
 VXQuad BlockQuad(const BlockAnalyzer& b) {
@@ -86,7 +87,8 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         if (t0 - k * kThresholdStep > lo) candidates.push_back(t0 - k * kThresholdStep);
     }
 
-    // Dark pixels under each candidate, over the block clipped to the frame.
+    // Dark pixels under each candidate, over the block clipped to the image (to the
+    // frame, when its edge bounds the dots).
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
     const int cx1 = std::min(FrameRight(*this), image->width - 1);
     const int cy1 = std::min(FrameBottom(*this), image->height - 1);
@@ -110,9 +112,9 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     for (int t = 1; t <= 256; ++t) below[t] += below[t - 1];
     const long long onFrame = below[256];
     if (onFrame == 0) return static_cast<int>(dots.size());
-    // The block's pixels beyond the frame are the background around a symbol: they
-    // count with the majority side, as the light margin of a symbol with a quiet zone
-    // would.
+    // The block's pixels beyond the frame, when its edge bounds the dots, are the
+    // background around a symbol: they count with the majority side, as the light
+    // margin of a symbol with a quiet zone would. (Otherwise there are none.)
     const long long beyond = (static_cast<long long>(std::min(x1, image->width - 1)) - cx0 + 1) *
                                  (static_cast<long long>(std::min(y1, image->height - 1)) - cy0 + 1) -
                              onFrame;
@@ -126,7 +128,8 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     for (size_t i = 0; i < candidates.size(); ++i) {
         const float f = static_cast<float>(dark[i]) / static_cast<float>(onFrame);
         const long long fewer = f <= 0.5f ? dark[i] : onFrame - dark[i];
-        const float minority = static_cast<float>(fewer) / static_cast<float>(total);
+        const float minority =
+            beyond > 0 ? static_cast<float>(fewer) / static_cast<float>(total) : (f <= 0.5f ? f : 1.0f - f);
         if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
         config.thresholds = {candidates[i]};
         config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity
@@ -149,6 +152,7 @@ int BlockAnalyzer::GetDots(DotsDetector& detector, DotsDetectorConfig& config) {
     config.y = y0;
     config.width = width;
     config.height = height;
+    config.frameEdge = frameEdge;
     dotScore = 0.0f;
     if (config.thresholds.empty()) {
         const VXBlockThreshold t = Readable(image) ? VXBlockOtsuThreshold(image->data, image->width, image->height,

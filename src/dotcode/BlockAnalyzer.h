@@ -24,6 +24,10 @@ struct BlockAnalyzer {
     int row = 0;
     float dotScore = 0.0f;     // sum of the kept dots' qualities
     int thresholds[4] = {128, 128, 0, 255};  // Otsu, mid-range, minimum, maximum grey
+    // The frame's edge bounds the dots (DotsDetectorConfig::frameEdge): the block's
+    // statistics take only its part on the frame, its pixels beyond the frame counting
+    // as background, and its dots are found so.
+    bool frameEdge = false;
 
     // Fills `thresholds` from a sample of the block's pixels.
     void GetThresholds();

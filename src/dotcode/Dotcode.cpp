@@ -27,6 +27,17 @@ bool IsLattice(const VXDotsInfo& info) {
     return static_cast<double>(VXPositiveDeviation(info.pitch1, info.pitch2)) < 1.3;
 }
 
+// True when the row scan of the block analysis, which keeps twice the largest dot off
+// the image's border, covers less than half of the frame.
+bool ScanMissesMostOfFrame(const VXImage& image, float maxDotSize) {
+    const int margin = static_cast<int>(2.0f * maxDotSize);
+    const int frameWidth = VXFrameWidth(image);
+    const int frameHeight = VXFrameHeight(image);
+    const long long columns = std::max(0, std::min(frameWidth, image.width - margin) - margin);
+    const long long rows = std::max(0, std::min(frameHeight, image.height - margin) - margin);
+    return 2 * columns * rows < static_cast<long long>(frameWidth) * frameHeight;
+}
+
 // The first block index whose square holds `limit`, to the nearest block.
 int FirstBlock(int limit) { return limit > 31 ? (limit + kBlockSize / 2) / kBlockSize : 0; }
 
@@ -94,7 +105,6 @@ void Dotcode::Decode() {
     const std::vector<VXPointInt> order =
         VXSpiralIteration2DArray(columns, rows, firstColumn, firstRow, lastColumn, lastRow, c.spiralGrowEvery);
 
-    DotsDetector detector(image);
     DotsDetectorConfig config;
     config.x = 0;
     config.y = 0;
@@ -114,6 +124,24 @@ void Dotcode::Decode() {
     config.mode = -1;
 
     std::vector<std::unique_ptr<BlockAnalyzer>> blocks(static_cast<size_t>(columns) * rows);
+    int blockBudget = c.blockBudget;
+    int gridSearchBudget = c.gridSearchBudget;
+    // The blocks are analysed and their seeds tried with the row scan kept off the
+    // image's border. A frame too small for that scan to cover half of it is then, when
+    // nothing was read, analysed again with the frame's edge bounding the dots (a symbol
+    // drawn flush with a small frame has most of its dots near its edge), and its seeds
+    // tried with what is left of the budgets.
+    RunSeeds(order, columns, rows, blocks, config, false, blockBudget, gridSearchBudget);
+    if (results.empty() && blockBudget > 0 && gridSearchBudget > 0 && ScanMissesMostOfFrame(*image, config.maxDotSize))
+        RunSeeds(order, columns, rows, blocks, config, true, blockBudget, gridSearchBudget);
+}
+
+void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int rows,
+                       std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, DotsDetectorConfig& config,
+                       bool frameEdge, int& blockBudget, int& gridSearchBudget) {
+    DotcodeContainer& c = *container;
+    VXImage* image = c.image;
+    DotsDetector detector(image);
     auto blockAt = [&](int column, int row) -> std::unique_ptr<BlockAnalyzer>& {
         return blocks[static_cast<size_t>(row) * columns + column];
     };
@@ -123,6 +151,7 @@ void Dotcode::Decode() {
         std::unique_ptr<BlockAnalyzer>& b = blockAt(cell.x, cell.y);
         b.reset(new BlockAnalyzer());
         b->image = image;
+        b->frameEdge = frameEdge;
         b->x0 = cell.x * kBlockSize;
         b->y0 = cell.y * kBlockSize;
         b->width = kBlockSize;
@@ -135,8 +164,6 @@ void Dotcode::Decode() {
         b->GetDotsWithAutomaticThreshold(detector, config);
     }
 
-    int blockBudget = c.blockBudget;
-    int gridSearchBudget = c.gridSearchBudget;
     const size_t maxResults = c.config != nullptr ? static_cast<size_t>(std::max(c.config->maximumResultsCount, 0)) : 1;
     while (blockBudget > 0 && gridSearchBudget > 0) {
         // The seed: most dots, weighted by the area of the block's first dot.
@@ -166,53 +193,66 @@ void Dotcode::Decode() {
             if (!IsLattice(seed->dotsInfo)) continue;
         }
 
-        const bool grown = SearchGrid(seed->dots, seed->dotsInfo);
+        // The reads of the lattice's data grid: true when a symbol was read.
+        auto readGrid = [&] {
+            VXQuad quad;
+            const VXRectInt found = GetDataGridBoundary(1, &quad);
+            if (found.spanX <= 0) return false;
+            for (int read = 0; read < kReads; ++read) {
+                const std::vector<int> codewords = GetCodewordsOfRead(found, read);
+                if (codewords.empty()) continue;
+                const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
+                if (bytes.empty()) {
+                    // Corrected but empty: the search may look further only while the
+                    // caller still wants results.
+                    if (sink != nullptr && sink->Count() >= maxResults) return false;
+                    blockBudget += 2;
+                    gridSearchBudget += 1;
+                    continue;
+                }
+                AddResult(quad.valid != 0 ? quad : DotsBox(c, found), bytes, order, columns, rows, blocks);
+                return true;
+            }
+            return false;
+        };
+        const bool grown = SearchGrid(seed->dots, seed->dotsInfo, frameEdge);
         gridSearchBudget -= 1;
-        if (!grown) continue;
-        VXQuad quad;
-        const VXRectInt found = GetDataGridBoundary(1, &quad);
-        if (found.spanX <= 0) continue;
+        if (!grown || readGrid()) continue;
+        // Measured as far as the image allows, a lattice that ran up to the frame's edge
+        // lacks the dots there: its cells near the edge are measured again up to it,
+        // beyond which lies the background (the outer dots of a symbol drawn flush with
+        // the frame are then measured whole), and it is read again when that found dots.
+        if (!frameEdge && ExtendToFrameEdge(seed->dots[0])) readGrid();
+    }
+}
 
-        for (int read = 0; read < kReads; ++read) {
-            const std::vector<int> codewords = GetCodewordsOfRead(found, read);
-            if (codewords.empty()) continue;
-            const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
-            if (bytes.empty()) {
-                // Corrected but empty: the search may look further only while the caller
-                // still wants results.
-                if (sink != nullptr && sink->Count() >= maxResults) break;
-                blockBudget += 2;
-                gridSearchBudget += 1;
-                continue;
-            }
+void Dotcode::AddResult(const VXQuad& location, const std::vector<uint8_t>& bytes,
+                        const std::vector<VXPointInt>& order, int columns, int rows,
+                        std::vector<std::unique_ptr<BlockAnalyzer>>& blocks) {
+    const DotcodeContainer& c = *container;
+    BaseResult result;
+    result.barcodeType = NSVexilon::Dotcode;
+    result.decoderType = NSVexilon::Dotcode;
+    result.barcodeTypeName = "Dotcode";
+    for (int i = 0; i < 4; ++i) {
+        result.location[i].x = location.corners[i].x;
+        result.location[i].y = location.corners[i].y;
+    }
+    result.binaryData = bytes;
+    result.textualData.assign(bytes.begin(), bytes.end());
+    result.isGS1 = c.gs1Flag;
+    if (c.gs1Flag != 0) result.extra["gs1"] = "1";
+    results.push_back(result);
+    if (sink != nullptr) sink->Accept(result);
 
-            const VXQuad location = quad.valid != 0 ? quad : DotsBox(c, found);
-            BaseResult result;
-            result.barcodeType = NSVexilon::Dotcode;
-            result.decoderType = NSVexilon::Dotcode;
-            result.barcodeTypeName = "Dotcode";
-            for (int i = 0; i < 4; ++i) {
-                result.location[i].x = location.corners[i].x;
-                result.location[i].y = location.corners[i].y;
-            }
-            result.binaryData = bytes;
-            result.textualData.assign(bytes.begin(), bytes.end());
-            result.isGS1 = c.gs1Flag;
-            if (c.gs1Flag != 0) result.extra["gs1"] = "1";
-            results.push_back(result);
-            if (sink != nullptr) sink->Accept(result);
-
-            // Blocks under the symbol's corners are no seeds any more.
-            for (const VXPointInt& cell : order) {
-                if (cell.x < 0 || cell.x >= columns || cell.y < 0 || cell.y >= rows) continue;
-                BlockAnalyzer* b = blockAt(cell.x, cell.y).get();
-                if (b == nullptr) continue;
-                const float bx = static_cast<float>(cell.x * kBlockSize), by = static_cast<float>(cell.y * kBlockSize);
-                for (const VXPoint& p : location.corners)
-                    if (p.x >= bx && p.x <= bx + kBlockSize && p.y >= by && p.y <= by + kBlockSize) b->processed = 1;
-            }
-            break;
-        }
+    // Blocks under the symbol's corners are no seeds any more.
+    for (const VXPointInt& cell : order) {
+        if (cell.x < 0 || cell.x >= columns || cell.y < 0 || cell.y >= rows) continue;
+        BlockAnalyzer* b = blocks[static_cast<size_t>(cell.y) * columns + cell.x].get();
+        if (b == nullptr) continue;
+        const float bx = static_cast<float>(cell.x * kBlockSize), by = static_cast<float>(cell.y * kBlockSize);
+        for (const VXPoint& p : location.corners)
+            if (p.x >= bx && p.x <= bx + kBlockSize && p.y >= by && p.y <= by + kBlockSize) b->processed = 1;
     }
 }
 

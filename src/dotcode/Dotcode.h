@@ -3,6 +3,8 @@
 // so that the symbol is painted out of the images before the search goes on.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -17,6 +19,8 @@
 #include "records/BaseResult.h"
 #include "records/Config.h"
 #include "records/ResultSink.h"
+
+struct BlockAnalyzer;
 
 // Counts of one row or column of lattice cells.
 struct DotcodeLineStats {
@@ -42,8 +46,13 @@ public:
 
     // Grows a lattice from the first of the seed block's dots along the directions and
     // pitches of its spectrum into the container's lattice arrays. True when the lattice
-    // has the density and size of a DotCode symbol.
-    bool SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info);
+    // has the density and size of a DotCode symbol. With `frameEdge` the dots are
+    // measured up to the frame's edge (DotsDetectorConfig::frameEdge).
+    bool SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge = false);
+    // After a lattice search measured as far as the image allows: measures its empty
+    // cells near the frame's edge again up to the edge and grows the lattice from its
+    // dots there. True when that found dots.
+    bool ExtendToFrameEdge(const VXDot& seed);
     // Walks `steps` lattice steps each way along step A and step B (and, when straight,
     // along A - B and A + B) from `origin` in `cell`, marks the cells it probes and
     // continues from every dot it finds while depth < maxDepth. Returns the cells marked.
@@ -73,4 +82,16 @@ public:
     VXResultSink* sink;
     int scale;
     std::vector<BaseResult> results;  // a copy of every symbol read here, in order
+    VXRectInt latticeBounds;          // the cells the last lattice search visited
+
+private:
+    // Hands a symbol read at `location` to `results` and the sink; blocks of `order`
+    // under its corners are no seeds any more.
+    void AddResult(const VXQuad& location, const std::vector<uint8_t>& bytes, const std::vector<VXPointInt>& order,
+                   int columns, int rows, std::vector<std::unique_ptr<BlockAnalyzer>>& blocks);
+    // Analyses the blocks of `order` into `blocks` (their dots found with `frameEdge`,
+    // DotsDetectorConfig::frameEdge), then tries seeds while both budgets last.
+    void RunSeeds(const std::vector<VXPointInt>& order, int columns, int rows,
+                  std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, DotsDetectorConfig& config, bool frameEdge,
+                  int& blockBudget, int& gridSearchBudget);
 };

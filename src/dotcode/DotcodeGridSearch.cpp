@@ -57,6 +57,93 @@ Density CountDensity(const DotcodeContainer& c, const VXRectInt& b) {
     return d;
 }
 
+// The detector configuration of a lattice search from `seed`.
+DotsDetectorConfig LatticeConfig(const DotcodeContainer& c, const VXDot& seed, bool frameEdge) {
+    DotsDetectorConfig config;
+    config.x = 0;
+    config.y = 0;
+    config.width = c.image->width;
+    config.height = c.image->height;
+    config.rowStep = 1;
+    config.minDotSize = 2.0f;
+    config.maxDotSize = 16.0f;
+    config.minQuality = 0.6f;
+    config.markScale = 0.0f;
+    config.qualityStep = 0.5f;
+    config.stepCount = 4;
+    config.maxGap = 1;
+    config.lowThreshold = seed.threshold - 12;
+    config.highThreshold = seed.threshold + 12;
+    config.thresholds = {seed.threshold};
+    config.rayCount = c.dotSpeedValue;
+    config.mode = -1;
+    // Measured up to the frame's edge, beyond which lies the background, the outer dots
+    // of a symbol drawn flush with the frame are measured whole, and cells beyond the
+    // frame are empty, as a margin's.
+    config.frameEdge = frameEdge;
+    return config;
+}
+
+// Within `distance` of the edge of a frame of `width` x `height` pixels.
+bool NearFrameEdge(float x, float y, int width, int height, float distance) {
+    return !(x >= distance && y >= distance && x <= static_cast<float>(width - 1) - distance &&
+             y <= static_cast<float>(height - 1) - distance);
+}
+
+// Where a cell's best diagonal neighbour `e` cells away (the dot of highest quality)
+// puts it.
+struct Prediction {
+    bool valid = false;
+    VXDot neighbour;
+    VXPoint at;
+    float radius = 0.0f;  // a tenth of the step
+};
+
+Prediction Predict(const DotcodeContainer& c, int x, int y, int e) {
+    Prediction p;
+    const int offsets[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+    int best = -1;
+    float bestQuality = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const int nx = x + offsets[i][0], ny = y + offsets[i][1];
+        if (c.State(nx, ny) != kVXLatticeDot) continue;
+        if (best < 0 || c.Dot(nx, ny).quality > bestQuality) {
+            best = i;
+            bestQuality = c.Dot(nx, ny).quality;
+        }
+    }
+    if (best < 0) return p;
+    const int dx = offsets[best][0], dy = offsets[best][1];
+    const VXDot& n = c.Dot(x + dx, y + dy);
+    const VXPoint step = dx == dy ? n.stepA : n.stepB;
+    p.valid = true;
+    p.neighbour = n;
+    p.at = dx == dy ? Add(Point(n.x, n.y), n.stepA, static_cast<float>(-dx))
+                    : Add(Point(n.x, n.y), n.stepB, static_cast<float>(dx));
+    p.radius = 0.1f * std::sqrt(step.x * step.x + step.y * step.y);
+    return p;
+}
+
+// Measures the dot where `p` puts it, under the neighbour's threshold and 12 levels
+// either side: true, with its record (the neighbour's, moved onto the dot), when its
+// quality passes the configuration's minimum.
+bool Remeasure(const DotcodeContainer& c, DotsDetectorConfig& config, const Prediction& p, VXDot& rec) {
+    const VXDot& n = p.neighbour;
+    int list[3] = {n.threshold, n.threshold + 12, n.threshold - 12};
+    int threshold = n.threshold;
+    float size = n.size;
+    VXPoint at = p.at;
+    const float q =
+        DotsDetector::GetDotQualityT(config, c.image, n.kind, list, 3, threshold, 0.5f, at.x, at.y, size, p.radius);
+    if (!(q > config.minQuality)) return false;
+    rec = n;
+    rec.x = at.x;
+    rec.y = at.y;
+    rec.quality = q;
+    rec.threshold = threshold;
+    return true;
+}
+
 struct Pending {
     VXPointInt cell;
     VXDot record;
@@ -258,31 +345,14 @@ int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot 
     return marked;
 }
 
-bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info) {
+bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge) {
     if (dots.empty() || container->image == nullptr) return false;
     DotcodeContainer& c = *container;
     const VXDot& seed = dots[0];
     const VXPoint stepA = Point(-std::sin(info.angle1) * info.pitch1, std::cos(info.angle1) * info.pitch1);
     const VXPoint stepB = Point(-std::sin(info.angle2) * info.pitch2, std::cos(info.angle2) * info.pitch2);
 
-    DotsDetectorConfig config;
-    config.x = 0;
-    config.y = 0;
-    config.width = c.image->width;
-    config.height = c.image->height;
-    config.rowStep = 1;
-    config.minDotSize = 2.0f;
-    config.maxDotSize = 16.0f;
-    config.minQuality = 0.6f;
-    config.markScale = 0.0f;
-    config.qualityStep = 0.5f;
-    config.stepCount = 4;
-    config.maxGap = 1;
-    config.lowThreshold = seed.threshold - 12;
-    config.highThreshold = seed.threshold + 12;
-    config.thresholds = {seed.threshold};
-    config.rayCount = c.dotSpeedValue;
-    config.mode = -1;
+    DotsDetectorConfig config = LatticeConfig(c, seed, frameEdge);
 
     c.EnsureLatticeDots();
     std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
@@ -338,6 +408,7 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info)
         } while (marked > 0);
     }
 
+    latticeBounds = bounds;
     d = CountDensity(c, bounds);
     if (d.visited() < 55) return false;
 
@@ -353,35 +424,10 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info)
             for (int y = grid.minY; y <= grid.maxY; ++y)
                 for (int x = grid.minX; x <= grid.maxX; ++x) {
                     if (c.State(x, y) != kVXLatticeEmpty) continue;
-                    const int offsets[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
-                    int best = -1;
-                    float bestQuality = 0.0f;
-                    for (int i = 0; i < 4; ++i) {
-                        const int nx = x + offsets[i][0], ny = y + offsets[i][1];
-                        if (c.State(nx, ny) != kVXLatticeDot) continue;
-                        if (best < 0 || c.Dot(nx, ny).quality > bestQuality) {
-                            best = i;
-                            bestQuality = c.Dot(nx, ny).quality;
-                        }
-                    }
-                    if (best < 0) continue;
-                    const int dx = offsets[best][0], dy = offsets[best][1];
-                    const VXDot n = c.Dot(x + dx, y + dy);
-                    const VXPoint step = dx == dy ? n.stepA : n.stepB;
-                    VXPoint at = dx == dy ? Add(Point(n.x, n.y), n.stepA, static_cast<float>(-dx))
-                                          : Add(Point(n.x, n.y), n.stepB, static_cast<float>(dx));
-                    const float radius = 0.1f * std::sqrt(step.x * step.x + step.y * step.y);
-                    int list[3] = {n.threshold, n.threshold + 12, n.threshold - 12};
-                    int threshold = n.threshold;
-                    float size = n.size;
-                    const float q = DotsDetector::GetDotQualityT(config, c.image, n.kind, list, 3, threshold, 0.5f,
-                                                                 at.x, at.y, size, radius);
-                    if (q > config.minQuality) {
-                        VXDot rec = n;
-                        rec.x = at.x;
-                        rec.y = at.y;
-                        rec.quality = q;
-                        rec.threshold = threshold;
+                    const Prediction p = Predict(c, x, y, e);
+                    if (!p.valid) continue;
+                    VXDot rec;
+                    if (Remeasure(c, config, p, rec)) {
                         c.SetState(x, y, kVXLatticeDot);
                         c.SetDot(x, y, rec);
                         ++found;
@@ -392,4 +438,62 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info)
         }
     }
     return true;
+}
+
+bool Dotcode::ExtendToFrameEdge(const VXDot& seed) {
+    DotcodeContainer& c = *container;
+    if (c.image == nullptr) return false;
+    DotsDetectorConfig config = LatticeConfig(c, seed, true);
+    const int width = VXFrameWidth(*c.image);
+    const int height = VXFrameHeight(*c.image);
+    // Measured as far as the image allows, a dot is refused where a walk of its test (at
+    // most twice the seed's size long, and a step) could leave the image, and one that
+    // runs into the padding beyond the frame, which repeats the frame's edge, measures
+    // too long.
+    const float reach = std::min(config.maxDotSize, 2.0f * seed.size) + 2.0f;
+    // The cells of the lattice's bounds and the line around them, each measured once
+    // where its best diagonal neighbour puts it, when that lies near the frame's edge:
+    // first those next to the lattice's dots, then those next to each dot found so.
+    // (A cell found empty stays so, as the search marks a probed cell next to a dot.)
+    const int x0 = std::max(latticeBounds.minX - 1, 0), x1 = std::min(latticeBounds.maxX + 1, kVXLatticeSize - 1);
+    const int y0 = std::max(latticeBounds.minY - 1, 0), y1 = std::min(latticeBounds.maxY + 1, kVXLatticeSize - 1);
+    const int span = x1 - x0 + 1;
+    std::vector<uint8_t> measured(static_cast<size_t>(span) * (y1 - y0 + 1), 0);
+    std::vector<VXPointInt> next;
+    auto neighbours = [&](int x, int y) {
+        for (const int dy : {-1, 1})
+            for (const int dx : {-1, 1})
+                if (x + dx >= x0 && x + dx <= x1 && y + dy >= y0 && y + dy <= y1 &&
+                    c.State(x + dx, y + dy) != kVXLatticeDot)
+                    next.push_back(VXPointInt{x + dx, y + dy});
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (c.State(x, y) == kVXLatticeDot && NearFrameEdge(c.Dot(x, y).x, c.Dot(x, y).y, width, height,
+                                                                reach + 2.0f * std::hypot(c.Dot(x, y).stepA.x,
+                                                                                          c.Dot(x, y).stepA.y)))
+                neighbours(x, y);
+    int found = 0;
+    while (!next.empty()) {
+        const VXPointInt cell = next.back();
+        next.pop_back();
+        uint8_t& done = measured[static_cast<size_t>(cell.y - y0) * span + (cell.x - x0)];
+        if (done != 0 || c.State(cell.x, cell.y) == kVXLatticeDot) continue;
+        done = 1;
+        const Prediction p = Predict(c, cell.x, cell.y, 1);
+        if (!p.valid || !NearFrameEdge(p.at.x, p.at.y, width, height, reach)) continue;
+        VXDot rec = p.neighbour;
+        rec.x = p.at.x;
+        rec.y = p.at.y;
+        rec.quality = 0.0f;
+        const bool dot = Remeasure(c, config, p, rec);
+        c.SetState(cell.x, cell.y, dot ? kVXLatticeDot : kVXLatticeEmpty);
+        c.SetDot(cell.x, cell.y, rec);
+        VXPointInt at = cell;
+        VXExpandRectInt(latticeBounds, at);
+        if (!dot) continue;
+        ++found;
+        neighbours(cell.x, cell.y);
+    }
+    return found > 0;
 }

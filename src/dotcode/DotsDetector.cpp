@@ -54,6 +54,35 @@ bool BelongsToDot(float v, int kind, int t) {
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
 
+// The walk of GetLineSize from (x, y) along `angle` (and back), while `inDot` holds.
+template <class InDot>
+float WalkDot(const InDot& inDot, float limit, float step, float& x, float& y, float angle, float size, int bothWays) {
+    const float dx = std::cos(angle) * step;
+    const float dy = std::sin(angle) * step;
+    float len = 0.0f;
+    float fx = x, fy = y;
+    for (;;) {
+        fx += dx;
+        fy += dy;
+        if (!inDot(fx, fy)) break;
+        len += step;
+        if (len > limit) return 0.0f;
+    }
+    if (bothWays != 0) {
+        float bx = x, by = y;
+        for (;;) {
+            bx -= dx;
+            by -= dy;
+            if (!inDot(bx, by)) break;
+            len += step;
+            if (len > limit) return 0.0f;
+        }
+        x = (fx + bx) / 2.0f;
+        y = (fy + by) / 2.0f;
+    }
+    return len >= size / 2.0f && len <= limit ? len : 0.0f;
+}
+
 struct Run {
     int start = -1;   // first column, -1 when the run began without a change of polarity
     int length = 0;
@@ -75,9 +104,12 @@ DotsDetector::DotsDetector(VXImage* image_) : image(image_), mask(nullptr) {
 
 DotsDetector::~DotsDetector() { VXReleaseImage(mask); }
 
-bool DotsDetector::HasPolarity(int kind, int threshold, int x, int y) const {
-    // Beyond the frame lies the background, of neither polarity's dots.
-    if (x < 0 || y < 0 || x >= VXFrameWidth(*image) || y >= VXFrameHeight(*image)) return false;
+bool DotsDetector::HasPolarity(const DotsDetectorConfig& config, int kind, int threshold, int x, int y) const {
+    // Beyond the frame, when its edge bounds the dots, lies the background, of neither
+    // polarity's dots.
+    const int w = config.frameEdge ? VXFrameWidth(*image) : image->width;
+    const int h = config.frameEdge ? VXFrameHeight(*image) : image->height;
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
     const bool dark = image->rows[y][x] < threshold;
     return kind == 1 ? dark : !dark;
 }
@@ -101,28 +133,32 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     for (int y = y0; y < y1; ++y) std::memset(mask->rows[y] + x0, 0, static_cast<size_t>(x1 - x0));
     if (x1 - x0 < 2) return found;
 
-    // Every test of a candidate stops at the frame's edge, beyond which lies the
-    // background, and the padding beyond the frame is not scanned. The scan keeps off
-    // the frame's edge by twice the largest dot, as it kept off the image's border, but
-    // by no more than an eighth of the frame's smaller side: a small frame filled by a
+    // Every walk of a candidate test stays within maxDotSize of its centre, so rows and
+    // columns within twice that of the image's border are never candidates. With the
+    // frame's edge bounding the dots, every test stops there and the padding beyond the
+    // frame is not scanned: the scan keeps off the frame's edge by that margin, but by
+    // no more than an eighth of the frame's smaller side, as a small frame filled by a
     // symbol has all its dots near its edge. (Seeds need only some of a symbol's dots;
-    // the lattice search measures the rest up to the edge. Along the edge of a large
-    // frame without a symbol, more seeds would only cost lattice searches.)
-    const int frameWidth = VXFrameWidth(*image);
-    const int frameHeight = VXFrameHeight(*image);
-    const int band = std::max(
-        1, std::min(static_cast<int>(2.0f * config.maxDotSize), std::min(frameWidth, frameHeight) / kEdgeBandShare));
+    // the lattice search measures the rest up to the edge.)
+    const int frameWidth = config.frameEdge ? VXFrameWidth(*image) : w;
+    const int frameHeight = config.frameEdge ? VXFrameHeight(*image) : h;
+    const float margin = 2.0f * config.maxDotSize;
+    const float band = config.frameEdge ? std::max(1.0f, std::min(margin, static_cast<float>(
+                                                      std::min(frameWidth, frameHeight) / kEdgeBandShare)))
+                                        : margin;
+    const auto offEdge = [&](int c, int side) {
+        return !(static_cast<float>(c) < band || static_cast<float>(c) >= static_cast<float>(side) - band);
+    };
     const int rowStep = std::max(config.rowStep, 1);
     // The columns outside the band change nothing on a row: the walk covers
     // [first, end) only.
-    const auto inside = [&](int c) { return c >= band && c < frameWidth - band; };
     int first = x0 + 1;
-    while (first < x1 && !inside(first)) ++first;
+    while (first < x1 && !offEdge(first, frameWidth)) ++first;
     int end = first;
-    while (end < x1 && inside(end)) ++end;
+    while (end < x1 && offEdge(end, frameWidth)) ++end;
     for (const int t : config.thresholds) {
         for (int y = y0; y < y1; y += rowStep) {
-            if (y < band || y >= frameHeight - band) continue;
+            if (!offEdge(y, frameHeight)) continue;
             const uint8_t* row = image->rows[y];
             const uint8_t* marks = mask->rows[y];
             // The run in progress of each polarity, [0] light and [1] dark.
@@ -196,10 +232,10 @@ int DotsDetector::CheckLine(DotsDetectorConfig& config, int kind, int threshold,
     const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
     const int n = std::max(limit, 1);
     int back = 0;
-    while (HasPolarity(kind, threshold, x - (back + 1) * dx, y - (back + 1) * dy))
+    while (HasPolarity(config, kind, threshold, x - (back + 1) * dx, y - (back + 1) * dy))
         if (++back >= n) return 0;
     int forward = 0;
-    while (HasPolarity(kind, threshold, x + (forward + 1) * dx, y + (forward + 1) * dy))
+    while (HasPolarity(config, kind, threshold, x + (forward + 1) * dx, y + (forward + 1) * dy))
         if (1 + back + ++forward >= limit + 1) return 0;
     int len = 1 + back + forward;
     if (dx != 0 && dy != 0) len = static_cast<int>(len * 1.414 + 0.5);
@@ -218,10 +254,10 @@ int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int thres
     // Out along (ux, uy), then back along (-ux, -uy); the run counts the centre.
     auto diagonal = [&](int ux, int uy) {
         int out = 0;
-        while (HasPolarity(kind, threshold, x + (out + 1) * ux, y + (out + 1) * uy))
+        while (HasPolarity(config, kind, threshold, x + (out + 1) * ux, y + (out + 1) * uy))
             if (++out >= n) return 0;
         int back = 0;
-        while (HasPolarity(kind, threshold, x - (back + 1) * ux, y - (back + 1) * uy))
+        while (HasPolarity(config, kind, threshold, x - (back + 1) * ux, y - (back + 1) * uy))
             if (1 + out + ++back >= limit + 1) return 0;
         const int len = static_cast<int>((1 + out + back) * 1.414 + 0.5);
         return half <= len && len <= limit ? 1 : 0;
@@ -234,49 +270,39 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
     if (!Readable(image)) return 0.0f;
     const float limit = std::min(config.maxDotSize, 2.0f * size);
     if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
-    // A walk that could leave the frame ends at its edge: the background lies beyond,
-    // so a dot drawn up to the frame's edge is measured whole. (A walk reads at most
-    // one step past the limit.)
+    const auto inDot = [&](float px, float py) { return BelongsToDot(Bilinear(image, px, py), kind, threshold); };
+    if (!config.frameEdge) {
+        // A walk that could leave the image is refused.
+        if (!(x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
+              y + limit <= static_cast<float>(image->height - 2)))
+            return 0.0f;
+        return WalkDot(inDot, limit, step, x, y, angle, size, bothWays);
+    }
+    // With the frame's edge bounding the dots, a walk that could leave the frame ends at
+    // its edge: the background lies beyond, so a dot drawn up to the frame's edge is
+    // measured whole. (A walk reads at most one step past the limit.)
     const FramePixels frame(image);
     if (!frame.Holds(x, y)) return 0.0f;
     const float reach = limit + step;
-    const bool framed = frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach);
-    const auto belongs = [&](float px, float py) {
-        return (framed || frame.Holds(px, py)) && BelongsToDot(Bilinear(image, px, py), kind, threshold);
-    };
-    const float dx = std::cos(angle) * step;
-    const float dy = std::sin(angle) * step;
-
-    float len = 0.0f;
-    float fx = x, fy = y;
-    for (;;) {
-        fx += dx;
-        fy += dy;
-        if (!belongs(fx, fy)) break;
-        len += step;
-        if (len > limit) return 0.0f;
-    }
-    if (bothWays != 0) {
-        float bx = x, by = y;
-        for (;;) {
-            bx -= dx;
-            by -= dy;
-            if (!belongs(bx, by)) break;
-            len += step;
-            if (len > limit) return 0.0f;
-        }
-        x = (fx + bx) / 2.0f;
-        y = (fy + by) / 2.0f;
-    }
-    return len >= size / 2.0f && len <= limit ? len : 0.0f;
+    if (frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach))
+        return WalkDot(inDot, limit, step, x, y, angle, size, bothWays);
+    return WalkDot([&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); }, limit, step, x, y, angle,
+                   size, bothWays);
 }
 
 float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                                   float& x, float& y, float& size) {
     if (!Readable(image)) return 0.0f;
-    // A centre beyond the frame is the background's.
-    if (!FramePixels(image).Holds(x, y)) return 0.0f;
-    const float v = Bilinear(image, x, y);
+    // A centre beyond the frame is the background's, when the frame's edge bounds the
+    // dots; otherwise a centre on the image's outermost pixels reads as black.
+    float v = 0.0f;
+    if (config.frameEdge) {
+        if (!FramePixels(image).Holds(x, y)) return 0.0f;
+        v = Bilinear(image, x, y);
+    } else if (x >= 1.0f && x <= static_cast<float>(image->width - 2) && y >= 1.0f &&
+               y <= static_cast<float>(image->height - 2)) {
+        v = Bilinear(image, x, y);
+    }
     const float t = static_cast<float>(threshold);
     if ((kind == 0 && v < t) || (kind == 1 && v > t)) return 0.0f;
 

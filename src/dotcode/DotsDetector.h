@@ -29,6 +29,12 @@ struct DotsDetectorConfig {
     std::vector<int> thresholds;  // FindDots scans with these, in order
     int rayCount = 12;            // rays of the quality test, at most kVXMaxDotRays
     int mode = -1;                // -1 both polarities, 0 light dots only, 1 dark dots only
+    // The frame's edge bounds the dots: beyond it lies the background (a symbol drawn
+    // flush with the frame), so the tests stop there, the row scan keeps off the frame's
+    // edge instead of the image's border, and by less on a small frame. Off, every test
+    // refuses what could leave the image and reads the working image's padding beyond
+    // the frame as image.
+    bool frameEdge = false;
 };
 
 class DotsDetector {
@@ -59,8 +65,8 @@ public:
 
     // Extent of the dot from (x, y) along `angle` (and back, when bothWays, which also
     // moves (x, y) to the middle); 0 when it is shorter than size / 2 or longer than
-    // min(maxDotSize, 2 size), or when (x, y) lies beyond the frame. A walk ends at the
-    // frame's edge: beyond it lies the background.
+    // min(maxDotSize, 2 size). With `frameEdge` a walk ends at the frame's edge, and 0
+    // when (x, y) lies beyond the frame; without, 0 when the walk could leave the image.
     static float GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                              float& x, float& y, float angle, float size, int bothWays);
 
@@ -78,5 +84,5 @@ public:
 private:
     void TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,
                        std::vector<VXDot>& found);
-    bool HasPolarity(int kind, int threshold, int x, int y) const;
+    bool HasPolarity(const DotsDetectorConfig& config, int kind, int threshold, int x, int y) const;
 };

@@ -80,14 +80,15 @@ TEST(BlockAnalyzer, ThresholdsAreTriedOnlyWhenTheMinorityCouldBeDots) {
 TEST(BlockAnalyzer, PixelsBeyondTheFrameAreBackground) {
     // The working image repeats the frame's last column beyond it: a column of dots on the
     // frame's edge becomes dark stripes there, which are no image. Counted as such they
-    // leave the block too dark for dots; counted as the background, the block keeps the
-    // dots it has without them.
+    // leave the block too dark for dots; with the frame's edge bounding the dots, they
+    // count as the background, and the block keeps the dots it has without them.
     auto dotsOf = [](bool stripes, bool framed) {
         DotImage image(192, 192, 210);
         DiscGrid(image, 12, 6.0f, 5, 40, 1);  // columns 68 .. 103
         if (stripes) image.Box(120, 64, 128, 128, 40);
         if (framed) image.get()->frame.width = 120;
         BlockAnalyzer block = BlockAt64(image);
+        block.frameEdge = framed;
         block.GetThresholds();
         DotsDetector detector(image.get());
         DotsDetectorConfig config;

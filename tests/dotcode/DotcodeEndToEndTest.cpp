@@ -108,6 +108,18 @@ TEST(DotcodeEndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
     }
 }
 
+TEST(DotcodeEndToEnd, NarrowMarginsRead) {
+    // A margin of a few cells puts the outer dots close to, not on, the frame's edge:
+    // the symbol reads as with a wide margin.
+    for (const Drawing& d : {Drawing{"3 px, 3-cell margin", 3, 0.8f, 0, false, 0, 3},
+                             Drawing{"3 px, 1-cell margin", 3, 0.8f, 0, false, 0, 1},
+                             Drawing{"5 px, 2-cell margin", 5, 0.8f, 0, false, 0, 2},
+                             Drawing{"3 px, 3-cell margin, 90", 3, 0.8f, 90, false, 0, 3}}) {
+        ExpectRead("dotcode-vexilon", "Vexilon", 0, d);
+        ExpectRead("dotcode-text", "DotCode reads dots on a checkerboard lattice, 0123456789", 0, d);
+    }
+}
+
 TEST(DotcodeEndToEnd, ASymbolCutFlushWithTheFrameGivesItsPayloadOrNothing) {
     // Drawn flush with the frame, then cut every two cells from each side: the lattice
     // ends at the frame's edge as at a margin, and the correction refuses a symbol read

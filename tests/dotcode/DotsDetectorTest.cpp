@@ -298,15 +298,21 @@ TEST(DotsDetector, ExtentWalksLongerThanTheLimitGiveNothing) {
 }
 
 // A symbol drawn flush with the frame has its outer dots a pixel or two from the frame's
-// edge. Beyond the frame lies the background: such a dot is measured whole. The row scan
-// keeps off the frame's edge by an eighth of its smaller side (at most 32 px, as far as
-// it kept off the image's border before), so that small frames are scanned, and not at
-// all over the padding beyond the frame.
+// edge. With the frame's edge bounding the dots, beyond the frame lies the background:
+// such a dot is measured whole. The row scan keeps off the frame's edge by an eighth of
+// its smaller side (at most 32 px, as far as it keeps off the image's border without),
+// so that small frames are scanned, and not at all over the padding beyond the frame.
 TEST(DotsDetector, DotsUpToTheFramesEdgeAreMeasuredAndSmallFramesScanned) {
     DotImage image(64, 64, 210);
     const float edge[][2] = {{3.5f, 30.5f}, {60.5f, 30.5f}, {30.5f, 3.5f}, {30.5f, 60.5f}, {3.5f, 3.5f}};
     for (const auto& p : edge) image.Disc(p[0], p[1], 5, 40);
     DotsDetectorConfig config = WholeImage(image, 125);
+    for (const auto& p : edge) {
+        // Without, a walk that could leave the image is refused.
+        float x = p[0], y = p[1], size = 5;
+        EXPECT_EQ(DotsDetector::GetDotQuality(config, image.get(), 1, 125, 0.5f, x, y, size), 0.0f);
+    }
+    config.frameEdge = true;
     for (const auto& p : edge) {
         float x = p[0], y = p[1], size = 5;
         const float q = DotsDetector::GetDotQuality(config, image.get(), 1, 125, 0.5f, x, y, size);
@@ -316,12 +322,16 @@ TEST(DotsDetector, DotsUpToTheFramesEdgeAreMeasuredAndSmallFramesScanned) {
         EXPECT_NEAR(y, p[1], 0.5f) << p[0] << ", " << p[1];
     }
 
-    // Twelve pixels in from each side of a 64-pixel frame: found by the row scan.
+    // Twelve pixels in from each side of a 64-pixel frame: found by the row scan, which
+    // without keeps 32 pixels off the image's border.
     DotImage small(64, 64, 210);
     const float inner[][2] = {{12.5f, 30.5f}, {51.5f, 30.5f}, {30.5f, 12.5f}, {30.5f, 51.5f}};
     for (const auto& p : inner) small.Disc(p[0], p[1], 5, 40);
     DotsDetector detector(small.get());
     EXPECT_EQ(detector.FindDots(config).size(), 4u);
+    DotsDetectorConfig border = config;
+    border.frameEdge = false;
+    EXPECT_TRUE(detector.FindDots(border).empty());
 
     // The frame ends at column 48 of the image: the dot at x 51.5 lies in the padding.
     small.get()->frame.width = 48;
