@@ -68,9 +68,14 @@ std::vector<CameraFrame> CorpusFrames(const std::string& symbology, const std::s
 
 void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type,
                   const std::function<void(NSVexilon::Config&)>& adjust) {
-    const std::vector<CameraFrame> frames = CameraFrames(symbology);
+    DecodeVariant(state, symbology, "camera", type, adjust);
+}
+
+void DecodeVariant(benchmark::State& state, const std::string& symbology, const std::string& variant,
+                   NSVexilon::DecoderType type, const std::function<void(NSVexilon::Config&)>& adjust) {
+    const std::vector<CameraFrame> frames = CorpusFrames(symbology, variant);
     if (frames.empty()) {
-        state.SkipWithError("no camera images: the corpus is not beside the project");
+        state.SkipWithError("no such images: the corpus is not beside the project");
         return;
     }
     NSVexilon::Config config;

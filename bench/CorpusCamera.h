@@ -37,5 +37,9 @@ std::vector<CameraFrame> FolderFrames(const std::string& folder);
 // `adjust`, when given, changes the configuration after the symbology is enabled.
 void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type,
                   const std::function<void(NSVexilon::Config&)>& adjust = {});
+// The same for the images of any variant ("clean": one small symbol per frame, where
+// a road's fixed costs show).
+void DecodeVariant(benchmark::State& state, const std::string& symbology, const std::string& variant,
+                   NSVexilon::DecoderType type, const std::function<void(NSVexilon::Config&)>& adjust = {});
 
 }  // namespace vxbench

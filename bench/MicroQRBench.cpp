@@ -1,5 +1,5 @@
-// Micro QR reading time: the read-rate corpus's camera frames through the decode
-// entry point (time per image and how many were read), and the Micro road alone
+// Micro QR reading time: the read-rate corpus's camera and clean frames through the
+// decode entry point (time per image and how many were read), and the Micro road alone
 // (finder search, corners, format, sampling and decoding) on rendered symbols.
 #include <memory>
 #include <vector>
@@ -13,6 +13,11 @@ namespace {
 
 void BM_MicroQRCamera(benchmark::State& s) { vxbench::DecodeCamera(s, "QRMicro", NSVexilon::QRMicro); }
 BENCHMARK(BM_MicroQRCamera)->Unit(benchmark::kMillisecond);
+
+// The small clean frames (one symbol, a few hundred pixels across) with only Micro QR
+// enabled: the Micro road's own cost per frame, without the other roads of a region.
+void BM_MicroQRClean(benchmark::State& s) { vxbench::DecodeVariant(s, "QRMicro", "clean", NSVexilon::QRMicro); }
+BENCHMARK(BM_MicroQRClean)->Unit(benchmark::kMillisecond);
 
 // The Micro road on a rendered symbol of 4-pixel modules turned by 100 degrees (the
 // format read in a turned orientation): the finder search over the symbol's box,

@@ -1,5 +1,5 @@
-// QR reading time: the read-rate corpus's camera frames through the decode entry point
-// (time per image and how many were read), and the triplet road alone (finder search,
+// QR reading time: the read-rate corpus's camera and clean frames through the decode
+// entry point (time per image and how many were read), and the triplet road alone (finder search,
 // detection, sampling and decoding) on rendered symbols.
 #include <memory>
 #include <vector>
@@ -13,6 +13,11 @@ namespace {
 
 void BM_QRCamera(benchmark::State& s) { vxbench::DecodeCamera(s, "QR", NSVexilon::QR); }
 BENCHMARK(BM_QRCamera)->Unit(benchmark::kMillisecond);
+
+// The small clean frames (one symbol, a few hundred pixels across) with only QR
+// enabled: the QR roads' own cost per frame, without the other roads of a region.
+void BM_QRClean(benchmark::State& s) { vxbench::DecodeVariant(s, "QR", "clean", NSVexilon::QR); }
+BENCHMARK(BM_QRClean)->Unit(benchmark::kMillisecond);
 
 // The triplet road on a rendered symbol of 4-pixel modules turned by 10 degrees: the
 // finder search over the symbol's box, then detection, sampling and decoding.

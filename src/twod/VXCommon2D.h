@@ -21,6 +21,8 @@ struct BullseyeLine {
     int valid = 0;
 };
 
+class VXFinderRays;
+
 class VXCommon2D {
 public:
     static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
@@ -92,6 +94,11 @@ public:
     // light one. Writes the mean outer diameter and, when asked, four outer corners.
     static int QRCrossCheck(VXImage* image, float x, float y, int diameter, int directions,
                             float* meanDiameter, VXQuad* corners, float threshold);
+    // The same on the rays' image and centre, reading the grey values the rays have
+    // sampled already: the same result, cheaper for a candidate checked at several
+    // thresholds.
+    static int QRCrossCheck(VXFinderRays& rays, int diameter, int directions, float* meanDiameter, VXQuad* corners,
+                            float threshold);
     // Deviation of five radial runs from 1:1:3:1:1; lower is better.
     static float QRGetStatesQuality(int* runs);
     // Appends the finder unless one of the same kind lies within its radius; the list

@@ -10,6 +10,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "twod/VXCommon2D.h"
+#include "twod/VXFinderRays.h"
 
 namespace {
 
@@ -51,21 +52,59 @@ struct RayWalk {
     VXPoint end;
 };
 
-// Counts steps from p while the colour is (or is not) the centre colour; the walk
-// fails when it reaches `limit` steps. Beyond the frame lies the symbol's margin, of
-// the colour opposite the finder's centre: a finder flush with the frame's edge ends
-// its outer ring there.
-bool WalkColour(VXImage* image, VXPoint& p, float dx, float dy, float threshold, bool centreDark, bool dark,
-                int limit, int* steps) {
-    int n = 0;
-    while (VXIsDarkInFrameCentred(image, p.x, p.y, threshold, !centreDark) == dark) {
-        if (n >= limit) return false;
-        ++n;
-        p.x += dx;
-        p.y += dy;
+// A walk along one ray: the index of the position it stands on, and that position,
+// stepped to only when a sample beyond the ray's kept ones needs it, by the same
+// additions a step-by-step walk makes.
+class RayCursor {
+public:
+    RayCursor(VXFinderRays& rays, std::vector<float>* ray, VXPoint start, float dx, float dy)
+        : rays_(rays), ray_(ray), p_(start), dx_(dx), dy_(dy) {}
+
+    // The i-th position of the ray (i never below an index asked for before).
+    VXPoint Position(size_t i) {
+        for (; at_ < i; ++at_) {
+            p_.x += dx_;
+            p_.y += dy_;
+        }
+        return p_;
     }
-    *steps += n;
-    return true;
+
+    // Counts steps while the colour is (or is not) the centre colour; the walk fails
+    // when it reaches `limit` steps. Beyond the frame lies the symbol's margin, of the
+    // colour opposite the finder's centre: a finder flush with the frame's edge ends
+    // its outer ring there.
+    bool Walk(float threshold, bool centreDark, bool dark, int limit, int* steps) {
+        int n = 0;
+        for (;; ++n, ++i) {
+            const float grey = Grey();
+            const bool isDark = grey < 0.0f ? !centreDark : grey < threshold;
+            if (isDark != dark) break;
+            if (n >= limit) return false;
+        }
+        *steps += n;
+        return true;
+    }
+
+    size_t i = 0;
+
+private:
+    float Grey() {
+        if (ray_ != nullptr && i < ray_->size()) return (*ray_)[i];
+        return rays_.Grey(ray_, i, Position(i));
+    }
+
+    VXFinderRays& rays_;
+    std::vector<float>* ray_;
+    VXPoint p_;
+    size_t at_ = 0;
+    float dx_;
+    float dy_;
+};
+
+// The step of direction k of `directions` over half a turn, a quarter pixel long.
+VXPoint CrossStep(int k, int directions) {
+    const double a = k * kVXPi / directions;
+    return VXMakePoint(static_cast<float>(-0.25 * std::cos(a)), static_cast<float>(-0.25 * std::sin(a)));
 }
 
 }  // namespace
@@ -207,35 +246,49 @@ float VXCommon2D::QRGetStatesQuality(int* runs) {
 
 int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int directions, float* meanDiameter,
                              VXQuad* corners, float threshold) {
+    VXFinderRays rays(image, x, y);
+    return QRCrossCheck(rays, diameter, directions, meanDiameter, corners, threshold);
+}
+
+int VXCommon2D::QRCrossCheck(VXFinderRays& rays, int diameter, int directions, float* meanDiameter, VXQuad* corners,
+                             float threshold) {
+    const VXImage* image = rays.Image();
+    const float x = rays.X(), y = rays.Y();
     if (image == nullptr || directions <= 0 || directions > kMaxCrossDirections) return -1;
     const bool centreDark = VXIsDarkInFrameCentred(image, x, y, threshold, false);
+    // Directions that are also directions of the rays' own division share its samples.
+    const int share = directions <= VXFinderRays::kDirections && VXFinderRays::kDirections % directions == 0
+                          ? VXFinderRays::kDirections / directions
+                          : 0;
     // Three diameters in quarter-pixel steps; diameters beyond any image are cut.
     const int maxSteps = 12 * std::clamp(diameter, 0, kMaxCrossDiameter);
     const int allowedFailures = directions / 4;
 
     std::array<float, kMaxCrossDirections> diameters{};
-    std::array<VXPoint, kMaxCrossDirections> forward{}, backward{};
+    // Where the walks of each direction that passed ended: the ray indices of its two
+    // outer ends, 0 for a direction that failed.
+    std::array<size_t, kMaxCrossDirections> forwardEnd{}, backwardEnd{};
+    std::array<bool, kMaxCrossDirections> passed{};
     int failures = 0, used = 0;
     float sum = 0.0f, maxTotal = 0.0f, minTotal = 0.0f;
 
     for (int k = directions - 1; k >= 0; --k) {
-        const double a = k * kVXPi / directions;
-        const float dx = static_cast<float>(-0.25 * std::cos(a));
-        const float dy = static_cast<float>(-0.25 * std::sin(a));
+        const VXPoint step = CrossStep(k, directions);
+        const float dx = step.x, dy = step.y;
         int runs[5] = {0, 0, 0, 0, 0};  // forward outer, forward light, centre, backward light, backward outer
         int centre = 0;
         bool ok = true;
 
-        VXPoint p = VXMakePoint(x, y);
-        ok = WalkColour(image, p, dx, dy, threshold, centreDark, centreDark, maxSteps, &centre);
-        ok = ok && WalkColour(image, p, dx, dy, threshold, centreDark, !centreDark, maxSteps, &runs[1]);
-        ok = ok && WalkColour(image, p, dx, dy, threshold, centreDark, centreDark, maxSteps, &runs[0]);
-        const VXPoint front = p;
+        const int index = share > 0 ? k * share : -1;
+        RayCursor front(rays, rays.Ray(index, false, dx, dy), VXMakePoint(x, y), dx, dy);
+        ok = front.Walk(threshold, centreDark, centreDark, maxSteps, &centre);
+        ok = ok && front.Walk(threshold, centreDark, !centreDark, maxSteps, &runs[1]);
+        ok = ok && front.Walk(threshold, centreDark, centreDark, maxSteps, &runs[0]);
 
-        p = VXMakePoint(x - dx, y - dy);
-        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, centreDark, maxSteps, &centre);
-        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, !centreDark, maxSteps, &runs[3]);
-        ok = ok && WalkColour(image, p, -dx, -dy, threshold, centreDark, centreDark, maxSteps, &runs[4]);
+        RayCursor back(rays, rays.Ray(index, true, dx, dy), VXMakePoint(x - dx, y - dy), -dx, -dy);
+        ok = ok && back.Walk(threshold, centreDark, centreDark, maxSteps, &centre);
+        ok = ok && back.Walk(threshold, centreDark, !centreDark, maxSteps, &runs[3]);
+        ok = ok && back.Walk(threshold, centreDark, centreDark, maxSteps, &runs[4]);
         runs[2] = centre;
 
         if (ok && QRGetStatesQuality(runs) <= 4.0f) {
@@ -250,8 +303,9 @@ int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int
             sum += total;
             ++used;
             diameters[k] = total * 0.25f;
-            forward[k] = front;
-            backward[k] = p;
+            forwardEnd[k] = front.i;
+            backwardEnd[k] = back.i;
+            passed[k] = true;
         } else {
             ++failures;
         }
@@ -271,7 +325,16 @@ int VXCommon2D::QRCrossCheck(VXImage* image, float x, float y, int diameter, int
             if (b < 0 || diameters[k] > diameters[b]) b = k;
         }
         if (b < 0) b = a;
-        const VXPoint picks[4] = {forward[a], forward[b], backward[a], backward[b]};
+        // The outer ends of the two picked directions, walked to once more; a direction
+        // that failed gives the origin.
+        auto end = [&](int k, bool backward) {
+            if (!passed[static_cast<size_t>(k)]) return VXMakePoint(0.0f, 0.0f);
+            const VXPoint d = CrossStep(k, directions);
+            RayCursor walk(rays, nullptr, backward ? VXMakePoint(x - d.x, y - d.y) : VXMakePoint(x, y),
+                           backward ? -d.x : d.x, backward ? -d.y : d.y);
+            return walk.Position(backward ? backwardEnd[static_cast<size_t>(k)] : forwardEnd[static_cast<size_t>(k)]);
+        };
+        const VXPoint picks[4] = {end(a, false), end(b, false), end(a, true), end(b, true)};
         for (int c = 0; c < 4; ++c) corners->corners[c] = VXMakePoint(picks[c].x, picks[c].y);
     }
     return centreDark ? 1 : 0;

@@ -9,6 +9,7 @@
 #include "core/VXRowRuns.h"
 #include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
+#include "twod/VXFinderRays.h"
 
 namespace {
 
@@ -58,14 +59,15 @@ bool QRBranch(const Candidate& c) {
 
     float diameter = 0.0f;
     VXQuad corners;
-    int colour = VXCommon2D::QRCrossCheck(c.image, x, y, reach, 32, &diameter, &corners,
-                                          static_cast<float>(c.threshold));
+    // Every check below walks the same rays from (x, y).
+    VXFinderRays rays(c.image, x, y);
+    int colour = VXCommon2D::QRCrossCheck(rays, reach, 32, &diameter, &corners, static_cast<float>(c.threshold));
     if (colour < 0) return false;
 
     const ThresholdRange range = SweepThresholds(c.threshold, [&](int t) {
         float d = 0.0f;
         VXQuad q;
-        if (VXCommon2D::QRCrossCheck(c.image, x, y, reach, 32, &d, &q, static_cast<float>(t)) < 0) return false;
+        if (VXCommon2D::QRCrossCheck(rays, reach, 32, &d, &q, static_cast<float>(t)) < 0) return false;
         diameter = d;
         corners = q;
         return true;
@@ -73,7 +75,7 @@ bool QRBranch(const Candidate& c) {
     int working = range.working;
     float d = 0.0f;
     VXQuad q;
-    const int final = VXCommon2D::QRCrossCheck(c.image, x, y, reach, 64, &d, &q, static_cast<float>(working));
+    const int final = VXCommon2D::QRCrossCheck(rays, reach, 64, &d, &q, static_cast<float>(working));
     if (final >= 0) {
         colour = final;
         diameter = d;
