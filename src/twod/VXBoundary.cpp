@@ -10,6 +10,7 @@
 #include "core/VXLineFit.h"
 #include "core/VXLineProbes.h"
 #include "core/VXRectangles.h"
+#include "core/VXWalkSpan.h"
 #include "twod/VXCommon2D.h"
 
 namespace {
@@ -381,16 +382,170 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
     return closedByFrame.found == 1 ? closedByFrame : result;
 }
 
-VXQuad VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity) {
+namespace {
+
+// One walk from a point of a side towards the opposite side, pixel by pixel, in
+// search of the first position of the symbol's colour. The positions and their grey
+// values are taken as far as a search has needed them and kept, so that a search at
+// another threshold reads them again; the search finds what VXFindFirstBlackPointInFrame
+// finds (the same positions, stepped by the same additions).
+class SideProbe {
+public:
+    SideProbe(const VXImage* image, VXPoint start, float dx, float dy, int maxSteps, float reach)
+        : image_(image), start_(start), dx_(dx), dy_(dy), reach_(reach) {
+        if (maxSteps <= 0) return;
+        const VXWalkSpan span = VXWalkSpanInRect(start, dx, dy, maxSteps, -0.5f, -0.5f,
+                                                 VXFrameColumns(image) - 0.5f, VXFrameRows(image) - 0.5f);
+        if (span.Empty()) return;
+        count_ = static_cast<size_t>(span.last - span.first + 1);
+        next_ = VXWalkPosition(start, dx, dy, span.first);
+    }
+
+    VXPoint Start() const { return start_; }
+    // A point's weight: the distance it could have been met at, less its own.
+    float Reach() const { return reach_; }
+
+    // The first position of the symbol's colour at `threshold` (dark, or light for
+    // `invert` 1); valid 0 when there is none.
+    VXPoint First(int threshold, int invert) {
+        VXPoint result = start_;
+        result.valid = 0;
+        const float t = static_cast<float>(threshold);
+        for (size_t i = 0; i < count_; ++i) {
+            if (i == taken_.size()) Take();
+            const Sample& sample = taken_[i];
+            if (!sample.inside) continue;
+            if ((((sample.grey < t) ? 1 : 0) ^ invert) == 1) {
+                result.x = sample.at.x;
+                result.y = sample.at.y;
+                result.valid = 1;
+                return result;
+            }
+        }
+        return result;
+    }
+
+private:
+    struct Sample {
+        VXPoint at;
+        float grey;
+        bool inside;
+    };
+
+    void Take() {
+        Sample sample{next_, 0.0f, VXInsideFrame(image_, next_.x, next_.y)};
+        if (sample.inside) sample.grey = VXFrameBilinear(image_, next_.x, next_.y);
+        taken_.push_back(sample);
+        next_.x += dx_;
+        next_.y += dy_;
+    }
+
+    const VXImage* image_;
+    VXPoint start_;
+    float dx_;
+    float dy_;
+    float reach_;
+    size_t count_ = 0;  // positions that can lie in the frame
+    VXPoint next_;
+    std::vector<Sample> taken_;
+};
+
+// The probes of one side, walked from it towards the facing side (the same way round),
+// both trimmed at their ends, and the line fitted to what they meet.
+class SideFit {
+public:
+    SideFit(VXLine side, VXLine opposite, const VXImage* image) {
+        if (image == nullptr || image->rows == nullptr) return;
+        s_ = Trimmed(side.start, side.end, kSideTrim);
+        e_ = Trimmed(side.end, side.start, kSideTrim);
+        o1_ = Trimmed(opposite.start, opposite.end, kSideTrim);
+        o2_ = Trimmed(opposite.end, opposite.start, kSideTrim);
+        const float length = VXDistanceBetweenTwoPoints(s_, e_);
+        // A side shorter than a pixel, or beyond any image, has nothing to fit.
+        if (!(length >= 1.0f) || length > static_cast<float>(image->width) + static_cast<float>(image->height))
+            return;
+        usable_ = true;
+        const int spacing = length <= 40.0f ? 1 : static_cast<int>(length) / 40;
+        const float samples = length / static_cast<float>(spacing);
+        for (int m = 0; static_cast<float>(m) < samples; ++m) {
+            const float f = static_cast<float>(m * spacing) / length;
+            const VXPoint a = VXMakePoint(s_.x + f * (e_.x - s_.x), s_.y + f * (e_.y - s_.y));
+            const VXPoint b = VXMakePoint(o1_.x + f * (o2_.x - o1_.x), o1_.y + f * (o2_.y - o1_.y));
+            const float d = VXDistanceBetweenTwoPoints(a, b);
+            if (!(d > 0.0f)) continue;
+            probes_.emplace_back(image, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
+        }
+    }
+
+    VXLine Fit(int threshold, int polarity) {
+        VXLine failed;
+        if (!usable_) return failed;
+        std::vector<VXPoint> points;
+        for (SideProbe& probe : probes_) {
+            VXPoint p = probe.First(threshold, polarity);
+            if (p.valid != 1) continue;
+            // Points met close to the side weigh most.
+            const float w = probe.Reach() - VXDistanceBetweenTwoPoints(p, probe.Start());
+            p.weight = w > 1.0f ? w : 1.01f;
+            points.push_back(p);
+        }
+
+        // The weighted fit refuses a set of points in one exact column, which is what
+        // the upright side of an upright symbol gives: a steep side is fitted with x and
+        // y exchanged.
+        const bool steep = std::fabs(e_.y - s_.y) > std::fabs(e_.x - s_.x);
+        auto fit = [&]() {
+            if (!steep) return VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+            for (VXPoint& p : points) std::swap(p.x, p.y);
+            VXLine l = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
+            for (VXPoint& p : points) std::swap(p.x, p.y);
+            std::swap(l.start.x, l.start.y);
+            std::swap(l.end.x, l.end.y);
+            return l;
+        };
+        VXLine line = fit();
+        if (line.valid != 1) return failed;
+        // Points met deeper inside the symbol than the fitted edge (between it and the
+        // opposite side) are dropped, and the edge refitted on the outermost ones.
+        VXPoint from = line.start;
+        VXPoint to = line.end;
+        if (VXDistanceBetweenTwoPoints(from, s_) > VXDistanceBetweenTwoPoints(to, s_)) std::swap(from, to);
+        for (size_t i = points.size(); i-- > 0;)
+            if (VXPointBetweenLines(points[i], from, to, o2_, o1_, 0.0f)) points.erase(points.begin() + i);
+        if (points.size() > static_cast<size_t>(kFitPoints)) {
+            line = fit();
+            if (line.valid != 1) return failed;
+        }
+        return line;
+    }
+
+private:
+    bool usable_ = false;
+    VXPoint s_, e_, o1_, o2_;
+    std::vector<SideProbe> probes_;
+};
+
+VXLine SideOf(const VXPoint* corners, int k) {
+    VXLine side;
+    side.start = corners[k];
+    side.end = corners[(k + 1) % 4];
+    return side;
+}
+
+// The facing side of side k, the same way round.
+VXLine OppositeOf(const VXPoint* corners, int k) {
+    VXLine opposite;
+    opposite.start = corners[(k + 3) % 4];
+    opposite.end = corners[(k + 2) % 4];
+    return opposite;
+}
+
+// The four sides of a quadrilateral fitted at one threshold, intersected.
+VXQuad AlignedQuad(std::vector<SideFit>& sides, int threshold, int polarity) {
     VXQuad quad;
     VXLine lines[4];
     for (int k = 0; k < 4; ++k) {
-        VXLine side, opposite;
-        side.start = corners[k];
-        side.end = corners[(k + 1) % 4];
-        opposite.start = corners[(k + 3) % 4];
-        opposite.end = corners[(k + 2) % 4];
-        lines[k] = AlignLineByProximity(side, opposite, image, threshold, polarity);
+        lines[k] = sides[static_cast<size_t>(k)].Fit(threshold, polarity);
         if (lines[k].valid != 1) return quad;
     }
     for (int k = 0; k < 4; ++k) {
@@ -405,61 +560,26 @@ VXQuad VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, in
     return quad;
 }
 
+std::vector<SideFit> SidesOf(const VXPoint* corners, const VXImage* image) {
+    std::vector<SideFit> sides;
+    sides.reserve(4);
+    for (int k = 0; k < 4; ++k) sides.emplace_back(SideOf(corners, k), OppositeOf(corners, k), image);
+    return sides;
+}
+
+}  // namespace
+
+VXQuad VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity) {
+    std::vector<SideFit> sides = SidesOf(corners, image);
+    return AlignedQuad(sides, threshold, polarity);
+}
+
+void VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, const int* thresholds, int count,
+                                          int polarity, VXQuad* quads) {
+    std::vector<SideFit> sides = SidesOf(corners, image);
+    for (int t = 0; t < count; ++t) quads[t] = AlignedQuad(sides, thresholds[t], polarity);
+}
+
 VXLine VXCommon2D::AlignLineByProximity(VXLine side, VXLine opposite, VXImage* image, int threshold, int polarity) {
-    VXLine failed;
-    if (image == nullptr || image->rows == nullptr) return failed;
-    const VXPoint s = Trimmed(side.start, side.end, kSideTrim);
-    const VXPoint e = Trimmed(side.end, side.start, kSideTrim);
-    const VXPoint o1 = Trimmed(opposite.start, opposite.end, kSideTrim);
-    const VXPoint o2 = Trimmed(opposite.end, opposite.start, kSideTrim);
-    const float length = VXDistanceBetweenTwoPoints(s, e);
-    // A side shorter than a pixel, or beyond any image, has nothing to fit.
-    if (!(length >= 1.0f) || length > static_cast<float>(image->width) + static_cast<float>(image->height))
-        return failed;
-    const int spacing = length <= 40.0f ? 1 : static_cast<int>(length) / 40;
-    const float samples = length / static_cast<float>(spacing);
-
-    std::vector<VXPoint> points;
-    for (int m = 0; static_cast<float>(m) < samples; ++m) {
-        const float f = static_cast<float>(m * spacing) / length;
-        const VXPoint a = VXMakePoint(s.x + f * (e.x - s.x), s.y + f * (e.y - s.y));
-        const VXPoint b = VXMakePoint(o1.x + f * (o2.x - o1.x), o1.y + f * (o2.y - o1.y));
-        const float d = VXDistanceBetweenTwoPoints(a, b);
-        if (!(d > 0.0f)) continue;
-        VXPoint p = VXFindFirstBlackPointInFrame(a, (b.x - a.x) / d, (b.y - a.y) / d, image, threshold, polarity,
-                                          static_cast<int>(d / 8.0f));
-        if (p.valid != 1) continue;
-        // Points met close to the side weigh most.
-        const float w = d / 8.0f - VXDistanceBetweenTwoPoints(p, a);
-        p.weight = w > 1.0f ? w : 1.01f;
-        points.push_back(p);
-    }
-
-    // The weighted fit refuses a set of points in one exact column, which is what the
-    // upright side of an upright symbol gives: a steep side is fitted with x and y
-    // exchanged.
-    const bool steep = std::fabs(e.y - s.y) > std::fabs(e.x - s.x);
-    auto fit = [&]() {
-        if (!steep) return VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
-        for (VXPoint& p : points) std::swap(p.x, p.y);
-        VXLine l = VXLineFromPointsArrayWithCorrection(&points, 0, kFitPoints, kFitDistance);
-        for (VXPoint& p : points) std::swap(p.x, p.y);
-        std::swap(l.start.x, l.start.y);
-        std::swap(l.end.x, l.end.y);
-        return l;
-    };
-    VXLine line = fit();
-    if (line.valid != 1) return failed;
-    // Points met deeper inside the symbol than the fitted edge (between it and the
-    // opposite side) are dropped, and the edge refitted on the outermost ones.
-    VXPoint from = line.start;
-    VXPoint to = line.end;
-    if (VXDistanceBetweenTwoPoints(from, s) > VXDistanceBetweenTwoPoints(to, s)) std::swap(from, to);
-    for (size_t i = points.size(); i-- > 0;)
-        if (VXPointBetweenLines(points[i], from, to, o2, o1, 0.0f)) points.erase(points.begin() + i);
-    if (points.size() > static_cast<size_t>(kFitPoints)) {
-        line = fit();
-        if (line.valid != 1) return failed;
-    }
-    return line;
+    return SideFit(side, opposite, image).Fit(threshold, polarity);
 }

@@ -51,6 +51,10 @@ public:
     // Fits the four sides of corners[0..3] (clockwise) to the symbol's outer edge and
     // intersects them; valid 0 when a side cannot be fitted.
     static VXQuad AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity);
+    // The same at each of `count` thresholds into quads[0..count-1]: the sides are
+    // probed once, and each threshold reads the probes' samples again.
+    static void AlignBoundaryByProximity(VXPoint* corners, VXImage* image, const int* thresholds, int count,
+                                         int polarity, VXQuad* quads);
     // Fits `side` to the first pixels of the symbol's colour met when walking from it
     // towards `opposite` (the facing side, in the same direction); valid 0 on failure.
     static VXLine AlignLineByProximity(VXLine side, VXLine opposite, VXImage* image, int threshold, int polarity);

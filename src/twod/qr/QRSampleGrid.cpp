@@ -114,9 +114,10 @@ float QRDetector::FitSymbolEdges(const TransformationMatrix& transform, float d,
         if (!Finite(margin[k]) || !Finite(plain[k])) return bestScore;
         margin[k] = ToIndex(margin[k]);
     }
-    for (int t = 0; t < kRefineThresholds; ++t) {
-        VXPoint corners[4] = {margin[0], margin[1], margin[2], margin[3]};
-        const VXQuad q = VXCommon2D::AlignBoundaryByProximity(corners, c.image, QR_thresholds[t], c.inverted);
+    // The same edges probed at every threshold: sampled once, read at each.
+    VXQuad quads[kRefineThresholds];
+    VXCommon2D::AlignBoundaryByProximity(margin, c.image, QR_thresholds, kRefineThresholds, c.inverted, quads);
+    for (const VXQuad& q : quads) {
         if (q.valid != 1) continue;
         VXPoint aligned[4];
         for (int k = 0; k < 4; ++k) aligned[k] = ToCentre(q.corners[k]);
