@@ -75,6 +75,18 @@ public:
     // its outer ring there.
     bool Walk(float threshold, bool centreDark, bool dark, int limit, int* steps) {
         int n = 0;
+        if (ray_ != nullptr) {
+            // The kept samples, read straight from the ray.
+            const float* grey = ray_->data();
+            for (const size_t kept = ray_->size(); i < kept; ++n, ++i) {
+                const bool isDark = grey[i] < 0.0f ? !centreDark : grey[i] < threshold;
+                if (isDark != dark) {
+                    *steps += n;
+                    return true;
+                }
+                if (n >= limit) return false;
+            }
+        }
         for (;; ++n, ++i) {
             const float grey = Grey();
             const bool isDark = grey < 0.0f ? !centreDark : grey < threshold;

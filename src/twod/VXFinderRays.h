@@ -17,6 +17,7 @@ public:
     // Samples kept per ray: beyond them (a walk through a huge candidate) the ray is
     // sampled as it is walked, and the memory stays small.
     static constexpr size_t kMaxKept = 2048;
+    static constexpr size_t kFirstKept = 128;
 
     VXFinderRays(const VXImage* image, float x, float y) : image_(image), x_(x), y_(y) {}
 
@@ -33,6 +34,8 @@ public:
             s.used = true;
             s.dx = dx;
             s.dy = dy;
+            // A finder's three rings and a little beyond, for modules of a few pixels.
+            s.grey.reserve(kFirstKept);
         } else if (s.dx != dx || s.dy != dy) {
             return nullptr;
         }
