@@ -8,8 +8,12 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/CharsetService.h"
 
@@ -50,13 +54,67 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 // U+FFFD, as the platform's decoder puts it for a malformed sequence.
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
+// Converters kept open between conversions: opening one loads its module and closing
+// the last one unloads it again, which cost more than the short texts of a symbol take
+// to convert. Each is used by one conversion at a time; the idle ones wait here, under
+// their own lock, a few per name (the names are the table's).
+class ConverterPool {
+public:
+    static constexpr size_t kIdlePerName = 4;
+
+    iconv_t Take(const std::string& name) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = idle_.find(name);
+            if (it != idle_.end() && !it->second.empty()) {
+                const iconv_t cd = it->second.back();
+                it->second.pop_back();
+                return cd;
+            }
+        }
+        return iconv_open("UTF-8", name.c_str());
+    }
+
+    // Back to the pool in its initial state, or closed when the pool holds enough.
+    void Give(const std::string& name, iconv_t cd) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::vector<iconv_t>& list = idle_[name];
+            if (list.size() < kIdlePerName) {
+                list.push_back(cd);
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            // No room to keep it: closed like any other.
+        }
+        iconv_close(cd);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::vector<iconv_t>> idle_;
+};
+
+// Never destroyed: a detached worker may still convert while the process exits.
+ConverterPool& Converters() {
+    static ConverterPool* pool = new ConverterPool();
+    return *pool;
+}
+
 class IconvCharsetService : public VXCharsetService {
 public:
     std::string Convert(const uint8_t* bytes, int length, const std::string& charsetName) override {
         const std::string name = VXIconvCharsetName(charsetName);
         if (name.empty() || bytes == nullptr || length <= 0) return "";
-        iconv_t cd = iconv_open("UTF-8", name.c_str());
+        const iconv_t cd = Converters().Take(name);
         if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+        // The converter goes back to the pool however the conversion ends.
+        struct Back {
+            const std::string& name;
+            iconv_t cd;
+            ~Back() { Converters().Give(name, cd); }
+        } back{name, cd};
         std::string out;
         char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
         size_t inLeft = static_cast<size_t>(length);
@@ -79,7 +137,6 @@ public:
                 break;
             }
         }
-        iconv_close(cd);
         if (name == "SHIFT_JIS") AsciiSingleBytes(out);
         return out;
     }
