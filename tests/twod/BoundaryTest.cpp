@@ -242,5 +242,46 @@ TEST(AlignBoundaryByProximity, NeedsAnEdgeOnEverySide) {
     for (int k = 0; k < 4; ++k) EXPECT_LE(VXDistanceBetweenTwoPoints(q.corners[k], expected[k]), 1.0f) << k;
 }
 
+// Fitting at several thresholds at once, the probes sampled once, gives what a fit at
+// each threshold alone gives, to the last bit, on a blurred turned symbol whose edge
+// pixels lie between the thresholds; dark on light and light on dark.
+TEST(AlignBoundaryByProximity, AtSeveralThresholdsAsAtEachAlone) {
+    const int thresholds[] = {128, 168, 88, 148, 108, 138, 118, 158, 98, 20, 240};
+    constexpr int kCount = static_cast<int>(sizeof thresholds / sizeof thresholds[0]);
+    for (const bool invert : {false, true}) {
+        RenderOptions o;
+        o.moduleSize = 4.0f;
+        o.quietZone = 3.0f;
+        o.rotationDeg = 11.0f;
+        o.blurSigma = 1.5f;
+        o.invert = invert;
+        const GreyImage g = Render(LoadDumpFixture("qr-v2-L-m0-numeric"), o);
+        TestImage image(g);
+        // A margin about a module outside the symbol's corners.
+        VXPoint centre = Pt(0, 0);
+        for (const VXPoint& c : g.corners) centre = Pt(centre.x + c.x / 4.0f, centre.y + c.y / 4.0f);
+        VXPoint margin[4];
+        for (int k = 0; k < 4; ++k)
+            margin[k] = Pt(centre.x + 1.15f * (g.corners[k].x - centre.x), centre.y + 1.15f * (g.corners[k].y - centre.y));
+
+        VXQuad together[kCount];
+        VXCommon2D::AlignBoundaryByProximity(margin, image.get(), thresholds, kCount, invert ? 1 : 0, together);
+        int valid = 0;
+        for (int t = 0; t < kCount; ++t) {
+            const std::string where = std::string(invert ? "light" : "dark") + ", threshold " +
+                                      std::to_string(thresholds[t]);
+            const VXQuad alone =
+                VXCommon2D::AlignBoundaryByProximity(margin, image.get(), thresholds[t], invert ? 1 : 0);
+            ASSERT_EQ(together[t].valid, alone.valid) << where;
+            valid += alone.valid;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(together[t].corners[k].x, alone.corners[k].x) << where << ", corner " << k;
+                EXPECT_EQ(together[t].corners[k].y, alone.corners[k].y) << where << ", corner " << k;
+            }
+        }
+        EXPECT_GE(valid, 5) << (invert ? "light" : "dark");
+    }
+}
+
 }  // namespace boundary
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/VXGeometry.h"
 #include "twod/FinderTestImages.h"
 #include "twod/VXCommon2D.h"
+#include "twod/VXFinderRays.h"
 
 namespace {
 namespace finder_search {
@@ -331,6 +332,50 @@ TEST(FinderSearch, InsertionKeepsOneFinderPerKindAndPlace) {
     EXPECT_EQ(VXCommon2D::FinderExists(50, 60, FINDER_QR, 10, &list), 1);
     EXPECT_EQ(VXCommon2D::FinderExists(50, 61, FINDER_QR, 10, &list), 0);
     EXPECT_EQ(VXCommon2D::FinderExists(50, 50, FINDER_MAXICODE, 100, &list), 0);
+}
+
+// A candidate's checks at one threshold after another, reading the rays its earlier
+// checks sampled, must find what a fresh check finds at each: the same colour,
+// diameter and corners, for 32 and 64 directions. A blurred, turned symbol gives
+// grey values between the thresholds; with no quiet zone, the finders' rays run
+// beyond the frame.
+TEST(QRCrossCheck, KeptRaysReadAsFreshOnes) {
+    for (const float quietZone : {4.0f, 0.0f}) {
+        RenderOptions o;
+        o.moduleSize = 3.5f;
+        o.quietZone = quietZone;
+        o.rotationDeg = 17.0f;
+        o.blurSigma = 1.2f;
+        const ImageView v(Render(LoadDumpFixture("qr-v2-M-m1-alnum"), o));
+        const std::vector<VXFinder> finders = OfKind(Search(v, FINDER_QR), FINDER_QR);
+        ASSERT_FALSE(finders.empty()) << quietZone;
+        for (const VXFinder& f : finders) {
+            const int reach = static_cast<int>(7.0f * f.moduleSize);
+            VXFinderRays rays(v.get(), f.x, f.y);
+            int passed = 0;
+            for (const int directions : {32, 64, 32})
+                for (int t = 8; t <= 248; t += 20) {
+                    const std::string where = "zone " + std::to_string(quietZone) + ", finder " +
+                                              std::to_string(f.index) + ", " + std::to_string(directions) +
+                                              " directions, threshold " + std::to_string(t);
+                    float keptDiameter = -1.0f, freshDiameter = -1.0f;
+                    VXQuad kept, fresh;
+                    const int a = VXCommon2D::QRCrossCheck(rays, reach, directions, &keptDiameter, &kept,
+                                                           static_cast<float>(t));
+                    const int b = VXCommon2D::QRCrossCheck(v.get(), f.x, f.y, reach, directions, &freshDiameter,
+                                                           &fresh, static_cast<float>(t));
+                    ASSERT_EQ(a, b) << where;
+                    if (a < 0) continue;
+                    ++passed;
+                    EXPECT_EQ(keptDiameter, freshDiameter) << where;
+                    for (int k = 0; k < 4; ++k) {
+                        EXPECT_EQ(kept.corners[k].x, fresh.corners[k].x) << where << ", corner " << k;
+                        EXPECT_EQ(kept.corners[k].y, fresh.corners[k].y) << where << ", corner " << k;
+                    }
+                }
+            EXPECT_GT(passed, 0) << "finder " << f.index;
+        }
+    }
 }
 
 }  // namespace finder_search
