@@ -1,6 +1,6 @@
-// Aztec reading time: whole frames of the read-rate corpus's camera variant through the
-// decode entry point, and the finder search with the Aztec decoder on a rendered
-// symbol. The corpus is found under $VEXILON_CORPUS, else ../shared/corpus from the
+// Aztec reading time: whole frames of the read-rate corpus's camera variant and its
+// small clean images through the decode entry point, and the finder search with the
+// Aztec decoder on a rendered symbol. The corpus is found under $VEXILON_CORPUS, else ../shared/corpus from the
 // working directory (the project root of the main checkout).
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "CorpusCamera.h"
 #include "core/VXRectangles.h"
 #include "engine/FrameInput.h"
 #include "engine/Vexilon.h"
@@ -80,7 +81,23 @@ void BM_AztecCameraFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_AztecCameraFrames)->Unit(benchmark::kMillisecond);
 
-// The Aztec stage alone on the same frames: preprocessing done beforehand, then the
+// The corpus's clean images (one symbol, 100-700 px across) of one Aztec symbology,
+// each through the decode entry point per iteration with only the two Aztec
+// symbologies enabled: what the Aztec roads alone cost on a small frame.
+void BM_AztecCleanImages(benchmark::State& state, const char* symbology) {
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
+    if (frames.empty()) {
+        state.SkipWithError("no clean images: the corpus is not beside the project");
+        return;
+    }
+    NSVexilon::Config config;
+    EnableAztec(config);
+    vxbench::DecodeFrames(state, frames, config);
+}
+BENCHMARK_CAPTURE(BM_AztecCleanImages, full_range, "Aztec")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AztecCleanImages, compact, "AztecCompact")->Unit(benchmark::kMillisecond);
+
+// The Aztec stage alone on the camera frames: preprocessing done beforehand, then the
 // finder search and an Aztec decoder per bullseye on every candidate region at
 // scales 1, 2 and 4, as the region dispatch calls them.
 void BM_AztecCameraFinderAndDecoder(benchmark::State& state) {

@@ -81,6 +81,10 @@ void DecodeVariant(benchmark::State& state, const std::string& symbology, const 
     NSVexilon::Config config;
     config.Enable(type);
     if (adjust) adjust(config);
+    DecodeFrames(state, frames, config);
+}
+
+void DecodeFrames(benchmark::State& state, const std::vector<CameraFrame>& frames, NSVexilon::Config& config) {
     size_t images = 0, read = 0;
     for (auto _ : state) {
         for (const CameraFrame& f : frames) {

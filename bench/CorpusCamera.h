@@ -35,6 +35,9 @@ std::vector<CameraFrame> FolderFrames(const std::string& folder);
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.
 // `adjust`, when given, changes the configuration after the symbology is enabled.
+// The frames through the decode entry point per iteration under `config`: the time
+// per image and how many were read.
+void DecodeFrames(benchmark::State& state, const std::vector<CameraFrame>& frames, NSVexilon::Config& config);
 void DecodeCamera(benchmark::State& state, const std::string& symbology, NSVexilon::DecoderType type,
                   const std::function<void(NSVexilon::Config&)>& adjust = {});
 // The same for the images of any variant ("clean": one small symbol per frame, where
