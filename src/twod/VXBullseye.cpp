@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
@@ -23,6 +24,88 @@ constexpr int kRoundedCornerReach = 6;        // the same for corners that blur 
 constexpr int kCornerWindow = 7;              // half-rays around the expected corner
 constexpr int kRefineLines = 61;              // corner refinement: -3 .. +3 half-ray steps by 0.1
 constexpr float kMaxWalkSteps = 1.0e6f;       // longer walks are refused: no symbol needs them
+constexpr float kOutsideGrey = std::numeric_limits<float>::infinity();
+constexpr float kOutlineStep = 0.5f;          // step of the outline's lines
+
+// The grey a bullseye walk compares with its threshold: +infinity, light under any
+// threshold, outside the inset where no value is read.
+float SampledGrey(const VXImage* image, const VXPoint& p) {
+    return VXInsideInset(image, p.x, p.y) ? VXBilinearCentred(image, p.x, p.y) : kOutsideGrey;
+}
+
+// One line through (x, y) at `angle`, walked outwards both ways in steps of `step`
+// until it has crossed `rings` runs. `grey(dir, s, p)` is the value at step s in
+// direction dir, position p, +infinity where nothing is read: a position is dark when
+// its grey lies below the threshold.
+template <typename Grey>
+BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSize, float* centreX, float* centreY,
+                        int rings, const VXImage* image, float threshold, Grey grey) {
+    BullseyeLine line;
+    if (image == nullptr || rings < 3 || rings > kMaxRings || !(step > 0.0f) || !(halfSize > 0.0f)) return line;
+    const float budget = 2.5f * halfSize;
+    const float reach = rings == 7 ? budget / 2.0f : budget;
+    if (!(x - reach >= 0.0f && x + reach <= image->width - 1.0f && y - reach >= 0.0f &&
+          y + reach <= image->height - 1.0f))
+        return line;
+
+    const float vx = std::cos(angle) * step, vy = std::sin(angle) * step;
+    if (!(budget / step <= kMaxWalkSteps)) return line;
+    const int maxSteps = static_cast<int>(budget / step);
+    const int b = rings / 2;
+    // Samples per run, the centre's own position counted once. Whole numbers far
+    // below 2^24, so the sums are exact and the same as counting in floats.
+    std::array<int, kMaxRings> tally{};
+    tally[b] = 1;
+    const bool centreDark = grey(0, 0, VXMakePoint(x, y)) < threshold;
+
+    // One walk from the centre outwards; returns false when it runs out of budget.
+    // `dir` is -1 towards the lower indices, +1 towards the higher ones. The current
+    // run's samples are counted apart and added when it ends.
+    const auto walk = [&](int dir, VXPoint* centreEnd, VXPoint* outerEnd) {
+        bool colour = centreDark;
+        int run = b, here = 0;
+        VXPoint previous = VXMakePoint(x, y);
+        *centreEnd = previous;
+        for (int s = 1; s <= maxSteps; ++s) {
+            const VXPoint p = VXMakePoint(x + dir * s * vx, y + dir * s * vy);
+            if ((grey(dir, s, p) < threshold) != colour) {
+                tally[run] += here;
+                here = 0;
+                if (run == (dir < 0 ? 0 : rings - 1)) {
+                    *outerEnd = previous;
+                    return true;
+                }
+                if (run == b) *centreEnd = previous;
+                run += dir;
+                colour = !colour;
+            }
+            ++here;
+            previous = p;
+        }
+        return false;
+    };
+
+    VXPoint firstEnd, secondEnd;
+    if (!walk(-1, &firstEnd, &line.end1)) return line;
+    if (!walk(+1, &secondEnd, &line.end2)) return line;
+
+    const float d = VXDistanceBetweenTwoPoints(line.end1, line.end2);
+    if (!(d > 0.0f)) return line;
+    float ratio = halfSize / (d / 2.0f);
+    if (ratio < 1.0f) ratio = 1.0f / ratio;
+    if (ratio > 2.0f) return line;
+
+    line.centreX = (firstEnd.x + secondEnd.x) / 2.0f;
+    line.centreY = (firstEnd.y + secondEnd.y) / 2.0f;
+    if (centreX != nullptr) *centreX = line.centreX;
+    if (centreY != nullptr) *centreY = line.centreY;
+    std::array<float, kMaxRings> counts{};
+    for (int i = 0; i < rings; ++i) counts[i] = static_cast<float>(tally[i]);
+    if (VXCommon2D::MaxicodeCheckFinderBuffer(counts.data(), 0, rings) == 0) return line;
+    line.length = d * step;
+    line.valid = 1;
+    return line;
+}
 
 float HalfRayAngle(int k) { return static_cast<float>(kVXPi + k * kVXPi / 48.0); }
 
@@ -68,18 +151,26 @@ bool FourCorners(Outline& o, int reach) {
     return weakestCorner > strongestSide;
 }
 
-// Casts the lines, fills missing half-rays and judges the outline.
-Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold) {
+// Casts the lines, fills missing half-rays and judges the outline. `greys`, when it
+// holds this centre's lines, gives the values read before.
+Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold,
+                    VXBullseyeGreys* greys) {
     Outline o;
     rays = std::min(rays, kHalfRays / 2);
     if (image == nullptr || rays <= 0) return o;
+    if (greys != nullptr && !greys->Holds(image, x, y, rays)) greys = nullptr;
     const float halfSize = radius / 2.0f;
     std::array<bool, kHalfRays> present{};
     int invalidRun = 0, invalidTotal = 0, leadingRun = -1;
     for (int j = 0; j < rays; ++j) {
         float cx = 0.0f, cy = 0.0f;
-        const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(
-            x, y, static_cast<float>(j * kVXPi / rays), 0.5f, halfSize, &cx, &cy, 0, rings, image, threshold);
+        const float angle = static_cast<float>(j * kVXPi / rays);
+        const BullseyeLine line =
+            greys == nullptr
+                ? VXCommon2D::MaxicodeVeryfyFinderLine(x, y, angle, kOutlineStep, halfSize, &cx, &cy, 0, rings, image,
+                                                       threshold)
+                : VerifyLine(x, y, angle, kOutlineStep, halfSize, &cx, &cy, rings, image, threshold,
+                             [greys, j](int dir, int s, const VXPoint& p) { return greys->At(j, dir, s, p); });
         const int back = j + kHalfRays / 2;
         if (line.valid != 0) {
             o.lengthSum += line.length;
@@ -184,14 +275,72 @@ VXPoint RefineCorner(float x, float y, int corner, const VXPoint& edge, float ha
 
 }  // namespace
 
-int VXBullseyeShape(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold) {
-    return CastOutline(x, y, rays, radius, rings, image, threshold).shape;
+VXBullseyeGreys::VXBullseyeGreys(const VXImage* image, float x, float y, int rays, float radius) {
+    Reset(image, x, y, rays, radius);
+}
+
+void VXBullseyeGreys::Reset(const VXImage* image, float x, float y, int rays, float radius) {
+    image_ = image;
+    x_ = x;
+    y_ = y;
+    rays_ = rays;
+    centreRead_ = false;
+    kept_.fill(0);
+    // As far as a check of this radius may walk, within the cap.
+    const float steps = 2.5f * (radius / 2.0f) / kOutlineStep;
+    steps_ = steps > 0.0f ? static_cast<int>(std::min(steps, static_cast<float>(kMaxKeptSteps))) : 0;
+}
+
+bool VXBullseyeGreys::Holds(const VXImage* image, float x, float y, int rays) const {
+    return image == image_ && x == x_ && y == y_ && rays == rays_ && rays > 0 && rays <= kLines;
+}
+
+float VXBullseyeGreys::Read(int line, int dir, int s, const VXPoint& p) {
+    const float grey = SampledGrey(image_, p);
+    if (s == 0) {
+        centre_ = grey;
+        centreRead_ = true;
+        return grey;
+    }
+    // Walks step outwards one position at a time, so a side's values are kept in step
+    // order; a position out of that order or beyond the cap is read without keeping it.
+    int& kept = kept_[static_cast<size_t>(Side(line, dir))];
+    if (s != kept + 1 || s > steps_) return grey;
+    const size_t room = static_cast<size_t>(2 * kLines) * static_cast<size_t>(steps_);
+    if (greys_.size() < room) greys_.resize(room);
+    greys_[static_cast<size_t>(Side(line, dir)) * static_cast<size_t>(steps_) + static_cast<size_t>(s - 1)] = grey;
+    kept = s;
+    return grey;
+}
+
+VXBullseyeGreys& VXBullseyeGreysSet::For(const VXImage* image, float x, float y, int rays, float radius) {
+    for (const std::unique_ptr<VXBullseyeGreys>& g : kept_)
+        if (g->Holds(image, x, y, rays)) return *g;
+    if (kept_.size() < kCentres) {
+        kept_.push_back(std::make_unique<VXBullseyeGreys>(image, x, y, rays, radius));
+        return *kept_.back();
+    }
+    // The oldest centre's room serves the new one.
+    VXBullseyeGreys& slot = *kept_[next_];
+    next_ = (next_ + 1) % kCentres;
+    slot.Reset(image, x, y, rays, radius);
+    return slot;
+}
+
+int VXBullseyeShape(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold,
+                    VXBullseyeGreys* greys) {
+    return CastOutline(x, y, rays, radius, rings, image, threshold, greys).shape;
 }
 
 VXFinder VXCommon2D::CheckMaxicodeFinder(float x, float y, int rays, float radius, int rings, VXImage* image,
                                          float threshold) {
+    return VXCheckBullseye(x, y, rays, radius, rings, image, threshold, nullptr);
+}
+
+VXFinder VXCheckBullseye(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold,
+                         VXBullseyeGreys* greys) {
     VXFinder f;
-    const Outline o = CastOutline(x, y, rays, radius, rings, image, threshold);
+    const Outline o = CastOutline(x, y, rays, radius, rings, image, threshold, greys);
     if (!o.complete) return f;
     f.x = x;
     f.y = y;
@@ -215,70 +364,24 @@ VXFinder VXCommon2D::CheckMaxicodeFinder(float x, float y, int rays, float radiu
 BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle, float step, float halfSize,
                                                   float* centreX, float* centreY, int, int rings, VXImage* image,
                                                   float threshold) {
-    BullseyeLine line;
-    if (image == nullptr || rings < 3 || rings > kMaxRings || !(step > 0.0f) || !(halfSize > 0.0f)) return line;
-    const float budget = 2.5f * halfSize;
-    const float reach = rings == 7 ? budget / 2.0f : budget;
-    if (!(x - reach >= 0.0f && x + reach <= image->width - 1.0f && y - reach >= 0.0f &&
-          y + reach <= image->height - 1.0f))
-        return line;
-
-    const float vx = std::cos(angle) * step, vy = std::sin(angle) * step;
-    if (!(budget / step <= kMaxWalkSteps)) return line;
-    const int maxSteps = static_cast<int>(budget / step);
-    const int b = rings / 2;
-    std::array<float, kMaxRings> counts{};
-    counts[b] = 1.0f;
-    const bool centreDark = VXIsDarkAtCentred(image, x, y, threshold);
-
-    // One walk from the centre outwards; returns false when it runs out of budget.
-    // `dir` is -1 towards the lower indices, +1 towards the higher ones.
-    const auto walk = [&](int dir, VXPoint* centreEnd, VXPoint* outerEnd) {
-        bool colour = centreDark;
-        int run = b;
-        VXPoint previous = VXMakePoint(x, y);
-        *centreEnd = previous;
-        for (int s = 1; s <= maxSteps; ++s) {
-            const VXPoint p = VXMakePoint(x + dir * s * vx, y + dir * s * vy);
-            if (VXIsDarkAtCentred(image, p.x, p.y, threshold) != colour) {
-                if (run == (dir < 0 ? 0 : rings - 1)) {
-                    *outerEnd = previous;
-                    return true;
-                }
-                if (run == b) *centreEnd = previous;
-                run += dir;
-                colour = !colour;
-            }
-            counts[run] += 1.0f;
-            previous = p;
-        }
-        return false;
-    };
-
-    VXPoint firstEnd, secondEnd;
-    if (!walk(-1, &firstEnd, &line.end1)) return line;
-    if (!walk(+1, &secondEnd, &line.end2)) return line;
-
-    const float d = VXDistanceBetweenTwoPoints(line.end1, line.end2);
-    if (!(d > 0.0f)) return line;
-    float ratio = halfSize / (d / 2.0f);
-    if (ratio < 1.0f) ratio = 1.0f / ratio;
-    if (ratio > 2.0f) return line;
-
-    line.centreX = (firstEnd.x + secondEnd.x) / 2.0f;
-    line.centreY = (firstEnd.y + secondEnd.y) / 2.0f;
-    if (centreX != nullptr) *centreX = line.centreX;
-    if (centreY != nullptr) *centreY = line.centreY;
-    if (MaxicodeCheckFinderBuffer(counts.data(), 0, rings) == 0) return line;
-    line.length = d * step;
-    line.valid = 1;
-    return line;
+    return VerifyLine(x, y, angle, step, halfSize, centreX, centreY, rings, image, threshold,
+                      [image](int, int, const VXPoint& p) { return SampledGrey(image, p); });
 }
 
 int VXCommon2D::MaxicodeCheckFinderBuffer(float* counts, int start, int rings) {
     if (counts == nullptr || rings < 3) return 0;
     const int b = rings / 2;
-    const auto at = [&](int i) { return counts[Wrap(start + i, rings)]; };
+    // The counts from `start` on, wrapped round once, so that the reads below (indices
+    // -1 to rings - 1) need no modulo; longer buffers than a line fills are read as given.
+    std::array<float, kMaxRings> from{};
+    const bool copied = rings <= kMaxRings;
+    if (copied) {
+        const int first = Wrap(start, rings);
+        for (int i = 0; i < rings; ++i) from[static_cast<size_t>(i)] = counts[first + i < rings ? first + i : first + i - rings];
+    }
+    const auto at = [&](int i) {
+        return copied ? from[static_cast<size_t>(i < 0 ? i + rings : i)] : counts[Wrap(start + i, rings)];
+    };
 
     float previous = 1.0f;
     for (int i = 0; i <= rings - 2; ++i) {

@@ -45,6 +45,7 @@ struct Candidate {
     float y;
     float module;  // run module width
     int threshold;
+    VXBullseyeGreysSet* greys;  // of the bullseye checks' centres
 };
 
 // Returns true when the candidate is finished: a QR finder was added, or the final
@@ -106,16 +107,17 @@ struct BullseyeRecord {
     ThresholdRange range;
 };
 
-BullseyeRecord SweepBullseye(const Candidate& c, float x, float y, float radius, int rings, int shape) {
+BullseyeRecord SweepBullseye(const Candidate& c, float x, float y, float radius, int rings, int shape,
+                             VXBullseyeGreys& greys) {
     const ThresholdRange swept = SweepThresholds(c.threshold, [&](int t) {
-        return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, static_cast<float>(t)) == shape;
+        return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, static_cast<float>(t), &greys) == shape;
     });
-    BullseyeRecord r{VXCommon2D::CheckMaxicodeFinder(x, y, kBullseyeRays, radius, rings, c.image,
-                                                     static_cast<float>(swept.working)),
-                     swept};
+    BullseyeRecord r{
+        VXCheckBullseye(x, y, kBullseyeRays, radius, rings, c.image, static_cast<float>(swept.working), &greys),
+        swept};
     if (r.finder.shape != shape) {
-        r.finder = VXCommon2D::CheckMaxicodeFinder(x, y, kBullseyeRays, radius, rings, c.image,
-                                                   static_cast<float>(c.threshold));
+        r.finder =
+            VXCheckBullseye(x, y, kBullseyeRays, radius, rings, c.image, static_cast<float>(c.threshold), &greys);
         r.range.working = c.threshold;
     }
     return r;
@@ -129,15 +131,17 @@ void BullseyeBranch(const Candidate& c, int kinds) {
                                     static_cast<uint8_t>(c.threshold), 2) == 0)
         return;
 
+    // Every check of this centre, at any threshold, walks the same lines.
+    VXBullseyeGreys& greys = c.greys->For(c.image, x, y, kBullseyeRays, 9.0f * m);
     const float t = static_cast<float>(c.threshold);
     int shape = -1;  // of the last eleven-ring check at t, -1 before one ran
     bool roundChecked = false;
 
     if ((kinds & FINDER_AZTEC) != 0 && VXCommon2D::FinderExists(x, y, FINDER_MAXICODE, reach, c.finders) == 0) {
-        shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t);
+        shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t, &greys);
         roundChecked = true;
         if (shape == 1) {
-            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 1);
+            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 1, greys);
             VXCommon2D::AddNewFinder(r.finder, FINDER_MAXICODE, r.range.working, r.range.minimum, r.range.maximum,
                                      c.finders);
         }
@@ -146,9 +150,9 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     bool fullRangeAdded = false;
     if ((kinds & FINDER_AZTEC) != 0 &&
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) == 0) {
-        if (shape < 0) shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t);
+        if (shape < 0) shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t, &greys);
         if (shape == 4) {
-            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 4);
+            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 4, greys);
             shape = r.finder.shape;
             fullRangeAdded = VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC, r.range.working, r.range.minimum,
                                                       r.range.maximum, c.finders) != 0;
@@ -159,9 +163,10 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     if (VXCommon2D::FinderExists(x, y, FINDER_AZTEC_COMPACT, kCompactSpacing, c.finders) != 0 ||
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) != 0)
         return;
-    const int compactShape = roundChecked ? shape : VXBullseyeShape(x, y, kBullseyeRays, 7.0f * m, 7, c.image, t);
+    const int compactShape =
+        roundChecked ? shape : VXBullseyeShape(x, y, kBullseyeRays, 7.0f * m, 7, c.image, t, &greys);
     if (compactShape != 4) return;
-    const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4);
+    const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4, greys);
     VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC_COMPACT, r.range.working, r.range.minimum, r.range.maximum,
                              c.finders);
 }
@@ -203,6 +208,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
 
     std::vector<int> runs(static_cast<size_t>(end - left) + 1), starts(runs.size());
     std::vector<uint8_t> bits;
+    VXBullseyeGreysSet greys;
     for (int t : thresholds) {
         if (t < 0 || t > 255) continue;
         for (int y = top; y <= bottom; ++y) {
@@ -225,7 +231,8 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 const int confirmed = found & ConfirmFinderVertically(image->rows, x, y, found, module, rows - 1,
                                                                       static_cast<uint8_t>(t), &offset, 0);
                 if (confirmed == 0) continue;
-                const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module, t};
+                const Candidate c{image,  &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
+                                  t,      &greys};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
                 if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
             }

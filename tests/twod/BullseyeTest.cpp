@@ -7,6 +7,7 @@
 
 #include "core/VXGeometry.h"
 #include "twod/FinderTestImages.h"
+#include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
 
 namespace {
@@ -41,6 +42,90 @@ TEST(Bullseye, RingBalanceOfOneLine) {
                   row.expected)
             << row.label;
     }
+}
+
+// The check reads the counts from any start, wrapping round: a buffer rotated by k
+// and read from k gives the same verdict as the buffer itself, whichever run lands
+// at the buffer's ends.
+TEST(Bullseye, RingBalanceFromAnyStart) {
+    const std::vector<std::vector<float>> buffers = {
+        {6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6}, {8, 4, 8, 5, 7, 6, 7, 4, 8, 4, 8}, {6, 6, 6, 30, 6, 6, 6},
+        {6, 6, 6, 6, 6, 6, 6, 16, 6, 6, 6}, {6, 6, 2, 6, 6, 6, 6},           {5, 9, 5},
+    };
+    for (const std::vector<float>& counts : buffers) {
+        const int n = static_cast<int>(counts.size());
+        std::vector<float> plain = counts;
+        const int expected = VXCommon2D::MaxicodeCheckFinderBuffer(plain.data(), 0, n);
+        for (int k = 1; k < n; ++k) {
+            std::vector<float> rotated(counts.size());
+            for (int i = 0; i < n; ++i) rotated[static_cast<size_t>((i + k) % n)] = counts[static_cast<size_t>(i)];
+            EXPECT_EQ(VXCommon2D::MaxicodeCheckFinderBuffer(rotated.data(), k, n), expected) << n << " rings from " << k;
+            EXPECT_EQ(VXCommon2D::MaxicodeCheckFinderBuffer(rotated.data(), k - n, n), expected) << n << " rings";
+        }
+    }
+}
+
+// The greys one centre's checks share give every check exactly what reading the
+// image gives: the shape at each threshold of a sweep, over both ring counts and in
+// either order, and the corners, edges and radius of the full check. Greys kept for
+// another centre are not used.
+TEST(Bullseye, SharedGreysChangeNoVerdict) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = 10.0f;
+    o.blurSigma = 0.8f;
+    const struct {
+        const char* fixture;
+        float centreModule;
+        float radius;
+        int rings;
+    } symbols[] = {{"aztec-full-1", 9.5f, 27.0f, 11}, {"aztec-short", 7.5f, 21.0f, 7}};
+    for (const auto& symbol : symbols) {
+        const GreyImage g = Render(LoadDumpFixture(symbol.fixture), o);
+        ImageView v(g);
+        const VXPoint c = g.MapModule(symbol.centreModule, symbol.centreModule);
+        VXBullseyeGreys greys(v.get(), c.x, c.y, 48, symbol.radius);
+        VXBullseyeGreys elsewhere(v.get(), c.x + 1.0f, c.y, 48, symbol.radius);
+        int squares = 0;
+        for (int t = 8; t <= 248; t += 20)
+            for (const auto& check : {std::make_pair(symbol.radius, symbol.rings), std::make_pair(21.0f, 7),
+                                      std::make_pair(27.0f, 11)}) {
+                const int plain = VXBullseyeShape(c.x, c.y, 48, check.first, check.second, v.get(), t);
+                squares += plain == 4 ? 1 : 0;
+                EXPECT_EQ(VXBullseyeShape(c.x, c.y, 48, check.first, check.second, v.get(), t, &greys), plain)
+                    << symbol.fixture << " at " << t;
+                EXPECT_EQ(VXBullseyeShape(c.x, c.y, 48, check.first, check.second, v.get(), t, &elsewhere), plain)
+                    << symbol.fixture << " at " << t;
+            }
+        EXPECT_GT(squares, 3) << symbol.fixture;
+        const VXFinder plain = VXCommon2D::CheckMaxicodeFinder(c.x, c.y, 48, symbol.radius, symbol.rings, v.get(), 128);
+        const VXFinder shared = VXCheckBullseye(c.x, c.y, 48, symbol.radius, symbol.rings, v.get(), 128, &greys);
+        ASSERT_EQ(plain.shape, 4) << symbol.fixture;
+        EXPECT_EQ(shared.shape, plain.shape);
+        EXPECT_EQ(shared.radius, plain.radius);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(shared.corners.corners[k].x, plain.corners.corners[k].x) << symbol.fixture << " corner " << k;
+            EXPECT_EQ(shared.corners.corners[k].y, plain.corners.corners[k].y) << symbol.fixture << " corner " << k;
+        }
+        for (int k = 0; k < 96; ++k) EXPECT_EQ(shared.rayRadii[k], plain.rayRadii[k]) << symbol.fixture << " " << k;
+    }
+}
+
+// A set of centres keeps each centre's greys apart and serves more centres than it
+// keeps: a centre it dropped is read again, never from another centre's values.
+TEST(Bullseye, GreysOfManyCentres) {
+    const ImageView v = RoundBullseye(200, 200, 100.0f, 100.0f, 3.0f, 6);
+    VXBullseyeGreysSet set;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i) {
+            const float x = 97.0f + static_cast<float>(i);
+            VXBullseyeGreys& greys = set.For(v.get(), x, 100.0f, 48, 27.0f);
+            EXPECT_TRUE(greys.Holds(v.get(), x, 100.0f, 48));
+            EXPECT_EQ(VXBullseyeShape(x, 100.0f, 48, 27.0f, 11, v.get(), 128, &greys),
+                      VXBullseyeShape(x, 100.0f, 48, 27.0f, 11, v.get(), 128))
+                << x;
+        }
+    EXPECT_EQ(VXBullseyeShape(100.0f, 100.0f, 48, 27.0f, 11, v.get(), 128), 1);
 }
 
 TEST(Bullseye, RoundAndSquareOutlines) {
