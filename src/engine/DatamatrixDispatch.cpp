@@ -1,5 +1,6 @@
-// Data Matrix on one region at one scale, with retries on morphologically processed
-// images when the plain attempt fails. The retry images cover the whole region of
+// Data Matrix on one region at one scale: the plain attempt, and the fallbacks that run
+// once every decoder of the region has read nothing (the attempt's second looks, then
+// retries on morphologically processed images). The retry images cover the whole region of
 // interest of the level, so they are made once per frame and kept in the image set
 // for every later region.
 #include <array>
@@ -110,17 +111,18 @@ VXRegion VXRoiRegion(const VXImage* image) {
 namespace {
 
 // One Data Matrix attempt on an image of the level; a failing decoder ends only it.
-bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, BaseResult* out) {
+bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, VXDatamatrixLooks* looks, BaseResult* out) {
     return VXAttempt(
         [&] {
-            return VXFamilies().DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, attempt, out);
+            return VXFamilies().DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, attempt, looks,
+                                                 out);
         },
         false);
 }
 
 }  // namespace
 
-bool VXRunDatamatrixAttempt(VXScaleContext& ctx) {
+bool VXRunDatamatrixAttempt(VXScaleContext& ctx, VXDatamatrixLooks* looks) {
     BaseResult out;
     // A symbol flush with the frame's edge, or with a margin thinner than the
     // localiser's blocks, may reach beyond a region that stops short of the edge: the
@@ -132,17 +134,24 @@ bool VXRunDatamatrixAttempt(VXScaleContext& ctx) {
         for (int c = 0; c < 4; ++c) reaching.corners[c] = own->corners[c];
         ctx.region = &reaching;
     }
-    const bool read = DecodeOn(ctx, ctx.fixed, 1, &out);
+    const bool read = DecodeOn(ctx, ctx.fixed, 1, looks, &out);
     ctx.region = own;
     if (!read) return false;
     ctx.Report(out);
     return true;
 }
 
-void VXRunDatamatrixBranch(VXScaleContext& ctx) {
+bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks) {
+    BaseResult out;
+    if (!VXAttempt([&] { return VXFamilies().DecodeDatamatrixLooks(looks, &out); }, false)) return false;
+    ctx.Report(out);
+    return true;
+}
+
+void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
-    if (VXRunDatamatrixAttempt(ctx)) return;
+    if (VXRunDatamatrixLooks(ctx, looks)) return;
 
     const RetryPlan plan = PlanFor(cfg);
     // The cache has one slot per pyramid level and pass.
@@ -159,7 +168,7 @@ void VXRunDatamatrixBranch(VXScaleContext& ctx) {
             VXImage* image = retry.Get(m, k);
             if (image == nullptr) continue;
             BaseResult res;
-            if (DecodeOn(ctx, image, 0, &res)) {
+            if (DecodeOn(ctx, image, 0, nullptr, &res)) {
                 ctx.Report(res);
                 return;
             }

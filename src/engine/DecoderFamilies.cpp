@@ -76,12 +76,38 @@ bool VXDecoderFamilies::DecodeQR(VXImage* image, const VXQRRoad& road, Config* c
     return true;
 }
 
+VXDatamatrixLooks::VXDatamatrixLooks() = default;
+VXDatamatrixLooks::~VXDatamatrixLooks() = default;
+
 bool VXDecoderFamilies::DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config,
-                                         int scale, int attempt, BaseResult* out) {
-    Datamatrix datamatrix(image, images, region, config, scale);
-    datamatrix.Decode(attempt);
-    if (datamatrix.resultCount <= 0) return false;
-    *out = datamatrix.container->result;
+                                         int scale, int attempt, VXDatamatrixLooks* looks, BaseResult* out) {
+    if (looks == nullptr) {
+        Datamatrix datamatrix(image, images, region, config, scale);
+        datamatrix.Decode(attempt);
+        if (datamatrix.resultCount <= 0) return false;
+        *out = datamatrix.container->result;
+        return true;
+    }
+    // The held attempt reads its own copy of the region: the caller's may change
+    // before the second looks run.
+    looks->held_.reset();
+    looks->region_ = *region;
+    auto datamatrix = std::make_unique<Datamatrix>(image, images, &looks->region_, config, scale);
+    datamatrix->DecodeOwn(attempt);
+    if (datamatrix->resultCount > 0) {
+        *out = datamatrix->container->result;
+        return true;
+    }
+    looks->held_ = std::move(datamatrix);
+    return false;
+}
+
+bool VXDecoderFamilies::DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out) {
+    const std::unique_ptr<Datamatrix> datamatrix = std::move(looks.held_);
+    if (datamatrix == nullptr) return false;
+    datamatrix->SecondLooks();
+    if (datamatrix->resultCount <= 0) return false;
+    *out = datamatrix->container->result;
     return true;
 }
 

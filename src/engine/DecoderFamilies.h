@@ -16,6 +16,7 @@
 // how many it read.
 #pragma once
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -43,6 +44,24 @@ struct VXQRRoad {
     static VXQRRoad Of(const VXFindersQR& t) { return {Triplet, &t, nullptr, nullptr}; }
     static VXQRRoad Of(const VXFinder& f) { return {Micro, nullptr, &f, nullptr}; }
     static VXQRRoad Of(const Boundary2DResult& b) { return {Boundary, nullptr, nullptr, &b}; }
+};
+
+class Datamatrix;
+
+// A Data Matrix attempt that read nothing, kept with the region it ran on so that its
+// second looks can run later, after the other decoders of the region; empty until a
+// held attempt fills it. Lives for one region at one scale.
+class VXDatamatrixLooks {
+public:
+    VXDatamatrixLooks();
+    ~VXDatamatrixLooks();
+    VXDatamatrixLooks(const VXDatamatrixLooks&) = delete;
+    VXDatamatrixLooks& operator=(const VXDatamatrixLooks&) = delete;
+
+private:
+    friend class VXDecoderFamilies;
+    VXRegion region_;
+    std::unique_ptr<Datamatrix> held_;
 };
 
 // The direct-part-marking morphology steps. Erode and Dilate read `first`; Combine
@@ -75,9 +94,12 @@ public:
     virtual bool DecodeAztec(VXImage* image, VXFinder* finder, Config* config, BaseResult* out);
     // twod/qr: QR::DecodeStandard, DecodeMicro or DecodeByBoundary, by road.
     virtual bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out);
-    // twod/datamatrix: Datamatrix::Decode(attempt) on one region at one scale.
+    // twod/datamatrix: Datamatrix::Decode(attempt) on one region at one scale. With
+    // `looks`, the second looks of an attempt that read nothing are held there instead
+    // of run; DecodeDatamatrixLooks runs them (and empties `looks`).
     virtual bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
-                                  int attempt, BaseResult* out);
+                                  int attempt, VXDatamatrixLooks* looks, BaseResult* out);
+    virtual bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out);
 
     // pdf417: the candidates of column pre-location, and PDF::Decode over them.
     virtual std::vector<VXPDFPreLocation> LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes,

@@ -2,6 +2,8 @@
 #include "engine/RegionDispatch.h"
 
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "core/VXRectangles.h"
 #include "engine/DecoderFamilies.h"
@@ -147,6 +149,11 @@ void VXScaleContext::Report(const BaseResult& result) {
 
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
                  std::vector<BaseResult>* results) {
+    return DecodeRegion(config, region, images, std::move(scales), results, nullptr);
+}
+
+int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
+                 std::vector<BaseResult>* results, VXHeldFallbacks* held) {
     if (config == nullptr || images == nullptr || results == nullptr) return 0;
     if (region.done != 0 || scales.empty()) return 0;
 
@@ -157,6 +164,11 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
     const bool anyFinderType = cfg.aztecConfig.enabled || cfg.aztecCompactConfig.enabled || cfg.qrConfig.enabled ||
                                cfg.qrMicroConfig.enabled;
     const bool wholeRoi = region.kind == RegionKindWholeROI;
+    // The whole region of interest holds every other region: its fallbacks wait until
+    // they have all been tried. Not so in direct-part-marking mode, where they set the
+    // region's angle for its later scales.
+    const bool holdFallbacks = held != nullptr && wholeRoi && cfg.datamatrixConfig.dpmMode == 0;
+    bool readEarlier = false;
 
     for (size_t i = 0; i < scales.size(); ++i) {
         const int s = scales[i];
@@ -175,10 +187,15 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
                            images->fixed[level], images->angles[level], images->magnitudes[level], results};
         const float score = region.score;
 
+        // Every decoder makes its own attempt first. Data Matrix's fallbacks (second
+        // looks, morphological retries) are costly: they run only on a region where
+        // nothing has been read, at this scale or an earlier one.
+        auto looks = std::make_unique<VXDatamatrixLooks>();
+        bool datamatrixTried = false;
         if (score <= VXTwoDScoreThreshold(cfg.decodingSpeed)) {
             std::vector<VXFinder> finders;
             if (anyFinderType && !wholeRoi) VXRunFinderSearchAndAztec(ctx, finders, cfg.decodingSpeed);
-            if (cfg.datamatrixConfig.enabled) VXRunDatamatrixBranch(ctx);
+            if (cfg.datamatrixConfig.enabled) datamatrixTried = !VXRunDatamatrixAttempt(ctx, looks.get());
             if (anyFinderType && !wholeRoi) VXRunQRRoads(ctx, finders);
         }
         if (score >= VXOneDScoreThreshold(cfg.decodingSpeed) && !wholeRoi) RunOneDBranch(ctx);
@@ -186,8 +203,34 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
         if ((cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
             score >= VXPdfScoreThreshold(cfg.decodingSpeed) && !wholeRoi)
             VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed));
+        if (datamatrixTried && ctx.found == 0 && !readEarlier) {
+            if (holdFallbacks)
+                held->scales.push_back({region, s, static_cast<int>(i), std::move(looks), results});
+            else
+                VXRunDatamatrixFallbacks(ctx, *looks);
+        }
 
-        if (ctx.found > 0) region.done = 1;
+        if (held != nullptr) held->reported += ctx.found;
+        if (ctx.found > 0) {
+            region.done = 1;
+            readEarlier = true;
+        }
     }
     return 0;
+}
+
+void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held) {
+    std::vector<VXHeldFallbacks::Scale> scales;
+    scales.swap(held.scales);
+    if (config == nullptr || images == nullptr || held.reported > 0) return;
+    for (VXHeldFallbacks::Scale& h : scales) {
+        const int level = LevelOfScale(h.scale);
+        VXScaleContext ctx{config, &h.region, images, h.scale, h.position, images->grey[level],
+                           images->fixed[level], images->angles[level], images->magnitudes[level], h.results};
+        VXRunDatamatrixFallbacks(ctx, *h.looks);
+        held.reported += ctx.found;
+        // What one scale read, the later ones would look for again on the symbol
+        // painted out.
+        if (ctx.found > 0) return;
+    }
 }

@@ -2,18 +2,42 @@
 // pyramid level, in which order.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "core/VXRegion.h"
+#include "engine/DecoderFamilies.h"
 #include "imaging/VXImagesSet.h"
 #include "records/BaseResult.h"
 #include "records/Config.h"
 #include "twod/VXFinder.h"
 
+// The Data Matrix fallbacks of the whole-ROI region at the scales where nothing was
+// read, held until every region of the frame has been tried, and the count of symbols
+// the regions reported meanwhile.
+struct VXHeldFallbacks {
+    struct Scale {
+        VXRegion region;  // the region's copy at this scale
+        int scale;
+        int position;
+        std::unique_ptr<VXDatamatrixLooks> looks;
+        std::vector<BaseResult>* results;  // the region's result list
+    };
+    std::vector<Scale> scales;
+    int reported = 0;
+};
+
 // Tries the region at every usable scale of `scales` (1, 2, 4, 8) and hands every
 // symbol found to result acceptance into `results`. Always returns 0.
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
                  std::vector<BaseResult>* results);
+// The same; with `held`, the whole-ROI region's Data Matrix fallbacks are held there
+// (outside direct-part-marking mode) and every region adds the symbols it reported.
+int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
+                 std::vector<BaseResult>* results, VXHeldFallbacks* held);
+// The held fallbacks, scale by scale until one reads, when no region reported a
+// symbol; empties `held` either way.
+void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held);
 
 // What the branches of one region at one scale share.
 struct VXScaleContext {
@@ -47,10 +71,15 @@ int VXPdfStripCount(int speed);
 void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders, int searchSpeed);
 void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders);
 
-// Data Matrix with its direct-part-marking retries.
-void VXRunDatamatrixBranch(VXScaleContext& ctx);
-// The plain Data Matrix attempt alone; true when it read a symbol.
-bool VXRunDatamatrixAttempt(VXScaleContext& ctx);
+// The plain Data Matrix attempt; true when it read a symbol. Its second looks are held
+// in `looks` for VXRunDatamatrixFallbacks or VXRunDatamatrixLooks.
+bool VXRunDatamatrixAttempt(VXScaleContext& ctx, VXDatamatrixLooks* looks);
+// The held second looks alone; true when they read a symbol.
+bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
+// Data Matrix's fallbacks for a region where nothing was read at this scale: the held
+// second looks, then the direct-part-marking retries on morphologically processed
+// images (each with its own second looks).
+void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
 
 // PDF417 pre-location along the region's angle on `strips` scan segments, and the
 // decode of its candidates.

@@ -12,6 +12,7 @@
 
 #include "core/VXPi.h"
 #include "core/VXRectangles.h"
+#include "engine/DecoderFamilies.h"
 #include "engine/RegionDispatch.h"
 #include "twod/VXFinder.h"
 
@@ -129,7 +130,9 @@ void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseR
     // budget.
     std::vector<VXFinder> finders;
     if (FinderTypes(cfg)) VXRunFinderSearchAndAztec(ctx, finders, level == 0 ? cfg.decodingSpeed : NSVexilon::Fast);
-    if (cfg.datamatrixConfig.enabled) VXRunDatamatrixAttempt(ctx);
+    // Data Matrix's second looks wait until the other roads have read nothing.
+    VXDatamatrixLooks datamatrixLooks;
+    if (cfg.datamatrixConfig.enabled) VXRunDatamatrixAttempt(ctx, &datamatrixLooks);
     if (FinderTypes(cfg)) VXRunQRRoads(ctx, finders);
     if (PdfTypes(cfg)) {
         region.angle = DominantBarAngle(*ctx.angles, *ctx.magnitudes, region);
@@ -138,4 +141,5 @@ void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseR
         // crossed by the strip through the middle.
         VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed) | 1);
     }
+    if (ctx.found == 0) VXRunDatamatrixLooks(ctx, datamatrixLooks);
 }

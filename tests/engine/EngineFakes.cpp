@@ -133,11 +133,16 @@ bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseR
 }
 
 bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion* region, Config*, int scale, int,
-                                    BaseResult* out) {
+                                    VXDatamatrixLooks*, BaseResult* out) {
     Log("dm:" + Name(image));
     dmRegions.push_back(*region);
     scales.push_back(scale);
     return Ask("dm", image, scale, out);
+}
+
+bool FakeDecoders::DecodeDatamatrixLooks(VXDatamatrixLooks&, BaseResult* out) {
+    Log("dmlooks");
+    return Ask("dmlooks", nullptr, 0, out);
 }
 
 std::vector<VXPDFPreLocation> FakeDecoders::LocatePDF417(VXImage*, VXImage*, VXImage*, VXRegion& region,

@@ -63,7 +63,9 @@ struct FakeDecoders : VXDecoderFamilies {
     bool DecodeAztec(VXImage* image, VXFinder* finder, Config* config, BaseResult* out) override;
     bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out) override;
     bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
-                          int attempt, BaseResult* out) override;
+                          int attempt, VXDatamatrixLooks* looks, BaseResult* out) override;
+    // Logged as "dmlooks", answered as the road "dmlooks".
+    bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out) override;
     std::vector<VXPDFPreLocation> LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes, VXRegion& region,
                                                float angle, int strips) override;
     bool DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation> preLocations, Config* config,

@@ -37,7 +37,7 @@ struct RoadFakes : VXDecoderFamilies {
         return result;
     }
 
-    bool DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int,
+    bool DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int, VXDatamatrixLooks*,
                           BaseResult* out) override {
         if (scale != 1) return false;
         const int v = image->data[0];

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFakes.h"
 #include "engine/FrameDispatch.h"
 #include "engine/MultiFrameCache.h"
@@ -152,5 +154,73 @@ TEST(FrameDispatch, FrameWithoutResultsLeavesTheCacheAlone) {
     useMulticodeCaching = 0;
     VXClearMultiFrameCacheForTesting();
 }
+
+// The whole region of interest holds every other region: its Data Matrix fallbacks wait
+// until every region has made its attempts, and run only when none of them read
+// anything; in direct-part-marking mode they run in place (they set the region's angle
+// for its later scales).
+struct HeldRow {
+    const char* name;
+    bool dpm;
+    const char* reader;    // the road that reads ("" none)
+    const char* expected;  // finder searches, plain Data Matrix attempts and second looks, in order
+    size_t results;
+};
+
+class HeldFallbacks : public ::testing::TestWithParam<HeldRow> {};
+
+TEST_P(HeldFallbacks, WholeRoiFallbacksWaitForEveryRegion) {
+    const HeldRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::Aztec);
+    config.Enable(NSVexilon::Datamatrix);
+    config.decodingSpeed = NSVexilon::Normal;
+    config.datamatrixConfig.dpmMode = row.dpm ? 1 : 0;
+    FakeDecoders fakes;
+    VXImageProcessingResult processed;
+    processed.set = MakeImagesSet(256, 256, 200).release();
+    fakes.set = processed.set;
+    VXRegion whole = MakeRegion(0, 0, 256, 256, 0.3f, RegionKindWholeROI, 1);
+    processed.regions = {whole, MakeRegion(30, 30, 120, 120, 0.2f, RegionKind2D, 1)};
+    VXFinder bullseye;
+    bullseye.kind = FINDER_AZTEC;
+    bullseye.index = 0;
+    fakes.finders = {bullseye};
+    const std::string reader = row.reader;
+    fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
+        // "held": the first second look after both regions' own (the whole region's, held).
+        const bool held = reader == "held" && road == "dmlooks" &&
+                          std::count(fakes.log.begin(), fakes.log.end(), "dmlooks") == 3;
+        if (!held && (reader.empty() || road.rfind(reader, 0) != 0)) return false;
+        *out = MakeResult(NSVexilon::Datamatrix, FramePayload(road), 10, 10, 20, 20);
+        return true;
+    };
+    std::vector<BaseResult> out;
+    {
+        FamiliesGuard guard(fakes);
+        out = DecodeRegions(&config, &processed);
+    }
+    std::string calls;
+    for (const std::string& s : fakes.log)
+        if (s == "finders" || s == "dmlooks" || s == "dm:fixed0" || s == "dm:fixed1")
+            calls += (calls.empty() ? "" : " ") + s;
+    EXPECT_EQ(calls, row.expected) << row.name;
+    EXPECT_EQ(out.size(), row.results) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeldFallbacks,
+    ::testing::Values(
+        HeldRow{"nothing_read", false, "",
+                "dm:fixed0 dm:fixed1 finders dm:fixed0 dmlooks finders dm:fixed1 dmlooks dmlooks dmlooks", 0},
+        HeldRow{"other_region_reads", false, "aztec", "dm:fixed0 dm:fixed1 finders dm:fixed0 finders dm:fixed1", 1},
+        // What the first held scale reads, the later one is not asked for.
+        HeldRow{"held_looks_read", false, "held",
+                "dm:fixed0 dm:fixed1 finders dm:fixed0 dmlooks finders dm:fixed1 dmlooks dmlooks", 1},
+        HeldRow{"dpm_in_place", true, "",
+                "dm:fixed0 dmlooks dm:fixed1 dmlooks dmlooks dmlooks finders dm:fixed0 dmlooks finders dm:fixed1 "
+                "dmlooks finders dmlooks finders dmlooks",
+                0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -101,10 +101,12 @@ TEST_P(BranchOrder, ScoreThresholdsPerSpeedSelectTheBranches) {
     EXPECT_EQ(branches, row.expected) << row.name;
 }
 
-const std::vector<std::string> k2DNoRetry = {"finders", "aztec0", "dm", "triplets", "boundary", "qrboundary"};
-const std::vector<std::string> k2DOneRetry = {"finders", "aztec0", "dm", "dm", "triplets", "boundary", "qrboundary"};
-const std::vector<std::string> k2DTwoRetries = {"finders", "aztec0", "dm",       "dm",
-                                                "dm",      "triplets", "boundary", "qrboundary"};
+// The own attempts of every decoder first; Data Matrix's fallbacks (its held second
+// looks, then the retries on processed images) only after them, nothing having read.
+const std::vector<std::string> k2DNoRetry = {"finders", "aztec0",     "dm",     "triplets",
+                                             "boundary", "qrboundary", "dmlooks"};
+const std::vector<std::string> k2DOneRetry = {"finders",    "aztec0",  "dm", "triplets", "boundary",
+                                              "qrboundary", "dmlooks", "dm"};
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BranchOrder,
@@ -113,24 +115,88 @@ INSTANTIATE_TEST_SUITE_P(
         BranchRow{"normal_only_pdf", 1, 0.7f, RegionKindOther, {"pdfcolumns", "pdf"}},
         BranchRow{"normal_1d_and_pdf", 1, 0.95f, RegionKind1D, {"oned", "pdfcolumns", "pdf"}},
         BranchRow{"normal_2d_at_threshold", 1, 0.6f, RegionKind2D,
-                  {"finders", "aztec0", "dm", "dm", "triplets", "boundary", "qrboundary", "pdfcolumns", "pdf"}},
+                  {"finders", "aztec0", "dm", "triplets", "boundary", "qrboundary", "pdfcolumns", "pdf", "dmlooks",
+                   "dm"}},
         BranchRow{"normal_1d_at_threshold", 1, 0.9f, RegionKind1D, {"oned", "pdfcolumns", "pdf"}},
         BranchRow{"fast_2d", 0, 0.3f, RegionKind2D, k2DNoRetry},
         BranchRow{"fast_nothing", 0, 0.4f, RegionKindOther, {}},
         BranchRow{"slow_all", 2, 0.8f, RegionKindOther,
-                  {"finders", "aztec0", "dm", "dm", "dm", "triplets", "boundary", "qrboundary", "oned", "pdfcolumns",
-                   "pdf"}},
+                  {"finders", "aztec0", "dm", "triplets", "boundary", "qrboundary", "oned", "pdfcolumns", "pdf",
+                   "dmlooks", "dm", "dm"}},
         // Speeds outside 0..2, negative included: thresholds 0.1, 0.8, 0.4.
         BranchRow{"speed5_not_2d", 5, 0.3f, RegionKindOther, {}},
         BranchRow{"speed5_2d", 5, 0.1f, RegionKind2D,
-                  {"finders", "aztec0", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "dm", "triplets",
-                   "boundary", "qrboundary"}},
+                  {"finders", "aztec0", "dm", "triplets", "boundary", "qrboundary", "dmlooks", "dm", "dm", "dm", "dm",
+                   "dm", "dm", "dm", "dm", "dm"}},
         BranchRow{"speed5_1d_pdf", 5, 0.85f, RegionKind1D, {"oned", "pdfcolumns", "pdf"}},
         BranchRow{"negative_speed_pdf", -1, 0.45f, RegionKindOther, {"pdfcolumns", "pdf"}},
         // The whole region of interest: Data Matrix and DotCode only.
-        BranchRow{"whole_roi_normal", 1, 0.3f, RegionKindWholeROI, {"dm", "dm", "dotcode"}},
-        BranchRow{"whole_roi_fast", 0, 0.3f, RegionKindWholeROI, {"dm", "dotcode"}},
+        BranchRow{"whole_roi_normal", 1, 0.3f, RegionKindWholeROI, {"dm", "dotcode", "dmlooks", "dm"}},
+        BranchRow{"whole_roi_fast", 0, 0.3f, RegionKindWholeROI, {"dm", "dotcode", "dmlooks"}},
         BranchRow{"whole_roi_speed5", 5, 0.3f, RegionKindWholeROI, {"dotcode"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Data Matrix's fallbacks run on a region only where nothing has been read, at this
+// scale or an earlier one: a symbol another decoder read leaves them out, and so does
+// one the fallbacks themselves read at an earlier scale. Normal speed: the held second
+// looks, then one retry on the eroded image.
+struct FallbackRow {
+    const char* name;
+    int kind;
+    const char* reader;  // the road that reads, at scale 1 only ("" none)
+    const char* expected;  // the Data Matrix calls in order
+    size_t results;        // DotCode hands its symbols over itself, which the fake does not
+};
+
+class FallbackGate : public ::testing::TestWithParam<FallbackRow> {};
+
+TEST_P(FallbackGate, FallbacksRunOnlyWhereNothingWasRead) {
+    const FallbackRow row = GetParam();
+    Config config;
+    for (DecoderType t : {NSVexilon::Aztec, NSVexilon::QR, NSVexilon::Datamatrix, NSVexilon::Dotcode})
+        config.Enable(t);
+    config.decodingSpeed = NSVexilon::Normal;
+    config.maximumResultsCount = 10;
+    FakeDecoders fakes;
+    VXFinder bullseye;
+    bullseye.kind = FINDER_AZTEC;
+    bullseye.index = 0;
+    fakes.finders = {bullseye};
+    auto set = MakeImagesSet(256, 256, 200);
+    fakes.set = set.get();
+    int level = -1;  // of the last plain Data Matrix attempt
+    fakes.onCall = [&](const std::string& entry) {
+        if (entry == "dm:fixed0") level = 0;
+        if (entry == "dm:fixed1") level = 1;
+    };
+    const std::string reader = row.reader;
+    fakes.answer = [&](const std::string& road, VXImage* image, int, BaseResult* out) {
+        const bool scaleOne = image != nullptr ? image == set->fixed[0] || image == set->grey[0] : level == 0;
+        if (reader.empty() || road.rfind(reader, 0) != 0 || !scaleOne) return false;
+        *out = MakeResult(NSVexilon::Datamatrix, Payload(road), 10, 10, 20, 20);
+        return true;
+    };
+    std::vector<BaseResult> results;
+    {
+        FamiliesGuard guard(fakes);
+        DecodeRegion(&config, MakeRegion(30, 30, 120, 120, 0.2f, row.kind, 2), set.get(), {1, 2}, &results);
+    }
+    std::string calls;
+    for (const std::string& s : fakes.log)
+        if (s == "dmlooks" || s.rfind("dm:", 0) == 0) calls += (calls.empty() ? "" : " ") + s;
+    EXPECT_EQ(calls, row.expected) << row.name;
+    EXPECT_EQ(results.size(), row.results) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FallbackGate,
+    ::testing::Values(
+        FallbackRow{"nothing_read", RegionKind2D, "", "dm:fixed0 dmlooks dm:eroded1 dm:fixed1 dmlooks dm:eroded1", 0},
+        FallbackRow{"aztec_read", RegionKind2D, "aztec", "dm:fixed0 dm:fixed1", 1},
+        FallbackRow{"second_looks_read", RegionKind2D, "dmlooks", "dm:fixed0 dmlooks dm:fixed1", 1},
+        FallbackRow{"whole_roi_dotcode_read", RegionKindWholeROI, "dotcode", "dm:fixed0 dm:fixed1", 0},
+        FallbackRow{"whole_roi_nothing_read", RegionKindWholeROI, "",
+                    "dm:fixed0 dmlooks dm:eroded1 dm:fixed1 dmlooks dm:eroded1", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BudgetRow {
@@ -657,7 +723,8 @@ TEST_F(DispatchTest, WholeRoiRegionTakesItsAngleFromTheDotLatticeInDpmMode) {
     config.decodingSpeed = NSVexilon::Fast;
     struct AngleSeen : FakeDecoders {
         float seen = 0.0f;
-        bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion* region, Config*, int, int, BaseResult*) override {
+        bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion* region, Config*, int, int, VXDatamatrixLooks*,
+                              BaseResult*) override {
             seen = region->angle;
             return false;
         }
@@ -677,7 +744,7 @@ namespace {
 // The real morphology behind a Data Matrix decoder that reads nothing.
 struct RealMorphology : VXDecoderFamilies {
     int attempts = 0;
-    bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, BaseResult*) override {
+    bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, VXDatamatrixLooks*, BaseResult*) override {
         ++attempts;
         return false;
     }

@@ -132,8 +132,9 @@ TEST(WholeFrameRoads, RunEveryRoadOnceOnTheLevelChosenForTheFrameSize) {
             VXRunWholeFrameRoads(&config, set.get(), &results);
         }
         const std::string level = std::to_string(row.level);
+        // Data Matrix's second looks last, nothing having read.
         EXPECT_EQ(fakes.log, (std::vector<std::string>{"finders", "dm:fixed" + level, "triplets", "boundary",
-                                                       "pdfcolumns", "pdf"}))
+                                                       "pdfcolumns", "pdf", "dmlooks"}))
             << row.width;
         ASSERT_EQ(fakes.finderRegions.size(), 1u);
         EXPECT_TRUE(CoversLevel(fakes.finderRegions[0], row.width >> row.level, row.height >> row.level)) << row.width;

@@ -248,30 +248,44 @@ std::vector<int> Datamatrix::Thresholds() const {
     return list;
 }
 
-int Datamatrix::Decode(int attempt) {
+int Datamatrix::Decode(int attempt) { return DecodeOwn(attempt) != 0 || SecondLooks() != 0 ? 1 : 0; }
+
+int Datamatrix::DecodeOwn(int attempt) {
     resultCount = 0;
+    unread_.clear();
+    firstThreshold_.reset();
     if (container->image == nullptr || container->image->data == nullptr || region == nullptr ||
         container->config == nullptr)
         return 0;
     const std::vector<int> thresholds = Thresholds();
-    std::vector<Unread> unread;
+    firstThreshold_ = thresholds.front();
     for (int t : thresholds) {
         const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt);
-        int read = ReadBoundary(boundary, t, unread);
+        int read = ReadBoundary(boundary, t, unread_);
         // The frame's edge stands for the margin of either colour: a light symbol on
         // dark drawn flush with the frame closes a square of dark modules there as well
         // as one of light modules, and the dark one is tried first.
         if (read == 0 && boundary.polarity == 0 && container->boundaryMode == -1 &&
             DatamatrixDetector::ClosedByFrameEdge(boundary.quad, container->image))
-            read = ReadBoundary(detector.DetectBoundaries(t, 1, attempt), t, unread);
+            read = ReadBoundary(detector.DetectBoundaries(t, 1, attempt), t, unread_);
         if (read > 0) return 1;
         if (read < 0) break;
     }
+    return 0;
+}
+
+int Datamatrix::SecondLooks() {
+    resultCount = 0;
+    // Nothing to look at again when the attempt did not run.
+    if (!firstThreshold_) return 0;
+    std::vector<Unread> unread;
+    unread.swap(unread_);
     // Every threshold has failed: the boundaries found are read once more on their own
     // corners and modules; then the symbol is looked for away from the region's middle.
     if (ReadOwnGrids(unread)) return 1;
     unread.clear();
-    const int t = thresholds.front();
+    const int t = *firstThreshold_;
+    firstThreshold_.reset();
     const Boundary2DResult away = detector.DetectAwayFromMiddle(t, container->boundaryMode);
     if (ReadBoundary(away, t, unread) > 0) return 1;
     return ReadOwnGrids(unread) ? 1 : 0;

@@ -1,6 +1,7 @@
 // Front object of one Data Matrix attempt on one region at one scale.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -19,8 +20,17 @@ public:
     Datamatrix& operator=(const Datamatrix&) = delete;
 
     // 1 when a symbol was decoded (resultCount > 0, the symbol in container->result).
-    // The argument changes nothing.
+    // The argument changes nothing. DecodeOwn followed, when it read nothing, by
+    // SecondLooks.
     int Decode(int attempt);
+    // The attempt at its thresholds alone, returning as Decode. The boundaries it found
+    // but could not read are kept for SecondLooks.
+    int DecodeOwn(int attempt);
+    // The second looks at what DecodeOwn left (each unread boundary on its own grid,
+    // then the search away from the region's middle), returning as Decode. The caller
+    // may run other decoders in between, as long as the image and region stay as they
+    // were; without a preceding DecodeOwn it reads nothing.
+    int SecondLooks();
 
     DatamatrixContainer* container;
     DatamatrixDetector detector;
@@ -55,4 +65,8 @@ private:
     // corners it was sampled through. Returns as ReadGrid.
     int ReadOwnGrid(const Boundary2DResult& boundary);
     void FillResult(const Boundary2DResult& boundary);
+
+    // What DecodeOwn leaves to SecondLooks.
+    std::vector<Unread> unread_;
+    std::optional<int> firstThreshold_;
 };
