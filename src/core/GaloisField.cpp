@@ -63,11 +63,6 @@ bool GaloisField::Inverse(int a, int& out) const {
     return true;
 }
 
-int GaloisField::Multiply(int a, int b) const {
-    if (a == 0 || b == 0) return 0;
-    return expTable[logTable[a] + logTable[b]];
-}
-
 GaloisFieldPolynomialPtr GaloisField::BuildMonomial(int degree, int coefficient) {
     if (degree < 0) return nullptr;
     if (coefficient == 0) return zero;

@@ -26,8 +26,12 @@ public:
     int Exp(int k) const { return expTable[k]; }
     bool Log(int a, int& out) const;
     bool Inverse(int a, int& out) const;
-    // a * b for elements in 0 .. size - 1.
-    int Multiply(int a, int b) const;
+    // a * b for elements in 0 .. size - 1. Inline: the Reed-Solomon loops call it for
+    // every coefficient of every candidate block.
+    int Multiply(int a, int b) const {
+        if (a == 0 || b == 0) return 0;
+        return expTable[logTable[a] + logTable[b]];
+    }
 
     GaloisFieldPolynomialPtr Zero() const { return zero; }
     GaloisFieldPolynomialPtr One() const { return one; }

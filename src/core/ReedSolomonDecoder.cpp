@@ -4,13 +4,22 @@
 #include <utility>
 
 bool ReedSolomonDecoder::ComputeSyndromes(const std::vector<int>& block, int twoS, std::vector<int>& syndromes) {
-    GaloisFieldPolynomial received(field, std::make_shared<std::vector<int>>(block));
     syndromes.assign(static_cast<std::size_t>(twoS), 0);
+    if (block.empty() || twoS <= 0) return true;
+    // Horner's rule for every syndrome at once: one pass over the block, the twoS
+    // evaluations independent of each other within it.
+    std::vector<int> points(static_cast<std::size_t>(twoS));
+    for (int j = 0; j < twoS; ++j) points[static_cast<std::size_t>(j)] = field->Exp(j + field->GeneratorBase());
+    std::vector<int> values(static_cast<std::size_t>(twoS), block.front());
+    for (std::size_t i = 1; i < block.size(); ++i) {
+        const int c = block[i];
+        for (std::size_t j = 0; j < values.size(); ++j) values[j] = field->Multiply(values[j], points[j]) ^ c;
+    }
     bool allZero = true;
     for (int j = 0; j < twoS; ++j) {
-        const int s = received.EvaluateAt(field->Exp(j + field->GeneratorBase()));
-        syndromes[static_cast<std::size_t>(twoS - 1 - j)] = s;
-        if (s != 0) allZero = false;
+        const int v = values[static_cast<std::size_t>(j)];
+        syndromes[static_cast<std::size_t>(twoS - 1 - j)] = v;
+        if (v != 0) allZero = false;
     }
     return allZero;
 }
@@ -34,7 +43,7 @@ int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received
 
     // A locator of degree 0 finds no error although the syndromes say there is one.
     if (pair.locator->GetDegree() < 1) return -1;
-    auto locations = FindErrorLocations(*pair.locator);
+    auto locations = FindErrorLocations(*pair.locator, n);
     if (!locations) return -1;
     auto magnitudes = FindErrorMagnitudes(*pair.evaluator, locations);
 
@@ -105,6 +114,33 @@ std::shared_ptr<std::vector<int>> ReedSolomonDecoder::FindErrorLocations(GaloisF
             field->Inverse(i, inverse);
             result->push_back(inverse);
         }
+    }
+    if (static_cast<int>(result->size()) != numErrors) return nullptr;
+    return result;
+}
+
+std::shared_ptr<std::vector<int>> ReedSolomonDecoder::FindErrorLocations(GaloisFieldPolynomial& locator, int n) {
+    const int numErrors = locator.GetDegree();
+    if (numErrors == 1 || n >= field->Size() - 1) return FindErrorLocations(locator);
+    // A root whose location alpha^k has k >= n names no position of the block and
+    // refuses it: only the n locations of the block are searched. Where all roots lie
+    // among them the same set is found as by the search over the whole field.
+    // Chien's search: term i of the locator at alpha^-k is sigma_i alpha^(-ik), and
+    // each step multiplies it by alpha^-i; the terms are independent of each other.
+    auto result = std::make_shared<std::vector<int>>();
+    result->reserve(static_cast<std::size_t>(numErrors > 0 ? numErrors : 0));
+    const int order = field->Size() - 1;
+    std::vector<int> terms(static_cast<std::size_t>(numErrors) + 1);
+    std::vector<int> steps(terms.size());
+    for (int i = 0; i <= numErrors; ++i) {
+        terms[static_cast<std::size_t>(i)] = locator.GetCoefficient(i);
+        steps[static_cast<std::size_t>(i)] = field->Exp((order - i % order) % order);
+    }
+    for (int k = 0; k < n && static_cast<int>(result->size()) < numErrors; ++k) {
+        int sum = 0;
+        for (int t : terms) sum ^= t;
+        if (sum == 0) result->push_back(field->Exp(k));
+        for (std::size_t i = 1; i < terms.size(); ++i) terms[i] = field->Multiply(terms[i], steps[i]);
     }
     if (static_cast<int>(result->size()) != numErrors) return nullptr;
     return result;

@@ -308,12 +308,28 @@ std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int
     height = rows;
 
     const int count = size->TotalCodewords();
+    // The placement depends on the size alone: walked once per grid, it is kept for
+    // the further readings of the same grid (thresholds, placements of a counted block,
+    // the mirrored reading).
+    if (placement_.rows != mapRows || placement_.columns != mapColumns || placement_.count != count) {
+        placement_.modules.assign(static_cast<size_t>(count) * 8, kUnplaced);
+        VisitMatrix(mapRows, mapColumns, [&](const std::array<BitPos, 8>& bits, int index) {
+            if (index < 0 || index >= count) return;
+            for (size_t k = 0; k < 8; ++k)
+                placement_.modules[static_cast<size_t>(index) * 8 + k] =
+                    static_cast<uint32_t>(bits[k].row * mapColumns + bits[k].column);
+        });
+        placement_.rows = mapRows;
+        placement_.columns = mapColumns;
+        placement_.count = count;
+    }
     std::vector<uint8_t> codewords(static_cast<size_t>(count), 0);
-    VisitMatrix(mapRows, mapColumns, [&](const std::array<BitPos, 8>& bits, int index) {
-        if (index < 0 || index >= count) return;
+    for (size_t index = 0; index < codewords.size(); ++index) {
+        const uint32_t* at = &placement_.modules[index * 8];
+        if (at[0] == kUnplaced) continue;
         int v = 0;
-        for (const BitPos& b : bits) v = (v << 1) | mapping[static_cast<size_t>(b.row) * mapColumns + b.column];
-        codewords[static_cast<size_t>(index)] = static_cast<uint8_t>(v);
-    });
+        for (size_t k = 0; k < 8; ++k) v = (v << 1) | mapping[at[k]];
+        codewords[index] = static_cast<uint8_t>(v);
+    }
     return codewords;
 }

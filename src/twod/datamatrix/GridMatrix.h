@@ -66,6 +66,18 @@ public:
     }
 
 private:
+    // The mapping-matrix modules of every codeword, eight each, most significant first,
+    // for a mapping matrix of rows x columns and `count` codewords; kUnplaced for a
+    // codeword the placement does not reach.
+    static constexpr uint32_t kUnplaced = 0xffffffffu;
+    struct PlacementCache {
+        int rows = 0;
+        int columns = 0;
+        int count = 0;
+        std::vector<uint32_t> modules;
+    };
+    PlacementCache placement_;
+
     // What was sampled; a size matched within one module may be larger, and reads
     // beyond the sampled grid give 0.
     float SampledAt(int column, int row) const;
