@@ -466,10 +466,16 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         }
     }
 
-    // At most min(count, limit + 1) runs, and the light runs of no width at the frame's
-    // edges: their edges, widths and colours in one block, kept by the line for the next
-    // split or the next Construct.
-    const size_t capacity = static_cast<size_t>(std::min(count, limit)) + (frameEdgeLightRuns != 0 ? 4 : 2);
+    // Thresholds outside 1 .. 255 colour every sample alike.
+    const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
+    // One run more than the colour changes up to the limit, and the light runs of no
+    // width at the frame's edges: their edges, widths and colours in one block, kept by
+    // the line for the next split or the next Construct. The colour bits count the
+    // changes cheaply, so the block holds the runs there are rather than one per
+    // sample: a long line of few bars stays small and touches few fresh pages.
+    const int crossings =
+        bits != nullptr ? ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit) : std::min(count, limit);
+    const size_t capacity = static_cast<size_t>(crossings) + (frameEdgeLightRuns != 0 ? 4 : 2);
     if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
     uint8_t* block = splitStore_[splitsUsed_].Reserve(capacity * (sizeof(VXPoint) + sizeof(float) + 1));
     ++splitsUsed_;
@@ -534,8 +540,6 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     };
 
     bool stopped = false;
-    // Thresholds outside 1 .. 255 colour every sample alike.
-    const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
     if (bits != nullptr) {
         // The colour changes from colour bits made in vector form, 64 samples at a time.
         // With end runs only, the crossings between the first and the last endRuns runs
