@@ -63,7 +63,11 @@ std::vector<VXRegion> BarcodeRegions::VX_GetRegionsFromImage(VXImage* angles, VX
     const int rows = grid.rows, cols = grid.cols;
     if (rows <= 0 || cols <= 0) return regions;
 
-    std::vector<VXdataOfBlocks> blockArray(static_cast<size_t>(rows) * cols);
+    const size_t blockCount = static_cast<size_t>(rows) * cols;
+    // Every list below holds at most one entry per block: a small frame reserves no more
+    // than it has blocks, so its request does not grow the heap for room it never uses.
+    auto reserved = [blockCount](size_t usual) { return std::min(usual, blockCount); };
+    std::vector<VXdataOfBlocks> blockArray(blockCount);
     VXdataOfBlocks* blocks = blockArray.data();
     int maxMagnitude = 0;
     for (int r = 0; r < rows; ++r) {
@@ -75,7 +79,7 @@ std::vector<VXRegion> BarcodeRegions::VX_GetRegionsFromImage(VXImage* angles, VX
 
     // Every vote sees the types of the histogram pass: changes are applied afterwards.
     std::vector<orderingBlocks> changes;
-    changes.reserve(kReservedTypeChanges);
+    changes.reserve(reserved(kReservedTypeChanges));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const int t = AdjustingBlockTypeToNeighborhood(blocks, 0, rows, cols, r, c, 0, 0, cols);
@@ -85,18 +89,18 @@ std::vector<VXRegion> BarcodeRegions::VX_GetRegionsFromImage(VXImage* angles, VX
     ApplyTypeChanges(changes, blocks, cols);
 
     std::vector<orderingBlocks> seeds1D, seeds2D;
-    seeds1D.reserve(kReservedSeeds);
-    seeds2D.reserve(kReservedSeeds);
+    seeds1D.reserve(reserved(kReservedSeeds));
+    seeds2D.reserve(reserved(kReservedSeeds));
     changes = Eliminating1Dand2DToInLineSimilarity(blocks, 0, rows, cols, cols, maxMagnitude, 0, 0, seeds1D, seeds2D);
     std::sort(seeds1D.begin(), seeds1D.end(), possibleRepresentativeBlocksCompare);
     std::sort(seeds2D.begin(), seeds2D.end(), possibleRepresentativeBlocksCompare);
     ApplyTypeChanges(changes, blocks, cols);
 
-    std::vector<uint8_t> mark1D(static_cast<size_t>(rows) * cols, 0);
-    std::vector<uint8_t> mark2D(static_cast<size_t>(rows) * cols, 0);
+    std::vector<uint8_t> mark1D(blockCount, 0);
+    std::vector<uint8_t> mark2D(blockCount, 0);
     std::vector<VXRegionLocal> regions1D, regions2D;
-    regions1D.reserve(kReservedRegions);
-    regions2D.reserve(kReservedRegions);
+    regions1D.reserve(reserved(kReservedRegions));
+    regions2D.reserve(reserved(kReservedRegions));
 
     // Strongest seeds first (the end of the sorted list); a seed inside a region
     // already grown starts nothing.

@@ -89,8 +89,11 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
 
     // Reads the block's pattern at run 1, 2 or 3 of a probe line, at the block's
     // threshold and the steps around it; 1 when a reading widened the block.
+    // The thresholds of the current probe; kept across probes so that its storage is
+    // not allocated again for each of them.
+    std::vector<int> thresholds;
     auto searchProbe = [&](ScanLine& line, VXPoint expected) {
-        std::vector<int> thresholds{blk.threshold};
+        thresholds.assign(1, blk.threshold);
         for (int k = 1; k <= steps; ++k) {
             thresholds.push_back(blk.threshold + k * thresholdStep);
             thresholds.push_back(blk.threshold - k * thresholdStep);
