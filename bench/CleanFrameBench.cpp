@@ -1,0 +1,82 @@
+// Small clean frames (one symbol, 100 - 700 px across) through the decode entry point
+// with every symbology enabled, as an application that does not narrow its formats
+// decodes them: the per-frame cost (preprocessing, buffers, the roads each region is
+// worked through) that large frames hide. The 1D roads group times one symbology's
+// clean images at each speed; the preprocessing group times the preprocessing of the
+// 123 x 123 px QR frame alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CorpusCamera.h"
+#include "engine/Vexilon.h"
+#include "imaging/VXImageProcessing.h"
+#include "records/PreprocessingOptions.h"
+
+namespace {
+namespace clean_frame_bench {
+
+const char* const kOned[] = {"UpcA", "Ean13", "Msi", "Code11", "Codabar", "Code25", "Interleaved25"};
+
+// A copy of the default configuration (every symbology enabled) at the speed.
+std::unique_ptr<NSVexilon::Config> DefaultsAt(int speed) {
+    static NSVexilon::Config* const defaults = NSVexilon::Config::Initialize().GetConfig();
+    std::unique_ptr<NSVexilon::Config> config = NSVexilon::Config::Snapshot(*defaults);
+    config->decodingSpeed = speed;
+    return config;
+}
+
+// Every clean image of the symbology kOned[range(0)] at decoding speed range(1), all
+// symbologies enabled: time per image and how many gave a result.
+void BM_CleanOnedRoad(benchmark::State& state) {
+    const std::string symbology = kOned[state.range(0)];
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
+    if (frames.empty()) {
+        state.SkipWithError("no clean images: the corpus is not beside the project");
+        return;
+    }
+    const std::unique_ptr<NSVexilon::Config> config = DefaultsAt(static_cast<int>(state.range(1)));
+    size_t images = 0, read = 0;
+    for (auto _ : state) {
+        for (const vxbench::CameraFrame& f : frames) {
+            std::vector<uint8_t> pixels = f.pixels;  // auto-levels works in place
+            read += Vexilon::DecodeImageMemory(config.get(), pixels.data(), f.width, f.height).empty() ? 0 : 1;
+            ++images;
+        }
+    }
+    state.SetLabel(symbology);
+    state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
+    state.counters["time/image"] =
+        benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CleanOnedRoad)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<int>(std::size(kOned)) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The preprocessing of the first clean QR frame (123 x 123 px): pyramid, gradient
+// images and candidate regions, with every symbology enabled.
+void BM_CleanSmallFramePreprocessing(benchmark::State& state) {
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames("QR", "clean");
+    if (frames.empty()) {
+        state.SkipWithError("no clean images: the corpus is not beside the project");
+        return;
+    }
+    const vxbench::CameraFrame& f = frames.front();
+    const VXPreprocessingOptions options = VXPreprocessingOptionsFor(DefaultsAt(NSVexilon::Normal).get());
+    std::vector<uint8_t> pixels(f.pixels.size());
+    for (auto _ : state) {
+        pixels = f.pixels;
+        VXImage* frame = VXNewImageView(pixels.data(), f.width, f.height);
+        std::unique_ptr<VXImageProcessingResult> result(VXImageProcessing::ProcessImage(frame, 0, options));
+        benchmark::DoNotOptimize(result->regions.data());
+        result.reset();
+        VXReleaseImage(frame);
+    }
+    state.counters["pixels"] = static_cast<double>(f.width) * f.height;
+}
+BENCHMARK(BM_CleanSmallFramePreprocessing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace clean_frame_bench
+}  // namespace
