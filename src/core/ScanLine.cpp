@@ -470,14 +470,18 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
     // One run more than the colour changes up to the limit, and the light runs of no
     // width at the frame's edges: their edges, widths and colours in one block, kept by
-    // the line for the next split or the next Construct. The colour bits count the
-    // changes cheaply, so the block holds the runs there are rather than one per
+    // the line for the next split or the next Construct. A block already large enough
+    // for one run per sample is used as it is; otherwise the colour bits count the
+    // changes cheaply, so that a new block holds the runs there are rather than one per
     // sample: a long line of few bars stays small and touches few fresh pages.
-    const int crossings =
-        bits != nullptr ? ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit) : std::min(count, limit);
-    const size_t capacity = static_cast<size_t>(crossings) + (frameEdgeLightRuns != 0 ? 4 : 2);
+    constexpr size_t kRunBytes = sizeof(VXPoint) + sizeof(float) + 1;
+    const size_t edgeRuns = frameEdgeLightRuns != 0 ? 4 : 2;
     if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
-    uint8_t* block = splitStore_[splitsUsed_].Reserve(capacity * (sizeof(VXPoint) + sizeof(float) + 1));
+    Buffer& store = splitStore_[splitsUsed_];
+    size_t capacity = static_cast<size_t>(std::min(count, limit)) + edgeRuns;
+    if (bits != nullptr && store.capacity < capacity * kRunBytes)
+        capacity = static_cast<size_t>(ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit)) + edgeRuns;
+    uint8_t* block = store.Reserve(capacity * kRunBytes);
     ++splitsUsed_;
     ScanLineElements split;
     split.edges = reinterpret_cast<VXPoint*>(block);
