@@ -468,19 +468,28 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
 
     // Thresholds outside 1 .. 255 colour every sample alike.
     const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
-    // One run more than the colour changes up to the limit, and the light runs of no
-    // width at the frame's edges: their edges, widths and colours in one block, kept by
-    // the line for the next split or the next Construct. A block already large enough
-    // for one run per sample is used as it is; otherwise the colour bits count the
-    // changes cheaply, so that a new block holds the runs there are rather than one per
-    // sample: a long line of few bars stays small and touches few fresh pages.
+    // At most one run per sample up to the limit, and the light runs of no width at the
+    // frame's edges: their edges, widths and colours in one block, kept by the line for
+    // the next split or the next Construct. A block already that large is used as it is
+    // (the layout then follows that bound); otherwise the colour bits count the changes
+    // cheaply (one run more than the changes up to the limit), so that a new block holds
+    // about the runs there are rather than one per sample: a long line of few bars
+    // stays small and touches few fresh pages.
     constexpr size_t kRunBytes = sizeof(VXPoint) + sizeof(float) + 1;
+    constexpr size_t kFirstBlockRuns = 256;
     const size_t edgeRuns = frameEdgeLightRuns != 0 ? 4 : 2;
     if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
     Buffer& store = splitStore_[splitsUsed_];
-    size_t capacity = static_cast<size_t>(std::min(count, limit)) + edgeRuns;
-    if (bits != nullptr && store.capacity < capacity * kRunBytes)
+    const size_t worst = static_cast<size_t>(std::min(count, limit)) + edgeRuns;
+    size_t capacity = worst;
+    if (bits != nullptr && store.capacity < worst * kRunBytes) {
         capacity = static_cast<size_t>(ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit)) + edgeRuns;
+        // A line made again and again (a probe, a detector's row) grows its block at
+        // least twofold from a few hundred runs: a few allocations in all rather than
+        // one for every split that holds a few runs more than the last.
+        if (store.capacity < capacity * kRunBytes)
+            capacity = std::max({capacity, 2 * store.capacity / kRunBytes, kFirstBlockRuns});
+    }
     uint8_t* block = store.Reserve(capacity * kRunBytes);
     ++splitsUsed_;
     ScanLineElements split;
