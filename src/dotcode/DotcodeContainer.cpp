@@ -30,5 +30,7 @@ DotcodeContainer::DotcodeContainer(VXImage* image_, VXImagesSet* imagesSet_, VXR
 
 const VXDot& DotcodeContainer::Dot(int x, int y) const {
     static const VXDot blank;
-    return InLattice(x, y) && latticeDots ? latticeDots[y][x] : blank;
+    if (!InLattice(x, y)) return blank;
+    const std::unique_ptr<VXDot[]>& tile = latticeTiles[(y / kTileSize) * kTilesPerSide + x / kTileSize];
+    return tile ? tile[(y % kTileSize) * kTileSize + x % kTileSize] : blank;
 }

@@ -40,13 +40,13 @@ struct DotcodeContainer {
     // through the checked accessors below: bounds grown by the codeword reading and the
     // probes at the lattice's rim may name cells outside it.
     uint8_t latticeState[kVXLatticeSize][kVXLatticeSize];
-    // Made blank by the first lattice search or dot written: most regions are refused
-    // before any lattice search, and clearing a whole lattice of dot records costs more
-    // than those refusals.
-    std::unique_ptr<VXDot[][kVXLatticeSize]> latticeDots;
-    void EnsureLatticeDots() {
-        if (!latticeDots) latticeDots.reset(new VXDot[kVXLatticeSize][kVXLatticeSize]());
-    }
+    // Dot records in square tiles of cells, each made blank on the first write into it:
+    // a search visits a few hundred cells round the middle of the lattice, and a whole
+    // lattice of blank records, a megabyte and a half of fresh pages, cost more than the
+    // search itself on a small frame.
+    static constexpr int kTileSize = 8;
+    static constexpr int kTilesPerSide = (kVXLatticeSize + kTileSize - 1) / kTileSize;
+    std::unique_ptr<VXDot[]> latticeTiles[kTilesPerSide * kTilesPerSide];
 
     static bool InLattice(int x, int y) {
         return static_cast<unsigned>(x) < static_cast<unsigned>(kVXLatticeSize) &&
@@ -61,9 +61,13 @@ struct DotcodeContainer {
     // Outside the lattice: a blank record.
     const VXDot& Dot(int x, int y) const;
     void SetDot(int x, int y, const VXDot& dot) {
-        if (!InLattice(x, y)) return;
-        EnsureLatticeDots();
-        latticeDots[y][x] = dot;
+        if (InLattice(x, y)) MutableDot(x, y) = dot;
+    }
+    // The record of a cell inside the lattice, its tile made blank first if need be.
+    VXDot& MutableDot(int x, int y) {
+        std::unique_ptr<VXDot[]>& tile = latticeTiles[(y / kTileSize) * kTilesPerSide + x / kTileSize];
+        if (!tile) tile.reset(new VXDot[kTileSize * kTileSize]());
+        return tile[(y % kTileSize) * kTileSize + x % kTileSize];
     }
 
     int gs1Flag = 0;  // set by the codeword decoding for a GS1 message

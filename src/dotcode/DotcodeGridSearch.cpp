@@ -201,12 +201,12 @@ std::vector<VXPoint> Dotcode::GetAverageDeltas(VXRect bounds) {
     if (nA < 2 || nB < 2) return {};
     const VXPoint meanA = Point(static_cast<float>(ax / nA), static_cast<float>(ay / nA));
     const VXPoint meanB = Point(static_cast<float>(bx / nB), static_cast<float>(by / nB));
-    c.EnsureLatticeDots();
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             if (c.State(x, y) != kVXLatticeUnvisited && DotcodeContainer::InLattice(x, y)) {
-                c.latticeDots[y][x].stepA = meanA;
-                c.latticeDots[y][x].stepB = meanB;
+                VXDot& d = c.MutableDot(x, y);
+                d.stepA = meanA;
+                d.stepB = meanB;
             }
     return {meanA, meanB};
 }
@@ -354,7 +354,6 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
 
     DotsDetectorConfig config = LatticeConfig(c, seed, frameEdge);
 
-    c.EnsureLatticeDots();
     std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
     VXDot origin = seed;
     origin.stepA = stepA;
@@ -375,7 +374,7 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
     GetAverageDeltas(VXRectWithRectInt(bounds));
     std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
     StartBounds(bounds);
-    const VXDot& seedRecord = c.latticeDots[kSeedCell][kSeedCell];
+    const VXDot& seedRecord = c.Dot(kSeedCell, kSeedCell);
     SearchSegment(bounds, config, origin, seedCell, seedRecord.stepA, seedRecord.stepB, config.stepCount, 0, 0, 8);
     d = CountDensity(c, bounds);
     if (d.visited() < 10) return false;
