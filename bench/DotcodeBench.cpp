@@ -1,10 +1,19 @@
 // The DotCode search's fixed costs per region and scale: the front object's working
 // record, dot detection over the blocks of a frame, the seed block's lattice test, and
-// the region spectrum of the direct-part-marking angle.
+// the region spectrum of the direct-part-marking angle; and the whole attempt on the
+// small clean frames of the corpus (where the corpus is found), read or refused.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+#include "BenchCorpus.h"
+#include "core/VXRectangles.h"
 
 #include "core/VXImage.h"
 #include "dotcode/BlockAnalyzer.h"
@@ -112,5 +121,44 @@ void BM_RegionDotsInfo(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(VXGetRegionDotsInfo(region, *frame.image));
 }
 BENCHMARK(BM_RegionDotsInfo)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// One DotCode attempt over the whole of a small clean corpus frame at Normal speed:
+// 0 and 1 are read, 2 to 4 are read and corrected but hold data this decoder refuses.
+void BM_DotcodeSmallCleanFrame(benchmark::State& state) {
+    static const char* const kNames[5] = {"01-text", "02-gs1", "03-eci-utf8", "04-sa", "05-sa"};
+    const std::string folder = CorpusFolder();
+    if (folder.empty()) {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    const std::string path = folder + "/gen/Dotcode/" + kNames[state.range(0)] + "-clean.png";
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 1);
+    if (pixels == nullptr) {
+        state.SkipWithError("image missing");
+        return;
+    }
+    std::vector<uint8_t> grey(pixels, pixels + static_cast<size_t>(width) * height);
+    stbi_image_free(pixels);
+    VXImage* image = VXNewImageView(grey.data(), width, height);
+    NSVexilon::Config config;
+    VXRegion region;
+    const float xs[4] = {0, static_cast<float>(width - 1), static_cast<float>(width - 1), 0};
+    const float ys[4] = {0, 0, static_cast<float>(height - 1), static_cast<float>(height - 1)};
+    for (int i = 0; i < 4; ++i) {
+        region.corners[i].x = xs[i];
+        region.corners[i].y = ys[i];
+    }
+    VXUpdateRegionLimits(&region);
+    NoSink sink;
+    VXFFTInitTables();
+    for (auto _ : state) {
+        Dotcode dotcode(image, nullptr, &region, &config, 1, &sink);
+        dotcode.Decode();
+        benchmark::DoNotOptimize(dotcode.results);
+    }
+    VXReleaseImage(image);
+}
+BENCHMARK(BM_DotcodeSmallCleanFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

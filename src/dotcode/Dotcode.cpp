@@ -1,6 +1,7 @@
 #include "dotcode/Dotcode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/VXArrayUtils.h"
@@ -193,6 +194,21 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
             if (!IsLattice(seed->dotsInfo)) continue;
         }
 
+        // A seed on a lattice already read and refused: the same search, reads and
+        // refusal again, only their effect on the budgets is repeated.
+        const size_t sinkCount = sink != nullptr ? sink->Count() : 0;
+        int blockDelta = 0, gridSearchDelta = 0;
+        if (RefusedAt(seed->dots[0], frameEdge, sinkCount, blockDelta, gridSearchDelta)) {
+            blockBudget += blockDelta;
+            gridSearchBudget += gridSearchDelta;
+            continue;
+        }
+        const int blockBefore = blockBudget, gridSearchBefore = gridSearchBudget;
+        bool refusedRead = false;
+        RefusedLattice lattice;
+        lattice.frameEdge = frameEdge;
+        lattice.sinkCount = sinkCount;
+
         // The reads of the lattice's data grid: true when a symbol was read.
         auto readGrid = [&] {
             VXQuad quad;
@@ -208,6 +224,7 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
                     if (sink != nullptr && sink->Count() >= maxResults) return false;
                     blockBudget += 2;
                     gridSearchBudget += 1;
+                    refusedRead = true;
                     continue;
                 }
                 AddResult(quad.valid != 0 ? quad : DotsBox(c, found), bytes, order, columns, rows, blocks);
@@ -218,12 +235,50 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         const bool grown = SearchGrid(seed->dots, seed->dotsInfo, frameEdge);
         gridSearchBudget -= 1;
         if (!grown || readGrid()) continue;
+        lattice.refusedFirst = refusedRead;
+        lattice.firstBlockDelta = blockBudget - blockBefore;
+        lattice.firstGridSearchDelta = gridSearchBudget - gridSearchBefore;
         // Measured as far as the image allows, a lattice that ran up to the frame's edge
         // lacks the dots there: its cells near the edge are measured again up to it,
         // beyond which lies the background (the outer dots of a symbol drawn flush with
         // the frame are then measured whole), and it is read again when that found dots.
-        if (!frameEdge && ExtendToFrameEdge(seed->dots[0])) readGrid();
+        if (!frameEdge && ExtendToFrameEdge(seed->dots[0]) && readGrid()) continue;
+        if (!refusedRead) continue;
+        lattice.blockDelta = blockBudget - blockBefore;
+        lattice.gridSearchDelta = gridSearchBudget - gridSearchBefore;
+        RememberRefused(std::move(lattice));
     }
+}
+
+bool Dotcode::RefusedAt(const VXDot& seed, bool frameEdge, size_t sinkCount, int& blockDelta,
+                        int& gridSearchDelta) const {
+    for (const RefusedLattice& r : refused) {
+        if (r.sinkCount != sinkCount) continue;
+        // A first-pass lattice stands for the second pass only when its first read, the
+        // one the second pass makes, was refused already.
+        const bool same = r.frameEdge == frameEdge;
+        if (!same && !(frameEdge && r.refusedFirst)) continue;
+        for (const VXPoint& p : r.dots)
+            if (std::fabs(p.x - seed.x) < 1.0f && std::fabs(p.y - seed.y) < 1.0f) {
+                blockDelta = same ? r.blockDelta : r.firstBlockDelta;
+                gridSearchDelta = same ? r.gridSearchDelta : r.firstGridSearchDelta;
+                return true;
+            }
+    }
+    return false;
+}
+
+void Dotcode::RememberRefused(RefusedLattice r) {
+    const DotcodeContainer& c = *container;
+    for (int y = latticeBounds.minY; y <= latticeBounds.maxY; ++y)
+        for (int x = latticeBounds.minX; x <= latticeBounds.maxX; ++x)
+            if (c.State(x, y) == kVXLatticeDot) {
+                VXPoint p;
+                p.x = c.Dot(x, y).x;
+                p.y = c.Dot(x, y).y;
+                r.dots.push_back(p);
+            }
+    refused.push_back(std::move(r));
 }
 
 void Dotcode::AddResult(const VXQuad& location, const std::vector<uint8_t>& bytes,

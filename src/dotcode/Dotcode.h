@@ -85,6 +85,30 @@ public:
     VXRectInt latticeBounds;          // the cells the last lattice search visited
 
 private:
+    // A lattice that was read and corrected but whose message was refused, and what its
+    // search and reads did to the budgets. Another seed on one of its dots grows the same
+    // symbol again and reads the same refused message: its search is not repeated, only
+    // its effect on the budgets. The second pass, with the frame's edge bounding the dots,
+    // measures the same symbol again only up to that edge, and reads it once, without
+    // the re-measuring of the edge that follows a failed read in the first pass.
+    struct RefusedLattice {
+        std::vector<VXPoint> dots;  // image positions of its dots
+        bool frameEdge = false;
+        size_t sinkCount = 0;  // symbols the sink held when it was searched
+        int blockDelta = 0;
+        int gridSearchDelta = 0;
+        // Refused by the first read already (before any re-measuring of the frame's
+        // edge), with what that read did to the budgets.
+        bool refusedFirst = false;
+        int firstBlockDelta = 0;
+        int firstGridSearchDelta = 0;
+    };
+    std::vector<RefusedLattice> refused;
+    // The budgets' changes of a search from `seed` that would repeat a refused lattice's;
+    // false when it would not.
+    bool RefusedAt(const VXDot& seed, bool frameEdge, size_t sinkCount, int& blockDelta, int& gridSearchDelta) const;
+    void RememberRefused(RefusedLattice r);
+
     // Hands a symbol read at `location` to `results` and the sink; blocks of `order`
     // under its corners are no seeds any more.
     void AddResult(const VXQuad& location, const std::vector<uint8_t>& bytes, const std::vector<VXPointInt>& order,
