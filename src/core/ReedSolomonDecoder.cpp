@@ -137,6 +137,8 @@ std::shared_ptr<std::vector<int>> ReedSolomonDecoder::FindErrorLocations(GaloisF
         steps[static_cast<std::size_t>(i)] = field->Exp((order - i % order) % order);
     }
     for (int k = 0; k < n && static_cast<int>(result->size()) < numErrors; ++k) {
+        // Fewer positions left than roots missing: the block is refused already.
+        if (static_cast<int>(result->size()) + (n - k) < numErrors) break;
         int sum = 0;
         for (int t : terms) sum ^= t;
         if (sum == 0) result->push_back(field->Exp(k));

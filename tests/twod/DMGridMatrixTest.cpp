@@ -143,6 +143,58 @@ TEST(GridMatrixReading, CountedBlockAtEveryRotationAndItsOffset) {
     }
 }
 
+// One grid read again and again, as the driver reads a counted block at every
+// threshold, polarity, rotation, offset and mirroring, must give at every reading what
+// a grid fresh from the same values gives: the module bits and buffers it keeps
+// between readings may never leak one reading into the next.
+TEST(GridMatrixReading, RepeatedReadingsOfOneGridGiveWhatAFreshGridGives) {
+    const ModuleMatrix m = LoadDumpFixture("dm-ascii");
+    const GridMatrix upright = DMGridFromMatrix(m);
+    const int w = m.width - 1;
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        int bw = 0, bh = 0;
+        std::vector<float> values = TurnedBlock(upright, 1, w, rotation, bw, bh);
+        // Grey values between the two thresholds: the bits differ between them.
+        for (size_t i = 0; i < values.size(); i += 3) values[i] = 100.0f;
+        GridMatrix kept(bw, bh, values);
+        std::vector<uint8_t> codewords;
+        for (float threshold : {128.0f, 60.0f, 128.0f}) {
+            for (int polarity : {0, 1}) {
+                for (int mirrored : {0, 1}) {
+                    for (int r = 0; r < 4; ++r) {
+                        const int rw = r % 2 == 0 ? bw : bh;
+                        const int rh = r % 2 == 0 ? bh : bw;
+                        for (int x = 0; x <= m.width - rw; ++x) {
+                            for (int y = 0; y <= m.height - rh; ++y) {
+                                SCOPED_TRACE(::testing::Message() << "rotation " << rotation << " threshold "
+                                                                  << threshold << " polarity " << polarity
+                                                                  << " mirrored " << mirrored << " read " << r
+                                                                  << " at " << x << "," << y);
+                                GridMatrix fresh(bw, bh, values);
+                                fresh.width = kept.width = m.width;
+                                fresh.height = kept.height = m.height;
+                                kept.GetCodewords(threshold, polarity, mirrored, rw, rh, r, x, y, codewords);
+                                ASSERT_EQ(codewords, fresh.GetCodewords(threshold, polarity, mirrored, rw, rh, r, x, y));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // The whole grid read plainly after the counted readings.
+        GridMatrix whole = DMGridFromMatrix(m);
+        whole.GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0, codewords);
+        EXPECT_EQ(codewords, DMGridFromMatrix(m).GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0));
+        kept.width = m.width;
+        kept.height = m.height;
+        kept.GetCodewords(kDMThreshold, 0, 1, 0, 0, 0, 0, 0, codewords);
+        GridMatrix freshWhole(bw, bh, values);
+        freshWhole.width = m.width;
+        freshWhole.height = m.height;
+        EXPECT_EQ(codewords, freshWhole.GetCodewords(kDMThreshold, 0, 1, 0, 0, 0, 0, 0));
+    }
+}
+
 TEST(GridMatrixPlacement, VisitsEveryCodewordOnce) {
     // 8 x 8 places 8 codewords on all 64 modules; 10 x 10 leaves the 2 x 2 corner.
     struct Row {

@@ -9,12 +9,22 @@ constexpr int kLargestVersion = 24;
 
 std::vector<DMDataBlock> DatamatrixContainer::GetDataBlocks(const std::vector<uint8_t>& codewords,
                                                             const DMVersion& size) {
-    if (codewords.size() != static_cast<size_t>(size.TotalCodewords())) return {};
+    std::vector<DMDataBlock> blocks;
+    GetDataBlocks(codewords, size, blocks);
+    return blocks;
+}
+
+bool DatamatrixContainer::GetDataBlocks(const std::vector<uint8_t>& codewords, const DMVersion& size,
+                                        std::vector<DMDataBlock>& blocks) {
+    if (codewords.size() != static_cast<size_t>(size.TotalCodewords())) {
+        blocks.clear();
+        return false;
+    }
     const int n = size.BlockCount();
     const int d = size.group1DataCodewords;
     const int ec = size.ecCodewords;
     const bool largest = size.versionNumber == kLargestVersion;
-    std::vector<DMDataBlock> blocks(static_cast<size_t>(n));
+    blocks.resize(static_cast<size_t>(n));
     for (int b = 0; b < n; ++b) {
         const int data = b < size.group1Blocks ? size.group1DataCodewords : size.group2DataCodewords;
         blocks[static_cast<size_t>(b)].numDataCodewords = data;
@@ -35,5 +45,5 @@ std::vector<DMDataBlock> DatamatrixContainer::GetDataBlocks(const std::vector<ui
             blocks[static_cast<size_t>(b)].codewords[static_cast<size_t>(position)] = codewords[next++];
         }
     }
-    return blocks;
+    return true;
 }

@@ -412,6 +412,10 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
     const DMVersion* size = VersionForDimensions(sizeColumns, sizeRows, 1, nullptr);
     if (size == nullptr) return -1;
 
+    // Kept across the readings: a counted grid is read at every rotation and offset.
+    std::vector<uint8_t> codewords;
+    std::vector<uint8_t> mirroredCodewords;
+    std::vector<DMDataBlock> blocks;
     for (int rotation = 0; rotation < (counted ? 4 : 1); ++rotation) {
         const int blockWidth = rotation % 2 == 0 ? w : h;
         const int blockHeight = rotation % 2 == 0 ? h : w;
@@ -419,26 +423,29 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
         const int yEnd = counted ? sizeRows - blockHeight : 0;
         for (int x = 0; x <= xEnd; ++x) {
             for (int y = 0; y <= yEnd; ++y) {
-                auto readAt = [&](int mirrored) -> std::vector<uint8_t> {
+                auto readAt = [&](int mirrored, std::vector<uint8_t>& out) {
                     if (counted) {
                         grid->width = sizeColumns;
                         grid->height = sizeRows;
-                        return grid->GetCodewords(static_cast<float>(threshold), container->polarity, mirrored,
-                                                  blockWidth, blockHeight, rotation, x, y);
+                        grid->GetCodewords(static_cast<float>(threshold), container->polarity, mirrored, blockWidth,
+                                           blockHeight, rotation, x, y, out);
+                    } else {
+                        grid->GetCodewords(static_cast<float>(threshold), container->polarity, mirrored, 0, 0, 0, 0,
+                                           0, out);
                     }
-                    return grid->GetCodewords(static_cast<float>(threshold), container->polarity, mirrored, 0, 0, 0,
-                                              0, 0);
                 };
-                std::vector<uint8_t> codewords = readAt(container->mirrored);
+                readAt(container->mirrored, codewords);
                 if (codewords.empty()) return -1;
-                std::vector<DMDataBlock> blocks = DatamatrixContainer::GetDataBlocks(codewords, *size);
+                DatamatrixContainer::GetDataBlocks(codewords, *size, blocks);
                 container->data = decoder.CorrectDataBlocks(blocks, codewords);
                 if (container->data.empty()) {
                     if (container->mirrored != -1) continue;
-                    codewords = readAt(1);
-                    if (codewords.empty()) return -1;
-                    blocks = DatamatrixContainer::GetDataBlocks(codewords, *size);
-                    container->data = decoder.CorrectDataBlocks(blocks, codewords);
+                    readAt(1, mirroredCodewords);
+                    if (mirroredCodewords.empty()) return -1;
+                    // The same codewords fail the same way.
+                    if (mirroredCodewords == codewords) continue;
+                    DatamatrixContainer::GetDataBlocks(mirroredCodewords, *size, blocks);
+                    container->data = decoder.CorrectDataBlocks(blocks, mirroredCodewords);
                     if (container->data.empty()) continue;
                 }
                 const int n = decoder.Decode(*container);

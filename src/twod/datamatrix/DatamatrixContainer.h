@@ -39,4 +39,8 @@ struct DatamatrixContainer {
     // Splits the stream as the symbol interleaves it: codeword i of the data and of
     // the check words goes to block i mod n. Empty when the count is not the size's.
     static std::vector<DMDataBlock> GetDataBlocks(const std::vector<uint8_t>& codewords, const DMVersion& size);
+    // The same into `blocks`, whose storage is reused; false (blocks emptied) when the
+    // count is not the size's.
+    static bool GetDataBlocks(const std::vector<uint8_t>& codewords, const DMVersion& size,
+                              std::vector<DMDataBlock>& blocks);
 };

@@ -74,10 +74,11 @@ struct DatamatrixDecoder::State {
 
 bool DatamatrixDecoder::CorrectErrors(std::vector<uint8_t>& codewords, int total, int numData) {
     if (total <= 0 || numData < 0 || numData > total || codewords.size() != static_cast<size_t>(total)) return false;
-    auto received = std::make_shared<std::vector<int>>(codewords.begin(), codewords.end());
+    if (!received_) received_ = std::make_shared<std::vector<int>>();
+    received_->assign(codewords.begin(), codewords.end());
     ReedSolomonDecoder rs(GaloisField::DATA_MATRIX_FIELD_256);
-    if (rs.Decode(received, total - numData) != 1) return false;
-    for (size_t i = 0; i < codewords.size(); ++i) codewords[i] = static_cast<uint8_t>((*received)[i]);
+    if (rs.Decode(received_, total - numData) != 1) return false;
+    for (size_t i = 0; i < codewords.size(); ++i) codewords[i] = static_cast<uint8_t>((*received_)[i]);
     return true;
 }
 
@@ -88,7 +89,8 @@ std::vector<uint8_t> DatamatrixDecoder::CorrectDataBlocks(std::vector<DMDataBloc
     size_t dataCount = 0;
     for (const DMDataBlock& b : blocks) dataCount += static_cast<size_t>(b.numDataCodewords);
     // Corrections are kept only when every block succeeds.
-    std::vector<DMDataBlock> work = blocks;
+    std::vector<DMDataBlock>& work = work_;
+    work = blocks;
     bool retried = false;
     for (size_t b = 0; b < n; ++b) {
         DMDataBlock& block = work[b];
@@ -115,7 +117,7 @@ std::vector<uint8_t> DatamatrixDecoder::CorrectDataBlocks(std::vector<DMDataBloc
             if (to >= dataCount) return {};
             data[to] = work[b].codewords[static_cast<size_t>(i)];
         }
-    blocks = std::move(work);
+    blocks.swap(work);
     return data;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     DatamatrixContainer* container = nullptr;
 
 private:
+    // Scratch of CorrectDataBlocks and CorrectErrors, kept for the many failing blocks
+    // of a grid read at every placement.
+    std::vector<DMDataBlock> work_;
+    std::shared_ptr<std::vector<int>> received_;
+
     struct State;
     int DecodeAsciiPart(Bits& bits, State& state);
     int DecodeC40Part(Bits& bits, State& state);

@@ -240,26 +240,43 @@ void GridMatrix::SampleRegions(VXImage* image, const std::vector<VXPoint>& centr
     }
 }
 
-float GridMatrix::SampledAt(int column, int row) const {
-    if (column < 0 || row < 0 || column >= sampledWidth || row >= sampledHeight) return kDark;
-    const size_t i = static_cast<size_t>(row) * static_cast<size_t>(sampledWidth) + static_cast<size_t>(column);
-    return i < values.size() ? values[i] : kDark;
+const std::vector<uint8_t>& GridMatrix::BitsOf(float threshold, int polarity) {
+    // A NaN threshold never matches and is worked out again each time, as it should.
+    if (!bits_.valid || bits_.threshold != threshold || bits_.polarity != polarity ||
+        bits_.bits.size() != values.size()) {
+        bits_.bits.resize(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            bits_.bits[i] = ((threshold > values[i]) != (polarity != 0)) ? 1 : 0;
+        bits_.valid = true;
+        bits_.threshold = threshold;
+        bits_.polarity = polarity;
+    }
+    return bits_.bits;
 }
 
 std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int blockWidth,
                                               int blockHeight, int rotation, int xOffset, int yOffset) {
+    std::vector<uint8_t> codewords;
+    GetCodewords(threshold, polarity, mirrored, blockWidth, blockHeight, rotation, xOffset, yOffset, codewords);
+    return codewords;
+}
+
+void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int blockWidth, int blockHeight,
+                              int rotation, int xOffset, int yOffset, std::vector<uint8_t>& codewords) {
+    codewords.clear();
     const DMVersion* size = VersionForDimensions(width, height, 1, nullptr);
-    if (size == nullptr) return {};
+    if (size == nullptr) return;
     const int columns = size->symbolColumns;
     const int rows = size->symbolRows;
-    auto bitOf = [&](float value) -> uint8_t { return ((threshold > value) != (polarity != 0)) ? 1 : 0; };
+    const bool block = blockWidth > 0;
+    if (block && !SaneSize(blockWidth, blockHeight)) return;
+    const std::vector<uint8_t>& bits = BitsOf(threshold, polarity);
+    // Outside the values a module reads as a dark value would.
+    const uint8_t outside = ((threshold > kDark) != (polarity != 0)) ? 1 : 0;
 
     // A counted block is laid into a grid of the matched size; the rest stays 0.
-    std::vector<uint8_t> placed;
-    const bool block = blockWidth > 0;
     if (block) {
-        if (!SaneSize(blockWidth, blockHeight)) return {};
-        placed.assign(static_cast<size_t>(columns) * rows, 0);
+        placed_.assign(static_cast<size_t>(columns) * rows, 0);
         for (int j = 0; j < blockHeight; ++j) {
             for (int i = 0; i < blockWidth; ++i) {
                 int g = i, h = j;
@@ -273,7 +290,7 @@ std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int
                 const int y = yOffset + h;
                 if (x < 0 || y < 0 || x >= columns || y >= rows) continue;
                 const size_t from = static_cast<size_t>(j) * blockWidth + i;
-                placed[static_cast<size_t>(y) * columns + x] = bitOf(from < values.size() ? values[from] : kDark);
+                placed_[static_cast<size_t>(y) * columns + x] = from < bits.size() ? bits[from] : outside;
             }
         }
     }
@@ -281,16 +298,20 @@ std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int
     // row count.
     const int stride = mirrored == 1 ? rows : columns;
     auto module = [&](int x, int y) -> uint8_t {
-        if (!block) return bitOf(SampledAt(x, y));
+        if (!block) {
+            if (x < 0 || y < 0 || x >= sampledWidth || y >= sampledHeight) return outside;
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(sampledWidth) + static_cast<size_t>(x);
+            return i < bits.size() ? bits[i] : outside;
+        }
         const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
-        return i < placed.size() ? placed[i] : 0;
+        return i < placed_.size() ? placed_[i] : 0;
     };
 
     const int rr = size->regionRows;
     const int rc = size->regionColumns;
     const int mapRows = rows - rows % rr;
     const int mapColumns = columns - columns % rc;
-    std::vector<uint8_t> mapping(static_cast<size_t>(mapRows) * mapColumns);
+    mapping_.resize(static_cast<size_t>(mapRows) * mapColumns);
     for (int r = 0; r < mapRows; ++r) {
         for (int c = 0; c < mapColumns; ++c) {
             uint8_t bit;
@@ -301,7 +322,7 @@ std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int
             } else {
                 bit = module(c + 1 + 2 * (c / rc), r + 1 + 2 * (r / rr));
             }
-            mapping[static_cast<size_t>(r) * mapColumns + c] = bit;
+            mapping_[static_cast<size_t>(r) * mapColumns + c] = bit;
         }
     }
     width = columns;
@@ -323,13 +344,12 @@ std::vector<uint8_t> GridMatrix::GetCodewords(float threshold, int polarity, int
         placement_.columns = mapColumns;
         placement_.count = count;
     }
-    std::vector<uint8_t> codewords(static_cast<size_t>(count), 0);
+    codewords.assign(static_cast<size_t>(count), 0);
     for (size_t index = 0; index < codewords.size(); ++index) {
         const uint32_t* at = &placement_.modules[index * 8];
         if (at[0] == kUnplaced) continue;
         int v = 0;
-        for (size_t k = 0; k < 8; ++k) v = (v << 1) | mapping[at[k]];
+        for (size_t k = 0; k < 8; ++k) v = (v << 1) | mapping_[at[k]];
         codewords[index] = static_cast<uint8_t>(v);
     }
-    return codewords;
 }

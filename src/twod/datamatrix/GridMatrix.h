@@ -43,6 +43,11 @@ public:
     // offsets. Sets `width` and `height` to the matched size.
     std::vector<uint8_t> GetCodewords(float threshold, int polarity, int mirrored, int blockWidth, int blockHeight,
                                       int rotation, int xOffset, int yOffset);
+    // The same into `codewords`, whose storage is reused: a counted block is read at
+    // every rotation and offset, so the many readings of one grid allocate nothing
+    // after the first. `values` must not change between the readings of one grid.
+    void GetCodewords(float threshold, int polarity, int mirrored, int blockWidth, int blockHeight, int rotation,
+                      int xOffset, int yOffset, std::vector<uint8_t>& codewords);
 
     using Visitor = std::function<void(const std::array<BitPos, 8>&, int)>;
     // Walks the ECC 200 placement over a numRows x numColumns mapping matrix and calls
@@ -78,9 +83,20 @@ private:
     };
     PlacementCache placement_;
 
-    // What was sampled; a size matched within one module may be larger, and reads
-    // beyond the sampled grid give 0.
-    float SampledAt(int column, int row) const;
+    // Every value's module bit under one threshold and polarity, worked out once for
+    // all the readings that use them.
+    struct BitCache {
+        bool valid = false;
+        float threshold = 0.0f;
+        int polarity = 0;
+        std::vector<uint8_t> bits;
+    };
+    BitCache bits_;
+    const std::vector<uint8_t>& BitsOf(float threshold, int polarity);
+    // Scratch of one reading: the block laid into the matched size, the mapping matrix.
+    std::vector<uint8_t> placed_;
+    std::vector<uint8_t> mapping_;
+
     void SampleRegions(VXImage* image, const std::vector<VXPoint>& centres, const std::vector<float>& dx,
                        const std::vector<float>& dy, int polarity, int threshold);
 
