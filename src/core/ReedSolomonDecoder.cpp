@@ -1,64 +1,213 @@
 #include "core/ReedSolomonDecoder.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 
-bool ReedSolomonDecoder::ComputeSyndromes(const std::vector<int>& block, int twoS, std::vector<int>& syndromes) {
-    syndromes.assign(static_cast<std::size_t>(twoS), 0);
-    if (block.empty() || twoS <= 0) return true;
+namespace {
+
+// Scratch space for one decode. Small codes (every QR and Data Matrix block,
+// the compact Aztec ones) fit on the stack; larger Aztec blocks take one heap
+// block per decode instead of one per polynomial step.
+class Scratch {
+public:
+    explicit Scratch(std::size_t count) {
+        if (count <= local.size()) {
+            data = local.data();
+        } else {
+            heap.assign(count, 0);
+            data = heap.data();
+        }
+    }
+    // count zeroed ints, carved off in order.
+    int* Take(std::size_t count) {
+        int* p = data + used;
+        for (std::size_t i = 0; i < count; ++i) p[i] = 0;
+        used += count;
+        return p;
+    }
+
+private:
+    std::array<int, 1024> local;
+    std::vector<int> heap;
+    int* data = nullptr;
+    std::size_t used = 0;
+};
+
+// A polynomial held as coefficients from the constant term up; degree 0 with
+// c[0] = 0 is the polynomial 0. Every coefficient above the degree is 0.
+struct FlatPolynomial {
+    int* c;
+    int degree;
+
+    bool IsZero() const { return degree == 0 && c[0] == 0; }
+    int Lead() const { return c[degree]; }
+    void Strip() {
+        while (degree > 0 && c[degree] == 0) --degree;
+    }
+};
+
+// target += scale * x^shift * source, kept stripped.
+void AddScaledShifted(const GaloisField& field, FlatPolynomial& target, const FlatPolynomial& source, int scale,
+                      int shift) {
+    if (scale == 0 || source.IsZero()) return;
+    for (int i = 0; i <= source.degree; ++i) target.c[i + shift] ^= field.Multiply(scale, source.c[i]);
+    if (source.degree + shift > target.degree) target.degree = source.degree + shift;
+    target.Strip();
+}
+
+// Fills syndromes[j] = R(alpha^(j + generatorBase)), lowest power first; true
+// when all are 0.
+bool Syndromes(const GaloisField& field, const std::vector<int>& block, int twoS, int* points, int* syndromes) {
+    if (block.empty()) return true;
     // Horner's rule for every syndrome at once: one pass over the block, the twoS
     // evaluations independent of each other within it.
-    std::vector<int> points(static_cast<std::size_t>(twoS));
-    for (int j = 0; j < twoS; ++j) points[static_cast<std::size_t>(j)] = field->Exp(j + field->GeneratorBase());
-    std::vector<int> values(static_cast<std::size_t>(twoS), block.front());
+    for (int j = 0; j < twoS; ++j) {
+        points[j] = field.Exp(j + field.GeneratorBase());
+        syndromes[j] = block.front();
+    }
     for (std::size_t i = 1; i < block.size(); ++i) {
         const int c = block[i];
-        for (std::size_t j = 0; j < values.size(); ++j) values[j] = field->Multiply(values[j], points[j]) ^ c;
+        for (int j = 0; j < twoS; ++j) syndromes[j] = field.Multiply(syndromes[j], points[j]) ^ c;
     }
-    bool allZero = true;
     for (int j = 0; j < twoS; ++j) {
-        const int v = values[static_cast<std::size_t>(j)];
-        syndromes[static_cast<std::size_t>(twoS - 1 - j)] = v;
-        if (v != 0) allZero = false;
+        if (syndromes[j] != 0) return false;
     }
-    return allZero;
+    return true;
 }
+
+}  // namespace
 
 int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received, int twoS) {
     if (!field || !received) return -1;
     const int n = static_cast<int>(received->size());
-    // Every position needs its own non-zero locator alpha^(n - 1 - i), and the codewords
-    // come from symbol data: anything outside the field cannot be decoded.
+    // Every position needs its own non-zero locator alpha^(n - 1 - i), and the
+    // codewords come from symbol data: anything outside the field cannot be
+    // decoded.
     if (n > field->Size() - 1 || twoS < 0 || twoS > n) return -1;
     for (int v : *received) {
         if (v < 0 || v >= field->Size()) return -1;
     }
+    if (twoS == 0) return 1;
 
-    std::vector<int> syndromes;
-    if (twoS == 0 || ComputeSyndromes(*received, twoS, syndromes)) return 1;
+    // Euclid's remainders and the locator candidates each have degree at most
+    // twoS; the Chien search and Forney's formula need no more than that per
+    // error.
+    const std::size_t width = static_cast<std::size_t>(twoS) + 2;
+    Scratch scratch(10 * width);
+    int* points = scratch.Take(width);
+    int* syndromes = scratch.Take(width);
+    if (Syndromes(*field, *received, twoS, points, syndromes)) return 1;
 
-    auto syndromePoly = std::make_shared<GaloisFieldPolynomial>(field, std::make_shared<std::vector<int>>(syndromes));
-    GaloisFieldPolynomialPTRPair pair;
-    if (RunEuclidean(field->BuildMonomial(twoS, 1), syndromePoly, twoS, pair) < 0) return -1;
+    // Extended Euclid on x^twoS and S(x), stopped once the remainder's degree
+    // falls below twoS / 2. Only two remainders and two locator candidates are
+    // alive at a time: the older one of each pair is turned into the next in
+    // place.
+    const int R = twoS;
+    FlatPolynomial rLast{scratch.Take(width), R};
+    rLast.c[R] = 1;
+    FlatPolynomial r{scratch.Take(width), R - 1};
+    for (int j = 0; j < R; ++j) r.c[j] = syndromes[j];
+    r.Strip();
+    FlatPolynomial tLast{scratch.Take(width), 0};
+    FlatPolynomial t{scratch.Take(width), 0};
+    t.c[0] = 1;
 
-    // A locator of degree 0 finds no error although the syndromes say there is one.
-    if (pair.locator->GetDegree() < 1) return -1;
-    auto locations = FindErrorLocations(*pair.locator, n);
-    if (!locations) return -1;
-    auto magnitudes = FindErrorMagnitudes(*pair.evaluator, locations);
+    // Every pass lowers deg r or fails, so the loop ends.
+    while (r.degree >= R / 2) {
+        std::swap(rLast, r);  // r now holds the remainder before rLast
+        std::swap(tLast, t);  // t now holds the candidate before tLast
+        if (rLast.IsZero()) return -1;
 
-    // Correct a copy: every position is checked before anything is applied, and the
-    // result must be a codeword before the caller's block is touched.
-    std::vector<int> corrected = *received;
-    for (std::size_t i = 0; i < locations->size(); ++i) {
-        int log = 0;
-        if (!field->Log((*locations)[i], log)) return -1;
-        const int position = n - 1 - log;
-        if (position < 0) return -1;
-        corrected[static_cast<std::size_t>(position)] ^= (*magnitudes)[i];
+        int inverseLead = 0;
+        field->Inverse(rLast.Lead(), inverseLead);
+        // Dividing r by rLast; each quotient term q_d x^d goes straight into
+        // t = q * tLast + (candidate before tLast).
+        while (r.degree >= rLast.degree && !r.IsZero()) {
+            const int degreeDiff = r.degree - rLast.degree;
+            const int scale = field->Multiply(r.Lead(), inverseLead);
+            // The quotient's degree plus deg tLast never exceeds twoS, the room each
+            // buffer has; a block that broke that would be refused, not written past.
+            if (!tLast.IsZero() && degreeDiff + tLast.degree > R) return -1;
+            AddScaledShifted(*field, r, rLast, scale, degreeDiff);
+            AddScaledShifted(*field, t, tLast, scale, degreeDiff);
+        }
+        if (r.degree >= rLast.degree) return -1;
     }
-    if (!ComputeSyndromes(corrected, twoS, syndromes)) return -1;
-    *received = std::move(corrected);
+
+    int inverse = 0;
+    if (!field->Inverse(t.c[0], inverse)) return -1;
+    for (int i = 0; i <= t.degree; ++i) t.c[i] = field->Multiply(t.c[i], inverse);
+    for (int i = 0; i <= r.degree; ++i) r.c[i] = field->Multiply(r.c[i], inverse);
+    const FlatPolynomial& locator = t;
+    const FlatPolynomial& evaluator = r;
+
+    // A locator of degree 0 finds no error although the syndromes say there is
+    // one.
+    const int numErrors = locator.degree;
+    if (numErrors < 1) return -1;
+
+    // Chien's search over the n locations alpha^0 .. alpha^(n - 1) that name the
+    // block's positions: term i of the locator at alpha^-k is sigma_i
+    // alpha^(-ik), and each step multiplies it by alpha^-i. A root anywhere else
+    // names no position and refuses the block.
+    int* terms = scratch.Take(width);
+    int* steps = scratch.Take(width);
+    int* locationLogs = scratch.Take(width);
+    const int order = field->Size() - 1;
+    for (int i = 0; i <= numErrors; ++i) {
+        terms[i] = locator.c[i];
+        steps[i] = field->Exp((order - i % order) % order);
+    }
+    int found = 0;
+    for (int k = 0; k < n && found < numErrors; ++k) {
+        // Fewer positions left than roots missing: the block is refused already.
+        if (found + (n - k) < numErrors) break;
+        int sum = 0;
+        for (int i = 0; i <= numErrors; ++i) sum ^= terms[i];
+        if (sum == 0) locationLogs[found++] = k;
+        for (int i = 1; i <= numErrors; ++i) terms[i] = field->Multiply(terms[i], steps[i]);
+    }
+    if (found != numErrors) return -1;
+
+    // Forney's formula for the error values.
+    int* magnitudes = scratch.Take(width);
+    for (int i = 0; i < numErrors; ++i) {
+        const int x = field->Exp(locationLogs[i]);
+        int xInverse = 0;
+        field->Inverse(x, xInverse);
+        int denominator = 1;
+        for (int j = 0; j < numErrors; ++j) {
+            if (i != j)
+                denominator = field->Multiply(denominator, field->Multiply(field->Exp(locationLogs[j]), xInverse) ^ 1);
+        }
+        int inverseDenominator = 0;
+        field->Inverse(denominator, inverseDenominator);
+        int value = evaluator.c[evaluator.degree];
+        for (int d = evaluator.degree - 1; d >= 0; --d) value = field->Multiply(value, xInverse) ^ evaluator.c[d];
+        value = field->Multiply(value, inverseDenominator);
+        if (field->GeneratorBase() != 0) value = field->Multiply(value, xInverse);
+        magnitudes[i] = value;
+    }
+
+    // The result must be a codeword before the caller's block is touched. The
+    // syndromes are linear: an error e at location X adds e X^(j + base) to S_j,
+    // so the corrected block's syndromes follow from the ones at hand without
+    // another pass over the block.
+    for (int i = 0; i < numErrors; ++i) {
+        const int x = field->Exp(locationLogs[i]);
+        int term = magnitudes[i];
+        if (field->GeneratorBase() != 0) term = field->Multiply(term, x);
+        for (int j = 0; j < twoS; ++j) {
+            syndromes[j] ^= term;
+            term = field->Multiply(term, x);
+        }
+    }
+    for (int j = 0; j < twoS; ++j) {
+        if (syndromes[j] != 0) return -1;
+    }
+    std::vector<int>& block = *received;
+    for (int i = 0; i < numErrors; ++i) block[static_cast<std::size_t>(n - 1 - locationLogs[i])] ^= magnitudes[i];
     return 1;
 }
 
@@ -114,35 +263,6 @@ std::shared_ptr<std::vector<int>> ReedSolomonDecoder::FindErrorLocations(GaloisF
             field->Inverse(i, inverse);
             result->push_back(inverse);
         }
-    }
-    if (static_cast<int>(result->size()) != numErrors) return nullptr;
-    return result;
-}
-
-std::shared_ptr<std::vector<int>> ReedSolomonDecoder::FindErrorLocations(GaloisFieldPolynomial& locator, int n) {
-    const int numErrors = locator.GetDegree();
-    if (numErrors == 1 || n >= field->Size() - 1) return FindErrorLocations(locator);
-    // A root whose location alpha^k has k >= n names no position of the block and
-    // refuses it: only the n locations of the block are searched. Where all roots lie
-    // among them the same set is found as by the search over the whole field.
-    // Chien's search: term i of the locator at alpha^-k is sigma_i alpha^(-ik), and
-    // each step multiplies it by alpha^-i; the terms are independent of each other.
-    auto result = std::make_shared<std::vector<int>>();
-    result->reserve(static_cast<std::size_t>(numErrors > 0 ? numErrors : 0));
-    const int order = field->Size() - 1;
-    std::vector<int> terms(static_cast<std::size_t>(numErrors) + 1);
-    std::vector<int> steps(terms.size());
-    for (int i = 0; i <= numErrors; ++i) {
-        terms[static_cast<std::size_t>(i)] = locator.GetCoefficient(i);
-        steps[static_cast<std::size_t>(i)] = field->Exp((order - i % order) % order);
-    }
-    for (int k = 0; k < n && static_cast<int>(result->size()) < numErrors; ++k) {
-        // Fewer positions left than roots missing: the block is refused already.
-        if (static_cast<int>(result->size()) + (n - k) < numErrors) break;
-        int sum = 0;
-        for (int t : terms) sum ^= t;
-        if (sum == 0) result->push_back(field->Exp(k));
-        for (std::size_t i = 1; i < terms.size(); ++i) terms[i] = field->Multiply(terms[i], steps[i]);
     }
     if (static_cast<int>(result->size()) != numErrors) return nullptr;
     return result;

@@ -33,11 +33,5 @@ public:
                                                           const std::shared_ptr<std::vector<int>>& locations);
 
 private:
-    // The same for a block of n codewords: only the locations alpha^0 .. alpha^(n - 1),
-    // which name its positions, are searched; empty pointer unless every root lies there.
-    std::shared_ptr<std::vector<int>> FindErrorLocations(GaloisFieldPolynomial& locator, int n);
-    // Fills syndromes[twoS - 1 - j] = R(alpha^(j + generatorBase)); true when all are 0.
-    bool ComputeSyndromes(const std::vector<int>& block, int twoS, std::vector<int>& syndromes);
-
     GaloisField* field;
 };

@@ -242,4 +242,76 @@ TEST(ReedSolomonDecoderTest, ThreadsShareTheFields) {
     EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
+// The decoder written the plain way, on the field's polynomial objects: syndromes by
+// direct evaluation, Euclid's algorithm, a search of the whole field for the locator's
+// roots, Forney's formula, and the corrected copy checked before it is handed back.
+int ReferenceDecode(GaloisField* field, std::vector<int>& block, int twoS) {
+    const int n = static_cast<int>(block.size());
+    if (n > field->Size() - 1 || twoS < 0 || twoS > n) return -1;
+    if (AllSyndromesZero(*field, block, twoS)) return 1;
+    auto syndromes = std::make_shared<std::vector<int>>(static_cast<size_t>(twoS));
+    for (int j = 0; j < twoS; ++j) {
+        (*syndromes)[static_cast<size_t>(twoS - 1 - j)] =
+            testcodec::EvaluateBlock(*field, block, field->Exp(j + field->GeneratorBase()));
+    }
+    ReedSolomonDecoder decoder(field);
+    GaloisFieldPolynomialPTRPair pair;
+    if (decoder.RunEuclidean(field->BuildMonomial(twoS, 1), std::make_shared<GaloisFieldPolynomial>(field, syndromes),
+                             twoS, pair) < 0) {
+        return -1;
+    }
+    if (pair.locator->GetDegree() < 1) return -1;
+    auto locations = decoder.FindErrorLocations(*pair.locator);
+    if (!locations) return -1;
+    auto magnitudes = decoder.FindErrorMagnitudes(*pair.evaluator, locations);
+    std::vector<int> corrected = block;
+    for (size_t i = 0; i < locations->size(); ++i) {
+        int log = 0;
+        if (!field->Log((*locations)[i], log) || n - 1 - log < 0) return -1;
+        corrected[static_cast<size_t>(n - 1 - log)] ^= (*magnitudes)[i];
+    }
+    if (!AllSyndromesZero(*field, corrected, twoS)) return -1;
+    block = corrected;
+    return 1;
+}
+
+TEST(ReedSolomonDecoderTest, AgreesWithThePlainPolynomialDecoder) {
+    // Random codewords with up to two errors more than the code corrects, and some
+    // blocks that are no codeword at all: the same verdict and the same words. The
+    // 12-bit code is long enough to need more scratch space than small codes get.
+    const std::vector<CodeCase> codes{
+        {"Aztec12", GaloisField::AZTEC_DATA_12, 250, 110},
+        {"Aztec10", GaloisField::AZTEC_DATA_10, 200, 30},
+        {"Aztec8", GaloisField::AZTEC_DATA_8, 120, 24},
+        {"Aztec6", GaloisField::AZTEC_DATA_6, 63, 21},
+        {"AztecParam", GaloisField::AZTEC_PARAM, 7, 5},
+        {"AztecParamFull", GaloisField::AZTEC_PARAM, 10, 6},
+        {"AztecParamAll", GaloisField::AZTEC_PARAM, 15, 8},
+        {"QRShort", GaloisField::QR_CODE_FIELD_256, 26, 7},
+        {"QR", GaloisField::QR_CODE_FIELD_256, 100, 30},
+        {"QRLongest", GaloisField::QR_CODE_FIELD_256, 255, 22},
+        {"DataMatrix", GaloisField::DATA_MATRIX_FIELD_256, 8, 5},
+        {"DataMatrixOdd", GaloisField::DATA_MATRIX_FIELD_256, 30, 11},
+        {"DataMatrixLong", GaloisField::DATA_MATRIX_FIELD_256, 218, 68},
+    };
+    std::mt19937 rng(0xC0DE);
+    for (const CodeCase& c : codes) {
+        SCOPED_TRACE(c.name);
+        const int trials = c.field->Size() >= 1024 ? 6 : 60;
+        for (int trial = 0; trial < trials; ++trial) {
+            const std::vector<int> codeword = Encode(*c.field, RandomData(rng, *c.field, c.n - c.twoS), c.twoS);
+            for (int errors = 0; errors <= std::min(c.n, c.twoS / 2 + 2); ++errors) {
+                std::vector<int> expected = Corrupt(rng, *c.field, codeword, errors);
+                if (trial % 10 == 9) expected = RandomData(rng, *c.field, c.n);
+                Block received = MakeBlock(expected);
+                const int expectedResult = ReferenceDecode(c.field, expected, c.twoS);
+                ReedSolomonDecoder decoder(c.field);
+                ASSERT_EQ(decoder.Decode(received, c.twoS), expectedResult)
+                    << "trial " << trial << " errors " << errors;
+                ASSERT_EQ(*received, expected) << "trial " << trial << " errors " << errors;
+            }
+        }
+    }
+}
+
 }  // namespace
