@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core/VXPi.h"
@@ -65,6 +66,49 @@ int VXMmakeGaussMatrix_1d_bySigma(float* out, float sigma, float amount, int sha
     for (int i = 0; i < length; ++i) out[i] *= scale;
     out[centre] += 1.0f;
     return length;
+}
+
+namespace {
+
+// The kernels made so far, by the bits of their sigma and cutoff. Callers pass a few
+// constants, so the cache stays small; past kMaxCachedKernels it stops growing and
+// further kernels are built on each call.
+struct CachedKernel {
+    float sigma;
+    float cutoff;
+    std::vector<float> taps;
+};
+constexpr size_t kMaxCachedKernels = 32;
+
+std::mutex& KernelCacheLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<CachedKernel>& KernelCache() {
+    static std::vector<CachedKernel> cache;
+    return cache;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+}  // namespace
+
+int VXGaussKernelCached(float* out, float sigma, float cutoff) {
+    {
+        std::lock_guard<std::mutex> hold(KernelCacheLock());
+        for (const CachedKernel& k : KernelCache()) {
+            if (!SameBits(k.sigma, sigma) || !SameBits(k.cutoff, cutoff)) continue;
+            std::copy(k.taps.begin(), k.taps.end(), out);
+            return static_cast<int>(k.taps.size());
+        }
+    }
+    const int n = VXMmakeGaussMatrix_1d_bySigma(out, sigma, 1.0f, 0, cutoff);
+    if (n <= 0) return n;
+    std::lock_guard<std::mutex> hold(KernelCacheLock());
+    std::vector<CachedKernel>& cache = KernelCache();
+    if (cache.size() < kMaxCachedKernels) cache.push_back(CachedKernel{sigma, cutoff, std::vector<float>(out, out + n)});
+    return n;
 }
 
 std::vector<float> VXMakeDiscKernel(int n, float exponent) {

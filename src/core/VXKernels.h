@@ -20,6 +20,12 @@ constexpr int VX_MAX_GAUSS_TAPS = 511;
 // makes no kernel: 0 is returned and out is not written.
 int VXMmakeGaussMatrix_1d_bySigma(float* out, float sigma, float amount, int sharpen, float cutoff);
 
+// The plain Gaussian of VXMmakeGaussMatrix_1d_bySigma(out, sigma, 1, 0, cutoff), the
+// same values, taken from a process-wide cache: the frame blurs ask for the same few
+// kernels on every frame, and each build evaluates 513 exponentials. Safe to call from
+// any thread (the cache has its own lock).
+int VXGaussKernelCached(float* out, float sigma, float cutoff);
+
 // Gaussian of sigma = size, disc or lens blur of size taps (truncated); other types
 // give an empty vector.
 std::vector<float> VXMakeKernel(float size, VXKernelType type, float param, float cutoff);

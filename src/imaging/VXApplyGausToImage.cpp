@@ -42,7 +42,7 @@ void ClearImage(VXImage* dst) {
 
 int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff) {
     float kernel[VX_MAX_GAUSS_TAPS];
-    const int taps = VXMmakeGaussMatrix_1d_bySigma(kernel, sigma, 1.0f, 0, cutoff);
+    const int taps = VXGaussKernelCached(kernel, sigma, cutoff);
     if (taps == 0) return 0;
     if (taps < kDirectTaps) {
         if (VXImageProcessing_SW_SIMD::ApplyKernelToBufferFast(src->data, dst->data, kernel, src->width, src->height,
@@ -61,7 +61,7 @@ int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sig
         if (current != src) VXReleaseImage(current);
         current = half;
         ++halvings;
-        length = VXMmakeGaussMatrix_1d_bySigma(kernel, sigma, 1.0f, 0, cutoff);
+        length = VXGaussKernelCached(kernel, sigma, cutoff);
     }
     if (current == src) {
         // Nothing was halved: blur at full size into dst.

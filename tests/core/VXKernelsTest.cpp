@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,6 +64,36 @@ TEST(GaussKernel, SharpeningGivesUnsharpMask) {
     const float surround = plain[0] + plain[1] + plain[3] + plain[4];
     for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_NEAR(sharp[i], -0.5f * plain[i] / surround, 1e-6f) << i;
     EXPECT_NEAR(Sum(sharp), 1.0f, 1e-6f);
+}
+
+// The cache must hand out exactly the kernel the builder makes, on the call that fills
+// it, on later calls and from threads racing to fill it; a refused sigma stays refused.
+TEST(GaussKernel, CachedKernelsAreTheBuiltOnes) {
+    const float sigmas[] = {30.0f, 15.0f, 7.5f, 3.75f, 1.0f, 0.4f, 2.3f};
+    auto cachedMatchesBuilt = [&] {
+        bool same = true;
+        for (float sigma : sigmas) {
+            const std::vector<float> built = Gauss(sigma, 1.0f, 0, 0.004f);
+            std::vector<float> cached(VX_MAX_GAUSS_TAPS, -7.0f);
+            const int n = VXGaussKernelCached(cached.data(), sigma, 0.004f);
+            same = same && n == static_cast<int>(built.size()) &&
+                   std::memcmp(cached.data(), built.data(), built.size() * sizeof(float)) == 0 &&
+                   cached[built.size()] == -7.0f;
+        }
+        return same;
+    };
+    std::vector<char> sameInThread(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < sameInThread.size(); ++t)
+        threads.emplace_back([&, t] { sameInThread[t] = cachedMatchesBuilt() ? 1 : 0; });
+    for (std::thread& t : threads) t.join();
+    for (char same : sameInThread) EXPECT_TRUE(same);
+    EXPECT_TRUE(cachedMatchesBuilt());
+    // Another cutoff is another kernel.
+    float out[VX_MAX_GAUSS_TAPS];
+    EXPECT_EQ(VXGaussKernelCached(out, 1.0f, 0.005f), static_cast<int>(Gauss(1.0f, 1.0f, 0, 0.005f).size()));
+    for (float sigma : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+        for (int round = 0; round < 2; ++round) EXPECT_EQ(VXGaussKernelCached(out, sigma, 0.004f), 0) << sigma;
 }
 
 TEST(MakeKernel, DiscLensAndUnknownTypes) {
