@@ -29,7 +29,11 @@ float FastArcTangent(float v) {
     return static_cast<float>(kHalfPi - ArcTangentUpToOne(1.0f / v));
 }
 
-VXAngleStrength VXGetPixelAngle_noCheck(VXImage* image, float x, float y) {
+namespace {
+
+// The gradient angle at one pixel; inline so that the bar-angle walk, which calls it
+// for every pixel of a segment, keeps it in its loop.
+inline VXAngleStrength PixelAngle(const VXImage* image, float x, float y) {
     VXAngleStrength result;
     // The 3 x 3 neighbourhood of the rounded pixel must lie inside the image; testing
     // before converting also keeps a far or non-finite position from being converted.
@@ -57,6 +61,10 @@ VXAngleStrength VXGetPixelAngle_noCheck(VXImage* image, float x, float y) {
     return result;
 }
 
+}  // namespace
+
+VXAngleStrength VXGetPixelAngle_noCheck(VXImage* image, float x, float y) { return PixelAngle(image, x, y); }
+
 VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
     VXAngleStrength result;
     const float dx = p2.x - p1.x;
@@ -78,7 +86,7 @@ VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
     std::array<float, kBins> histogram{};
     VXPoint p = VXWalkPosition(p1, stepX, stepY, span.first);
     for (long long i = span.first; i <= span.last; ++i) {
-        const VXAngleStrength g = VXGetPixelAngle_noCheck(image, p.x, p.y);
+        const VXAngleStrength g = PixelAngle(image, p.x, p.y);
         if (g.strength > 0.0f) {
             float angle = g.angle;
             if (angle < 0.0f) angle = static_cast<float>(angle + kVXPi);

@@ -173,13 +173,30 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         return false;
     };
     // The quiet zone first: it refuses most positions, in a test small enough to stay
-    // in the walk's loop. Its two runs are read as ReadRuns reads them.
+    // in the walk's loop. Its two runs are read as ReadRuns reads them and the quiet
+    // run as QuietZoneWidth reads it, from the split's arrays held in locals: nothing
+    // the walk calls splits this line again.
     const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
+    const float* const widths = line->elements.widths;
+    if (widths == nullptr) return last;
+    const bool edgeFirst = frameEdgeQuietZone != 0 && line->elements.firstRunAtFrameEdge != 0;
+    const bool edgeLast = frameEdgeQuietZone != 0 && line->elements.lastRunAtFrameEdge != 0;
+    const bool twoRuns = n > 1;
     auto visit = [&](int i) -> bool {
-        float w[2];
-        if (!ReadRuns(line, i, d, std::min(n, 2), w) || !VXHasElement(line, i - d)) return false;
-        const float neighbour = n > 1 ? std::max(w[0], w[1]) : w[0];
-        if (QuietZoneWidth(line, i - d) < quietRatio * neighbour) return false;
+        const int q = i - d;
+        const int e = i + d;
+        if (i < 0 || i >= count || q < 0 || q >= count) return false;
+        const float w0 = widths[i];
+        if (!(w0 > 0.0f)) return false;
+        float neighbour = w0;
+        if (twoRuns) {
+            if (e < 0 || e >= count) return false;
+            const float w1 = widths[e];
+            if (!(w1 > 0.0f)) return false;
+            neighbour = std::max(w0, w1);
+        }
+        const float quiet = (q == 0 && edgeFirst) || (q == count - 1 && edgeLast) ? kVXUnboundedRun : widths[q];
+        if (quiet < quietRatio * neighbour) return false;
         return pattern(i);
     };
     WalkPositions(count, from, to, d, minStartElements, false, elementsPerCharacter, visit);
