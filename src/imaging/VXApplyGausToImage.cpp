@@ -78,6 +78,14 @@ int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sig
         VXImageProcessing_SW_SIMD::ApplyKernelToBuffer(current->data, current->data, kernel, current->width,
                                                        current->height, length);
     for (int i = 0; i < halvings; ++i) {
+        // The last doubling of an image of even sides lands on dst's size: it is written
+        // into dst, as the copy below would leave it, without a full-size image between.
+        if (i + 1 == halvings && dst->width == 2 * current->width && dst->height == 2 * current->height) {
+            VXBuildRows(dst);
+            VXImageProcessing_SW_SIMD::ScaleUp2xInto(current, dst);
+            VXReleaseImage(current);
+            return taps;
+        }
         VXImage* doubled = VXImageProcessing_SW_SIMD::ScaleUp2x(current);
         VXReleaseImage(current);
         current = doubled;

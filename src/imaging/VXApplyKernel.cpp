@@ -1,6 +1,7 @@
 // Separable fixed-point blur of 8-bit images.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/VXKernels.h"
@@ -12,6 +13,11 @@ namespace {
 constexpr int kMaxTaps = 255;
 constexpr int kMaxFastTaps = 16;  // one 16-byte vector of taps
 
+// The taps of VXFixedPointTaps lie in 0 .. 256 and sum to exactly 256, so every partial
+// sum of taps times bytes is at most 256 * 255 = 65280: 16-bit sums hold them exactly,
+// and twice as many fit in a vector register as 32-bit ones.
+using TapSum = uint16_t;
+
 // One pass along rows: out[y][k] = floor(sum_j taps[j] * in[y][clamp(k - half + j)] / 256).
 // The columns whose taps all fall inside the row are summed a tap at a time over all of
 // them (integer sums: the order changes nothing), which the compiler turns into vector
@@ -22,7 +28,7 @@ void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const st
     // Columns k with k - half >= 0 and k - half + klen <= width.
     const int innerFrom = half;
     const int innerTo = width - klen + half;  // inclusive; below innerFrom when none
-    std::vector<int> sums(static_cast<size_t>(std::max(0, innerTo - innerFrom + 1)));
+    std::vector<TapSum> sums(static_cast<size_t>(std::max(0, innerTo - innerFrom + 1)));
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = in + static_cast<size_t>(y) * static_cast<size_t>(width);
         uint8_t* dst = out + static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -39,12 +45,12 @@ void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const st
         }
         for (int k = 0; k < innerFrom; ++k) clamped(k);
         const int n = innerTo - innerFrom + 1;
-        int* acc = sums.data();
-        std::fill(acc, acc + n, 0);
+        TapSum* acc = sums.data();
+        std::fill(acc, acc + n, TapSum{0});
         for (int j = 0; j < klen; ++j) {
-            const int tap = taps[static_cast<size_t>(j)];
+            const TapSum tap = static_cast<TapSum>(taps[static_cast<size_t>(j)]);
             const uint8_t* from = row + j;  // column innerFrom - half + j
-            for (int i = 0; i < n; ++i) acc[i] += tap * from[i];
+            for (int i = 0; i < n; ++i) acc[i] = static_cast<TapSum>(acc[i] + tap * from[i]);
         }
         for (int i = 0; i < n; ++i) dst[innerFrom + i] = static_cast<uint8_t>(acc[i] >> 8);
         for (int k = innerTo + 1; k < width; ++k) clamped(k);
@@ -55,14 +61,15 @@ void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const st
 void FilterColumns(const uint8_t* in, uint8_t* out, int width, int height, const std::vector<int>& taps) {
     const int klen = static_cast<int>(taps.size());
     const int half = klen / 2;
-    std::vector<int> sums(static_cast<size_t>(width));
+    std::vector<TapSum> sums(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(sums.begin(), sums.end(), TapSum{0});
+        TapSum* acc = sums.data();
         for (int j = 0; j < klen; ++j) {
             const int source = std::min(std::max(y - half + j, 0), height - 1);
             const uint8_t* row = in + static_cast<size_t>(source) * static_cast<size_t>(width);
-            const int tap = taps[static_cast<size_t>(j)];
-            for (int x = 0; x < width; ++x) sums[static_cast<size_t>(x)] += tap * row[x];
+            const TapSum tap = static_cast<TapSum>(taps[static_cast<size_t>(j)]);
+            for (int x = 0; x < width; ++x) acc[x] = static_cast<TapSum>(acc[x] + tap * row[x]);
         }
         uint8_t* dst = out + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int x = 0; x < width; ++x) dst[x] = static_cast<uint8_t>(sums[static_cast<size_t>(x)] >> 8);

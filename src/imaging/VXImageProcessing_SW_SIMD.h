@@ -20,6 +20,9 @@ public:
     // New images of half and double size; roi and cropped are copied, offsets scaled.
     static VXImage* ScaleDown2x(VXImage* src);
     static VXImage* ScaleUp2x(VXImage* src);
+    // ScaleUp2x written into dst, which must hold exactly twice src's width and height
+    // with rows back to back; dst takes the placement ScaleUp2x gives its new image.
+    static void ScaleUp2xInto(VXImage* src, VXImage* dst);
 
     // Separable 8-bit fixed-point blur of width x height bytes, rows then columns, with
     // the border pixels repeated. src and dst may be the same buffer. Returns 1, or -1

@@ -65,14 +65,19 @@ void DoubleRow(const uint8_t* row, int sourceColumns, uint8_t* out, const VXPixe
 }  // namespace
 
 VXImage* VXImageProcessing_SW_SIMD::ScaleUp2x(VXImage* src) {
+    VXImage* dst = VXNewImageForWriting(2 * std::max(0, src->width), 2 * std::max(0, src->height));
+    ScaleUp2xInto(src, dst);
+    return dst;
+}
+
+void VXImageProcessing_SW_SIMD::ScaleUp2xInto(VXImage* src, VXImage* dst) {
     const int w = std::max(0, src->width);
     const int h = std::max(0, src->height);
-    VXImage* dst = VXNewImageForWriting(2 * w, 2 * h);
     CopyPlacement(src, dst);
     dst->offsetX = src->offsetX * 2;
     dst->offsetY = src->offsetY * 2;
     dst->frame = VXScaledFrameExtent(*src, 1);
-    if (w == 0 || h == 0) return dst;
+    if (w == 0 || h == 0) return;
 
     // Source columns before q - 1 go through the smoothing path; q - 1 onwards (all of
     // them for images narrower than one group of 8) through the bilinear tail.
@@ -124,5 +129,4 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleUp2x(VXImage* src) {
             odd[2 * x + 1] = static_cast<uint8_t>(Avg(t, u));
         }
     }
-    return dst;
 }

@@ -27,6 +27,13 @@ TEST(ApplyGausToImage, ShortKernelBlursAtFullSize) {
 
 TEST(ApplyGausToImage, LongKernelBlursAnEighthSizeImage) {
     ImagePtr src = TexturedImage(256, 128);
+    // A placement of its own: the blur takes the one its doublings give.
+    src->offsetX = 16;
+    src->offsetY = 8;
+    src->roi[0] = 10.0f;
+    src->cropped = 1;
+    src->frame.width = 200;
+    src->frame.height = 100;
     ImagePtr dst = Uniform(256, 128, 0);
     EXPECT_EQ(VXImageProcessing_SW::ApplyGausToImage(src.get(), dst.get(), 30.0f, 0.004f), 93);
 
@@ -41,6 +48,13 @@ TEST(ApplyGausToImage, LongKernelBlursAnEighthSizeImage) {
     ImagePtr e(VXImageProcessing_SW_SIMD::ScaleUp2x(d.get()));
     ImagePtr f(VXImageProcessing_SW_SIMD::ScaleUp2x(e.get()));
     EXPECT_EQ(0, std::memcmp(dst->data, f->data, 256 * 128));
+    for (int y : {0, 77, 127}) EXPECT_EQ(dst->rows[y], dst->data + 256 * y);
+    EXPECT_EQ(dst->offsetX, f->offsetX);
+    EXPECT_EQ(dst->offsetY, f->offsetY);
+    EXPECT_EQ(dst->cropped, 1);
+    EXPECT_EQ(dst->roi[0], 10.0f);
+    EXPECT_EQ(dst->frame.width, f->frame.width);
+    EXPECT_EQ(dst->frame.height, f->frame.height);
 }
 
 TEST(ApplyGausToImage, EveryPixelWrittenWhenSizesDoNotHalveEvenly) {

@@ -42,9 +42,12 @@ TEST(FixedTaps, RoundedTapsSumTo256) {
     EXPECT_TRUE(VXFixedPointTaps(sharpen, 3).empty());
 }
 
+// White through any kernel is the largest sum the passes hold (256 * 255), one tap of
+// 256 included.
 TEST(ApplyKernelToBuffer, UniformImagesPassUnchanged) {
     for (int value : {0, 1, 128, 254, 255})
-        for (const std::vector<float>& kernel : {Gauss(1.0f, 0.004f), Gauss(3.75f, 0.004f), Gauss(7.5f, 0.004f)}) {
+        for (const std::vector<float>& kernel :
+             {std::vector<float>{1.0f}, Gauss(1.0f, 0.004f), Gauss(3.75f, 0.004f), Gauss(7.5f, 0.004f)}) {
             ImagePtr src = Uniform(40, 24, value);
             for (bool fast : {false, true}) {
                 if (fast && kernel.size() > 16) continue;
