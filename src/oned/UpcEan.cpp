@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
@@ -33,6 +34,56 @@ float Ratio(const ScanLine* line, int k, float w) {
 
 // Run a over run b, 0 when either is missing.
 float RunRatio(const ScanLine* line, int a, int b) { return Ratio(line, a, VXElementWidth(line, b)); }
+
+// The 20 digit rows (set A, then set B) element by element: a digit is compared with
+// all of them at once, each row's sums still added in element order.
+constexpr int kDigitCandidates = 2 * kDigitRows;
+struct DigitColumns {
+    float widths[kDigitElements][kDigitCandidates] = {};
+    float pairSums[kDigitElements - 1][kDigitCandidates] = {};
+};
+
+constexpr DigitColumns MakeDigitColumns() {
+    DigitColumns c;
+    for (int r = 0; r < kDigitCandidates; ++r) {
+        const Pattern& row = kDigits[static_cast<size_t>(r / kDigitRows)][static_cast<size_t>(r % kDigitRows)];
+        for (int k = 0; k < kDigitElements; ++k) c.widths[k][r] = static_cast<float>(row.widths[k]);
+        for (int k = 0; k + 1 < kDigitElements; ++k) c.pairSums[k][r] = static_cast<float>(row.pairSums[k]);
+    }
+    return c;
+}
+constexpr DigitColumns kDigitColumns = MakeDigitColumns();
+
+// GetSymbolError of the normalised widths w and pair sums against every digit row:
+// the same sums in the same order, for all rows side by side.
+void DigitErrors(const float* w, const float* pairs, float* errors) {
+    float widthSums[kDigitCandidates] = {}, pairSums[kDigitCandidates] = {};
+    int widthsClose[kDigitCandidates], pairsClose[kDigitCandidates];
+    for (int r = 0; r < kDigitCandidates; ++r) widthsClose[r] = pairsClose[r] = 1;
+    for (int k = 0; k < kDigitElements; ++k) {
+        for (int r = 0; r < kDigitCandidates; ++r) {
+            const float d = std::fabs(kDigitColumns.widths[k][r] - w[k]);
+            widthSums[r] += d;
+            widthsClose[r] &= d <= kWidthSlack ? 1 : 0;
+        }
+    }
+    for (int k = 0; k + 1 < kDigitElements; ++k) {
+        for (int r = 0; r < kDigitCandidates; ++r) {
+            const float d = std::fabs(kDigitColumns.pairSums[k][r] - pairs[k]);
+            pairSums[r] += d;
+            pairsClose[r] &= d <= kPairSlack ? 1 : 0;
+        }
+    }
+    const float terms = static_cast<float>(2 * kDigitElements - 1);
+    for (int r = 0; r < kDigitCandidates; ++r) {
+        float e = kNoMatch;
+        if (widthsClose[r] != 0 && pairsClose[r] != 0)
+            e = (2.0f * widthSums[r] + pairSums[r]) * kCloseWeight;
+        else if (widthsClose[r] != 0 || pairsClose[r] != 0)
+            e = (2.0f * widthSums[r] + pairSums[r]) * kLooseWeight;
+        errors[r] = e / terms;
+    }
+}
 
 bool AddOnLevel(int level) {
     for (int l : kAddOnLevels)
@@ -119,16 +170,14 @@ UpcEanSymbolMatch UpcEan::CheckSymbol(UpcEanSymbolType type, const float* widths
         m.error = e;
     } else {
         // Set A rows first, then set B: ties go to the lower digit and to set A.
+        float errors[kDigitCandidates];
+        DigitErrors(w, pairs, errors);
         int best = -1;
         float bestError = 0.0f;
-        for (int parity = 0; parity < 2; ++parity) {
-            for (int d = 0; d < kDigitRows; ++d) {
-                const Pattern& row = kDigits[static_cast<size_t>(parity)][static_cast<size_t>(d)];
-                const float e = GetSymbolError(w, pairs, row.widths, row.pairSums, elements);
-                if (best < 0 || e < bestError) {
-                    best = d + 10 * parity;
-                    bestError = e;
-                }
+        for (int r = 0; r < kDigitCandidates; ++r) {
+            if (best < 0 || errors[r] < bestError) {
+                best = r;  // d + 10 * parity
+                bestError = errors[r];
             }
         }
         if (bestError > kMaxDigitError) return m;
@@ -253,7 +302,7 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
         r.valueAfterStart = first;
         r.leadingRatio = Ratio(line, i - d, guard.moduleWidth);
         r.frameEdgeRuns = VXRunReachesFrameEdge(line, i - d) ? kVXLeadingRunAtFrameEdge : 0;
-        return Keep(r, addToCache, &last);
+        return Keep(std::move(r), addToCache, &last);
     };
     WalkGuardPositions(from, to, d, count, visit);
     return last;
@@ -277,7 +326,7 @@ VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int directi
         r.level = level;
         r.trailingRatio = Ratio(line, i + 3 * d, guard.moduleWidth);
         r.frameEdgeRuns = VXRunReachesFrameEdge(line, i + 3 * d) ? kVXTrailingRunAtFrameEdge : 0;
-        return Keep(r, addToCache, &last);
+        return Keep(std::move(r), addToCache, &last);
     };
     WalkGuardPositions(from, to, d, count, visit);
     return last;

@@ -3,6 +3,7 @@
 // character the follower asks for at the chain positions where it belongs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,54 @@ TEST(UpcEanMatch, SymbolMatcherReadsEveryDigitBothWays) {
             EXPECT_EQ(b.code, d + 10 * (1 - parity));
         }
     }
+}
+
+// A digit is matched against all twenty rows at once: code and error must be exactly
+// those of the best row by GetSymbolError (lowest error, the first of equals), on
+// clean, blurred and broken widths alike.
+TEST(UpcEanMatch, DigitMatchIsTheBestRowOfGetSymbolError) {
+    int found = 0, refused = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const auto& set = (trial / 10) % 2 == 0 ? kUpcEanSetA[trial % 10] : kUpcEanSetB[trial % 10];
+        float w[4];
+        unsigned noise = 2654435761u * static_cast<unsigned>(trial + 1);
+        for (int k = 0; k < 4; ++k) {
+            noise = noise * 1103515245u + 12345u;
+            const float shift = static_cast<float>((noise >> 16) % 2001) / 1000.0f - 1.0f;  // -1 .. 1 module
+            w[k] = std::max(0.05f, 2.5f * (static_cast<float>(set[k]) + shift * static_cast<float>(trial % 4) / 3.0f));
+        }
+        const std::vector<float> runs = {9.0f, w[0], w[1], w[2], w[3], 9.0f};
+        const UpcEanSymbolMatch m = UpcEan::CheckSymbol(Digit, runs.data() + 1, 7, 4, 1, 0, 0, 6, 1);
+
+        const float u = (((w[0] + w[1]) + w[2]) + w[3]) / 7.0f;
+        float pairs[3], norm[4];
+        for (int k = 0; k < 3; ++k) pairs[k] = (w[k] + w[k + 1]) / u;
+        for (int k = 0; k < 4; ++k) norm[k] = w[k] / u;
+        int best = -1;
+        float bestError = 0.0f;
+        for (int r = 0; r < 20; ++r) {
+            const auto& row = r < 10 ? kUpcEanSetA[r] : kUpcEanSetB[r - 10];
+            const int widths[4] = {row[0], row[1], row[2], row[3]};
+            const int sums[3] = {row[0] + row[1], row[1] + row[2], row[2] + row[3]};
+            const float e = UpcEan::GetSymbolError(norm, pairs, widths, sums, 4);
+            if (best < 0 || e < bestError) {
+                best = r;
+                bestError = e;
+            }
+        }
+        if (bestError > 0.2f) {
+            EXPECT_EQ(m.found, 0) << trial;
+            ++refused;
+            continue;
+        }
+        ASSERT_EQ(m.found, 1) << trial;
+        EXPECT_EQ(m.code, best) << trial;
+        EXPECT_EQ(m.error, bestError) << trial;  // the very same float
+        ++found;
+    }
+    // Both outcomes were exercised.
+    EXPECT_GT(found, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(UpcEanMatch, SymbolMatcherBoundsGuardsAndModule) {
