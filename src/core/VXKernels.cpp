@@ -70,23 +70,26 @@ int VXMmakeGaussMatrix_1d_bySigma(float* out, float sigma, float amount, int sha
 
 namespace {
 
-// The kernels made so far, by the bits of their sigma and cutoff. Callers pass a few
-// constants, so the cache stays small; past kMaxCachedKernels it stops growing and
-// further kernels are built on each call.
+// The kernels made so far, by the bits of their sigma and cutoff, in static storage:
+// a request that fills an entry takes no heap for it. Callers pass a few constants, so
+// the cache stays small; once its kMaxCachedKernels entries are taken, further kernels
+// are built on each call.
 struct CachedKernel {
     float sigma;
     float cutoff;
-    std::vector<float> taps;
+    int length;
+    float taps[VX_MAX_GAUSS_TAPS];
 };
-constexpr size_t kMaxCachedKernels = 32;
+constexpr int kMaxCachedKernels = 16;
 
-std::mutex& KernelCacheLock() {
-    static std::mutex lock;
-    return lock;
-}
+struct KernelCache {
+    std::mutex lock;
+    int used = 0;
+    CachedKernel entries[kMaxCachedKernels];
+};
 
-std::vector<CachedKernel>& KernelCache() {
-    static std::vector<CachedKernel> cache;
+KernelCache& TheKernelCache() {
+    static KernelCache cache;
     return cache;
 }
 
@@ -95,19 +98,28 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0
 }  // namespace
 
 int VXGaussKernelCached(float* out, float sigma, float cutoff) {
+    KernelCache& cache = TheKernelCache();
     {
-        std::lock_guard<std::mutex> hold(KernelCacheLock());
-        for (const CachedKernel& k : KernelCache()) {
+        std::lock_guard<std::mutex> hold(cache.lock);
+        for (int i = 0; i < cache.used; ++i) {
+            const CachedKernel& k = cache.entries[i];
             if (!SameBits(k.sigma, sigma) || !SameBits(k.cutoff, cutoff)) continue;
-            std::copy(k.taps.begin(), k.taps.end(), out);
-            return static_cast<int>(k.taps.size());
+            std::copy(k.taps, k.taps + k.length, out);
+            return k.length;
         }
     }
     const int n = VXMmakeGaussMatrix_1d_bySigma(out, sigma, 1.0f, 0, cutoff);
     if (n <= 0) return n;
-    std::lock_guard<std::mutex> hold(KernelCacheLock());
-    std::vector<CachedKernel>& cache = KernelCache();
-    if (cache.size() < kMaxCachedKernels) cache.push_back(CachedKernel{sigma, cutoff, std::vector<float>(out, out + n)});
+    std::lock_guard<std::mutex> hold(cache.lock);
+    // Another thread may have added the same kernel meanwhile: a second copy is
+    // harmless, the first one found answers.
+    if (cache.used < kMaxCachedKernels) {
+        CachedKernel& k = cache.entries[cache.used++];
+        k.sigma = sigma;
+        k.cutoff = cutoff;
+        k.length = n;
+        std::copy(out, out + n, k.taps);
+    }
     return n;
 }
 
