@@ -14,7 +14,7 @@ constexpr double kHalfPi = kVXPi / 2;
 constexpr int kBins = 36;                    // 5-degree orientation bins over [0, pi)
 constexpr float kBinsPerRadian = 11.459156f;  // 36 / pi
 // Gradients of magnitude 51 or less are noise, not bar edges.
-constexpr float kMinSquaredMagnitude = 2601.0f;
+constexpr int kMinSquaredMagnitude = 2601;
 
 float ArcTangentUpToOne(float v) {
     const float a = std::fabs(v);
@@ -46,12 +46,15 @@ inline VXAngleStrength PixelAngle(const VXImage* image, float x, float y) {
     const uint8_t* above = image->rows[Y - 1];
     const uint8_t* row = image->rows[Y];
     const uint8_t* below = image->rows[Y + 1];
-    const float gx = static_cast<float>((above[X + 1] + 2 * row[X + 1] + below[X + 1]) -
-                                        (above[X - 1] + 2 * row[X - 1] + below[X - 1]));
-    const float gy = static_cast<float>((below[X - 1] + 2 * below[X] + below[X + 1]) -
-                                        (above[X - 1] + 2 * above[X] + above[X + 1]));
-    const float squared = gx * gx + gy * gy;
-    if ((gx == 0.0f && gy == 0.0f) || squared <= kMinSquaredMagnitude) return result;
+    const int igx = (above[X + 1] + 2 * row[X + 1] + below[X + 1]) - (above[X - 1] + 2 * row[X - 1] + below[X - 1]);
+    const int igy = (below[X - 1] + 2 * below[X] + below[X + 1]) - (above[X - 1] + 2 * above[X] + above[X + 1]);
+    // |g| <= 1020, so the squared magnitude (at most 2080800) is exact in an int and in
+    // a float alike: flat pixels are refused before any float work.
+    const int isquared = igx * igx + igy * igy;
+    if (isquared <= kMinSquaredMagnitude) return result;
+    const float gx = static_cast<float>(igx);
+    const float gy = static_cast<float>(igy);
+    const float squared = static_cast<float>(isquared);
 
     result.strength = std::sqrt(squared);
     if (gx == 0.0f)
