@@ -1,7 +1,9 @@
 // The DotCode search's fixed costs per region and scale: the front object's working
 // record, dot detection over the blocks of a frame, the seed block's lattice test, and
-// the region spectrum of the direct-part-marking angle; and the whole attempt on the
-// small clean frames of the corpus (where the corpus is found), read or refused.
+// the region spectrum of the direct-part-marking angle; the whole attempt on the small
+// clean frames of the corpus (where the corpus is found), read or refused; and those
+// frames through the decode entry point, with every symbology or DotCode alone, and
+// the camera frames of every symbology at Fast with DotCode alone (its share of them).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +15,8 @@
 #include <stb/stb_image.h>
 
 #include "BenchCorpus.h"
+#include "CorpusCamera.h"
+#include "engine/Vexilon.h"
 #include "core/VXRectangles.h"
 
 #include "core/VXImage.h"
@@ -160,5 +164,42 @@ void BM_DotcodeSmallCleanFrame(benchmark::State& state) {
     VXReleaseImage(image);
 }
 BENCHMARK(BM_DotcodeSmallCleanFrame)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The clean DotCode frame range(0) (in the order above) through the decode entry
+// point at Normal with every symbology enabled: the padded working image, both scales,
+// and the other roads that look at the frame.
+void BM_DotcodeCleanFrameDecode(benchmark::State& state) {
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames("Dotcode", "clean");
+    if (static_cast<size_t>(state.range(0)) >= frames.size()) {
+        state.SkipWithError("no clean DotCode images: the corpus is not beside the project");
+        return;
+    }
+    static NSVexilon::Config* const defaults = NSVexilon::Config::Initialize().GetConfig();
+    const std::unique_ptr<NSVexilon::Config> config = NSVexilon::Config::Snapshot(*defaults);
+    config->decodingSpeed = NSVexilon::Normal;
+    vxbench::DecodeFrames(state, {frames[static_cast<size_t>(state.range(0))]}, *config);
+}
+BENCHMARK(BM_DotcodeCleanFrameDecode)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The five clean DotCode frames with DotCode alone enabled, at Normal.
+void BM_DotcodeOnlyCleanFrames(benchmark::State& state) {
+    vxbench::DecodeVariant(state, "Dotcode", "clean", NSVexilon::Dotcode);
+}
+BENCHMARK(BM_DotcodeOnlyCleanFrames)->Unit(benchmark::kMillisecond);
+
+// Every camera frame of the corpus (all symbologies) at Fast with DotCode alone enabled:
+// what DotCode adds to a Fast decode of frames that mostly hold other symbols.
+void BM_DotcodeOnlyCameraFramesFast(benchmark::State& state) {
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CameraFrames("");
+    if (frames.empty()) {
+        state.SkipWithError("no camera images: the corpus is not beside the project");
+        return;
+    }
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::Dotcode);
+    config.decodingSpeed = NSVexilon::Fast;
+    vxbench::DecodeFrames(state, frames, config);
+}
+BENCHMARK(BM_DotcodeOnlyCameraFramesFast)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -132,14 +132,15 @@ void Dotcode::Decode() {
     // nothing was read, analysed again with the frame's edge bounding the dots (a symbol
     // drawn flush with a small frame has most of its dots near its edge), and its seeds
     // tried with what is left of the budgets.
-    RunSeeds(order, columns, rows, blocks, config, false, blockBudget, gridSearchBudget);
-    if (results.empty() && blockBudget > 0 && gridSearchBudget > 0 && ScanMissesMostOfFrame(*image, config.maxDotSize))
-        RunSeeds(order, columns, rows, blocks, config, true, blockBudget, gridSearchBudget);
+    const bool edgePass = ScanMissesMostOfFrame(*image, config.maxDotSize);
+    RunSeeds(order, columns, rows, blocks, config, false, !edgePass, blockBudget, gridSearchBudget);
+    if (results.empty() && blockBudget > 0 && gridSearchBudget > 0 && edgePass)
+        RunSeeds(order, columns, rows, blocks, config, true, true, blockBudget, gridSearchBudget);
 }
 
 void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int rows,
                        std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, DotsDetectorConfig& config,
-                       bool frameEdge, int& blockBudget, int& gridSearchBudget) {
+                       bool frameEdge, bool lastPass, int& blockBudget, int& gridSearchBudget) {
     DotcodeContainer& c = *container;
     VXImage* image = c.image;
     DotsDetector detector(image);
@@ -182,6 +183,10 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
                 }
             }
         if (seed == nullptr) break;
+        // When every seed left lies on a lattice already refused, the seeds left would
+        // only spend the budgets on lattice tests and repeated refusals; after the last
+        // pass nothing reads the budgets.
+        if (lastPass && SeedsAllRefused(blocks, frameEdge)) break;
 
         // The lattice test: the block's own spectrum, else that of its dots drawn alone.
         seed->processed = 1;
@@ -248,6 +253,17 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         lattice.gridSearchDelta = gridSearchBudget - gridSearchBefore;
         RememberRefused(std::move(lattice));
     }
+}
+
+bool Dotcode::SeedsAllRefused(const std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, bool frameEdge) const {
+    if (refused.empty()) return false;
+    const size_t sinkCount = sink != nullptr ? sink->Count() : 0;
+    int blockDelta = 0, gridSearchDelta = 0;
+    for (const std::unique_ptr<BlockAnalyzer>& b : blocks)
+        if (b != nullptr && b->processed == 0 && b->dots.size() >= kMinSeedDots &&
+            !RefusedAt(b->dots[0], frameEdge, sinkCount, blockDelta, gridSearchDelta))
+            return false;
+    return true;
 }
 
 bool Dotcode::RefusedAt(const VXDot& seed, bool frameEdge, size_t sinkCount, int& blockDelta,

@@ -108,6 +108,9 @@ private:
     // false when it would not.
     bool RefusedAt(const VXDot& seed, bool frameEdge, size_t sinkCount, int& blockDelta, int& gridSearchDelta) const;
     void RememberRefused(RefusedLattice r);
+    // True when every block still a seed candidate would repeat a refused lattice (and
+    // there is one).
+    bool SeedsAllRefused(const std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, bool frameEdge) const;
 
     // Hands a symbol read at `location` to `results` and the sink; blocks of `order`
     // under its corners are no seeds any more.
@@ -115,7 +118,8 @@ private:
                    int columns, int rows, std::vector<std::unique_ptr<BlockAnalyzer>>& blocks);
     // Analyses the blocks of `order` into `blocks` (their dots found with `frameEdge`,
     // DotsDetectorConfig::frameEdge), then tries seeds while both budgets last.
+    // `lastPass`: no pass follows this one, so the budgets left are not read afterwards.
     void RunSeeds(const std::vector<VXPointInt>& order, int columns, int rows,
                   std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, DotsDetectorConfig& config, bool frameEdge,
-                  int& blockBudget, int& gridSearchBudget);
+                  bool lastPass, int& blockBudget, int& gridSearchBudget);
 };

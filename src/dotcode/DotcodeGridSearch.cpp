@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
@@ -151,6 +153,40 @@ struct Pending {
     VXPoint stepB;
 };
 
+// Room for kMaxPending entries, each constructed when it is pushed.
+class PendingList {
+public:
+    PendingList() = default;
+    PendingList(const PendingList&) = delete;
+    PendingList& operator=(const PendingList&) = delete;
+    Pending& operator[](int i) { return *reinterpret_cast<Pending*>(storage_ + i * sizeof(Pending)); }
+    void Set(int i, const Pending& p) { new (storage_ + i * sizeof(Pending)) Pending(p); }
+
+private:
+    static_assert(std::is_trivially_destructible<Pending>::value, "entries are never destroyed");
+    alignas(Pending) unsigned char storage_[kMaxPending * sizeof(Pending)];
+};
+
+// Whether a segment of `steps` steps from `cell` (along the rows and columns too when
+// `straight`) has a never-visited cell to probe.
+bool AnyOpenCell(const DotcodeContainer& c, VXPointInt cell, int steps, bool straight) {
+    auto open = [&](int x, int y) { return c.State(x, y) == kVXLatticeUnvisited && DotcodeContainer::InLattice(x, y); };
+    for (int k = -steps; k <= steps; ++k) {
+        if (k == 0) continue;
+        if (open(cell.x + k, cell.y + k) || open(cell.x - k, cell.y + k)) return true;
+        if (straight && (open(cell.x + 2 * k, cell.y) || open(cell.x, cell.y + 2 * k))) return true;
+    }
+    return false;
+}
+
+// Whether a cell has a dot among its eight neighbours.
+bool NextToDot(const DotcodeContainer& c, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if ((dx != 0 || dy != 0) && c.State(x + dx, y + dy) == kVXLatticeDot) return true;
+    return false;
+}
+
 }  // namespace
 
 bool Dotcode::AreDeltasValid(VXPoint stepA, VXPoint stepB) {
@@ -215,6 +251,10 @@ int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot 
                            VXPoint stepA, VXPoint stepB, int steps, int depth, int straight, int maxDepth) {
     DotcodeContainer& c = *container;
     if (cell.x < kOriginMin || cell.x > kOriginMax || cell.y < kOriginMin || cell.y > kOriginMax) return 0;
+    // Only never-visited cells are probed, and only a probe marks anything or leads
+    // further: a segment whose cells have all been visited does nothing. (The refinement
+    // walks again from every dot of the lattice, most of whose neighbours are visited.)
+    if (!AnyOpenCell(c, cell, steps, straight != 0)) return 0;
     if (!AreDeltasValid(stepA, stepB)) return 0;
 
     // The prediction may be a little off near the origin; further out the steps have
@@ -233,7 +273,9 @@ int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot 
     if (t + 12 < config.highThreshold && count < 3) thresholds[count++] = t + 12;
     if (t - 12 > config.lowThreshold && count < 3) thresholds[count++] = t - 12;
 
-    Pending pending[kMaxPending];
+    // Filled as dots are found: most segments find none, and blank records for all of
+    // the slots would cost more than their probes.
+    PendingList pending;
     int pendingCount = 0;
     int marked = 0;
 
@@ -257,7 +299,7 @@ int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot 
         return d;
     };
     auto push = [&](int x, int y, const VXDot& d, VXPoint a, VXPoint b) {
-        if (pendingCount < kMaxPending) pending[pendingCount++] = {{x, y}, d, a, b};
+        if (pendingCount < kMaxPending) pending.Set(pendingCount++, Pending{{x, y}, d, a, b});
     };
     // A cell may be probed while it lies in the lattice and was never visited.
     auto open = [&](int x, int y) {
@@ -382,12 +424,25 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
 
     // Refinement: walks of growing length from every dot, then along rows and columns,
     // then from empty cells next to a dot, until a round marks nothing new.
+    //
+    // A pass that marks nothing changes nothing but the cells' steps, which it sets to
+    // the lattice's mean steps; run again before anything else is marked, it finds the
+    // lattice as it left it and again marks nothing. Such repeats are left out: `marks`
+    // counts the cells marked so far, and the mean steps are set again only when it has
+    // grown since they were last set.
+    long marks = 0, stepsSetAt = -1;
     for (int l = 1; l < config.stepCount; ++l) {
+        long idleAt[3] = {-1, -1, -1};  // the marks when each pass last marked nothing
         int marked = 0;
         do {
             marked = 0;
             for (int pass = 0; pass < 3; ++pass) {
-                GetAverageDeltas(VXRectWithRectInt(bounds));
+                if (idleAt[pass] == marks) continue;
+                if (stepsSetAt != marks) {
+                    GetAverageDeltas(VXRectWithRectInt(bounds));
+                    stepsSetAt = marks;
+                }
+                int passMarked = 0;
                 const VXRectInt scan = bounds;
                 for (int y = scan.minY; y <= scan.maxY; ++y)
                     for (int x = scan.minX; x <= scan.maxX; ++x) {
@@ -395,14 +450,17 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                         const VXPointInt here{x, y};
                         if (pass < 2 && s == kVXLatticeDot) {
                             const VXDot rec = c.Dot(x, y);
-                            marked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
-                                                    pass == 0 ? 8 : 0);
-                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty &&
-                                   GetClosestGoodDotDistance(here, 2) == 1) {
+                            passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
+                                                        pass == 0 ? 8 : 0);
+                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty && NextToDot(c, x, y)) {
+                            // (The nearest dot one cell away: the cell itself holds none.)
                             const VXDot rec = c.Dot(x, y);
-                            marked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
+                            passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
                         }
                     }
+                if (passMarked == 0) idleAt[pass] = marks;
+                marks += passMarked;
+                marked += passMarked;
             }
         } while (marked > 0);
     }

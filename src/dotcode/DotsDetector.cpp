@@ -23,6 +23,17 @@ bool Readable(const VXImage* image) {
 float Bilinear(const VXImage* image, float x, float y) {
     const int w = image->width;
     const int h = image->height;
+    // Inside the image, away from its last row and column, no clamp changes anything.
+    if (x >= 0.0f && y >= 0.0f && x < static_cast<float>(w - 1) && y < static_cast<float>(h - 1)) {
+        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+        const float ax = x - static_cast<float>(ix), ay = y - static_cast<float>(iy);
+        const uint8_t* top = image->rows[iy] + ix;
+        const uint8_t* bottom = image->rows[iy + 1] + ix;
+        const float p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+        const float upper = p00 + (p10 - p00) * ax;
+        const float lower = p01 + (p11 - p01) * ax;
+        return upper + (lower - upper) * ay;
+    }
     int ix = static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(w - 1)));
     int iy = static_cast<int>(std::clamp(y, 0.0f, static_cast<float>(h - 1)));
     const float ax = std::clamp(x - static_cast<float>(ix), 0.0f, 1.0f);
@@ -54,11 +65,58 @@ bool BelongsToDot(float v, int kind, int t) {
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
 
-// The walk of GetLineSize from (x, y) along `angle` (and back), while `inDot` holds.
+// A walk's direction: the cosine and sine of its angle.
+struct Direction {
+    float cos = 1.0f;
+    float sin = 0.0f;
+};
+
+Direction DirectionOf(float angle) {
+    Direction d;
+    d.cos = std::cos(angle);
+    d.sin = std::sin(angle);
+    return d;
+}
+
+// The directions of the quality test: across, down, and the rays of every ray count;
+// and the eight positions tried around a prediction that missed its dot. Each is the
+// one its angle gives, computed once instead of on every use.
+struct TestDirections {
+    Direction across, down;
+    Direction rays[kVXMaxDotRays + 1][kVXMaxDotRays];  // [count][ray]
+    Direction around[8];
+
+    TestDirections() {
+        // Read through a volatile so that every value comes from the same run-time
+        // functions as a walk's own would.
+        volatile float zero = 0.0f, right = 1.5707964f;
+        across = DirectionOf(zero);
+        down = DirectionOf(right);
+        for (int n = 1; n <= kVXMaxDotRays; ++n) {
+            const float angleStep = static_cast<float>(2.0 * kVXPi / n);
+            for (int i = 0; i < n; ++i) {
+                volatile float angle = static_cast<float>(i) * angleStep;
+                rays[n][i] = DirectionOf(angle);
+            }
+        }
+        for (int k = 0; k < 8; ++k) {
+            volatile float angle = static_cast<float>(k * kVXPi / 4.0);
+            around[k] = DirectionOf(angle);
+        }
+    }
+};
+
+const TestDirections& Directions() {
+    static const TestDirections directions;
+    return directions;
+}
+
+// The walk of GetLineSize from (x, y) along `direction` (and back), while `inDot` holds.
 template <class InDot>
-float WalkDot(const InDot& inDot, float limit, float step, float& x, float& y, float angle, float size, int bothWays) {
-    const float dx = std::cos(angle) * step;
-    const float dy = std::sin(angle) * step;
+float WalkDot(const InDot& inDot, float limit, float step, float& x, float& y, Direction direction, float size,
+              int bothWays) {
+    const float dx = direction.cos * step;
+    const float dy = direction.sin * step;
     float len = 0.0f;
     float fx = x, fy = y;
     for (;;) {
@@ -89,17 +147,64 @@ struct Run {
     int last = -1;    // last column seen of this polarity, -1 after the other one
 };
 
-// The square marking a tested spot; its value is the width the row scan jumps.
-void PaintMark(VXImage* mask, double left, double top, int side) {
-    if (side <= 0) return;
-    VXFillRectFast(mask, static_cast<uint8_t>(side % 256), static_cast<int>(left + 0.5), static_cast<int>(top + 0.5),
-                   side, side);
+
+// GetLineSize along a direction given by its cosine and sine, on a readable image.
+float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind, int threshold, float step, float& x,
+               float& y, Direction direction, float size, int bothWays) {
+    const float limit = std::min(config.maxDotSize, 2.0f * size);
+    if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
+    const auto inDot = [&](float px, float py) { return BelongsToDot(Bilinear(image, px, py), kind, threshold); };
+    if (!config.frameEdge) {
+        // A walk that could leave the image is refused.
+        if (!(x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
+              y + limit <= static_cast<float>(image->height - 2)))
+            return 0.0f;
+        return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
+    }
+    // With the frame's edge bounding the dots, a walk that could leave the frame ends at
+    // its edge: the background lies beyond, so a dot drawn up to the frame's edge is
+    // measured whole. (A walk reads at most one step past the limit.)
+    const FramePixels frame(image);
+    if (!frame.Holds(x, y)) return 0.0f;
+    const float reach = limit + step;
+    if (frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach))
+        return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
+    return WalkDot([&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); }, limit, step, x, y,
+                   direction, size, bothWays);
 }
 
 }  // namespace
 
 DotsDetector::DotsDetector(VXImage* image_) : image(image_), mask(nullptr) {
-    if (Readable(image)) mask = VXNewImage(image->width, image->height);
+    if (!Readable(image)) return;
+    // A whole frame's mask made blank at once costs more than the few blocks a search
+    // scans: its tiles are made blank when first touched.
+    mask = VXNewImageForWriting(image->width, image->height);
+    tilesPerRow = (image->width + kMaskTile - 1) / kMaskTile;
+    blankTiles.assign(static_cast<size_t>(tilesPerRow) * ((image->height + kMaskTile - 1) / kMaskTile), 0);
+}
+
+void DotsDetector::BlankMask(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, mask->width - 1);
+    y1 = std::min(y1, mask->height - 1);
+    for (int ty = y0 / kMaskTile; ty <= y1 / kMaskTile && y0 <= y1; ++ty)
+        for (int tx = x0 / kMaskTile; tx <= x1 / kMaskTile && x0 <= x1; ++tx) {
+            uint8_t& blank = blankTiles[static_cast<size_t>(ty) * tilesPerRow + tx];
+            if (blank != 0) continue;
+            blank = 1;
+            const int left = tx * kMaskTile, width = std::min(kMaskTile, mask->width - left);
+            for (int y = ty * kMaskTile; y < std::min((ty + 1) * kMaskTile, mask->height); ++y)
+                std::memset(mask->rows[y] + left, 0, static_cast<size_t>(width));
+        }
+}
+
+void DotsDetector::PaintMark(double left, double top, int side) {
+    if (side <= 0) return;
+    const int x = static_cast<int>(left + 0.5), y = static_cast<int>(top + 0.5);
+    BlankMask(x, y, x + side, y + side);
+    VXFillRectFast(mask, static_cast<uint8_t>(side % 256), x, y, side, side);
 }
 
 DotsDetector::~DotsDetector() { VXReleaseImage(mask); }
@@ -130,6 +235,7 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(config.x) + config.width, w));
     const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(config.y) + config.height, h));
     if (x1 <= x0 || y1 <= y0) return found;
+    BlankMask(x0, y0, x1 - 1, y1 - 1);
     for (int y = y0; y < y1; ++y) std::memset(mask->rows[y] + x0, 0, static_cast<size_t>(x1 - x0));
     if (x1 - x0 < 2) return found;
 
@@ -188,6 +294,14 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
                     TestCandidate(config, 1 - kind, t, ended.start + ended.length / 2, y, ended.length, found);
                 ended = Run();
                 prevKind = kind;
+                // The rest of the run, up to the next change of polarity or tested spot,
+                // only grows it: the run that ended before it was just closed, and a
+                // candidate is tested only where a run ends. (The marks are read after
+                // the test above, which may have painted some on this row.)
+                int next = c + 1;
+                while (next < end && marks[next] == 0 && (row[next] < t ? 1 : 0) == kind) ++next;
+                current.length += next - 1 - c;
+                c = next - 1;
                 current.last = c;
             }
         }
@@ -199,7 +313,9 @@ void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int thres
                                  std::vector<VXDot>& found) {
     if (CheckLine(config, kind, threshold, cx, cy, 0, 1, size, 1) == 0) return;
     if (static_cast<float>(size) > config.maxDotSize) return;
-    if (cx < 0 || cy < 0 || cx >= mask->width || cy >= mask->height || mask->rows[cy][cx] != 0) return;
+    if (cx < 0 || cy < 0 || cx >= mask->width || cy >= mask->height) return;
+    BlankMask(cx, cy, cx, cy);
+    if (mask->rows[cy][cx] != 0) return;
     if (CheckDiagonals(config, kind, threshold, cx, cy, size) < 1) return;
 
     const float step = size < 8 ? 0.5f : 1.0f;
@@ -217,11 +333,11 @@ void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int thres
         dot.threshold = threshold;
         found.push_back(dot);
         const float r = config.markScale * (fsize * 0.5f - 1.0f);
-        PaintMark(mask, static_cast<double>(fx - r), static_cast<double>(fy - r), static_cast<int>(2.0f * r));
+        PaintMark(static_cast<double>(fx - r), static_cast<double>(fy - r), static_cast<int>(2.0f * r));
     } else {
         // A rejected spot is marked too, so later thresholds do not test it again.
         const float r = fsize * 0.5f;
-        PaintMark(mask, static_cast<double>(static_cast<float>(cx) - r), static_cast<double>(static_cast<float>(cy) - r),
+        PaintMark(static_cast<double>(static_cast<float>(cx) - r), static_cast<double>(static_cast<float>(cy) - r),
                   static_cast<int>(2.0f * r));
     }
 }
@@ -268,27 +384,9 @@ int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int thres
 float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                                 float& x, float& y, float angle, float size, int bothWays) {
     if (!Readable(image)) return 0.0f;
-    const float limit = std::min(config.maxDotSize, 2.0f * size);
-    if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
-    const auto inDot = [&](float px, float py) { return BelongsToDot(Bilinear(image, px, py), kind, threshold); };
-    if (!config.frameEdge) {
-        // A walk that could leave the image is refused.
-        if (!(x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
-              y + limit <= static_cast<float>(image->height - 2)))
-            return 0.0f;
-        return WalkDot(inDot, limit, step, x, y, angle, size, bothWays);
-    }
-    // With the frame's edge bounding the dots, a walk that could leave the frame ends at
-    // its edge: the background lies beyond, so a dot drawn up to the frame's edge is
-    // measured whole. (A walk reads at most one step past the limit.)
-    const FramePixels frame(image);
-    if (!frame.Holds(x, y)) return 0.0f;
-    const float reach = limit + step;
-    if (frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach))
-        return WalkDot(inDot, limit, step, x, y, angle, size, bothWays);
-    return WalkDot([&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); }, limit, step, x, y, angle,
-                   size, bothWays);
+    return LineSize(config, image, kind, threshold, step, x, y, DirectionOf(angle), size, bothWays);
 }
+
 
 float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                                   float& x, float& y, float& size) {
@@ -306,11 +404,12 @@ float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, in
     const float t = static_cast<float>(threshold);
     if ((kind == 0 && v < t) || (kind == 1 && v > t)) return 0.0f;
 
+    const TestDirections& directions = Directions();
     float cx = x, cy = y;
     const float s = size;
-    const float across = GetLineSize(config, image, kind, threshold, step, cx, cy, 0.0f, s, 1);
+    const float across = LineSize(config, image, kind, threshold, step, cx, cy, directions.across, s, 1);
     if (!(across > s / 2.0f && across < 2.0f * s)) return 0.0f;
-    const float down = GetLineSize(config, image, kind, threshold, step, cx, cy, 1.5707964f, s, 1);
+    const float down = LineSize(config, image, kind, threshold, step, cx, cy, directions.down, s, 1);
     if (!(down > s / 2.0f && down < 2.0f * s)) return 0.0f;
     x = cx;
     y = cy;
@@ -319,14 +418,13 @@ float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, in
     const int n = std::min(config.rayCount, kVXMaxDotRays);
     if (n < 1) return 0.0f;
     const int allowedMisses = static_cast<int>((1.0 - static_cast<double>(config.minQuality)) * n + 0.5);
-    const float angleStep = static_cast<float>(2.0 * kVXPi / n);
+    const Direction* rayDirections = directions.rays[n];
     float rays[kVXMaxDotRays];
     int hits = 0;
     int misses = 0;
     for (int i = 0; i < n; ++i) {
         float rx = x, ry = y;
-        const float r =
-            GetLineSize(config, image, kind, threshold, step, rx, ry, static_cast<float>(i) * angleStep, size / 2.0f, 0);
+        const float r = LineSize(config, image, kind, threshold, step, rx, ry, rayDirections[i], size / 2.0f, 0);
         if (r > 0.0f) {
             rays[hits++] = r;
         } else {
@@ -374,9 +472,8 @@ float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, i
     // The prediction may sit just off the dot: try around it.
     const float ox = x, oy = y;
     const int positions = radius > 0.3f ? 8 : 1;
-    for (int k = 0; k < positions; ++k) {
-        const float a = static_cast<float>(k * kVXPi / 4.0);
-        if (measureAt(ox + radius * std::sin(a), oy + radius * std::cos(a))) return best;
-    }
+    const Direction* around = Directions().around;
+    for (int k = 0; k < positions; ++k)
+        if (measureAt(ox + radius * around[k].sin, oy + radius * around[k].cos)) return best;
     return 0.0f;
 }

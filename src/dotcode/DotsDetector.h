@@ -3,6 +3,7 @@
 // diagonals filter them, and a ray test rates their roundness.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -79,9 +80,20 @@ public:
     int CheckDiagonals(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int& size);
 
     VXImage* image;  // not owned
-    VXImage* mask;   // owned; a non-zero byte is the width of the square painted over a tested dot
+    // Owned; a non-zero byte is the width of the square painted over a tested dot. Only
+    // the parts FindDots has scanned or painted are defined.
+    VXImage* mask;
 
 private:
+    static constexpr int kMaskTile = 32;
+    int tilesPerRow = 0;
+    std::vector<uint8_t> blankTiles;  // per tile of the mask: made blank yet
+
+    // Makes the mask's tiles under x0..x1 by y0..y1 (inclusive, clipped) blank where they
+    // were never touched.
+    void BlankMask(int x0, int y0, int x1, int y1);
+    // The square marking a tested spot; its value is the width the row scan jumps.
+    void PaintMark(double left, double top, int side);
     void TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,
                        std::vector<VXDot>& found);
     bool HasPolarity(const DotsDetectorConfig& config, int kind, int threshold, int x, int y) const;

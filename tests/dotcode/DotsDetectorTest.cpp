@@ -1,6 +1,7 @@
 // Dot detection on drawn discs: what is found, where, how large and how round.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -141,6 +142,53 @@ TEST(DotsDetector, RescanningClearsTheMaskOnlyInsideItsRectangle) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_NEAR(left[0].x, 60.0f, 1.0f);
     EXPECT_NE(detector.mask->rows[60][140], 0);
+}
+
+// The mask is made blank only where the scans reach. Its buffer may come back from the
+// image pool full of old bytes (here 0xFF, a mark everywhere): scans of blocks in turn,
+// whose marks spill over their edges, must find what they find on a clean mask.
+TEST(DotsDetector, BlocksScannedInTurnFindTheSameDotsOnARecycledMask) {
+    DotImage image(320, 256, 225);
+    const auto [a, b] = SquareBasis(9, 12);
+    for (const LatticePoint& p : Lattice({160.3f, 128.6f}, a, b, 6, 6, 314, 250)) image.Disc(p.x, p.y, 5, 30);
+    // Each block's own scan, then the whole image again: every dot of every scan.
+    auto scanInTurn = [&](DotsDetector& detector) {
+        std::vector<VXDot> all;
+        DotsDetectorConfig config = WholeImage(image, 128);
+        for (int y = 0; y < 256; y += 64)
+            for (int x = 0; x < 320; x += 64) {
+                config.x = x;
+                config.y = y;
+                config.width = config.height = 64;
+                const std::vector<VXDot> found = detector.FindDots(config);
+                all.insert(all.end(), found.begin(), found.end());
+            }
+        const std::vector<VXDot> whole = detector.FindDots(WholeImage(image, 128));
+        all.insert(all.end(), whole.begin(), whole.end());
+        return all;
+    };
+
+    VXImagePoolTrim();
+    std::vector<VXDot> clean;
+    {
+        DotsDetector detector(image.get());
+        clean = scanInTurn(detector);
+    }
+    ASSERT_GT(clean.size(), 400u);
+    VXImagePoolTrim();
+    VXImage* old = VXNewImageForWriting(320, 256);
+    std::fill(old->data, old->data + old->allocatedSize, uint8_t{0xFF});
+    VXReleaseImage(old);  // its buffer is the next one of this size the pool hands out
+    DotsDetector recycled(image.get());
+    const std::vector<VXDot> again = scanInTurn(recycled);
+    ASSERT_EQ(again.size(), clean.size());
+    for (size_t i = 0; i < clean.size(); ++i) {
+        EXPECT_EQ(again[i].x, clean[i].x) << i;
+        EXPECT_EQ(again[i].y, clean[i].y) << i;
+        EXPECT_EQ(again[i].size, clean[i].size) << i;
+        EXPECT_EQ(again[i].quality, clean[i].quality) << i;
+    }
+    VXImagePoolTrim();
 }
 
 // CheckLine on hard-edged boxes w x h, starting from the box's centre pixel with size w.
