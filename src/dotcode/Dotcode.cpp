@@ -125,22 +125,23 @@ void Dotcode::Decode() {
     config.mode = -1;
 
     std::vector<std::unique_ptr<BlockAnalyzer>> blocks(static_cast<size_t>(columns) * rows);
-    int blockBudget = c.blockBudget;
-    int gridSearchBudget = c.gridSearchBudget;
+    SeedBudgets budgets;
+    budgets.block = c.blockBudget;
+    budgets.gridSearch = c.gridSearchBudget;
     // The blocks are analysed and their seeds tried with the row scan kept off the
     // image's border. A frame too small for that scan to cover half of it is then, when
     // nothing was read, analysed again with the frame's edge bounding the dots (a symbol
     // drawn flush with a small frame has most of its dots near its edge), and its seeds
     // tried with what is left of the budgets.
     const bool edgePass = ScanMissesMostOfFrame(*image, config.maxDotSize);
-    RunSeeds(order, columns, rows, blocks, config, false, !edgePass, blockBudget, gridSearchBudget);
-    if (results.empty() && blockBudget > 0 && gridSearchBudget > 0 && edgePass)
-        RunSeeds(order, columns, rows, blocks, config, true, true, blockBudget, gridSearchBudget);
+    RunSeeds(order, columns, rows, blocks, config, false, !edgePass, budgets);
+    if (results.empty() && edgePass && budgets.Positive())
+        RunSeeds(order, columns, rows, blocks, config, true, true, budgets);
 }
 
 void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int rows,
                        std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, DotsDetectorConfig& config,
-                       bool frameEdge, bool lastPass, int& blockBudget, int& gridSearchBudget) {
+                       bool frameEdge, bool lastPass, SeedBudgets& budgets) {
     DotcodeContainer& c = *container;
     VXImage* image = c.image;
     DotsDetector detector(image);
@@ -167,7 +168,9 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
     }
 
     const size_t maxResults = c.config != nullptr ? static_cast<size_t>(std::max(c.config->maximumResultsCount, 0)) : 1;
-    while (blockBudget > 0 && gridSearchBudget > 0) {
+    int& blockBudget = budgets.block;
+    int& gridSearchBudget = budgets.gridSearch;
+    while (budgets.Positive()) {
         // The seed: most dots, weighted by the area of the block's first dot.
         BlockAnalyzer* seed = nullptr;
         float bestScore = 0.0f;
@@ -188,26 +191,19 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         // pass nothing reads the budgets.
         if (lastPass && SeedsAllRefused(blocks, frameEdge)) break;
 
-        // The lattice test: the block's own spectrum, else that of its dots drawn alone.
         seed->processed = 1;
-        seed->GetAnglesFFT(1);
-        if (IsLattice(seed->dotsInfo)) {
-            blockBudget -= 1;
-        } else {
-            seed->GetAnglesFFT(0);
-            blockBudget -= 2;
-            if (!IsLattice(seed->dotsInfo)) continue;
-        }
-
         // A seed on a lattice already read and refused: the same search, reads and
-        // refusal again, only their effect on the budgets is repeated.
+        // refusal again, only their effect on the budgets is repeated. That effect
+        // follows the lattice test below, which is left until the budgets are read.
         const size_t sinkCount = sink != nullptr ? sink->Count() : 0;
         int blockDelta = 0, gridSearchDelta = 0;
         if (RefusedAt(seed->dots[0], frameEdge, sinkCount, blockDelta, gridSearchDelta)) {
-            blockBudget += blockDelta;
-            gridSearchBudget += gridSearchDelta;
+            budgets.Defer(std::move(blockAt(seed->column, seed->row)), blockDelta, gridSearchDelta);
             continue;
         }
+
+        // The lattice test: the block's own spectrum, else that of its dots drawn alone.
+        if (!LatticeTest(*seed, blockBudget)) continue;
         const int blockBefore = blockBudget, gridSearchBefore = gridSearchBudget;
         bool refusedRead = false;
         RefusedLattice lattice;
@@ -253,6 +249,42 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         lattice.gridSearchDelta = gridSearchBudget - gridSearchBefore;
         RememberRefused(std::move(lattice));
     }
+}
+
+bool Dotcode::LatticeTest(BlockAnalyzer& seed, int& blockBudget) {
+    seed.GetAnglesFFT(1);
+    if (IsLattice(seed.dotsInfo)) {
+        blockBudget -= 1;
+        return true;
+    }
+    seed.GetAnglesFFT(0);
+    blockBudget -= 2;
+    return IsLattice(seed.dotsInfo);
+}
+
+void Dotcode::SeedBudgets::Defer(std::unique_ptr<BlockAnalyzer> seed, int blockDelta, int gridSearchDelta) {
+    deferred.push_back(Deferred{std::move(seed), blockDelta, gridSearchDelta});
+}
+
+bool Dotcode::SeedBudgets::Positive() {
+    // The bounds of the deferred seeds' effects: -1 or -2 for the lattice test, and the
+    // refusal's deltas when it finds a lattice.
+    long long blockLow = block, blockHigh = block, gridLow = gridSearch, gridHigh = gridSearch;
+    for (const Deferred& d : deferred) {
+        blockLow += std::min(-2 + d.blockDelta, -2);
+        blockHigh += std::max(-1 + d.blockDelta, -2);
+        gridLow += std::min(d.gridSearchDelta, 0);
+        gridHigh += std::max(d.gridSearchDelta, 0);
+    }
+    if (blockLow > 0 && gridLow > 0) return true;
+    if (blockHigh <= 0 || gridHigh <= 0) return false;
+    for (Deferred& d : deferred)
+        if (LatticeTest(*d.seed, block)) {
+            block += d.blockDelta;
+            gridSearch += d.gridSearchDelta;
+        }
+    deferred.clear();
+    return block > 0 && gridSearch > 0;
 }
 
 bool Dotcode::SeedsAllRefused(const std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, bool frameEdge) const {

@@ -116,10 +116,32 @@ private:
     // under its corners are no seeds any more.
     void AddResult(const VXQuad& location, const std::vector<uint8_t>& bytes, const std::vector<VXPointInt>& order,
                    int columns, int rows, std::vector<std::unique_ptr<BlockAnalyzer>>& blocks);
+    // The budgets of the seed search. The lattice test of a seed on a refused lattice
+    // changes only the budgets (the refusal's deltas apply when the test finds a
+    // lattice): it is deferred with the seed's block and made only when the budgets'
+    // bounds leave their test undecided.
+    struct SeedBudgets {
+        int block = 0;
+        int gridSearch = 0;
+        struct Deferred {
+            std::unique_ptr<BlockAnalyzer> seed;
+            int blockDelta;
+            int gridSearchDelta;
+        };
+        std::vector<Deferred> deferred;
+
+        void Defer(std::unique_ptr<BlockAnalyzer> seed, int blockDelta, int gridSearchDelta);
+        // Both budgets above 0, the deferred tests included.
+        bool Positive();
+    };
+    // The seed's lattice test: its spectrum (1 from the block budget), else that of its
+    // dots drawn alone (2 in all). True when either shows a lattice.
+    static bool LatticeTest(BlockAnalyzer& seed, int& blockBudget);
+
     // Analyses the blocks of `order` into `blocks` (their dots found with `frameEdge`,
     // DotsDetectorConfig::frameEdge), then tries seeds while both budgets last.
     // `lastPass`: no pass follows this one, so the budgets left are not read afterwards.
     void RunSeeds(const std::vector<VXPointInt>& order, int columns, int rows,
                   std::vector<std::unique_ptr<BlockAnalyzer>>& blocks, DotsDetectorConfig& config, bool frameEdge,
-                  bool lastPass, int& blockBudget, int& gridSearchBudget);
+                  bool lastPass, SeedBudgets& budgets);
 };

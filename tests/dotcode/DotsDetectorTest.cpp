@@ -163,7 +163,8 @@ TEST(DotsDetector, BlocksScannedInTurnFindTheSameDotsOnARecycledMask) {
                 const std::vector<VXDot> found = detector.FindDots(config);
                 all.insert(all.end(), found.begin(), found.end());
             }
-        const std::vector<VXDot> whole = detector.FindDots(WholeImage(image, 128));
+        DotsDetectorConfig everything = WholeImage(image, 128);
+        const std::vector<VXDot> whole = detector.FindDots(everything);
         all.insert(all.end(), whole.begin(), whole.end());
         return all;
     };
