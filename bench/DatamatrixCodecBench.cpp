@@ -3,6 +3,7 @@
 // must repair; and the two samplers on a rendered image.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,48 @@ BENCHMARK_CAPTURE(BM_DatamatrixCodec, s64x64, "dm-64x64", 0);
 BENCHMARK_CAPTURE(BM_DatamatrixCodec, s64x64_scratched, "dm-64x64", 4);
 BENCHMARK_CAPTURE(BM_DatamatrixCodec, s144x144, "dm-144x144", 0);
 BENCHMARK_CAPTURE(BM_DatamatrixCodec, s144x144_scratched, "dm-144x144", 10);
+
+// A counted grid that is no Data Matrix (a QR symbol's modules, as the grid analysis
+// keeps a small counted grid whose fixed pattern failed): read, as the Data Matrix
+// attempt reads it, at every rotation and offset into the size nearest above its count,
+// plain and mirrored, each reading de-interleaved and refused by Reed-Solomon.
+void BM_DatamatrixCountedReadingsOfOtherSymbol(benchmark::State& state, const char* fixture, int symbolSide) {
+    const ModuleMatrix m = LoadDumpFixture(fixture);
+    const std::vector<float> values = Values(m, 0);
+    const DMVersion* size = VersionForDimensions(symbolSide, symbolSide, 1, nullptr);
+    if (size == nullptr || m.width != m.height || m.width > symbolSide) {
+        state.SkipWithError("no Data Matrix size holds the block");
+        return;
+    }
+    NSVexilon::Config config;
+    DatamatrixContainer container;
+    container.config = &config;
+    DatamatrixDecoder decoder(&container);
+    std::vector<uint8_t> codewords;
+    std::vector<DMDataBlock> blocks;
+    int64_t readings = 0;
+    for (auto _ : state) {
+        GridMatrix grid(m.width, m.height, values);
+        for (int rotation = 0; rotation < 4; ++rotation)
+            for (int x = 0; x <= symbolSide - m.width; ++x)
+                for (int y = 0; y <= symbolSide - m.height; ++y)
+                    for (int mirrored : {0, 1}) {
+                        grid.width = grid.height = symbolSide;
+                        grid.GetCodewords(128.0f, 0, mirrored, m.width, m.height, rotation, x, y, codewords);
+                        DatamatrixContainer::GetDataBlocks(codewords, *size, blocks);
+                        if (!decoder.CorrectDataBlocks(blocks, codewords).empty()) {
+                            state.SkipWithError("a reading passed Reed-Solomon");
+                            return;
+                        }
+                        ++readings;
+                    }
+    }
+    state.counters["readings"] = benchmark::Counter(static_cast<double>(readings), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_DatamatrixCountedReadingsOfOtherSymbol, qr21_as_22x22, "qr-v1-Q-m2-byte", 22)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DatamatrixCountedReadingsOfOtherSymbol, qr25_as_26x26, "qr-v2-Q-m2-byte", 26)
+    ->Unit(benchmark::kMicrosecond);
 
 // Sampling one 64 x 64 symbol drawn 3 pixels a module, turned 8 degrees.
 struct SampledSymbol {

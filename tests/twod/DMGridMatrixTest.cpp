@@ -143,6 +143,33 @@ TEST(GridMatrixReading, CountedBlockAtEveryRotationAndItsOffset) {
     }
 }
 
+// Every size, square or not, read as a counted block (the solid column left out, as
+// the counting leaves it) turned any quarter and put back at its offset: the same
+// codewords as the whole grid, and none at the offset beside it.
+TEST_P(EverySize, CountedBlockAtEveryRotationReadsAsTheWholeGrid) {
+    const DMVersion& v = DM_VERSION_TABLE[static_cast<size_t>(GetParam())];
+    const ModuleMatrix m = LoadDumpFixture(SizeFixture(v));
+    const GridMatrix upright = DMGridFromMatrix(m);
+    const std::vector<uint8_t> expected = DMGridFromMatrix(m).GetCodewords(kDMThreshold, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(v.TotalCodewords()));
+    std::vector<uint8_t> codewords;
+    for (int rotation = 0; rotation < 4; ++rotation) {
+        SCOPED_TRACE(rotation);
+        int bw = 0, bh = 0;
+        std::vector<float> values = TurnedBlock(upright, 1, m.width - 1, rotation, bw, bh);
+        GridMatrix block(bw, bh, std::move(values));
+        for (int offset : {1, 0}) {
+            block.width = m.width;
+            block.height = m.height;
+            block.GetCodewords(kDMThreshold, 0, 0, bw, bh, rotation, offset, 0, codewords);
+            if (offset == 1)
+                EXPECT_EQ(codewords, expected);
+            else
+                EXPECT_NE(codewords, expected);
+        }
+    }
+}
+
 // One grid read again and again, as the driver reads a counted block at every
 // threshold, polarity, rotation, offset and mirroring, must give at every reading what
 // a grid fresh from the same values gives: the module bits and buffers it keeps

@@ -275,81 +275,107 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
     const uint8_t outside = ((threshold > kDark) != (polarity != 0)) ? 1 : 0;
 
     // A counted block is laid into a grid of the matched size; the rest stays 0.
-    if (block) {
+    const bool laidAlready = placedKey_.valid && placedKey_.threshold == threshold && placedKey_.polarity == polarity &&
+                             placedKey_.columns == columns && placedKey_.rows == rows &&
+                             placedKey_.blockWidth == blockWidth && placedKey_.blockHeight == blockHeight &&
+                             placedKey_.rotation == rotation && placedKey_.xOffset == xOffset &&
+                             placedKey_.yOffset == yOffset;
+    if (block && !laidAlready) {
+        placedKey_ = {true, threshold, polarity, columns, rows, blockWidth, blockHeight, rotation, xOffset, yOffset};
         placed_.assign(static_cast<size_t>(columns) * rows, 0);
+        // Value (i, j) of the block lands on (x0 + i * xi + j * xj, y0 + i * yi + j * yj).
+        int x0 = xOffset, xi = 1, xj = 0, y0 = yOffset, yi = 0, yj = 1;
+        switch (rotation) {
+            case 1: xi = 0; xj = 1; y0 += blockWidth - 1; yi = -1; yj = 0; break;
+            case 2: x0 += blockWidth - 1; xi = -1; y0 += blockHeight - 1; yj = -1; break;
+            case 3: x0 += blockHeight - 1; xi = 0; xj = -1; yi = 1; yj = 0; break;
+            default: break;
+        }
         for (int j = 0; j < blockHeight; ++j) {
             for (int i = 0; i < blockWidth; ++i) {
-                int g = i, h = j;
-                switch (rotation) {
-                    case 1: g = j; h = blockWidth - 1 - i; break;
-                    case 2: g = blockWidth - 1 - i; h = blockHeight - 1 - j; break;
-                    case 3: g = blockHeight - 1 - j; h = i; break;
-                    default: break;
-                }
-                const int x = xOffset + g;
-                const int y = yOffset + h;
+                const int x = x0 + i * xi + j * xj;
+                const int y = y0 + i * yi + j * yj;
                 if (x < 0 || y < 0 || x >= columns || y >= rows) continue;
                 const size_t from = static_cast<size_t>(j) * blockWidth + i;
                 placed_[static_cast<size_t>(y) * columns + x] = from < bits.size() ? bits[from] : outside;
             }
         }
     }
-    // A mirrored reading runs along the grid's columns: its row stride is the size's
-    // row count.
-    const int stride = mirrored == 1 ? rows : columns;
-    auto module = [&](int x, int y) -> uint8_t {
-        if (!block) {
-            if (x < 0 || y < 0 || x >= sampledWidth || y >= sampledHeight) return outside;
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(sampledWidth) + static_cast<size_t>(x);
-            return i < bits.size() ? bits[i] : outside;
-        }
-        const size_t i = static_cast<size_t>(y) * stride + static_cast<size_t>(x);
-        return i < placed_.size() ? placed_[i] : 0;
-    };
-
-    const int rr = size->regionRows;
-    const int rc = size->regionColumns;
-    const int mapRows = rows - rows % rr;
-    const int mapColumns = columns - columns % rc;
-    mapping_.resize(static_cast<size_t>(mapRows) * mapColumns);
-    for (int r = 0; r < mapRows; ++r) {
-        for (int c = 0; c < mapColumns; ++c) {
-            uint8_t bit;
-            if (mirrored == 1) {
-                const int r2 = mapRows - 1 - r;
-                const int c2 = mapColumns - 1 - c;
-                bit = module(r2 + 1 + 2 * (r2 / rr), c2 + 1 + 2 * (c2 / rc));
-            } else {
-                bit = module(c + 1 + 2 * (c / rc), r + 1 + 2 * (r / rr));
-            }
-            mapping_[static_cast<size_t>(r) * mapColumns + c] = bit;
-        }
-    }
+    const ReadingTable& table = TableFor(*size, mirrored == 1);
     width = columns;
     height = rows;
-
-    const int count = size->TotalCodewords();
-    // The placement depends on the size alone: walked once per grid, it is kept for
-    // the further readings of the same grid (thresholds, placements of a counted block,
-    // the mirrored reading).
-    if (placement_.rows != mapRows || placement_.columns != mapColumns || placement_.count != count) {
-        placement_.modules.assign(static_cast<size_t>(count) * 8, kUnplaced);
-        VisitMatrix(mapRows, mapColumns, [&](const std::array<BitPos, 8>& bits, int index) {
-            if (index < 0 || index >= count) return;
-            for (size_t k = 0; k < 8; ++k)
-                placement_.modules[static_cast<size_t>(index) * 8 + k] =
-                    static_cast<uint32_t>(bits[k].row * mapColumns + bits[k].column);
-        });
-        placement_.rows = mapRows;
-        placement_.columns = mapColumns;
-        placement_.count = count;
+    const size_t count = table.x.size() / 8;
+    codewords.assign(count, 0);
+    if (block) {
+        // A mirrored reading runs along the grid's columns: its row stride is the size's
+        // row count. Outside the laid grid a module reads 0.
+        const size_t stride = static_cast<size_t>(mirrored == 1 ? rows : columns);
+        const size_t laid = placed_.size();
+        for (size_t index = 0; index < count; ++index) {
+            const uint16_t* xs = &table.x[index * 8];
+            const uint16_t* ys = &table.y[index * 8];
+            if (xs[0] == 0) continue;
+            int v = 0;
+            for (size_t k = 0; k < 8; ++k) {
+                const size_t at = static_cast<size_t>(ys[k]) * stride + xs[k];
+                v = (v << 1) | (at < laid ? placed_[at] : 0);
+            }
+            codewords[index] = static_cast<uint8_t>(v);
+        }
+        return;
     }
-    codewords.assign(static_cast<size_t>(count), 0);
-    for (size_t index = 0; index < codewords.size(); ++index) {
-        const uint32_t* at = &placement_.modules[index * 8];
-        if (at[0] == kUnplaced) continue;
+    for (size_t index = 0; index < count; ++index) {
+        if (table.x[index * 8] == 0) continue;
         int v = 0;
-        for (size_t k = 0; k < 8; ++k) v = (v << 1) | mapping_[at[k]];
+        for (size_t k = 0; k < 8; ++k) {
+            const int x = table.x[index * 8 + k];
+            const int y = table.y[index * 8 + k];
+            uint8_t bit = outside;
+            if (x < sampledWidth && y < sampledHeight) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(sampledWidth) + static_cast<size_t>(x);
+                if (i < bits.size()) bit = bits[i];
+            }
+            v = (v << 1) | bit;
+        }
         codewords[index] = static_cast<uint8_t>(v);
     }
+}
+
+const GridMatrix::ReadingTable& GridMatrix::TableFor(const DMVersion& size, bool mirrored) {
+    ReadingTable& table = tables_[mirrored ? 1 : 0];
+    const int columns = size.symbolColumns;
+    const int rows = size.symbolRows;
+    if (table.filled && table.columns == columns && table.rows == rows) return table;
+    const int rr = size.regionRows;
+    const int rc = size.regionColumns;
+    const int mapRows = rows - rows % rr;
+    const int mapColumns = columns - columns % rc;
+    const int count = size.TotalCodewords();
+    table.x.assign(static_cast<size_t>(count) * 8, 0);
+    table.y.assign(static_cast<size_t>(count) * 8, 0);
+    // Mapping-matrix row r and column c sit in the grid past the alignment patterns of
+    // the data regions before them.
+    std::vector<uint16_t> rowAt(static_cast<size_t>(mapRows));
+    std::vector<uint16_t> columnAt(static_cast<size_t>(mapColumns));
+    for (int r = 0; r < mapRows; ++r) rowAt[static_cast<size_t>(r)] = static_cast<uint16_t>(r + 1 + 2 * (r / rr));
+    for (int c = 0; c < mapColumns; ++c)
+        columnAt[static_cast<size_t>(c)] = static_cast<uint16_t>(c + 1 + 2 * (c / rc));
+    // A mirrored reading takes the mapping matrix turned half a turn and transposed.
+    VisitMatrix(mapRows, mapColumns, [&](const std::array<BitPos, 8>& modules, int index) {
+        if (index < 0 || index >= count) return;
+        for (size_t k = 0; k < 8; ++k) {
+            const int r = modules[k].row;
+            const int c = modules[k].column;
+            const uint16_t x = mirrored ? rowAt[static_cast<size_t>(mapRows - 1 - r)] : columnAt[static_cast<size_t>(c)];
+            const uint16_t y =
+                mirrored ? columnAt[static_cast<size_t>(mapColumns - 1 - c)] : rowAt[static_cast<size_t>(r)];
+            const size_t at = static_cast<size_t>(index) * 8 + k;
+            table.x[at] = x;
+            table.y[at] = y;
+        }
+    });
+    table.columns = columns;
+    table.rows = rows;
+    table.filled = true;
+    return table;
 }

@@ -13,6 +13,8 @@
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
 
+struct DMVersion;
+
 // One module of the placement: a row and a column of the mapping matrix.
 struct BitPos {
     int row = 0;
@@ -71,17 +73,21 @@ public:
     }
 
 private:
-    // The mapping-matrix modules of every codeword, eight each, most significant first,
-    // for a mapping matrix of rows x columns and `count` codewords; kUnplaced for a
-    // codeword the placement does not reach.
-    static constexpr uint32_t kUnplaced = 0xffffffffu;
-    struct PlacementCache {
-        int rows = 0;
+    // Where each codeword's eight modules (most significant first) lie in the grid of
+    // the matched size, for one size and one reading direction: worked out once per
+    // grid and kept for its further readings (thresholds, placements of a counted
+    // block, the mirrored reading). `x` and `y` are the module's column and row as the
+    // reading addresses them, never 0 for a placed module: a codeword the placement
+    // does not reach keeps 0.
+    struct ReadingTable {
         int columns = 0;
-        int count = 0;
-        std::vector<uint32_t> modules;
+        int rows = 0;
+        bool filled = false;
+        std::vector<uint16_t> x;
+        std::vector<uint16_t> y;
     };
-    PlacementCache placement_;
+    ReadingTable tables_[2];  // plain, mirrored
+    const ReadingTable& TableFor(const DMVersion& size, bool mirrored);
 
     // Every value's module bit under one threshold and polarity, worked out once for
     // all the readings that use them.
@@ -93,9 +99,18 @@ private:
     };
     BitCache bits_;
     const std::vector<uint8_t>& BitsOf(float threshold, int polarity);
-    // Scratch of one reading: the block laid into the matched size, the mapping matrix.
+    // The block laid into the matched size, and what it was laid from: the plain and
+    // the mirrored reading of one placement lay it the same way.
+    struct PlacedKey {
+        bool valid = false;
+        float threshold = 0.0f;
+        int polarity = 0;
+        int columns = 0, rows = 0;
+        int blockWidth = 0, blockHeight = 0;
+        int rotation = 0, xOffset = 0, yOffset = 0;
+    };
+    PlacedKey placedKey_;
     std::vector<uint8_t> placed_;
-    std::vector<uint8_t> mapping_;
 
     void SampleRegions(VXImage* image, const std::vector<VXPoint>& centres, const std::vector<float>& dx,
                        const std::vector<float>& dy, int polarity, int threshold);
