@@ -47,6 +47,13 @@ GaloisField::GaloisField(int primitive, int size, int generatorBase)
         if (x >= size) x = (x ^ primitive) & (size - 1);
     }
     for (int k = 0; k < size - 1; ++k) logTable[expTable[k]] = k;
+    if (size <= kMaxProductTableSize) {
+        products.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+        for (int b = 0; b < size; ++b)
+            for (int a = 0; a < size; ++a)
+                products[static_cast<std::size_t>(b) * static_cast<std::size_t>(size) + static_cast<std::size_t>(a)] =
+                    static_cast<uint8_t>(Multiply(a, b));
+    }
     zero = std::make_shared<GaloisFieldPolynomial>(this, std::make_shared<std::vector<int>>(1, 0));
     one = std::make_shared<GaloisFieldPolynomial>(this, std::make_shared<std::vector<int>>(1, 1));
 }

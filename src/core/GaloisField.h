@@ -2,6 +2,7 @@
 // field, for the Reed-Solomon decoder of the 2D matrix symbologies.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@ using GaloisFieldCoefficients = std::shared_ptr<std::vector<int>>;
 class GaloisField {
 public:
     static constexpr int kMaxSize = 4096;
+    // Fields up to this size keep a table of all products (64 KiB at 256).
+    static constexpr int kMaxProductTableSize = 256;
 
     // size is 2^m (at most kMaxSize); primitive has bit m set; generatorBase is the
     // power of alpha at which the code's generator polynomial starts (0 or 1).
@@ -32,6 +35,11 @@ public:
         if (a == 0 || b == 0) return 0;
         return expTable[logTable[a] + logTable[b]];
     }
+
+    // The products a * b of a field of at most 256 elements, at [b * Size() + a]; null
+    // for larger fields. The Reed-Solomon loops multiply many values by one element in
+    // a row, where one byte read beats two logarithms and a power.
+    const uint8_t* Products() const { return products.empty() ? nullptr : products.data(); }
 
     GaloisFieldPolynomialPtr Zero() const { return zero; }
     GaloisFieldPolynomialPtr One() const { return one; }
@@ -55,6 +63,7 @@ private:
     // Powers 0 .. size - 1 stored twice (from index size - 1 on), so that
     // expTable[log a + log b] needs no reduction.
     int expTable[2 * kMaxSize];
+    std::vector<uint8_t> products;
     GaloisFieldPolynomialPtr zero;
     GaloisFieldPolynomialPtr one;
     int order;

@@ -1,6 +1,7 @@
 #include "core/ReedSolomonDecoder.h"
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <utility>
 
@@ -51,9 +52,21 @@ struct FlatPolynomial {
 void AddScaledShifted(const GaloisField& field, FlatPolynomial& target, const FlatPolynomial& source, int scale,
                       int shift) {
     if (scale == 0 || source.IsZero()) return;
-    for (int i = 0; i <= source.degree; ++i) target.c[i + shift] ^= field.Multiply(scale, source.c[i]);
+    if (const uint8_t* products = field.Products()) {
+        const uint8_t* byScale = products + static_cast<std::size_t>(scale) * static_cast<std::size_t>(field.Size());
+        for (int i = 0; i <= source.degree; ++i) target.c[i + shift] ^= byScale[source.c[i]];
+    } else {
+        for (int i = 0; i <= source.degree; ++i) target.c[i + shift] ^= field.Multiply(scale, source.c[i]);
+    }
     if (source.degree + shift > target.degree) target.degree = source.degree + shift;
     target.Strip();
+}
+
+bool AllZero(const int* values, int count) {
+    for (int j = 0; j < count; ++j) {
+        if (values[j] != 0) return false;
+    }
+    return true;
 }
 
 // Fills syndromes[j] = R(alpha^(j + generatorBase)), lowest power first; true
@@ -66,14 +79,43 @@ bool Syndromes(const GaloisField& field, const std::vector<int>& block, int twoS
         points[j] = field.Exp(j + field.GeneratorBase());
         syndromes[j] = block.front();
     }
+    if (const uint8_t* products = field.Products()) {
+        // Four syndromes at a time, each held while the block is run through once, with
+        // its row of products at hand.
+        const std::size_t size = static_cast<std::size_t>(field.Size());
+        const int* c = block.data();
+        const std::size_t n = block.size();
+        int j = 0;
+        for (; j + 4 <= twoS; j += 4) {
+            const uint8_t* p0 = products + static_cast<std::size_t>(points[j]) * size;
+            const uint8_t* p1 = products + static_cast<std::size_t>(points[j + 1]) * size;
+            const uint8_t* p2 = products + static_cast<std::size_t>(points[j + 2]) * size;
+            const uint8_t* p3 = products + static_cast<std::size_t>(points[j + 3]) * size;
+            int s0 = c[0], s1 = c[0], s2 = c[0], s3 = c[0];
+            for (std::size_t i = 1; i < n; ++i) {
+                s0 = p0[s0] ^ c[i];
+                s1 = p1[s1] ^ c[i];
+                s2 = p2[s2] ^ c[i];
+                s3 = p3[s3] ^ c[i];
+            }
+            syndromes[j] = s0;
+            syndromes[j + 1] = s1;
+            syndromes[j + 2] = s2;
+            syndromes[j + 3] = s3;
+        }
+        for (; j < twoS; ++j) {
+            const uint8_t* p = products + static_cast<std::size_t>(points[j]) * size;
+            int s0 = c[0];
+            for (std::size_t i = 1; i < n; ++i) s0 = p[s0] ^ c[i];
+            syndromes[j] = s0;
+        }
+        return AllZero(syndromes, twoS);
+    }
     for (std::size_t i = 1; i < block.size(); ++i) {
         const int c = block[i];
         for (int j = 0; j < twoS; ++j) syndromes[j] = field.Multiply(syndromes[j], points[j]) ^ c;
     }
-    for (int j = 0; j < twoS; ++j) {
-        if (syndromes[j] != 0) return false;
-    }
-    return true;
+    return AllZero(syndromes, twoS);
 }
 
 }  // namespace
@@ -160,13 +202,20 @@ int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received
         steps[i] = field->Exp((order - i % order) % order);
     }
     int found = 0;
+    const uint8_t* products = field->Products();
+    if (products != nullptr)
+        for (int i = 0; i <= numErrors; ++i) steps[i] *= field->Size();  // the offset of its row of products
     for (int k = 0; k < n && found < numErrors; ++k) {
         // Fewer positions left than roots missing: the block is refused already.
         if (found + (n - k) < numErrors) break;
         int sum = 0;
         for (int i = 0; i <= numErrors; ++i) sum ^= terms[i];
         if (sum == 0) locationLogs[found++] = k;
-        for (int i = 1; i <= numErrors; ++i) terms[i] = field->Multiply(terms[i], steps[i]);
+        if (products != nullptr) {
+            for (int i = 1; i <= numErrors; ++i) terms[i] = products[steps[i] + terms[i]];
+        } else {
+            for (int i = 1; i <= numErrors; ++i) terms[i] = field->Multiply(terms[i], steps[i]);
+        }
     }
     if (found != numErrors) return -1;
 

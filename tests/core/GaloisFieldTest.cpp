@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,15 @@ TEST_P(GaloisFieldTablesTest, TablesFormTheMultiplicativeGroup) {
         ASSERT_TRUE(f.Inverse(a, inverse));
         EXPECT_EQ(f.Multiply(a, inverse), 1) << a;
     }
+    // Fields of up to 256 elements keep every product in a table.
+    const uint8_t* products = f.Products();
+    if (c.size > GaloisField::kMaxProductTableSize) {
+        EXPECT_EQ(products, nullptr);
+        return;
+    }
+    ASSERT_NE(products, nullptr);
+    for (int b = 0; b < c.size; ++b)
+        for (int a = 0; a < c.size; ++a) ASSERT_EQ(products[b * c.size + a], f.Multiply(a, b)) << a << " * " << b;
 }
 
 INSTANTIATE_TEST_SUITE_P(
