@@ -1,6 +1,7 @@
 // Grid analysis time on rendered symbols: the module count and the road it leads to
-// (QR or Micro QR finder tests, or the Data Matrix size verification), from the
-// symbol's outline (QR) or one module inside it (Data Matrix, as the counting expects).
+// (QR or Micro QR finder tests, or the Data Matrix size verification, also run on a QR
+// symbol), from the symbol's outline (QR) or one module inside it (Data Matrix, as the
+// counting expects).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -62,4 +63,8 @@ BENCHMARK_CAPTURE(BM_AnalyzeGrid, micro_qr_m4, "microqr-m4-L-m1", 6.0f, 12.0f, 0
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AnalyzeGrid, qr_v2, "qr-v2-Q-m2-byte", 6.0f, 12.0f, 0.0f, kQR)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_24, "dm-24x24", 6.0f, 12.0f, 1.0f, kDM)->Unit(benchmark::kMicrosecond);
+// A QR symbol's grid put to the Data Matrix size check: every orientation and shift of
+// the fixed pattern is scored before the counted grid is kept unverified.
+BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_check_on_qr_v2, "qr-v2-Q-m2-byte", 6.0f, 12.0f, 0.0f, kDM)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AnalyzeGrid, datamatrix_40, "dm-40x40", 6.0f, 0.0f, 1.0f, kDM)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 // bars and clock tracks of every data region, under the four orientations and the
 // shifts that the counting may be off by.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/VXBilinear.h"
@@ -48,22 +49,75 @@ PatternPoints Pattern(const DMVersion& size, const DMVersionExtras& layout, int 
     return p;
 }
 
-// Points that agree with their expected colour. Dark modules (polarity 0) lie below
-// the threshold; any other polarity is read as light modules on a dark ground. Beyond
-// the frame lies the symbol's margin, never of the modules' colour.
-int Agreeing(std::vector<VXPoint>& points, bool expectModule, int polarity, float threshold,
-             const TransformationMatrix& t, VXImage* image) {
-    transformPointsVX(points.data(), static_cast<int>(points.size()), t);
-    int agree = 0;
-    for (const VXPoint& q : points) {
-        bool symbolColour = false;
-        if (VXInsideFrame(image, q.x, q.y)) {
-            const float v = VXFrameBilinear(image, q.x, q.y);
-            symbolColour = polarity == 0 ? v < threshold : v > threshold;
-        }
-        if (symbolColour == expectModule) ++agree;
+// Whether each lattice point of the counted grid, under one orientation's transform,
+// has the symbol's colour: dark modules (polarity 0) lie below the threshold; any
+// other polarity is read as light modules on a dark ground. Beyond the frame lies the
+// symbol's margin, never of the modules' colour. The placements of one orientation
+// look at nearly the same points, so each point is transformed and read once.
+class ColourLattice {
+public:
+    ColourLattice(int x0, int y0, int x1, int y1, int polarity, float threshold, const TransformationMatrix& t,
+                  VXImage* image)
+        : x0_(x0), y0_(y0), columns_(x1 - x0 + 1), rows_(y1 - y0 + 1), polarity_(polarity), threshold_(threshold),
+          t_(t), image_(image), known_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), kUnknown) {}
+
+    bool SymbolColour(int x, int y) {
+        const int c = x - x0_;
+        const int r = y - y0_;
+        if (c < 0 || r < 0 || c >= columns_ || r >= rows_) return Read(x, y);
+        int8_t& v = known_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)];
+        if (v == kUnknown) v = Read(x, y) ? 1 : 0;
+        return v == 1;
     }
+
+private:
+    static constexpr int8_t kUnknown = -1;
+
+    bool Read(int x, int y) const {
+        VXPoint q = VXMakePoint(static_cast<float>(x), static_cast<float>(y));
+        transformPointsVX(&q, 1, t_);
+        if (!VXInsideFrame(image_, q.x, q.y)) return false;
+        const float v = VXFrameBilinear(image_, q.x, q.y);
+        return polarity_ == 0 ? v < threshold_ : v > threshold_;
+    }
+
+    int x0_;
+    int y0_;
+    int columns_;
+    int rows_;
+    int polarity_;
+    float threshold_;
+    TransformationMatrix t_;
+    VXImage* image_;
+    std::vector<int8_t> known_;
+};
+
+// Points of the pattern shifted by (sx, sy) that agree with their expected colour.
+int Agreeing(const std::vector<VXPoint>& points, bool expectModule, int sx, int sy, ColourLattice& lattice) {
+    int agree = 0;
+    for (const VXPoint& p : points)
+        if (lattice.SymbolColour(static_cast<int>(p.x) + sx, static_cast<int>(p.y) + sy) == expectModule) ++agree;
     return agree;
+}
+
+// The smallest and largest coordinates of a pattern's points.
+struct Extent {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Extent ExtentOf(const PatternPoints& p) {
+    Extent e;
+    bool first = true;
+    for (const std::vector<VXPoint>* list : {&p.modules, &p.ground})
+        for (const VXPoint& q : *list) {
+            const int x = static_cast<int>(q.x), y = static_cast<int>(q.y);
+            if (first || x < e.x0) e.x0 = x;
+            if (first || x > e.x1) e.x1 = x;
+            if (first || y < e.y0) e.y0 = y;
+            if (first || y > e.y1) e.y1 = y;
+            first = false;
+        }
+    return e;
 }
 
 struct Placement {
@@ -99,6 +153,9 @@ void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, 
     const float scoring = static_cast<float>(threshold > 0 ? threshold : kDefaultThreshold);
     const int counted = result->columns;
 
+    const PatternPoints pattern = Pattern(size, layout, counted, 0, 0);
+    const size_t all = pattern.modules.size() + pattern.ground.size();
+    const Extent extent = ExtentOf(pattern);
     Placement best;
     for (int o = 0; o < 4; ++o) {
         const int gx = o % 2 == 0 ? result->columns : result->rows;
@@ -107,14 +164,15 @@ void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, 
             VXGridTransform(corners, o, -0.5f, -0.5f, static_cast<float>(gx) - 0.5f, static_cast<float>(gy) - 0.5f);
         const int dy = size.symbolColumns - gy;
         const int dx = size.symbolColumns - gx;
-        if (dy < 0) continue;
+        // No placement fits a grid wider than the size.
+        if (dy < 0 || dx < 0 || all == 0) continue;
+        // Every placement reads the pattern's points shifted by (sx, sy).
+        ColourLattice lattice(extent.x0 - dx, extent.y0 - dy, extent.x1 + dx, extent.y1 + dy, polarity, scoring, t,
+                              image);
         for (int sy = -dy; sy <= dy; ++sy) {
             for (int sx = -dx; sx <= dx; ++sx) {
-                PatternPoints p = Pattern(size, layout, counted, sx, sy);
-                const size_t all = p.modules.size() + p.ground.size();
-                if (all == 0) continue;
-                const int agree = Agreeing(p.modules, true, polarity, scoring, t, image) +
-                                  Agreeing(p.ground, false, polarity, scoring, t, image);
+                const int agree =
+                    Agreeing(pattern.modules, true, sx, sy, lattice) + Agreeing(pattern.ground, false, sx, sy, lattice);
                 const float score = static_cast<float>(agree) / static_cast<float>(all);
                 if (score > best.score) best = {score, o, sx, sy};
             }
