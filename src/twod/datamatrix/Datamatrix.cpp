@@ -110,6 +110,9 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
             const float xr = W - 1.0f - tracks.rightOffset;
             m = ModulesToCorners(-0.5f, y0, xr, y0, xr, H - 0.5f, -0.5f, H - 0.5f, boundary.quad);
         }
+        // Nothing accepted leaves the transform as it was: a second run would sweep the
+        // same lines and accept nothing again.
+        if (!topAccepted && !rightAccepted) break;
     }
 }
 

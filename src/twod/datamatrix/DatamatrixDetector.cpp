@@ -301,30 +301,27 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
     float lengths[4];
     for (int k = 0; k < 4; ++k) lengths[k] = VXDistanceBetweenTwoPoints(corners[k], corners[Wrap(k + 1)]);
 
-    for (int shift = 0; shift <= kMaxShift; ++shift) {
+    // A side too short or with an end too far out fails every shift alike: the sides
+    // are then not counted at all.
+    bool countable = true;
+    for (int k = 0; k < 4; ++k)
+        if (lengths[Wrap(k - 1)] < kMinSide || !InsideFrame(corners[k], image, -kCountMargin) ||
+            !InsideFrame(corners[Wrap(k + 1)], image, -kCountMargin))
+            countable = false;
+
+    for (int shift = 0; shift <= kMaxShift && countable; ++shift) {
         int counts[4] = {0, 0, 0, 0};
-        bool failed = false;
         for (int k = 0; k < 4; ++k) {
             const VXPoint& from = corners[k];
             const VXPoint& to = corners[Wrap(k + 1)];
             const VXPoint& back = corners[Wrap(k - 1)];
             const float arriving = lengths[Wrap(k - 1)];
-            if (arriving < kMinSide) {
-                failed = true;
-                continue;
-            }
-            if (!InsideFrame(from, image, -kCountMargin) || !InsideFrame(to, image, -kCountMargin)) {
-                counts[k] = 0;
-                failed = true;
-                continue;
-            }
             // The side moved `shift` pixels into the symbol, along the side arriving here.
             const VXPoint offset =
                 VXMakePoint(shift * (back.x - from.x) / arriving, shift * (back.y - from.y) / arriving);
             counts[k] = GetModulesFromEdge(from, to, offset, threshold, polarity, lengths[k] / 10.0f, image,
                                            nullptr, nullptr);
         }
-        if (failed) continue;
 
         for (int k = 0; k < 4; ++k) {
             const int a = counts[k];
