@@ -52,12 +52,15 @@ struct RayWalk {
     VXPoint end;
 };
 
-// A walk along one ray: the index of the position it stands on, and that position,
-// stepped to only when a sample beyond the ray's kept ones needs it, by the same
-// additions a step-by-step walk makes.
+// A walk along one ray: the index of the position it stands on. The ray's kept
+// samples are read straight; past them the ray is sampled on in short runs, or, for a
+// walk without kept samples or beyond the most a ray keeps, position by position,
+// stepped to by the same additions a step-by-step walk makes.
 class RayCursor {
 public:
-    RayCursor(VXFinderRays& rays, std::vector<float>* ray, VXPoint start, float dx, float dy)
+    static constexpr size_t kRun = 16;
+
+    RayCursor(VXFinderRays& rays, VXFinderRays::Ray* ray, VXPoint start, float dx, float dy)
         : rays_(rays), ray_(ray), p_(start), dx_(dx), dy_(dy) {}
 
     // The i-th position of the ray (i never below an index asked for before).
@@ -76,19 +79,42 @@ public:
     bool Walk(float threshold, bool centreDark, bool dark, int limit, int* steps) {
         int n = 0;
         if (ray_ != nullptr) {
-            // The kept samples, read straight from the ray.
-            const float* grey = ray_->data();
-            for (const size_t kept = ray_->size(); i < kept; ++n, ++i) {
-                const bool isDark = grey[i] < 0.0f ? !centreDark : grey[i] < threshold;
-                if (isDark != dark) {
-                    *steps += n;
+            // A colour change at the limit's own step still ends the walk.
+            const bool beyond = !centreDark;
+            for (;;) {
+                const std::vector<float>& kept = ray_->Grey();
+                const float* grey = kept.data();
+                const size_t stop = std::min(kept.size(), i + static_cast<size_t>(limit - n) + 1);
+                const size_t from = i;
+                // Up to the frame's edge every sample is a grey value: one comparison.
+                const size_t inside = std::min(stop, ray_->FirstOutside());
+                bool changed = false;
+                if (dark) {
+                    while (i < inside && grey[i] < threshold) ++i;
+                } else {
+                    while (i < inside && !(grey[i] < threshold)) ++i;
+                }
+                changed = i < inside;
+                for (; !changed && i < stop; ++i) {
+                    const float g = grey[i];
+                    if ((g < 0.0f ? beyond : g < threshold) != dark) {
+                        changed = true;
+                        break;
+                    }
+                }
+                if (changed) {
+                    *steps += n + static_cast<int>(i - from);
                     return true;
                 }
-                if (n >= limit) return false;
+                n += static_cast<int>(i - from);
+                if (n > limit) return false;
+                // The walk reads at most the positions up to its limit.
+                const size_t wanted = std::min(kRun, static_cast<size_t>(limit - n) + 1);
+                if (!ray_->Extend(rays_.Image(), i + wanted)) break;
             }
         }
         for (;; ++n, ++i) {
-            const float grey = Grey();
+            const float grey = rays_.Grey(Position(i));
             const bool isDark = grey < 0.0f ? !centreDark : grey < threshold;
             if (isDark != dark) break;
             if (n >= limit) return false;
@@ -100,13 +126,8 @@ public:
     size_t i = 0;
 
 private:
-    float Grey() {
-        if (ray_ != nullptr && i < ray_->size()) return (*ray_)[i];
-        return rays_.Grey(ray_, i, Position(i));
-    }
-
     VXFinderRays& rays_;
-    std::vector<float>* ray_;
+    VXFinderRays::Ray* ray_;
     VXPoint p_;
     size_t at_ = 0;
     float dx_;
@@ -292,12 +313,12 @@ int VXCommon2D::QRCrossCheck(VXFinderRays& rays, int diameter, int directions, f
         bool ok = true;
 
         const int index = share > 0 ? k * share : -1;
-        RayCursor front(rays, rays.Ray(index, false, dx, dy), VXMakePoint(x, y), dx, dy);
+        RayCursor front(rays, rays.RayOf(index, false, dx, dy), VXMakePoint(x, y), dx, dy);
         ok = front.Walk(threshold, centreDark, centreDark, maxSteps, &centre);
         ok = ok && front.Walk(threshold, centreDark, !centreDark, maxSteps, &runs[1]);
         ok = ok && front.Walk(threshold, centreDark, centreDark, maxSteps, &runs[0]);
 
-        RayCursor back(rays, rays.Ray(index, true, dx, dy), VXMakePoint(x - dx, y - dy), -dx, -dy);
+        RayCursor back(rays, rays.RayOf(index, true, dx, dy), VXMakePoint(x - dx, y - dy), -dx, -dy);
         ok = ok && back.Walk(threshold, centreDark, centreDark, maxSteps, &centre);
         ok = ok && back.Walk(threshold, centreDark, !centreDark, maxSteps, &runs[3]);
         ok = ok && back.Walk(threshold, centreDark, centreDark, maxSteps, &runs[4]);

@@ -4,11 +4,14 @@
 // values are only compared again at each threshold.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
 #include "core/VXImage.h"
+#include "twod/VXFinderSampling.h"
 
 class VXFinderRays {
 public:
@@ -19,47 +22,85 @@ public:
     static constexpr size_t kMaxKept = 2048;
     static constexpr size_t kFirstKept = 128;
 
+    // One ray's kept samples, and the position of the next one, reached from the ray's
+    // start by the same additions a step-by-step walk makes.
+    class Ray {
+    public:
+        const std::vector<float>& Grey() const { return grey_; }
+        // The index of the first kept sample beyond the frame (the size when none is):
+        // the frame is convex, so a ray that leaves it never comes back, and the samples
+        // before this one are all grey values.
+        size_t FirstOutside() const { return firstOutside_; }
+
+        // Samples the ray on until it holds `count` values (never more than kMaxKept);
+        // false when it could take none.
+        bool Extend(const VXImage* image, size_t count) {
+            count = std::min(count, kMaxKept);
+            size_t i = grey_.size();
+            if (count <= i) return false;
+            grey_.resize(count);
+            float* out = grey_.data();
+            const VXFrameGrey frame(image);
+            for (; i < count; ++i) {
+                const float x = next_.x, y = next_.y;
+                next_.x += step_.x;
+                next_.y += step_.y;
+                if (!frame.Inside(x, y)) {
+                    out[i] = -1.0f;
+                    firstOutside_ = std::min(firstOutside_, i);
+                    continue;
+                }
+                out[i] = frame.At(x, y);
+            }
+            return true;
+        }
+
+    private:
+        friend class VXFinderRays;
+        bool used_ = false;
+        float dx_ = 0.0f;
+        float dy_ = 0.0f;
+        VXPoint next_;
+        VXPoint step_;
+        size_t firstOutside_ = kMaxKept;
+        std::vector<float> grey_;
+    };
+
     VXFinderRays(const VXImage* image, float x, float y) : image_(image), x_(x), y_(y) {}
 
     const VXImage* Image() const { return image_; }
     float X() const { return x_; }
     float Y() const { return y_; }
 
-    // The samples of the ray of direction `index` (in kDirections steps) stepping by
-    // (dx, dy), forwards or backwards; null when the slot holds another step.
-    std::vector<float>* Ray(int index, bool backward, float dx, float dy) {
+    // The ray of direction `index` (in kDirections steps) stepping by (dx, dy) from the
+    // centre, or by (-dx, -dy) from one step behind it when `backward`; null when the
+    // slot holds another step.
+    Ray* RayOf(int index, bool backward, float dx, float dy) {
         if (index < 0 || index >= kDirections) return nullptr;
-        Slot& s = (backward ? backward_ : forward_)[static_cast<size_t>(index)];
-        if (!s.used) {
-            s.used = true;
-            s.dx = dx;
-            s.dy = dy;
+        Ray& s = (backward ? backward_ : forward_)[static_cast<size_t>(index)];
+        if (!s.used_) {
+            s.used_ = true;
+            s.dx_ = dx;
+            s.dy_ = dy;
+            s.next_ = backward ? VXMakePoint(x_ - dx, y_ - dy) : VXMakePoint(x_, y_);
+            s.step_ = backward ? VXMakePoint(-dx, -dy) : VXMakePoint(dx, dy);
             // A finder's three rings and a little beyond, for modules of a few pixels.
-            s.grey.reserve(kFirstKept);
-        } else if (s.dx != dx || s.dy != dy) {
+            s.grey_.reserve(kFirstKept);
+        } else if (s.dx_ != dx || s.dy_ != dy) {
             return nullptr;
         }
-        return &s.grey;
+        return &s;
     }
 
-    // The grey at `p`, the i-th position of a ray; a negative value beyond the frame.
-    float Grey(std::vector<float>* ray, size_t i, VXPoint p) const {
-        if (ray != nullptr && i < ray->size()) return (*ray)[i];
-        const float g = VXInsideFrameCentred(image_, p.x, p.y) ? VXFrameBilinearCentred(image_, p.x, p.y) : -1.0f;
-        if (ray != nullptr && i == ray->size() && i < kMaxKept) ray->push_back(g);
-        return g;
+    // The grey at `p`; a negative value beyond the frame.
+    float Grey(VXPoint p) const {
+        return VXInsideFrameCentred(image_, p.x, p.y) ? VXFrameBilinearCentred(image_, p.x, p.y) : -1.0f;
     }
 
 private:
-    struct Slot {
-        bool used = false;
-        float dx = 0.0f;
-        float dy = 0.0f;
-        std::vector<float> grey;
-    };
     const VXImage* image_;
     float x_;
     float y_;
-    std::array<Slot, kDirections> forward_;
-    std::array<Slot, kDirections> backward_;
+    std::array<Ray, kDirections> forward_;
+    std::array<Ray, kDirections> backward_;
 };
