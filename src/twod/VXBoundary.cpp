@@ -384,15 +384,23 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
 
 namespace {
 
+// One position of a side probe and its grey value, when it lies in the frame.
+struct ProbeSample {
+    VXPoint at;
+    float grey;
+    bool inside;
+};
+
 // One walk from a point of a side towards the opposite side, pixel by pixel, in
 // search of the first position of the symbol's colour. The positions and their grey
-// values are taken as far as a search has needed them and kept, so that a search at
-// another threshold reads them again; the search finds what VXFindFirstBlackPointInFrame
-// finds (the same positions, stepped by the same additions).
+// values are taken as far as a search has needed them and kept (in the side's store,
+// from `base` on), so that a search at another threshold reads them again; the search
+// finds what VXFindFirstBlackPointInFrame finds (the same positions, stepped by the
+// same additions).
 class SideProbe {
 public:
     SideProbe(const VXImage* image, VXPoint start, float dx, float dy, int maxSteps, float reach)
-        : image_(image), start_(start), dx_(dx), dy_(dy), reach_(reach) {
+        : start_(start), dx_(dx), dy_(dy), reach_(reach) {
         if (maxSteps <= 0) return;
         const VXWalkSpan span = VXWalkSpanInRect(start, dx, dy, maxSteps, -0.5f, -0.5f,
                                                  VXFrameColumns(image) - 0.5f, VXFrameRows(image) - 0.5f);
@@ -404,57 +412,58 @@ public:
     VXPoint Start() const { return start_; }
     // A point's weight: the distance it could have been met at, less its own.
     float Reach() const { return reach_; }
+    // Positions that can lie in the frame: the most the probe keeps.
+    size_t Count() const { return count_; }
+    void SetBase(size_t base) { base_ = base; }
 
-    // The first position of the symbol's colour at `threshold` (dark, or light for
-    // `invert` 1); valid 0 when there is none.
-    VXPoint First(int threshold, int invert) {
-        VXPoint result = start_;
-        result.valid = 0;
+    // The index of the first position of the symbol's colour at `threshold` (dark, or
+    // light for `invert` 1); Count() when there is none.
+    size_t First(const VXImage* image, std::vector<ProbeSample>& store, int threshold, int invert) {
         const float t = static_cast<float>(threshold);
+        ProbeSample* taken = store.data() + base_;
         for (size_t i = 0; i < count_; ++i) {
-            if (i == taken_.size()) Take();
-            const Sample& sample = taken_[i];
+            if (i == taken_) Take(image, taken);
+            const ProbeSample& sample = taken[i];
             if (!sample.inside) continue;
-            if ((((sample.grey < t) ? 1 : 0) ^ invert) == 1) {
-                result.x = sample.at.x;
-                result.y = sample.at.y;
-                result.valid = 1;
-                return result;
-            }
+            if ((((sample.grey < t) ? 1 : 0) ^ invert) == 1) return i;
         }
+        return count_;
+    }
+
+    // The position of index i (below Count(), taken by First), valid 1.
+    VXPoint At(const std::vector<ProbeSample>& store, size_t i) const {
+        VXPoint result = start_;
+        const VXPoint& at = store[base_ + i].at;
+        result.x = at.x;
+        result.y = at.y;
+        result.valid = 1;
         return result;
     }
 
 private:
-    struct Sample {
-        VXPoint at;
-        float grey;
-        bool inside;
-    };
-
-    void Take() {
-        Sample sample{next_, 0.0f, VXInsideFrame(image_, next_.x, next_.y)};
-        if (sample.inside) sample.grey = VXFrameBilinear(image_, next_.x, next_.y);
-        taken_.push_back(sample);
+    void Take(const VXImage* image, ProbeSample* taken) {
+        ProbeSample sample{next_, 0.0f, VXInsideFrame(image, next_.x, next_.y)};
+        if (sample.inside) sample.grey = VXFrameBilinear(image, next_.x, next_.y);
+        taken[taken_++] = sample;
         next_.x += dx_;
         next_.y += dy_;
     }
 
-    const VXImage* image_;
     VXPoint start_;
     float dx_;
     float dy_;
     float reach_;
     size_t count_ = 0;  // positions that can lie in the frame
+    size_t base_ = 0;   // of the first in the side's store
+    size_t taken_ = 0;  // positions taken so far
     VXPoint next_;
-    std::vector<Sample> taken_;
 };
 
 // The probes of one side, walked from it towards the facing side (the same way round),
 // both trimmed at their ends, and the line fitted to what they meet.
 class SideFit {
 public:
-    SideFit(VXLine side, VXLine opposite, const VXImage* image) {
+    SideFit(VXLine side, VXLine opposite, const VXImage* image) : image_(image) {
         if (image == nullptr || image->rows == nullptr) return;
         s_ = Trimmed(side.start, side.end, kSideTrim);
         e_ = Trimmed(side.end, side.start, kSideTrim);
@@ -467,6 +476,8 @@ public:
         usable_ = true;
         const int spacing = length <= 40.0f ? 1 : static_cast<int>(length) / 40;
         const float samples = length / static_cast<float>(spacing);
+        probes_.reserve(static_cast<size_t>(samples) + 1);
+        size_t kept = 0;
         for (int m = 0; static_cast<float>(m) < samples; ++m) {
             const float f = static_cast<float>(m * spacing) / length;
             const VXPoint a = VXMakePoint(s_.x + f * (e_.x - s_.x), s_.y + f * (e_.y - s_.y));
@@ -474,16 +485,42 @@ public:
             const float d = VXDistanceBetweenTwoPoints(a, b);
             if (!(d > 0.0f)) continue;
             probes_.emplace_back(image, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
+            probes_.back().SetBase(kept);
+            kept += probes_.back().Count();
         }
+        // One store for every probe's samples, filled as the searches need them.
+        store_.resize(kept);
+        points_.reserve(probes_.size());
+        met_.resize(probes_.size());
     }
 
     VXLine Fit(int threshold, int polarity) {
         VXLine failed;
         if (!usable_) return failed;
-        std::vector<VXPoint> points;
-        for (SideProbe& probe : probes_) {
-            VXPoint p = probe.First(threshold, polarity);
-            if (p.valid != 1) continue;
+        // The line depends on nothing but the positions the probes meet: a threshold
+        // at which every probe meets what it met at the last one gives the same line.
+        bool same = fitted_;
+        for (size_t k = 0; k < probes_.size(); ++k) {
+            const size_t first = probes_[k].First(image_, store_, threshold, polarity);
+            if (first != met_[k]) same = false;
+            met_[k] = first;
+        }
+        if (same) return lastLine_;
+        fitted_ = true;
+        lastLine_ = FitMet();
+        return lastLine_;
+    }
+
+private:
+    // The line through the positions the probes met.
+    VXLine FitMet() {
+        VXLine failed;
+        std::vector<VXPoint>& points = points_;
+        points.clear();
+        for (size_t k = 0; k < probes_.size(); ++k) {
+            const SideProbe& probe = probes_[k];
+            if (met_[k] == probe.Count()) continue;
+            VXPoint p = probe.At(store_, met_[k]);
             // Points met close to the side weigh most.
             const float w = probe.Reach() - VXDistanceBetweenTwoPoints(p, probe.Start());
             p.weight = w > 1.0f ? w : 1.01f;
@@ -510,8 +547,9 @@ public:
         VXPoint from = line.start;
         VXPoint to = line.end;
         if (VXDistanceBetweenTwoPoints(from, s_) > VXDistanceBetweenTwoPoints(to, s_)) std::swap(from, to);
-        for (size_t i = points.size(); i-- > 0;)
-            if (VXPointBetweenLines(points[i], from, to, o2_, o1_, 0.0f)) points.erase(points.begin() + i);
+        points.erase(std::remove_if(points.begin(), points.end(),
+                                    [&](const VXPoint& p) { return VXPointBetweenLines(p, from, to, o2_, o1_, 0.0f); }),
+                     points.end());
         if (points.size() > static_cast<size_t>(kFitPoints)) {
             line = fit();
             if (line.valid != 1) return failed;
@@ -519,10 +557,15 @@ public:
         return line;
     }
 
-private:
+    const VXImage* image_;
     bool usable_ = false;
     VXPoint s_, e_, o1_, o2_;
     std::vector<SideProbe> probes_;
+    std::vector<ProbeSample> store_;
+    std::vector<VXPoint> points_;  // of one fit, kept for the next
+    std::vector<size_t> met_;      // per probe, the index of the position it met at the last fit
+    bool fitted_ = false;
+    VXLine lastLine_;
 };
 
 VXLine SideOf(const VXPoint* corners, int k) {

@@ -242,11 +242,13 @@ TEST(AlignBoundaryByProximity, NeedsAnEdgeOnEverySide) {
     for (int k = 0; k < 4; ++k) EXPECT_LE(VXDistanceBetweenTwoPoints(q.corners[k], expected[k]), 1.0f) << k;
 }
 
-// Fitting at several thresholds at once, the probes sampled once, gives what a fit at
-// each threshold alone gives, to the last bit, on a blurred turned symbol whose edge
-// pixels lie between the thresholds; dark on light and light on dark.
+// Fitting at several thresholds at once, the probes sampled once and a side's line
+// kept while its probes meet the same positions, gives what a fit at each threshold
+// alone gives, to the last bit, on a blurred turned symbol whose edge pixels lie
+// between the thresholds; dark on light and light on dark. The thresholds repeat and
+// come back after others.
 TEST(AlignBoundaryByProximity, AtSeveralThresholdsAsAtEachAlone) {
-    const int thresholds[] = {128, 168, 88, 148, 108, 138, 118, 158, 98, 20, 240};
+    const int thresholds[] = {128, 168, 88, 148, 108, 138, 118, 158, 98, 20, 240, 240, 128, 20};
     constexpr int kCount = static_cast<int>(sizeof thresholds / sizeof thresholds[0]);
     for (const bool invert : {false, true}) {
         RenderOptions o;
