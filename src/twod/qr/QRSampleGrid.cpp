@@ -21,6 +21,7 @@ constexpr float kRefineScoreLimit = 8.0f;
 constexpr float kStrayPatternModules = 0.75f;  // how far a pattern may lie from the edges' grid point
 constexpr int kTimingLines = 4;
 constexpr int kFinderSpan = 7;  // modules of a finder zone along a timing track
+constexpr int kBestTrackScore = 14;  // a track with both finder zones' ends measured
 
 bool Finite(VXPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -155,7 +156,9 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
     std::vector<VXPoint> best;
     bool bestUniversal = false;
     int bestScore = 0;
-    for (int t = 0; t < kTimingThresholds; ++t) {
+    // A later threshold replaces the best track only with a higher score: once a track
+    // has the highest there is, no other can.
+    for (int t = 0; t < kTimingThresholds && bestScore < kBestTrackScore; ++t) {
         std::vector<VXPoint> block(blockSize, VXMakePoint(-1.0f, -1.0f));
         bool universal = false;
         int k = VXCommon2D::GetTrackingPoints(c.image, first, second, side, QR_thresholds[t], count, kTimingLines,
@@ -170,7 +173,7 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
             if (ok == 0.0f || k != count) k = 0;
         }
         if (k == 0) continue;
-        int score = 10;
+        int score = kBestTrackScore - 4;
         if (block[0].x > -1.0f) score += 2;
         if (block[static_cast<size_t>(k) + 8].x > -1.0f) score += 2;
         if (score > bestScore) {
