@@ -7,6 +7,7 @@
 
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
+#include "twod/VXFinderSampling.h"
 #include "twod/qr/QRDetector.h"
 
 namespace {
@@ -77,8 +78,11 @@ float QRDetector::GetFinderEdgePoints(float x, float y, int reach, float angle, 
     const int limit = 6 * reach;
     const float sx = kEdgeStep * std::cos(angle);
     const float sy = kEdgeStep * std::sin(angle);
-    const int threshold = c.threshold;
-    auto colour = [&](VXPoint p) { return IsDark(p.x, p.y, threshold); };
+    // IsDark at the container's threshold, the frame's bounds taken once.
+    const VXFrameGrey frame(c.image);
+    const float threshold = static_cast<float>(c.threshold);
+    const bool inverted = c.inverted == 1;
+    auto colour = [&](VXPoint p) { return frame.Inside(p.x, p.y) && (frame.At(p.x, p.y) < threshold) != inverted; };
     const bool c0 = colour(VXMakePoint(x, y));
 
     // Centre and outer ring share one count; every walk stops at the limit.
