@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
@@ -33,13 +34,56 @@ float SampledGrey(const VXImage* image, const VXPoint& p) {
     return VXInsideInset(image, p.x, p.y) ? VXBilinearCentred(image, p.x, p.y) : kOutsideGrey;
 }
 
+// The balance check of one line's ring counts, `at(i)` being the count of run i for
+// i from -1 (the last run) to rings - 1.
+template <typename Count>
+int CountsBalanced(int rings, const Count& at) {
+    const int b = rings / 2;
+    float previous = 1.0f;
+    for (int i = 0; i <= rings - 2; ++i) {
+        if (at(i) == 0.0f || at(i + 1) == 0.0f) return 0;
+        if (i == b) continue;
+        const float divisor = i == b - 1 ? at(i - 1) : at(i);
+        if (divisor == 0.0f) return 0;
+        float ratio = at(i + 1) / divisor;
+        if (ratio < 1.0f) ratio = 1.0f / ratio;
+        const float change = ratio / previous;
+        if (change < 0.33f || change > 3.0f) return 0;
+        previous = ratio;
+    }
+
+    float sumCentre = 0.0f, sumOther = 0.0f;
+    for (int i = 0; i < rings; ++i) {
+        if (i == b) continue;
+        (((i - b) & 1) == 0 ? sumCentre : sumOther) += at(i);
+    }
+    const float meanCentre = sumCentre / static_cast<float>(b - 1 > 0 ? b - 1 : 1);
+    const float meanOther = sumOther / static_cast<float>(b + 1);
+    float balance = (meanCentre + meanOther) / 2.0f / at(b);
+    if (balance < 1.0f) balance = 1.0f / balance;
+    if (balance > 4.0f) return 0;
+
+    for (int i = 0; i < rings; ++i) {
+        if (i == b) continue;
+        const float mean = ((i - b) & 1) == 0 ? meanCentre : meanOther;
+        if (!(mean > 0.0f)) return 0;
+        const float r = at(i) / mean;
+        if (r < 0.6f || r > 1.8f) return 0;
+    }
+    return 1;
+}
+
 // One line through (x, y) at `angle`, walked outwards both ways in steps of `step`
-// until it has crossed `rings` runs. `grey(dir, s, p)` is the value at step s in
-// direction dir, position p, +infinity where nothing is read: a position is dark when
-// its grey lies below the threshold.
-template <typename Grey>
+// until it has crossed `rings` runs. A position is dark when its grey lies below the
+// threshold, +infinity being read where nothing is. `centreGrey()` is the centre's
+// grey; `next(dir, from, last, dark, position, inside)` the first step from `from` to
+// `last` in direction dir whose darkness is not `dark` (last + 1 when none is),
+// `position(dir, s)` giving the position of step s when it has to be read and
+// `inside` std::true_type when every one of them lies inside the image's inset.
+template <bool kInsetKnown, typename CentreGrey, typename Next>
 BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSize, float* centreX, float* centreY,
-                        int rings, const VXImage* image, float threshold, Grey grey) {
+                        int rings, const VXImage* image, float threshold, const CentreGrey& centreGrey,
+                        const Next& next) {
     BullseyeLine line;
     if (image == nullptr || rings < 3 || rings > kMaxRings || !(step > 0.0f) || !(halfSize > 0.0f)) return line;
     const float budget = 2.5f * halfSize;
@@ -56,33 +100,46 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
     // below 2^24, so the sums are exact and the same as counting in floats.
     std::array<int, kMaxRings> tally{};
     tally[b] = 1;
-    const bool centreDark = grey(0, 0, VXMakePoint(x, y)) < threshold;
+    const VXPoint centre = VXMakePoint(x, y);
+    const bool centreDark = centreGrey() < threshold;
+    // The position at step s of direction dir; only the ends of runs need it, and
+    // whoever reads a grey not read before.
+    const auto position = [&](int dir, int s) {
+        return s == 0 ? centre : VXMakePoint(x + dir * s * vx, y + dir * s * vy);
+    };
 
     // One walk from the centre outwards; returns false when it runs out of budget.
-    // `dir` is -1 towards the lower indices, +1 towards the higher ones. The current
-    // run's samples are counted apart and added when it ends.
-    const auto walk = [&](int dir, VXPoint* centreEnd, VXPoint* outerEnd) {
+    // `dir` is -1 towards the lower indices, +1 towards the higher ones. A run's
+    // samples are counted when it ends, from the step at which it began.
+    // `inside` is std::true_type when every position of the walk lies in the inset.
+    const auto walkKnowing = [&](int dir, VXPoint* centreEnd, VXPoint* outerEnd, auto inside) {
         bool colour = centreDark;
-        int run = b, here = 0;
-        VXPoint previous = VXMakePoint(x, y);
-        *centreEnd = previous;
-        for (int s = 1; s <= maxSteps; ++s) {
-            const VXPoint p = VXMakePoint(x + dir * s * vx, y + dir * s * vy);
-            if ((grey(dir, s, p) < threshold) != colour) {
-                tally[run] += here;
-                here = 0;
-                if (run == (dir < 0 ? 0 : rings - 1)) {
-                    *outerEnd = previous;
-                    return true;
-                }
-                if (run == b) *centreEnd = previous;
-                run += dir;
-                colour = !colour;
+        int run = b, begun = 1;
+        *centreEnd = centre;
+        for (int s = next(dir, 1, maxSteps, colour, position, inside); s <= maxSteps;
+             s = next(dir, s + 1, maxSteps, colour, position, inside)) {
+            tally[run] += s - begun;
+            begun = s;
+            if (run == (dir < 0 ? 0 : rings - 1)) {
+                *outerEnd = position(dir, s - 1);
+                return true;
             }
-            ++here;
-            previous = p;
+            if (run == b) *centreEnd = position(dir, s - 1);
+            run += dir;
+            colour = !colour;
         }
         return false;
+    };
+    // Each coordinate of the positions changes monotonically with s (rounding keeps
+    // the order of products and sums), so when the first and the last lie in the
+    // inset, every one between does. Greys read before need not know.
+    const auto walk = [&](int dir, VXPoint* centreEnd, VXPoint* outerEnd) {
+        if constexpr (kInsetKnown) {
+            const VXPoint first = position(dir, 1), last = position(dir, maxSteps);
+            if (maxSteps >= 1 && VXInsideInset(image, first.x, first.y) && VXInsideInset(image, last.x, last.y))
+                return walkKnowing(dir, centreEnd, outerEnd, std::true_type{});
+        }
+        return walkKnowing(dir, centreEnd, outerEnd, std::false_type{});
     };
 
     VXPoint firstEnd, secondEnd;
@@ -99,9 +156,8 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
     line.centreY = (firstEnd.y + secondEnd.y) / 2.0f;
     if (centreX != nullptr) *centreX = line.centreX;
     if (centreY != nullptr) *centreY = line.centreY;
-    std::array<float, kMaxRings> counts{};
-    for (int i = 0; i < rings; ++i) counts[i] = static_cast<float>(tally[i]);
-    if (VXCommon2D::MaxicodeCheckFinderBuffer(counts.data(), 0, rings) == 0) return line;
+    const auto count = [&](int i) { return static_cast<float>(tally[static_cast<size_t>(i < 0 ? i + rings : i)]); };
+    if (CountsBalanced(rings, count) == 0) return line;
     line.length = d * step;
     line.valid = 1;
     return line;
@@ -169,8 +225,12 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
             greys == nullptr
                 ? VXCommon2D::MaxicodeVeryfyFinderLine(x, y, angle, kOutlineStep, halfSize, &cx, &cy, 0, rings, image,
                                                        threshold)
-                : VerifyLine(x, y, angle, kOutlineStep, halfSize, &cx, &cy, rings, image, threshold,
-                             [greys, j](int dir, int s, const VXPoint& p) { return greys->At(j, dir, s, p); });
+                : VerifyLine<false>(
+                      x, y, angle, kOutlineStep, halfSize, &cx, &cy, rings, image, threshold,
+                      [&] { return greys->Centre(); },
+                      [&](int dir, int from, int last, bool dark, const auto& position, auto) {
+                          return greys->NextChange(j, dir, from, last, dark, threshold, position);
+                      });
         const int back = j + kHalfRays / 2;
         if (line.valid != 0) {
             o.lengthSum += line.length;
@@ -295,13 +355,14 @@ bool VXBullseyeGreys::Holds(const VXImage* image, float x, float y, int rays) co
     return image == image_ && x == x_ && y == y_ && rays == rays_ && rays > 0 && rays <= kLines;
 }
 
+float VXBullseyeGreys::ReadCentre() {
+    centre_ = SampledGrey(image_, VXMakePoint(x_, y_));
+    centreRead_ = true;
+    return centre_;
+}
+
 float VXBullseyeGreys::Read(int line, int dir, int s, const VXPoint& p) {
     const float grey = SampledGrey(image_, p);
-    if (s == 0) {
-        centre_ = grey;
-        centreRead_ = true;
-        return grey;
-    }
     // Walks step outwards one position at a time, so a side's values are kept in step
     // order; a position out of that order or beyond the cap is read without keeping it.
     int& kept = kept_[static_cast<size_t>(Side(line, dir))];
@@ -364,13 +425,25 @@ VXFinder VXCheckBullseye(float x, float y, int rays, float radius, int rings, VX
 BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle, float step, float halfSize,
                                                   float* centreX, float* centreY, int, int rings, VXImage* image,
                                                   float threshold) {
-    return VerifyLine(x, y, angle, step, halfSize, centreX, centreY, rings, image, threshold,
-                      [image](int, int, const VXPoint& p) { return SampledGrey(image, p); });
+    return VerifyLine<true>(
+        x, y, angle, step, halfSize, centreX, centreY, rings, image, threshold,
+        [&] { return SampledGrey(image, VXMakePoint(x, y)); },
+        [&](int dir, int s, int last, bool dark, const auto& position, auto inside) {
+            for (; s <= last; ++s) {
+                const VXPoint p = position(dir, s);
+                float grey;
+                if constexpr (decltype(inside)::value)
+                    grey = VXBilinearCentred(image, p.x, p.y);
+                else
+                    grey = SampledGrey(image, p);
+                if ((grey < threshold) != dark) break;
+            }
+            return s;
+        });
 }
 
 int VXCommon2D::MaxicodeCheckFinderBuffer(float* counts, int start, int rings) {
     if (counts == nullptr || rings < 3) return 0;
-    const int b = rings / 2;
     // The counts from `start` on, wrapped round once, so that the reads below (indices
     // -1 to rings - 1) need no modulo; longer buffers than a line fills are read as given.
     std::array<float, kMaxRings> from{};
@@ -383,38 +456,7 @@ int VXCommon2D::MaxicodeCheckFinderBuffer(float* counts, int start, int rings) {
         return copied ? from[static_cast<size_t>(i < 0 ? i + rings : i)] : counts[Wrap(start + i, rings)];
     };
 
-    float previous = 1.0f;
-    for (int i = 0; i <= rings - 2; ++i) {
-        if (at(i) == 0.0f || at(i + 1) == 0.0f) return 0;
-        if (i == b) continue;
-        const float divisor = i == b - 1 ? at(i - 1) : at(i);
-        if (divisor == 0.0f) return 0;
-        float ratio = at(i + 1) / divisor;
-        if (ratio < 1.0f) ratio = 1.0f / ratio;
-        const float change = ratio / previous;
-        if (change < 0.33f || change > 3.0f) return 0;
-        previous = ratio;
-    }
-
-    float sumCentre = 0.0f, sumOther = 0.0f;
-    for (int i = 0; i < rings; ++i) {
-        if (i == b) continue;
-        ((i - b) % 2 == 0 ? sumCentre : sumOther) += at(i);
-    }
-    const float meanCentre = sumCentre / static_cast<float>(b - 1 > 0 ? b - 1 : 1);
-    const float meanOther = sumOther / static_cast<float>(b + 1);
-    float balance = (meanCentre + meanOther) / 2.0f / at(b);
-    if (balance < 1.0f) balance = 1.0f / balance;
-    if (balance > 4.0f) return 0;
-
-    for (int i = 0; i < rings; ++i) {
-        if (i == b) continue;
-        const float mean = (i - b) % 2 == 0 ? meanCentre : meanOther;
-        if (!(mean > 0.0f)) return 0;
-        const float r = at(i) / mean;
-        if (r < 0.6f || r > 1.8f) return 0;
-    }
-    return 1;
+    return CountsBalanced(rings, at);
 }
 
 VXPoint VXCommon2D::FindBetterCenter(VXImage* image, float x, float y, float dx, float dy, int threshold) {

@@ -3,6 +3,7 @@
 // share the greys they read around one centre.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -24,14 +25,25 @@ public:
     void Reset(const VXImage* image, float x, float y, int rays, float radius);
     // True when the lines of this centre and count are the ones kept.
     bool Holds(const VXImage* image, float x, float y, int rays) const;
-    // The grey at step s of line `line` in direction dir (-1 or +1), p being that
-    // position (the centre at s = 0); +infinity outside the image's inset.
-    float At(int line, int dir, int s, const VXPoint& p) {
-        if (s == 0) return centreRead_ ? centre_ : Read(line, dir, s, p);
-        if (s <= kept_[static_cast<size_t>(Side(line, dir))])
-            return greys_[static_cast<size_t>(Side(line, dir)) * static_cast<size_t>(steps_) +
-                          static_cast<size_t>(s - 1)];
-        return Read(line, dir, s, p);
+    // The grey of the centre, read once.
+    float Centre() { return centreRead_ ? centre_ : ReadCentre(); }
+    // The first step from `from` to `last` of line `line` in direction dir (-1 or +1)
+    // whose darkness under `threshold` is not `dark`, or last + 1 when none is; a grey
+    // is dark below the threshold, +infinity (light) outside the image's inset.
+    // position(dir, s) gives the position of step s when it has not been read yet.
+    template <typename Position>
+    int NextChange(int line, int dir, int from, int last, bool dark, float threshold, const Position& position) {
+        const size_t side = static_cast<size_t>(Side(line, dir));
+        int s = from;
+        const int kept = std::min(kept_[side], last);
+        if (s <= kept) {
+            const float* g = greys_.data() + side * static_cast<size_t>(steps_);
+            for (; s <= kept; ++s)
+                if ((g[s - 1] < threshold) != dark) return s;
+        }
+        for (; s <= last; ++s)
+            if ((Read(line, dir, s, position(dir, s)) < threshold) != dark) return s;
+        return s;
     }
 
     static constexpr int kLines = 48;
@@ -43,6 +55,8 @@ private:
     static int Side(int line, int dir) { return 2 * line + (dir > 0 ? 1 : 0); }
     // Reads a position not kept yet, and keeps it when it is the next of its side.
     float Read(int line, int dir, int s, const VXPoint& p);
+    // Reads and keeps the centre's grey.
+    float ReadCentre();
 
     const VXImage* image_ = nullptr;
     float x_ = 0.0f;
