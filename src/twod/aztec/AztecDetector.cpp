@@ -461,7 +461,8 @@ int AztecDetector::TransitionsCountBetweenPoints(VXPoint p1, VXPoint p2, float s
     if (!(length / step <= kMaxWalkSteps)) return 0;
     const int steps = static_cast<int>(length / step);
 
-    std::vector<VXPoint> changes;
+    std::vector<VXPoint>& changes = changes_;
+    changes.clear();
     int colour = SamplePixel(p1.x, p1.y);
     float lastChange = 0.0f;
     for (int s = 1; s <= steps; ++s) {

@@ -55,4 +55,8 @@ private:
     void SampleAgainstNeighbours();
     // The symbol's outer corners in the image under the transform in use.
     void PlaceLocation();
+
+    // The crossings TransitionsCountBetweenPoints finds, kept for the next walk: the
+    // corner refinement walks some forty lines per corner.
+    std::vector<VXPoint> changes_;
 };
