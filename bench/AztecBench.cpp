@@ -22,6 +22,7 @@
 #include "records/PreprocessingOptions.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
+#include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
 #include "twod/aztec/Aztec.h"
 
@@ -170,5 +171,42 @@ void BM_AztecFinderAndDecoder(benchmark::State& state, const char* fixture) {
 BENCHMARK_CAPTURE(BM_AztecFinderAndDecoder, compact_4_layers, "aztec-compact-4")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AztecFinderAndDecoder, full_12_layers, "aztec-full-12")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AztecFinderAndDecoder, full_32_layers, "aztec-full-32")->Unit(benchmark::kMicrosecond);
+
+// The bullseye checks of one centre as the finder search runs them: the shape at a
+// row's threshold, its sweep 20 by 20 up and down from there over greys shared by the
+// centre, and the full check with corner refinement at the working threshold.
+void BM_AztecBullseyeChecks(benchmark::State& state, const char* fixture) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    const GreyImage g = Render(LoadDumpFixture(fixture), o);
+    std::vector<uint8_t> pixels = g.pixels;
+    VXImage* image = VXNewImageView(pixels.data(), g.width, g.height);
+    const VXRegion region =
+        RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    const std::vector<VXFinder> finders =
+        VXCommon2D::SearchForFinderPatternsInRegion(region, image, {128}, 3, 2);
+    const VXFinder* found = nullptr;
+    for (const VXFinder& f : finders)
+        if (f.kind == FINDER_AZTEC || f.kind == FINDER_AZTEC_COMPACT) found = &f;
+    if (found == nullptr) {
+        state.SkipWithError("no bullseye found");
+        VXReleaseImage(image);
+        return;
+    }
+    const bool compact = found->kind == FINDER_AZTEC_COMPACT;
+    const int rings = compact ? 7 : 11;
+    const float radius = (compact ? 7.0f : 9.0f) * found->moduleSize;
+    int squares = 0;
+    for (auto _ : state) {
+        VXBullseyeGreys greys(image, found->x, found->y, 48, radius);
+        for (int t = 8; t <= 248; t += 20)
+            squares += VXBullseyeShape(found->x, found->y, 48, radius, rings, image, static_cast<float>(t), &greys) == 4;
+        benchmark::DoNotOptimize(VXCheckBullseye(found->x, found->y, 48, radius, rings, image, 128.0f, &greys));
+    }
+    if (squares == 0) state.SkipWithError("the bullseye never read as a square");
+    VXReleaseImage(image);
+}
+BENCHMARK_CAPTURE(BM_AztecBullseyeChecks, compact_4_layers, "aztec-compact-4")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_AztecBullseyeChecks, full_12_layers, "aztec-full-12")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
