@@ -52,6 +52,10 @@ void DecodeIndicator(VXPDFSymbolResult& s, bool left) {
     }
 }
 
+bool SameLine(VXPoint p0, VXPoint p1, VXPoint q0, VXPoint q1) {
+    return p0.x == q0.x && p0.y == q0.y && p1.x == q1.x && p1.y == q1.y;
+}
+
 bool Agrees(int restriction, int value) { return restriction < 0 || value < 0 || restriction == value; }
 
 }  // namespace
@@ -125,18 +129,46 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
     int light = 0;
     int accepted = 0;
     float widthSum = 0.0f;
+    // A row indicator scan without restrictions finds the same codewords on every
+    // row whichever side it looks for: the left and the right search of a candidate
+    // meet the same strips, and the second reads the first's matches.
+    IndicatorRowScan* memo = nullptr;
+    bool memoRead = false;
+    if (indicator && restrictions == nullptr) {
+        for (IndicatorRowScan& scan : indicatorScans_) {
+            if (scan.complete && scan.image == container->image && scan.polarity == polarity && scan.rowCount == rowCount &&
+                scan.range == range && SameLine(scan.a0, scan.a1, a0, a1) && SameLine(scan.b0, scan.b1, b0, b1)) {
+                memo = &scan;
+                memoRead = true;
+                break;
+            }
+        }
+        if (memo == nullptr) {
+            indicatorScans_.emplace_back();
+            memo = &indicatorScans_.back();
+            memo->image = container->image;
+            memo->polarity = polarity;
+            memo->rowCount = rowCount;
+            memo->range = range;
+            memo->a0 = a0;
+            memo->a1 = a1;
+            memo->b0 = b0;
+            memo->b1 = b1;
+        }
+    }
     ScanLine line;  // made again for every row, keeping its buffers
-    for (int i = 0; i < n; ++i) {
+    // The row's best match over the thresholds; found 0 when none.
+    auto scanRow = [&](int i) -> VXPDFSymbolResult {
         const float f = static_cast<float>(i) + 0.5f;
         const VXPoint A = VXMakePoint(wa0.x + f * sa.x, wa0.y + f * sa.y);
         const VXPoint B = VXMakePoint(wb0.x + f * sb.x, wb0.y + f * sb.y);
         const float len = VXDistanceBetweenTwoPoints(A, B);
-        if (!(len > 0.0f)) continue;
+        if (!(len > 0.0f)) return VXPDFSymbolResult();
         const float ux = (B.x - A.x) / len;
         const float uy = (B.y - A.y) / len;
         line.Construct(container->image, VXMakePoint(A.x - 0.5f * ux, A.y - 0.5f * uy),
                        VXMakePoint(B.x + 0.5f * ux, B.y + 0.5f * uy), 0.0f, 0);
-        if (line.invalid == 1 || line.count < kMinSamples) continue;
+        if (line.invalid == 1 || line.count < kMinSamples) return VXPDFSymbolResult();
         const int t0 = line.MiddleGrey(3);
 
         VXPDFSymbolResult best;
@@ -210,6 +242,21 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
                 }
             }
         }
+        return best;
+    };
+
+    size_t nextMemoMatch = 0;
+    for (int i = 0; i < n; ++i) {
+        VXPDFSymbolResult best;
+        if (memoRead) {
+            if (nextMemoMatch >= memo->matches.size() || memo->matches[nextMemoMatch].scanRow != i) continue;
+            best = memo->matches[nextMemoMatch++];
+            best.type = kindMask == kPDFColumnLeftIndicator ? VXPDFSymbolType::LeftIndicator
+                                                            : VXPDFSymbolType::RightIndicator;
+        } else {
+            best = scanRow(i);
+            if (memo != nullptr && best.found == 1) memo->matches.push_back(best);
+        }
         if (best.found != 1) continue;
 
         if (indicator) {
@@ -228,6 +275,8 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         (best.inverted == 1 ? light : dark) += 1;
         ++accepted;
     }
+
+    if (memo != nullptr) memo->complete = true;
 
     if (indicator && result.symbols.size() >= 3) {
         VXPDFColumnResult info = GetInfoFromIndicators(result.symbols, 2);

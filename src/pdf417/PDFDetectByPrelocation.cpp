@@ -84,6 +84,7 @@ int PDFDetector::DetectByPrelocation(VXPDFPreLocation& p) {
     // Rows of an earlier attempt on this container would pass for a side read now.
     c.leftRowPositions.clear();
     c.rightRowPositions.clear();
+    indicatorScans_.clear();
     p.startPatternLine = p.stopPatternLine = p.leftIndicatorLine = p.rightIndicatorLine = -1;
     const int L = static_cast<int>(p.lines.size());
     if (L < 2) return 0;

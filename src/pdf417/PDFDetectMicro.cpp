@@ -106,6 +106,14 @@ int Cyclic(int x) { return (x % kPatternCount + kPatternCount) % kPatternCount; 
 
 int Sign(int x) { return (x > 0) - (x < 0); }
 
+// Whether `count` of `rowCount` scan rows make a row address column at minRatio.
+bool ColumnRatioPasses(int count, int rowCount, float minRatio) {
+    return static_cast<float>(count) / static_cast<float>(rowCount) > minRatio;
+}
+
+// Whether `patterns` noted flush patterns are enough rows for a column.
+bool FlushColumnLongEnough(size_t patterns) { return static_cast<float>(patterns) > kMinColumnRatio * kScanRows; }
+
 // The right pattern's distance in pattern numbers from the left one: the offset
 // with 1 or 2 data columns, twice it with 3 or 4 (the centre pattern takes one).
 int RightSteps(int columns) { return columns <= 2 ? 1 : 2; }
@@ -326,25 +334,47 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
 
 }  // namespace
 
-void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount) {
+bool PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount, float minRatio) {
     MicroRowMatches& cache = microRows_;
     if (cache.image == container->image && cache.polarity == polarity && cache.stride == stride &&
         cache.rowCount == rowCount &&
         std::equal(cache.quad.begin(), cache.quad.end(), quad, [](const VXPoint& a, const VXPoint& b) {
             return a.x == b.x && a.y == b.y;
-        }))
-        return;
+        })) {
+        if (cache.refusedBelow == 0.0f) return true;
+        // The same refusal again; a caller that wants every row has them read.
+        if (cache.refusedBelow == minRatio) return false;
+    }
     cache.image = nullptr;  // incomplete until the rows are in
     std::copy(quad, quad + 4, cache.quad.begin());
     cache.polarity = polarity;
     cache.stride = stride;
     cache.rowCount = rowCount;
+    cache.refusedBelow = 0.0f;
     cache.rows.assign(static_cast<size_t>(rowCount), std::array<VXPDFSymbolResult, 4>{});
     for (std::vector<int>& column : cache.flushPatterns) column.clear();
+
+    // Rows with a match so far, by slot (step and side).
+    std::array<int, 4> matched = {0, 0, 0, 0};
+    // Whether the rows left can still make a column: both sides of one step over
+    // minRatio of the rows (as GetMicroStartStopColumns counts them), or a flush
+    // column long enough for FlushColumnNoted.
+    auto reachable = [&](int left) {
+        for (size_t slot = 0; slot < 4; slot += 2)
+            if (ColumnRatioPasses(std::min(matched[slot], matched[slot + 1]) + left, rowCount, minRatio)) return true;
+        for (const std::vector<int>& column : cache.flushPatterns)
+            if (FlushColumnLongEnough(column.size() + static_cast<size_t>(left))) return true;
+        return false;
+    };
 
     const MicroRowFrame frame(quad);
     ScanLine line;  // made again for every row, keeping its buffers
     for (int i = 0; i < rowCount; ++i) {
+        if (minRatio > 0.0f && !reachable(rowCount - i)) {
+            cache.refusedBelow = minRatio;
+            cache.image = container->image;
+            return false;
+        }
         const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(rowCount);
         line.Construct(container->image, Along(frame.p0, frame.p3, f), Along(frame.p1, frame.p2, f), 0.5f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;
@@ -356,8 +386,14 @@ void PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
             for (size_t k = 0; k < 4; ++k)
                 if (flush[k] >= 0) cache.flushPatterns[slot * 2 + k].push_back(flush[k]);
         }
+        for (size_t k = 0; k < 4; ++k) matched[k] += row[k].found == 1 ? 1 : 0;
     }
     cache.image = container->image;
+    if (minRatio > 0.0f && !reachable(0)) {
+        cache.refusedBelow = minRatio;
+        return false;
+    }
+    return true;
 }
 
 std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* quad, int polarity, int direction,
@@ -382,7 +418,7 @@ std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* qu
         r.kindMask = static_cast<int32_t>(VXPDFSymbolType::MicroRAP);
         r.count = static_cast<int32_t>(r.symbols.size());
         r.ratio = static_cast<float>(r.count) / static_cast<float>(rowCount);
-        if (r.ratio > minRatio) {
+        if (ColumnRatioPasses(r.count, rowCount, minRatio)) {
             r.found = 1;
             r.inverted = votes[side][1] > votes[side][0] ? 1 : 0;
         }
@@ -479,7 +515,7 @@ int PDFDetector::DetectMicro(VXPDFPreLocation& preLocation) {
 
 bool PDFDetector::FlushColumnNoted() const {
     for (const std::vector<int>& column : microRows_.flushPatterns) {
-        if (!(static_cast<float>(column.size()) > kMinColumnRatio * kScanRows)) continue;
+        if (!FlushColumnLongEnough(column.size())) continue;
         VXPDFColumnResult noted;
         for (const int pattern : column) {
             VXPDFSymbolResult s;
@@ -496,6 +532,9 @@ int PDFDetector::DetectMicroWithPolarity(VXPDFPreLocation& preLocation, VXPoint*
     VXPDFColumnResult L;
     VXPDFColumnResult R;
     bool located = false;
+    // Most candidates hold no row address columns: the rows stop being read as soon
+    // as neither step can find both.
+    if (!MatchMicroRows(quad, polarity, 1, kScanRows, kMinColumnRatio)) return 0;
     for (int direction = 1; direction >= -1 && !located; direction -= 2) {
         std::vector<VXPDFColumnResult> sides =
             GetMicroStartStopColumns(quad, polarity, direction, kScanRows, kMinColumnRatio, 0.0f);

@@ -130,9 +130,31 @@ private:
         // frame's edge, on every row where one matched: by step (+stride, -stride),
         // side (left, right) and polarity (dark, light) bars.
         std::array<std::vector<int>, 8> flushPatterns;
+        // With a column ratio set (above 0), the rows were left off once no step could
+        // find both columns over more than that ratio of the rows, nor any noted
+        // flush column pass FlushColumnNoted: the rows after the one that decided it
+        // hold nothing. 0: every row was read.
+        float refusedBelow = 0.0f;
     };
     // Fills microRows_ for the quadrilateral read with steps +stride and -stride,
-    // unless it already holds them.
-    void MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount);
+    // unless it already holds them. With minRatio above 0, stops as soon as the rows
+    // left cannot lift both columns of either step above minRatio of the rows nor any
+    // flush column above FlushColumnNoted's count: false then (the caller can locate
+    // nothing); true when the rows were all read.
+    bool MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount, float minRatio = 0.0f);
     MicroRowMatches microRows_;
+
+    // The matches of one row indicator scan without restrictions (before the side's
+    // values are read from them), kept for the other side's search over the same
+    // strip. Emptied by each DetectByPrelocation.
+    struct IndicatorRowScan {
+        const VXImage* image = nullptr;
+        VXPoint a0{}, a1{}, b0{}, b1{};  // the strip's edge lines
+        int polarity = 0;
+        int rowCount = 0;
+        int range = 0;
+        bool complete = false;
+        std::vector<VXPDFSymbolResult> matches;  // by scan row
+    };
+    std::vector<IndicatorRowScan> indicatorScans_;
 };
