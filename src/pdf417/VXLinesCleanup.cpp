@@ -18,6 +18,18 @@ void Remeasure(VXMagnitudeLine& line) {
     line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
 }
 
+// VXLinesProximity(i, j) < tolerance, with the proximity in `p` when it holds. The
+// proximity is the larger of the two midpoint distances: a first one at or beyond the
+// tolerance refuses the pair before the second is measured (most pairs of a frame
+// full of edges lie apart).
+bool WithinProximity(const VXMagnitudeLine& i, const VXMagnitudeLine& j, double tolerance, float& p) {
+    const float da = VXPointDistanceFromLine(VXMiddlePoint(i.start, i.end), j.start, j.end);
+    if (static_cast<double>(da) >= tolerance) return false;
+    const float db = VXPointDistanceFromLine(VXMiddlePoint(j.start, j.end), i.start, i.end);
+    p = da > db ? da : db;
+    return static_cast<double>(p) < tolerance;
+}
+
 // One pass of joining at scale D: i absorbs j when both lie on one line.
 void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const double angleTolerance = 0.02 * D;
@@ -28,8 +40,8 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
             if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
             const float a = VXMinAnglesDifferencePi(i.angle, j.angle);
             if (!(a < angleTolerance)) continue;
-            const float p = VXLinesProximity(i.start, i.end, j.start, j.end);
-            if (!(p < proximityTolerance)) continue;
+            float p = 0.0f;
+            if (!WithinProximity(i, j, proximityTolerance, p)) continue;
             const float s = VXLineSegmentsDistance(i.start, i.end, j.start, j.end);
             if (!(s < i.length && s < j.length)) continue;
 
@@ -92,7 +104,8 @@ std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine
         for (VXMagnitudeLine& j : lines) {
             if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
             if (!(static_cast<double>(VXMinAnglesDifferencePi(i.angle, j.angle)) < 0.1)) continue;
-            if (!(VXLinesProximity(i.start, i.end, j.start, j.end) < 5.0f)) continue;
+            float p = 0.0f;
+            if (!WithinProximity(i, j, 5.0, p)) continue;
             if (!(VXLineSegmentsDistance(i.start, i.end, j.start, j.end) <= 0.0f)) continue;
             if (j.weight <= i.weight)
                 j.weight = 0.0f;
