@@ -393,8 +393,9 @@ struct ProbeSample {
 
 // One walk from a point of a side towards the opposite side, pixel by pixel, in
 // search of the first position of the symbol's colour. The positions and their grey
-// values are taken as far as a search has needed them and kept (in the side's store,
-// from `base` on), so that a search at another threshold reads them again; the search
+// values are taken as far as a search has needed them and kept, so that a search at
+// another threshold reads them again (a probe holds only what was walked: most meet the
+// symbol within a few pixels of its side, far short of their reach); the search
 // finds what VXFindFirstBlackPointInFrame finds (the same positions, stepped by the
 // same additions).
 class SideProbe {
@@ -414,16 +415,14 @@ public:
     float Reach() const { return reach_; }
     // Positions that can lie in the frame: the most the probe keeps.
     size_t Count() const { return count_; }
-    void SetBase(size_t base) { base_ = base; }
 
     // The index of the first position of the symbol's colour at `threshold` (dark, or
     // light for `invert` 1); Count() when there is none.
-    size_t First(const VXImage* image, std::vector<ProbeSample>& store, int threshold, int invert) {
+    size_t First(const VXImage* image, int threshold, int invert) {
         const float t = static_cast<float>(threshold);
-        ProbeSample* taken = store.data() + base_;
         for (size_t i = 0; i < count_; ++i) {
-            if (i == taken_) Take(image, taken);
-            const ProbeSample& sample = taken[i];
+            if (i == taken_.size()) Take(image);
+            const ProbeSample& sample = taken_[i];
             if (!sample.inside) continue;
             if ((((sample.grey < t) ? 1 : 0) ^ invert) == 1) return i;
         }
@@ -431,9 +430,9 @@ public:
     }
 
     // The position of index i (below Count(), taken by First), valid 1.
-    VXPoint At(const std::vector<ProbeSample>& store, size_t i) const {
+    VXPoint At(size_t i) const {
         VXPoint result = start_;
-        const VXPoint& at = store[base_ + i].at;
+        const VXPoint& at = taken_[i].at;
         result.x = at.x;
         result.y = at.y;
         result.valid = 1;
@@ -441,10 +440,10 @@ public:
     }
 
 private:
-    void Take(const VXImage* image, ProbeSample* taken) {
+    void Take(const VXImage* image) {
         ProbeSample sample{next_, 0.0f, VXInsideFrame(image, next_.x, next_.y)};
         if (sample.inside) sample.grey = VXFrameBilinear(image, next_.x, next_.y);
-        taken[taken_++] = sample;
+        taken_.push_back(sample);
         next_.x += dx_;
         next_.y += dy_;
     }
@@ -453,9 +452,8 @@ private:
     float dx_;
     float dy_;
     float reach_;
-    size_t count_ = 0;  // positions that can lie in the frame
-    size_t base_ = 0;   // of the first in the side's store
-    size_t taken_ = 0;  // positions taken so far
+    size_t count_ = 0;                // positions that can lie in the frame
+    std::vector<ProbeSample> taken_;  // positions taken so far
     VXPoint next_;
 };
 
@@ -477,7 +475,6 @@ public:
         const int spacing = length <= 40.0f ? 1 : static_cast<int>(length) / 40;
         const float samples = length / static_cast<float>(spacing);
         probes_.reserve(static_cast<size_t>(samples) + 1);
-        size_t kept = 0;
         for (int m = 0; static_cast<float>(m) < samples; ++m) {
             const float f = static_cast<float>(m * spacing) / length;
             const VXPoint a = VXMakePoint(s_.x + f * (e_.x - s_.x), s_.y + f * (e_.y - s_.y));
@@ -485,11 +482,7 @@ public:
             const float d = VXDistanceBetweenTwoPoints(a, b);
             if (!(d > 0.0f)) continue;
             probes_.emplace_back(image, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
-            probes_.back().SetBase(kept);
-            kept += probes_.back().Count();
         }
-        // One store for every probe's samples, filled as the searches need them.
-        store_.resize(kept);
         points_.reserve(probes_.size());
         met_.resize(probes_.size());
     }
@@ -501,7 +494,7 @@ public:
         // at which every probe meets what it met at the last one gives the same line.
         bool same = fitted_;
         for (size_t k = 0; k < probes_.size(); ++k) {
-            const size_t first = probes_[k].First(image_, store_, threshold, polarity);
+            const size_t first = probes_[k].First(image_, threshold, polarity);
             if (first != met_[k]) same = false;
             met_[k] = first;
         }
@@ -520,7 +513,7 @@ private:
         for (size_t k = 0; k < probes_.size(); ++k) {
             const SideProbe& probe = probes_[k];
             if (met_[k] == probe.Count()) continue;
-            VXPoint p = probe.At(store_, met_[k]);
+            VXPoint p = probe.At(met_[k]);
             // Points met close to the side weigh most.
             const float w = probe.Reach() - VXDistanceBetweenTwoPoints(p, probe.Start());
             p.weight = w > 1.0f ? w : 1.01f;
@@ -561,7 +554,6 @@ private:
     bool usable_ = false;
     VXPoint s_, e_, o1_, o2_;
     std::vector<SideProbe> probes_;
-    std::vector<ProbeSample> store_;
     std::vector<VXPoint> points_;  // of one fit, kept for the next
     std::vector<size_t> met_;      // per probe, the index of the position it met at the last fit
     bool fitted_ = false;
