@@ -144,16 +144,31 @@ void BM_AztecCameraFinderAndDecoder(benchmark::State& state) {
 }
 BENCHMARK(BM_AztecCameraFinderAndDecoder)->Unit(benchmark::kMicrosecond);
 
+// A fixture drawn at 3 px per module, viewed as a frame, and the region of the whole frame.
+struct RenderedFrame {
+    explicit RenderedFrame(const char* fixture) {
+        RenderOptions o;
+        o.moduleSize = 3.0f;
+        const GreyImage g = Render(LoadDumpFixture(fixture), o);
+        pixels = g.pixels;
+        image = VXNewImageView(pixels.data(), g.width, g.height);
+        region = RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    }
+    ~RenderedFrame() { VXReleaseImage(image); }
+    RenderedFrame(const RenderedFrame&) = delete;
+    RenderedFrame& operator=(const RenderedFrame&) = delete;
+
+    std::vector<uint8_t> pixels;
+    VXImage* image = nullptr;
+    VXRegion region;
+};
+
 // The finder search over a 3 px per module symbol and the Aztec decoder on its
 // bullseye, without preprocessing.
 void BM_AztecFinderAndDecoder(benchmark::State& state, const char* fixture) {
-    RenderOptions o;
-    o.moduleSize = 3.0f;
-    const GreyImage g = Render(LoadDumpFixture(fixture), o);
-    std::vector<uint8_t> pixels = g.pixels;
-    VXImage* image = VXNewImageView(pixels.data(), g.width, g.height);
-    const VXRegion region =
-        RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    const RenderedFrame frame(fixture);
+    VXImage* image = frame.image;
+    const VXRegion& region = frame.region;
     NSVexilon::Config config;
     int decoded = 0;
     for (auto _ : state) {
@@ -166,7 +181,6 @@ void BM_AztecFinderAndDecoder(benchmark::State& state, const char* fixture) {
         }
     }
     if (decoded != static_cast<int>(state.iterations())) state.SkipWithError("the symbol did not decode");
-    VXReleaseImage(image);
 }
 BENCHMARK_CAPTURE(BM_AztecFinderAndDecoder, compact_4_layers, "aztec-compact-4")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AztecFinderAndDecoder, full_12_layers, "aztec-full-12")->Unit(benchmark::kMicrosecond);
@@ -176,13 +190,9 @@ BENCHMARK_CAPTURE(BM_AztecFinderAndDecoder, full_32_layers, "aztec-full-32")->Un
 // row's threshold, its sweep 20 by 20 up and down from there over greys shared by the
 // centre, and the full check with corner refinement at the working threshold.
 void BM_AztecBullseyeChecks(benchmark::State& state, const char* fixture) {
-    RenderOptions o;
-    o.moduleSize = 3.0f;
-    const GreyImage g = Render(LoadDumpFixture(fixture), o);
-    std::vector<uint8_t> pixels = g.pixels;
-    VXImage* image = VXNewImageView(pixels.data(), g.width, g.height);
-    const VXRegion region =
-        RegionBox(0, 0, static_cast<float>(g.width - 1), static_cast<float>(g.height - 1), 1, 0.1f);
+    const RenderedFrame frame(fixture);
+    VXImage* image = frame.image;
+    const VXRegion& region = frame.region;
     const std::vector<VXFinder> finders =
         VXCommon2D::SearchForFinderPatternsInRegion(region, image, {128}, 3, 2);
     const VXFinder* found = nullptr;
@@ -190,7 +200,6 @@ void BM_AztecBullseyeChecks(benchmark::State& state, const char* fixture) {
         if (f.kind == FINDER_AZTEC || f.kind == FINDER_AZTEC_COMPACT) found = &f;
     if (found == nullptr) {
         state.SkipWithError("no bullseye found");
-        VXReleaseImage(image);
         return;
     }
     const bool compact = found->kind == FINDER_AZTEC_COMPACT;
@@ -204,7 +213,6 @@ void BM_AztecBullseyeChecks(benchmark::State& state, const char* fixture) {
         benchmark::DoNotOptimize(VXCheckBullseye(found->x, found->y, 48, radius, rings, image, 128.0f, &greys));
     }
     if (squares == 0) state.SkipWithError("the bullseye never read as a square");
-    VXReleaseImage(image);
 }
 BENCHMARK_CAPTURE(BM_AztecBullseyeChecks, compact_4_layers, "aztec-compact-4")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_AztecBullseyeChecks, full_12_layers, "aztec-full-12")->Unit(benchmark::kMicrosecond);
