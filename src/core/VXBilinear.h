@@ -76,6 +76,23 @@ inline bool VXInsideFrame(const VXImage* image, float x, float y) {
            y < static_cast<float>(VXFrameRows(image)) - 0.5f;
 }
 
+// The grey between the four pixels around (px, py), given in pixel-index space and
+// already clamped to 0..lastColumn and 0..lastRow; on the last column or row that
+// pixel stands for its neighbour beyond.
+inline float VXBilinearOnPixels(uint8_t* const* rows, int lastColumn, int lastRow, float px, float py) {
+    const int c0 = static_cast<int>(px);
+    const int r0 = static_cast<int>(py);
+    const int c1 = c0 < lastColumn ? c0 + 1 : c0;
+    const int r1 = r0 < lastRow ? r0 + 1 : r0;
+    const float fx = px - static_cast<float>(c0);
+    const float fy = py - static_cast<float>(r0);
+    const uint8_t* row = rows[r0];
+    const uint8_t* next = rows[r1];
+    const float top = row[c0] + (row[c1] - row[c0]) * fx;
+    const float bottom = next[c0] + (next[c1] - next[c0]) * fx;
+    return top + (bottom - top) * fy;
+}
+
 // The value at a position VXInsideFrame accepts, interpolated from the four pixels
 // around it; within half a pixel of the frame's edge the edge pixels stand for the
 // neighbours beyond it. The same value as VXBilinear wherever that reads frame pixels
@@ -85,17 +102,7 @@ inline float VXFrameBilinear(const VXImage* image, float x, float y) {
     const int lastRow = VXFrameRows(image) - 1;
     const float px = std::min(std::max(x, 0.0f), static_cast<float>(lastColumn));
     const float py = std::min(std::max(y, 0.0f), static_cast<float>(lastRow));
-    const int c0 = static_cast<int>(px);
-    const int r0 = static_cast<int>(py);
-    const int c1 = c0 < lastColumn ? c0 + 1 : c0;
-    const int r1 = r0 < lastRow ? r0 + 1 : r0;
-    const float fx = px - static_cast<float>(c0);
-    const float fy = py - static_cast<float>(r0);
-    const uint8_t* row = image->rows[r0];
-    const uint8_t* next = image->rows[r1];
-    const float top = row[c0] + (row[c1] - row[c0]) * fx;
-    const float bottom = next[c0] + (next[c1] - next[c0]) * fx;
-    return top + (bottom - top) * fy;
+    return VXBilinearOnPixels(image->rows, lastColumn, lastRow, px, py);
 }
 
 // The same in pixel-centre coordinates: the frame is [0, width) x [0, height).

@@ -28,17 +28,7 @@ public:
     float At(float x, float y) const {
         const float px = std::min(std::max(x - 0.5f, 0.0f), right_);
         const float py = std::min(std::max(y - 0.5f, 0.0f), bottom_);
-        const int c0 = static_cast<int>(px);
-        const int r0 = static_cast<int>(py);
-        const int c1 = c0 < lastColumn_ ? c0 + 1 : c0;
-        const int r1 = r0 < lastRow_ ? r0 + 1 : r0;
-        const float fx = px - static_cast<float>(c0);
-        const float fy = py - static_cast<float>(r0);
-        const uint8_t* row = rows_[r0];
-        const uint8_t* next = rows_[r1];
-        const float top = row[c0] + (row[c1] - row[c0]) * fx;
-        const float bottom = next[c0] + (next[c1] - next[c0]) * fx;
-        return top + (bottom - top) * fy;
+        return VXBilinearOnPixels(rows_, lastColumn_, lastRow_, px, py);
     }
 
 private:
