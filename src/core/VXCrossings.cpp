@@ -74,23 +74,45 @@ float MeanOf(const std::vector<float>& values, Inside inside) {
     return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
+// The working lists of one search. Every side of every candidate boundary is searched,
+// many times per region: the lists keep their storage from one search to the next on
+// the same thread instead of being allocated for each.
+struct CrossingScratch {
+    std::vector<VXPoint> centres;
+    std::vector<float> gaps;
+    std::vector<float> ratios;
+    std::vector<VXPoint> points;
+    std::vector<VXPoint> filled;
+    std::vector<VXPoint> pairs;
+    std::vector<VXPoint> front;
+};
+
+CrossingScratch& Scratch() {
+    thread_local CrossingScratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, float,
                           VXImage* image, std::vector<VXPoint>* crossings, std::vector<uint8_t>*) {
-    std::vector<VXPoint> centres;
+    CrossingScratch& scratch = Scratch();
+    std::vector<VXPoint>& centres = scratch.centres;
+    centres.clear();
     if (!MeasureCentres(p1, p2, step, threshold, polarity, image, centres)) return 0;
     const size_t n = centres.size();  // at least 3
 
     // Gaps between neighbouring centres and the ratios of successive gaps.
-    std::vector<float> gaps(n - 1);
+    std::vector<float>& gaps = scratch.gaps;
+    gaps.resize(n - 1);
     float largest = 0.0f;
     for (size_t k = 0; k + 1 < n; ++k) {
         gaps[k] = VXDistanceBetweenTwoPoints(centres[k], centres[k + 1]);
         if (gaps[k] > largest) largest = gaps[k];
     }
     if (!(largest > 0.0f)) return 0;
-    std::vector<float> ratios(n - 2);
+    std::vector<float>& ratios = scratch.ratios;
+    ratios.resize(n - 2);
     Histogram ratioHistogram{};
     for (size_t k = 0; k + 2 < n; ++k) {
         float r = gaps[k + 1] / gaps[k];
@@ -125,7 +147,8 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 
     // Keep the centres whose gaps and gap ratios agree with the means; each accepted
     // ratio k vouches for centres k, k + 1 and k + 2.
-    std::vector<VXPoint> points;
+    std::vector<VXPoint>& points = scratch.points;
+    points.clear();
     long long lastSelected = -1;
     float previousGap = 0.0f;
     for (size_t k = 0; k + 2 < n; ++k) {
@@ -143,6 +166,7 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 
     // Fill the gaps that span several modules (never the first gap) with evenly spaced
     // points whose colours alternate; an odd count joins modules of one colour.
+    std::vector<VXPoint>& filled = scratch.filled;
     for (size_t j = 1; j + 1 < points.size(); ++j) {
         const double rho = VXDistanceBetweenTwoPoints(points[j], points[j + 1]) / meanGap;
         if (!(rho > 1.6 && rho < 10.5)) continue;
@@ -152,7 +176,7 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
         if (missing <= 0) continue;
         const VXPoint a = points[j];
         const VXPoint b = points[j + 1];
-        std::vector<VXPoint> filled(static_cast<size_t>(missing));
+        filled.assign(static_cast<size_t>(missing), VXPoint());
         for (int i = 1; i <= missing; ++i) {
             const float f = static_cast<float>(i) / (missing + 1);
             VXPoint p;
@@ -167,7 +191,8 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
     }
 
     // Spacing model over the measured points: distance from p1 by list index.
-    std::vector<VXPoint> pairs;
+    std::vector<VXPoint>& pairs = scratch.pairs;
+    pairs.clear();
     for (size_t k = 0; k < points.size(); ++k)
         if (points[k].weight != kWeightFilled) {
             VXPoint pair;
@@ -176,9 +201,16 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
             pairs.push_back(pair);
         }
     const VXSpacingModel model = VXFitSpacingModel(&pairs, true);
+    // The direction of the segment, as VXPointAlongDirection takes it, worked out once
+    // for every point placed along it.
     const float theta = std::atan2(p2.y - p1.y, p2.x - p1.x);
+    const float cosTheta = std::cos(theta);
+    const float sinTheta = std::sin(theta);
     auto modelled = [&](int k, int code) {
-        VXPoint p = VXPointAlongDirection(p1, theta, model.Distance(k));
+        const float d = model.Distance(k);
+        VXPoint p;
+        p.x = p1.x + cosTheta * d;
+        p.y = p1.y + sinTheta * d;
         p.weight = kWeightModelled;
         p.valid = code;
         return p;
@@ -197,7 +229,8 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 
     // Extend over the whole segment: backwards down to p1, forwards up to p2.
     const int listed = static_cast<int>(points.size());
-    std::vector<VXPoint> front;
+    std::vector<VXPoint>& front = scratch.front;
+    front.clear();
     int frontCode = points.front().valid;
     for (int k = -1; k >= -kMaxExtension; --k) {
         // Before p1, or no distance at all (a model that overflows): stop.
@@ -214,14 +247,17 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 
     // Drop points that strayed off the segment, unless they sit at one of its ends.
     const float nearEnd = meanGap / 3.0f;
-    for (size_t k = points.size(); k-- > 0;) {
+    size_t kept = 0;
+    for (size_t k = 0; k < points.size(); ++k) {
         const VXPoint& p = points[k];
         if (!VXPointBetweenPoints(p, p1, p2) && VXDistanceBetweenTwoPoints(p, p1) > nearEnd &&
             VXDistanceBetweenTwoPoints(p, p2) > nearEnd)
-            points.erase(points.begin() + static_cast<std::ptrdiff_t>(k));
+            continue;
+        points[kept++] = p;
     }
+    points.resize(kept);
 
-    if (crossings != nullptr) *crossings = points;
+    if (crossings != nullptr) crossings->assign(points.begin(), points.end());
     return static_cast<int>(points.size());
 }
 
