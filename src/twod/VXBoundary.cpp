@@ -394,10 +394,14 @@ struct ProbeSample {
 // One walk from a point of a side towards the opposite side, pixel by pixel, in
 // search of the first position of the symbol's colour. The positions and their grey
 // values are taken as far as a search has needed them and kept, so that a search at
-// another threshold reads them again (a probe holds only what was walked: most meet the
+// another threshold reads them again (a probe takes only what was walked: most meet the
 // symbol within a few pixels of its side, far short of their reach); the search
 // finds what VXFindFirstBlackPointInFrame finds (the same positions, stepped by the
-// same additions).
+// same additions). The first positions are kept in the probe itself, so that the
+// short walks most probes make allocate nothing; a probe that walks further keeps the
+// rest in a list of its own.
+constexpr size_t kInlineSamples = 2;
+
 class SideProbe {
 public:
     SideProbe(const VXImage* image, VXPoint start, float dx, float dy, int maxSteps, float reach)
@@ -421,8 +425,8 @@ public:
     size_t First(const VXImage* image, int threshold, int invert) {
         const float t = static_cast<float>(threshold);
         for (size_t i = 0; i < count_; ++i) {
-            if (i == taken_.size()) Take(image);
-            const ProbeSample& sample = taken_[i];
+            if (i == taken_) Take(image);
+            const ProbeSample& sample = i < kInlineSamples ? first_[i] : more_[i - kInlineSamples];
             if (!sample.inside) continue;
             if ((((sample.grey < t) ? 1 : 0) ^ invert) == 1) return i;
         }
@@ -432,7 +436,7 @@ public:
     // The position of index i (below Count(), taken by First), valid 1.
     VXPoint At(size_t i) const {
         VXPoint result = start_;
-        const VXPoint& at = taken_[i].at;
+        const VXPoint& at = i < kInlineSamples ? first_[i].at : more_[i - kInlineSamples].at;
         result.x = at.x;
         result.y = at.y;
         result.valid = 1;
@@ -443,7 +447,11 @@ private:
     void Take(const VXImage* image) {
         ProbeSample sample{next_, 0.0f, VXInsideFrame(image, next_.x, next_.y)};
         if (sample.inside) sample.grey = VXFrameBilinear(image, next_.x, next_.y);
-        taken_.push_back(sample);
+        if (taken_ < kInlineSamples)
+            first_[taken_] = sample;
+        else
+            more_.push_back(sample);
+        ++taken_;
         next_.x += dx_;
         next_.y += dy_;
     }
@@ -452,8 +460,10 @@ private:
     float dx_;
     float dy_;
     float reach_;
-    size_t count_ = 0;                // positions that can lie in the frame
-    std::vector<ProbeSample> taken_;  // positions taken so far
+    size_t count_ = 0;                         // positions that can lie in the frame
+    size_t taken_ = 0;                         // positions taken so far
+    ProbeSample first_[kInlineSamples] = {};  // the first of them
+    std::vector<ProbeSample> more_;            // the rest
     VXPoint next_;
 };
 
