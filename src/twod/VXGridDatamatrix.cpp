@@ -61,11 +61,15 @@ public:
         : x0_(x0), y0_(y0), columns_(x1 - x0 + 1), rows_(y1 - y0 + 1), polarity_(polarity), threshold_(threshold),
           t_(t), image_(image), known_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), kUnknown) {}
 
-    bool SymbolColour(int x, int y) {
-        const int c = x - x0_;
-        const int r = y - y0_;
-        if (c < 0 || r < 0 || c >= columns_ || r >= rows_) return Read(x, y);
-        int8_t& v = known_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)];
+    // The lattice index of (x, y), which must lie in the lattice.
+    size_t IndexOf(int x, int y) const {
+        return static_cast<size_t>(y - y0_) * static_cast<size_t>(columns_) + static_cast<size_t>(x - x0_);
+    }
+    int Columns() const { return columns_; }
+
+    // The colour at lattice index `index`, the point (x, y).
+    bool At(size_t index, int x, int y) {
+        int8_t& v = known_[index];
         if (v == kUnknown) v = Read(x, y) ? 1 : 0;
         return v == 1;
     }
@@ -92,11 +96,33 @@ private:
     std::vector<int8_t> known_;
 };
 
-// Points of the pattern shifted by (sx, sy) that agree with their expected colour.
-int Agreeing(const std::vector<VXPoint>& points, bool expectModule, int sx, int sy, ColourLattice& lattice) {
+// The points of a pattern as integer positions, with the colour each should have.
+struct LatticePoint {
+    int x;
+    int y;
+    bool module;
+};
+
+std::vector<LatticePoint> LatticePoints(const PatternPoints& pattern) {
+    std::vector<LatticePoint> points;
+    points.reserve(pattern.modules.size() + pattern.ground.size());
+    for (const VXPoint& p : pattern.modules) points.push_back({static_cast<int>(p.x), static_cast<int>(p.y), true});
+    for (const VXPoint& p : pattern.ground) points.push_back({static_cast<int>(p.x), static_cast<int>(p.y), false});
+    return points;
+}
+
+// Points of the pattern shifted by (sx, sy) that agree with their expected colour;
+// `offsets` holds each point's lattice index at no shift. The lattice spans every
+// shift tried, so no shifted point falls outside it.
+int Agreeing(const std::vector<LatticePoint>& points, const std::vector<size_t>& offsets, int sx, int sy,
+             ColourLattice& lattice) {
+    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(sy) * lattice.Columns() + sx;
     int agree = 0;
-    for (const VXPoint& p : points)
-        if (lattice.SymbolColour(static_cast<int>(p.x) + sx, static_cast<int>(p.y) + sy) == expectModule) ++agree;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const LatticePoint& p = points[i];
+        const size_t index = static_cast<size_t>(static_cast<std::ptrdiff_t>(offsets[i]) + shift);
+        if (lattice.At(index, p.x + sx, p.y + sy) == p.module) ++agree;
+    }
     return agree;
 }
 
@@ -156,6 +182,9 @@ void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, 
     const PatternPoints pattern = Pattern(size, layout, counted, 0, 0);
     const size_t all = pattern.modules.size() + pattern.ground.size();
     const Extent extent = ExtentOf(pattern);
+    const std::vector<LatticePoint> points = LatticePoints(pattern);
+    std::vector<size_t> offsets;
+    offsets.reserve(points.size());
     Placement best;
     for (int o = 0; o < 4; ++o) {
         const int gx = o % 2 == 0 ? result->columns : result->rows;
@@ -169,10 +198,11 @@ void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, 
         // Every placement reads the pattern's points shifted by (sx, sy).
         ColourLattice lattice(extent.x0 - dx, extent.y0 - dy, extent.x1 + dx, extent.y1 + dy, polarity, scoring, t,
                               image);
+        offsets.clear();
+        for (const LatticePoint& p : points) offsets.push_back(lattice.IndexOf(p.x, p.y));
         for (int sy = -dy; sy <= dy; ++sy) {
             for (int sx = -dx; sx <= dx; ++sx) {
-                const int agree =
-                    Agreeing(pattern.modules, true, sx, sy, lattice) + Agreeing(pattern.ground, false, sx, sy, lattice);
+                const int agree = Agreeing(points, offsets, sx, sy, lattice);
                 const float score = static_cast<float>(agree) / static_cast<float>(all);
                 if (score > best.score) best = {score, o, sx, sy};
             }
