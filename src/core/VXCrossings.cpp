@@ -74,29 +74,16 @@ float MeanOf(const std::vector<float>& values, Inside inside) {
     return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
-// The working lists of one search. Every side of every candidate boundary is searched,
-// many times per region: the lists keep their storage from one search to the next on
-// the same thread instead of being allocated for each.
-struct CrossingScratch {
-    std::vector<VXPoint> centres;
-    std::vector<float> gaps;
-    std::vector<float> ratios;
-    std::vector<VXPoint> points;
-    std::vector<VXPoint> filled;
-    std::vector<VXPoint> pairs;
-    std::vector<VXPoint> front;
-};
-
-CrossingScratch& Scratch() {
-    thread_local CrossingScratch scratch;
-    return scratch;
-}
-
 }  // namespace
 
 int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, float,
                           VXImage* image, std::vector<VXPoint>* crossings, std::vector<uint8_t>*) {
-    CrossingScratch& scratch = Scratch();
+    VXCrossingScratch scratch;
+    return VXGetBWCrossingOnLine(p1, p2, step, threshold, polarity, image, crossings, scratch);
+}
+
+int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, VXImage* image,
+                          std::vector<VXPoint>* crossings, VXCrossingScratch& scratch) {
     std::vector<VXPoint>& centres = scratch.centres;
     centres.clear();
     if (!MeasureCentres(p1, p2, step, threshold, polarity, image, centres)) return 0;
@@ -263,9 +250,15 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 
 int GetModulesFromEdge(VXPoint p1, VXPoint p2, VXPoint offset, int threshold, int polarity, float,
                        VXImage* image, std::vector<VXPoint>* crossings, std::vector<uint8_t>*) {
+    VXCrossingScratch scratch;
+    return GetModulesFromEdge(p1, p2, offset, threshold, polarity, image, crossings, scratch);
+}
+
+int GetModulesFromEdge(VXPoint p1, VXPoint p2, VXPoint offset, int threshold, int polarity, VXImage* image,
+                       std::vector<VXPoint>* crossings, VXCrossingScratch& scratch) {
     p1.x += offset.x;
     p1.y += offset.y;
     p2.x += offset.x;
     p2.y += offset.y;
-    return VXGetBWCrossingOnLine(p1, p2, 1.0f, threshold, polarity, 0.0f, image, crossings, nullptr);
+    return VXGetBWCrossingOnLine(p1, p2, 1.0f, threshold, polarity, image, crossings, scratch);
 }

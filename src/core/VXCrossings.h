@@ -23,3 +23,22 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 // pixel.
 int GetModulesFromEdge(VXPoint p1, VXPoint p2, VXPoint offset, int threshold, int polarity, float,
                        VXImage* image, std::vector<VXPoint>* crossings, std::vector<uint8_t>*);
+
+// The working lists of the search. A caller that searches many lines in a row (every
+// side of a boundary at every shift, the sweeps of a clock track) keeps one and hands
+// it to each search, so that the lists are allocated once for all of them.
+struct VXCrossingScratch {
+    std::vector<VXPoint> centres;
+    std::vector<float> gaps;
+    std::vector<float> ratios;
+    std::vector<VXPoint> points;
+    std::vector<VXPoint> filled;
+    std::vector<VXPoint> pairs;
+    std::vector<VXPoint> front;
+};
+
+// The same searches with the caller's working lists.
+int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, VXImage* image,
+                          std::vector<VXPoint>* crossings, VXCrossingScratch& scratch);
+int GetModulesFromEdge(VXPoint p1, VXPoint p2, VXPoint offset, int threshold, int polarity, VXImage* image,
+                       std::vector<VXPoint>* crossings, VXCrossingScratch& scratch);
