@@ -72,8 +72,15 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int pol
     const float last = static_cast<float>(n + kProfilesOutside);
     const float right = static_cast<float>(VXFrameColumns(image) + kSweepMargin);
     const float bottom = static_cast<float>(VXFrameRows(image) + kSweepMargin);
-    for (const VXPoint end : {Along(p, a, first), Along(p, a, last), Along(q, b, first), Along(q, b, last)})
+    // A sweep whose ends lie a pixel or more inside the frame has every sample in it:
+    // the samples then read their pixels without the test for the margin.
+    bool inside = true;
+    const float innerRight = static_cast<float>(VXFrameColumns(image)) - 2.0f;
+    const float innerBottom = static_cast<float>(VXFrameRows(image)) - 2.0f;
+    for (const VXPoint end : {Along(p, a, first), Along(p, a, last), Along(q, b, first), Along(q, b, last)}) {
         if (!(end.x > -kSweepMargin && end.x < right && end.y > -kSweepMargin && end.y < bottom)) return -1;
+        if (!(end.x >= 1.0f && end.y >= 1.0f && end.x <= innerRight && end.y <= innerBottom)) inside = false;
+    }
     const int margin = VXGridMarginGrey(polarity);
 
     const int profiles = n + 2 * kProfilesOutside;
@@ -86,7 +93,12 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int pol
         const VXPoint right = Along(q, b, static_cast<float>(i - kProfilesOutside));
         const float dx = (right.x - left.x) / samples;
         const float dy = (right.y - left.y) / samples;
-        for (int j = 0; j < samples; ++j) current[j] = VXGridPixel(image, left.x + j * dx, left.y + j * dy, margin);
+        if (inside) {
+            for (int j = 0; j < samples; ++j)
+                current[j] = image->rows[static_cast<int>(left.y + j * dy + 0.5f)][static_cast<int>(left.x + j * dx + 0.5f)];
+        } else {
+            for (int j = 0; j < samples; ++j) current[j] = VXGridPixel(image, left.x + j * dx, left.y + j * dy, margin);
+        }
         if (i > 0) {
             int sum = 0;
             for (int j = 0; j < samples; ++j) sum += std::abs(current[j] - previous[j]);
@@ -112,8 +124,34 @@ TransformationMatrix VXGridTransform(const VXPoint* corners, int first, float x0
                                         c3.x, c3.y);
 }
 
+int VXGridCountMemo::Count(const VXPoint* corners, int side, VXImage* image, int polarity) {
+    auto same = [&](const Entry& e) {
+        if (e.side != side || e.polarity != polarity || e.image != image) return false;
+        for (int k = 0; k < 4; ++k)
+            if (!(e.corners[k].x == corners[k].x && e.corners[k].y == corners[k].y)) return false;
+        return true;
+    };
+    for (const Entry& e : entries_)
+        if (same(e)) return e.count;
+    const int count = VXGridCountModules(corners, side, image, polarity);
+    // A few boundaries per attempt are analysed; past that, counts are simply made again.
+    constexpr size_t kMaxEntries = 64;
+    if (entries_.size() < kMaxEntries) {
+        Entry e{{corners[0], corners[1], corners[2], corners[3]}, side, polarity, image, count};
+        entries_.push_back(e);
+    }
+    return count;
+}
+
 Boundary2DResult VXCommon2D::AnalyzeGrid(Boundary2DResult boundary, VXImage* image,
                                          std::vector<NSVexilon::BarcodeType> types, int threshold) {
+    VXGridCountMemo memo;
+    return VXAnalyzeGrid(boundary, image, types, threshold, memo);
+}
+
+Boundary2DResult VXAnalyzeGrid(const Boundary2DResult& boundary, VXImage* image,
+                               const std::vector<NSVexilon::BarcodeType>& types, int threshold,
+                               VXGridCountMemo& memo) {
     Boundary2DResult result;
     result.countedGrid = 1;
     if (image == nullptr || image->rows == nullptr) return result;
@@ -122,11 +160,11 @@ Boundary2DResult VXCommon2D::AnalyzeGrid(Boundary2DResult boundary, VXImage* ima
     const bool micro = VXVectorElementExist(types, NSVexilon::QRMicro);
     const bool datamatrix = VXVectorElementExist(types, NSVexilon::Datamatrix);
 
-    int rows = VXGridCountModules(corners, 0, image, boundary.polarity);
+    int rows = memo.Count(corners, 0, image, boundary.polarity);
     if (rows < 0) return result;
     int columns = 0;
     if (datamatrix && rows != 0) {
-        columns = VXGridCountModules(corners, 1, image, boundary.polarity);
+        columns = memo.Count(corners, 1, image, boundary.polarity);
         if (columns < 0) return result;
         if (columns == 0) rows = 0;
     }

@@ -2,10 +2,13 @@
 // and reachable by the tests. Corners c0..c3 are a boundary's corners in its order.
 #pragma once
 
+#include <vector>
+
 #include "core/TransformationMatrix.h"
 #include "core/VXBilinear.h"
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
+#include "records/Config.h"
 #include "twod/Boundary2DResult.h"
 
 // The grey of a symbol's margin under its polarity: white around dark modules (0, or
@@ -33,6 +36,32 @@ constexpr int kVXGridMaxProfiles = 250;
 // c0 -> c1 (columns). -1 when the sweep would reach more than 5 px beyond the frame;
 // its samples beyond the frame read the margin of a symbol of `polarity`.
 int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int polarity = 0);
+
+// Module counts already made, so that a boundary analysed again (the same corners found
+// at another threshold) is not swept again: the count depends on nothing but the
+// corners, the side, the image and the polarity.
+class VXGridCountMemo {
+public:
+    // VXGridCountModules(corners, side, image, polarity), counted once for each.
+    int Count(const VXPoint* corners, int side, VXImage* image, int polarity);
+    // Forgets every count and releases their memory.
+    void Release() { std::vector<Entry>().swap(entries_); }
+
+private:
+    struct Entry {
+        VXPoint corners[4];
+        int side;
+        int polarity;
+        const VXImage* image;
+        int count;
+    };
+    std::vector<Entry> entries_;
+};
+
+// VXCommon2D::AnalyzeGrid with its module counts taken through `memo`.
+Boundary2DResult VXAnalyzeGrid(const Boundary2DResult& boundary, VXImage* image,
+                               const std::vector<NSVexilon::BarcodeType>& types, int threshold,
+                               VXGridCountMemo& memo);
 
 // The transform that maps the module square (x0, y0), (x1, y0), (x1, y1), (x0, y1)
 // onto corners c[first], c[first+1], c[first+2], c[first+3] (indices modulo 4).
