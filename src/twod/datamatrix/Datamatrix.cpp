@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "core/TransformationMatrix.h"
@@ -18,7 +21,6 @@ constexpr int kBlockMinSide = 16;
 constexpr int kBlockPercent = 30;
 constexpr int kSpeedOffset = 25;
 constexpr int kDpmOffsets[] = {50, -50, 10, -10};
-constexpr float kCrossingSpacing = 10.0f;
 constexpr int kSweepLines = 11;  // -0.5 to 0.5 in steps of 0.1
 constexpr int kDatamatrixNumber = 17;
 const char* const kDatamatrixName = "Data Matrix";
@@ -40,9 +42,9 @@ TransformationMatrix ModulesToCorners(float x0, float y0, float x1, float y1, fl
 // found last one (the ground or quiet zone beyond the ends), and kept only near the
 // track's module centres.
 std::vector<VXPoint> TrackCrossings(VXPoint from, VXPoint to, VXPoint keepFrom, VXPoint keepTo, int threshold,
-                                    int polarity, VXImage* image) {
+                                    int polarity, VXImage* image, VXCrossingScratch& scratch) {
     std::vector<VXPoint> crossings;
-    GetModulesFromEdge(from, to, VXPoint(), threshold, polarity, kCrossingSpacing, image, &crossings, nullptr);
+    GetModulesFromEdge(from, to, VXPoint(), threshold, polarity, image, &crossings, scratch);
     if (!crossings.empty() && crossings.front().valid == 0) crossings.erase(crossings.begin());
     if (!crossings.empty() && crossings.back().valid == 1) crossings.pop_back();
     std::vector<VXPoint> kept;
@@ -64,6 +66,7 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
     const float W = static_cast<float>(w);
     const float H = static_cast<float>(h);
     const int polarity = boundary.polarity;
+    VXCrossingScratch scratch;
     for (int run = 0; run < 2; ++run) {
         bool topAccepted = false;
         bool topRefitted = false;
@@ -71,7 +74,7 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
             const float y = -0.5f + 0.1f * static_cast<float>(i);
             std::vector<VXPoint> kept =
                 TrackCrossings(Map(m, -0.5f, y), Map(m, W, y), Map(m, -0.3f, y), Map(m, W - 1.0f + 0.3f, y),
-                               threshold, polarity, image);
+                               threshold, polarity, image, scratch);
             if (static_cast<int>(kept.size()) != w) continue;
             if (!VXPointBetweenPoints(kept.front(), Map(m, -0.3f, y), Map(m, 0.9f, y))) continue;
             if (!VXPointBetweenPoints(kept.back(), Map(m, W - 1.0f + 0.3f, y), Map(m, W - 1.0f - 0.9f, y)))
@@ -92,7 +95,7 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
             const float cx = W - 1.0f + x;
             std::vector<VXPoint> kept =
                 TrackCrossings(Map(m, cx, H - 0.5f), Map(m, cx, -0.5f), Map(m, cx, H - 1.0f + 0.3f),
-                               Map(m, cx, -0.3f), threshold, polarity, image);
+                               Map(m, cx, -0.3f), threshold, polarity, image, scratch);
             int measured = 0;
             for (const VXPoint& p : kept)
                 if (p.weight == 1.0f) ++measured;
@@ -182,16 +185,55 @@ constexpr int kCornerPasses = 8;  // per step: each pass tries the eight neighbo
 
 // The corners moved, one at a time and by shrinking steps, to where the outline's
 // contrast is highest, each within one module of where it was.
+// The corners of one outline read during the search, as their exact bits.
+struct CornerKey {
+    uint32_t bits[8];
+    bool operator==(const CornerKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
+};
+
+struct CornerKeyHash {
+    size_t operator()(const CornerKey& k) const {
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t b : k.bits) {
+            h ^= b;
+            h *= 1099511628211ull;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
+CornerKey KeyOf(const VXPoint* corners) {
+    CornerKey k;
+    for (int c = 0; c < 4; ++c) {
+        std::memcpy(&k.bits[2 * c], &corners[c].x, sizeof(float));
+        std::memcpy(&k.bits[2 * c + 1], &corners[c].y, sizeof(float));
+    }
+    return k;
+}
+
 void FitCornersToOutline(VXPoint* corners, int w, int h, int polarity, VXImage* image) {
     const Outline o = SymbolOutline(w, h);
     std::vector<VXPoint> scratch;
+    // The search comes back to corners it has read already (a corner moved back to
+    // where it stood, the others unchanged): each set of corners is read once.
+    std::unordered_map<CornerKey, float, CornerKeyHash> read;
+    auto contrastAt = [&](const VXPoint* at) {
+        const CornerKey key = KeyOf(at);
+        const auto known = read.find(key);
+        if (known != read.end()) return known->second;
+        const float c = OutlineContrast(o, w, h, at, polarity, image, scratch);
+        read.emplace(key, c);
+        return c;
+    };
     const VXPoint start[4] = {corners[0], corners[1], corners[2], corners[3]};
     const float pitch = (VXDistanceBetweenTwoPoints(corners[0], corners[1]) / static_cast<float>(w) +
                          VXDistanceBetweenTwoPoints(corners[1], corners[2]) / static_cast<float>(h)) /
                         2.0f;
     const float reach = kCornerReach * pitch;
-    float best = OutlineContrast(o, w, h, corners, polarity, image, scratch);
+    float best = contrastAt(corners);
     for (float step : kCornerSteps) {
+        // Corners come back to where they stood within one step size.
+        read.clear();
         for (int pass = 0; pass < kCornerPasses; ++pass) {
             bool moved = false;
             for (int k = 0; k < 4; ++k) {
@@ -203,7 +245,7 @@ void FitCornersToOutline(VXPoint* corners, int w, int h, int polarity, VXImage* 
                         const VXPoint p = VXMakePoint(from.x + step * dx, from.y + step * dy);
                         if (std::fabs(p.x - start[k].x) > reach || std::fabs(p.y - start[k].y) > reach) continue;
                         corners[k] = p;
-                        const float c = OutlineContrast(o, w, h, corners, polarity, image, scratch);
+                        const float c = contrastAt(corners);
                         if (c > best) {
                             best = c;
                             chosen = p;
@@ -254,6 +296,17 @@ std::vector<int> Datamatrix::Thresholds() const {
 int Datamatrix::Decode(int attempt) { return DecodeOwn(attempt) != 0 || SecondLooks() != 0 ? 1 : 0; }
 
 int Datamatrix::DecodeOwn(int attempt) {
+    keepRefused_ = true;
+    const int read = DecodeAtThresholds(attempt);
+    keepRefused_ = false;
+    // The memos serve the thresholds of the attempt; the second looks read other
+    // grids, and the object may be held while other decoders read the region.
+    refused_.Clear();
+    detector.ReleaseMemos();
+    return read;
+}
+
+int Datamatrix::DecodeAtThresholds(int attempt) {
     resultCount = 0;
     unread_.clear();
     firstThreshold_.reset();
@@ -439,16 +492,14 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
                 };
                 readAt(container->mirrored, codewords);
                 if (codewords.empty()) return -1;
-                DatamatrixContainer::GetDataBlocks(codewords, *size, blocks);
-                container->data = decoder.CorrectDataBlocks(blocks, codewords);
+                CorrectReading(*size, codewords, blocks);
                 if (container->data.empty()) {
                     if (container->mirrored != -1) continue;
                     readAt(1, mirroredCodewords);
                     if (mirroredCodewords.empty()) return -1;
                     // The same codewords fail the same way.
                     if (mirroredCodewords == codewords) continue;
-                    DatamatrixContainer::GetDataBlocks(mirroredCodewords, *size, blocks);
-                    container->data = decoder.CorrectDataBlocks(blocks, mirroredCodewords);
+                    CorrectReading(*size, mirroredCodewords, blocks);
                     if (container->data.empty()) continue;
                 }
                 const int n = decoder.Decode(*container);
@@ -464,6 +515,57 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
         }
     }
     return 0;
+}
+
+void Datamatrix::CorrectReading(const DMVersion& size, std::vector<uint8_t>& codewords,
+                                std::vector<DMDataBlock>& blocks) {
+    if (keepRefused_ && refused_.Contains(size.versionNumber, codewords)) {
+        container->data.clear();
+        return;
+    }
+    DatamatrixContainer::GetDataBlocks(codewords, size, blocks);
+    container->data = decoder.CorrectDataBlocks(blocks, codewords);
+    if (keepRefused_ && container->data.empty()) refused_.Add(size.versionNumber, codewords);
+}
+
+uint64_t Datamatrix::RefusedReadings::Hash(int size, const std::vector<uint8_t>& codewords) {
+    // FNV-1a over the size and the codewords.
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint8_t byte) {
+        h ^= byte;
+        h *= 1099511628211ull;
+    };
+    mix(static_cast<uint8_t>(size));
+    for (uint8_t c : codewords) mix(c);
+    return h;
+}
+
+bool Datamatrix::RefusedReadings::Contains(int size, const std::vector<uint8_t>& codewords) const {
+    const uint64_t h = Hash(size, codewords);
+    for (const Entry& e : entries_) {
+        if (e.hash != h || e.size != size || e.length != codewords.size()) continue;
+        if (std::equal(codewords.begin(), codewords.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(e.offset)))
+            return true;
+    }
+    return false;
+}
+
+void Datamatrix::RefusedReadings::Add(int size, const std::vector<uint8_t>& codewords) {
+    // Enough for the readings of one attempt on a small grid; past it the lookups
+    // would cost more than they save (and the memory more than a request should
+    // hold), and the rest are simply corrected again.
+    constexpr size_t kMaxEntries = 1024;
+    constexpr size_t kMaxBytes = 32768;
+    if (entries_.size() >= kMaxEntries || bytes_.size() + codewords.size() > kMaxBytes) return;
+    entries_.push_back({Hash(size, codewords), size, bytes_.size(), codewords.size()});
+    bytes_.insert(bytes_.end(), codewords.begin(), codewords.end());
+}
+
+void Datamatrix::RefusedReadings::Clear() {
+    // Released, not only emptied: the attempt's object may be held while other
+    // decoders read the region.
+    std::vector<Entry>().swap(entries_);
+    std::vector<uint8_t>().swap(bytes_);
 }
 
 void Datamatrix::FillResult(const Boundary2DResult& boundary) {

@@ -1,6 +1,8 @@
 // Front object of one Data Matrix attempt on one region at one scale.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -45,6 +47,8 @@ private:
         int mirrored;
     };
 
+    // DecodeOwn's attempt at each threshold in turn.
+    int DecodeAtThresholds(int attempt);
     // The grey thresholds of one attempt, in the order they are tried.
     std::vector<int> Thresholds() const;
     // Samples the grid of a found boundary as its kind asks (measured clock tracks,
@@ -65,6 +69,34 @@ private:
     // corners it was sampled through. Returns as ReadGrid.
     int ReadOwnGrid(const Boundary2DResult& boundary);
     void FillResult(const Boundary2DResult& boundary);
+
+    // The error correction's outcome depends on nothing but the codewords and the size
+    // they were read at. A counted grid is read at every rotation and offset, at each
+    // threshold: many readings repeat one already refused. The readings refused at the
+    // attempt's thresholds are kept (keyed by a hash, compared in full) and not
+    // corrected again; the memo is released when the thresholds are done.
+    class RefusedReadings {
+    public:
+        bool Contains(int size, const std::vector<uint8_t>& codewords) const;
+        void Add(int size, const std::vector<uint8_t>& codewords);
+        void Clear();
+
+    private:
+        struct Entry {
+            uint64_t hash;
+            int size;
+            size_t offset;
+            size_t length;
+        };
+        static uint64_t Hash(int size, const std::vector<uint8_t>& codewords);
+        std::vector<Entry> entries_;
+        std::vector<uint8_t> bytes_;
+    };
+    // The blocks of `codewords` read at `size` corrected into container->data; left
+    // empty when the correction refuses them.
+    void CorrectReading(const DMVersion& size, std::vector<uint8_t>& codewords, std::vector<DMDataBlock>& blocks);
+    RefusedReadings refused_;
+    bool keepRefused_ = false;  // while the attempt's thresholds are read
 
     // What DecodeOwn leaves to SecondLooks.
     std::vector<Unread> unread_;

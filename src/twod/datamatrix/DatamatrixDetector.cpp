@@ -36,6 +36,18 @@ constexpr float kClockRatioHigh = 1.5f;
 
 int Wrap(int k) { return ((k % 4) + 4) % 4; }
 
+// How far, in modules, the counted sides may be from the size they are matched to.
+constexpr int kSizeTolerance = 1;
+
+// Whether a side count is within the tolerance of a side of some size, lying either
+// way; a count that is not matches no size whatever its neighbour counts.
+bool CanBeSizeSide(int count) {
+    for (const DMVersion& v : DM_VERSION_TABLE)
+        if (std::abs(count - v.symbolColumns) <= kSizeTolerance || std::abs(count - v.symbolRows) <= kSizeTolerance)
+            return true;
+    return false;
+}
+
 // True when the pixel nearest (x, y) has the symbol's colour: darker than the
 // threshold for dark modules, the threshold or lighter for light ones. Beyond the
 // frame lies the symbol's margin, never of its colour.
@@ -215,7 +227,7 @@ Boundary2DResult DatamatrixDetector::Located(Boundary2DResult b, int threshold) 
         return corrected;
     }
     if (b.aligned == 1) {
-        Boundary2DResult g = VXCommon2D::AnalyzeGrid(b, c->image, {NSVexilon::Datamatrix}, threshold);
+        Boundary2DResult g = VXAnalyzeGrid(b, c->image, {NSVexilon::Datamatrix}, threshold, gridCounts_);
         if (g.found == 1 && g.dmVersion != nullptr) return g;
     }
     b.found = 0;
@@ -309,9 +321,12 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
             !InsideFrame(corners[Wrap(k + 1)], image, -kCountMargin))
             countable = false;
 
+    VXCrossingScratch scratch;
     for (int shift = 0; shift <= kMaxShift && countable; ++shift) {
         int counts[4] = {0, 0, 0, 0};
-        for (int k = 0; k < 4; ++k) {
+        bool counted[4] = {false, false, false, false};
+        auto count = [&](int k) {
+            if (counted[k]) return counts[k];
             const VXPoint& from = corners[k];
             const VXPoint& to = corners[Wrap(k + 1)];
             const VXPoint& back = corners[Wrap(k - 1)];
@@ -319,16 +334,24 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
             // The side moved `shift` pixels into the symbol, along the side arriving here.
             const VXPoint offset =
                 VXMakePoint(shift * (back.x - from.x) / arriving, shift * (back.y - from.y) / arriving);
-            counts[k] = GetModulesFromEdge(from, to, offset, threshold, polarity, lengths[k] / 10.0f, image,
-                                           nullptr, nullptr);
-        }
+            counts[k] = GetModulesFromEdge(from, to, offset, threshold, polarity, image, nullptr, scratch);
+            counted[k] = true;
+            return counts[k];
+        };
+        // A size is matched by two neighbouring sides, and every side neighbours both
+        // sides of the other facing pair: when neither side of a facing pair can be a
+        // side of any size, no size is matched at this shift and the other sides are
+        // not counted.
+        if (!CanBeSizeSide(count(0)) && !CanBeSizeSide(count(2))) continue;
+        if (!CanBeSizeSide(count(1)) && !CanBeSizeSide(count(3))) continue;
+        for (int k = 0; k < 4; ++k) count(k);
 
         for (int k = 0; k < 4; ++k) {
             const int a = counts[k];
             const int b = counts[Wrap(k + 1)];
             const int oppositeA = counts[Wrap(k + 2)];
             const int oppositeB = counts[Wrap(k - 1)];
-            const DMVersion* v = VersionForDimensions(a, b, 1, nullptr);
+            const DMVersion* v = VersionForDimensions(a, b, kSizeTolerance, nullptr);
             if (v == nullptr) continue;
             const float shape = VXPositiveDeviation(
                 VXPositiveDeviation(static_cast<float>(v->symbolColumns), static_cast<float>(v->symbolRows)),

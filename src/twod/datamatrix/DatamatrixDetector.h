@@ -6,6 +6,7 @@
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
+#include "twod/VXGridAnalysis.h"
 #include "twod/datamatrix/DatamatrixContainer.h"
 
 class DatamatrixDetector {
@@ -44,6 +45,9 @@ public:
     // textured ground to the edge.
     static bool ClosedByFrameEdge(const VXQuad& quad, const VXImage* image);
 
+    // Releases what the detector keeps from one boundary to the next.
+    void ReleaseMemos() { gridCounts_.Release(); }
+
     DatamatrixContainer* container = nullptr;  // not owned
 
 private:
@@ -53,4 +57,7 @@ private:
     // The growth from a square of side `side` centred on `centre`, with the region's
     // angle and reach.
     Boundary2DResult GrowFrom(VXPoint centre, float side, int threshold, int polarity);
+
+    // The grids counted in this attempt: its thresholds often find one boundary again.
+    VXGridCountMemo gridCounts_;
 };
