@@ -1,8 +1,11 @@
-// Data Matrix reading through the decode entry point: the corpus's camera frames, and
-// rendered symbols (a small and a large square, a rectangle) turned by 10 degrees.
+// Data Matrix reading through the decode entry point: the corpus's camera frames,
+// rendered symbols (a small and a large square, a rectangle) turned by 10 degrees, and
+// the attempt on the clean images of other symbologies, which hold no Data Matrix.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CorpusCamera.h"
@@ -35,5 +38,27 @@ void BM_DatamatrixRendered(benchmark::State& state, const char* fixture) {
 BENCHMARK_CAPTURE(BM_DatamatrixRendered, square16, "dm-16x16")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatamatrixRendered, square64, "dm-64x64")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DatamatrixRendered, rect16x48, "dm-16x48")->Unit(benchmark::kMillisecond);
+
+// Data Matrix alone on the clean images of another symbology (kOthers[range(0)]): its
+// attempt on regions that hold no Data Matrix (boundaries grown and counted, grids
+// analysed, readings refused by the error correction), which every configuration that
+// keeps Data Matrix enabled pays on such frames. Nothing is read.
+const char* const kOthers[] = {"QR", "QRMicro", "Aztec", "AztecCompact", "Dotcode", "Code128", "Ean13"};
+
+void BM_DatamatrixOnOtherSymbols(benchmark::State& state) {
+    const std::string symbology = kOthers[state.range(0)];
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
+    if (frames.empty()) {
+        state.SkipWithError("no clean images: the corpus is not beside the project");
+        return;
+    }
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    state.SetLabel(symbology);
+    vxbench::DecodeFrames(state, frames, config);
+}
+BENCHMARK(BM_DatamatrixOnOtherSymbols)
+    ->DenseRange(0, static_cast<int>(std::size(kOthers)) - 1, 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
