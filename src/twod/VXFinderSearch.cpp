@@ -3,6 +3,9 @@
 // two dimensions and recorded with the range of thresholds over which they hold.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "core/VXBilinear.h"
@@ -38,6 +41,34 @@ ThresholdRange SweepThresholds(int t, Passes passes) {
     return ThresholdRange{(lo + hi) / 2, lo + kThresholdStep, hi - kThresholdStep};
 }
 
+// What the QR checks of one search keep between candidates. Rows next to each other
+// and the later thresholds bring the same fixed centre back again and again: a radial
+// check that refused a centre at one reach and threshold refuses it again, and the
+// rays of the centre last checked read at any threshold as fresh ones do.
+class QRChecks {
+public:
+    bool Refused(float x, float y, int reach, int threshold) const {
+        return refused_.count(Key{x, y, reach, threshold}) != 0;
+    }
+    void Refuse(float x, float y, int reach, int threshold) { refused_.insert(Key{x, y, reach, threshold}); }
+
+    VXFinderRays& RaysAt(const VXImage* image, float x, float y) {
+        if (!rays_ || rays_->Image() != image || rays_->X() != x || rays_->Y() != y) {
+            // One centre's samples at a time: the old ones go before the new are taken.
+            rays_.reset();
+            rays_.emplace(image, x, y);
+        }
+        return *rays_;
+    }
+    // Gives the kept samples back (before other checks take memory of their own).
+    void Release() { rays_.reset(); }
+
+private:
+    using Key = std::tuple<float, float, int, int>;
+    std::set<Key> refused_;
+    std::optional<VXFinderRays> rays_;
+};
+
 struct Candidate {
     VXImage* image;
     std::vector<VXFinder>* finders;
@@ -46,6 +77,7 @@ struct Candidate {
     float module;  // run module width
     int threshold;
     VXBullseyeGreysSet* greys;  // of the bullseye checks' centres
+    QRChecks* qr;
 };
 
 // Returns true when the candidate is finished: a QR finder was added, or the final
@@ -58,12 +90,17 @@ bool QRBranch(const Candidate& c) {
         return false;
     if (VXCommon2D::FinderExists(x, y, FINDER_QR, reach, c.finders) != 0) return false;
 
+    if (c.qr->Refused(x, y, reach, c.threshold)) return false;
+
     float diameter = 0.0f;
     VXQuad corners;
     // Every check below walks the same rays from (x, y).
-    VXFinderRays rays(c.image, x, y);
+    VXFinderRays& rays = c.qr->RaysAt(c.image, x, y);
     int colour = VXCommon2D::QRCrossCheck(rays, reach, 32, &diameter, &corners, static_cast<float>(c.threshold));
-    if (colour < 0) return false;
+    if (colour < 0) {
+        c.qr->Refuse(x, y, reach, c.threshold);
+        return false;
+    }
 
     const ThresholdRange range = SweepThresholds(c.threshold, [&](int t) {
         float d = 0.0f;
@@ -209,6 +246,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
     std::vector<int> runs(static_cast<size_t>(end - left) + 1), starts(runs.size());
     std::vector<uint8_t> bits;
     VXBullseyeGreysSet greys;
+    QRChecks qr;
     for (int t : thresholds) {
         if (t < 0 || t > 255) continue;
         for (int y = top; y <= bottom; ++y) {
@@ -231,10 +269,13 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 const int confirmed = found & ConfirmFinderVertically(image->rows, x, y, found, module, rows - 1,
                                                                       static_cast<uint8_t>(t), &offset, 0);
                 if (confirmed == 0) continue;
-                const Candidate c{image,  &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
-                                  t,      &greys};
+                const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
+                                  t,     &greys,   &qr};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
-                if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
+                if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) {
+                    qr.Release();
+                    BullseyeBranch(c, confirmed);
+                }
             }
         }
     }
