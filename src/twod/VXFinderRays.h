@@ -41,6 +41,24 @@ public:
             grey_.resize(count);
             float* out = grey_.data();
             const VXFrameGrey frame(image);
+            // Four positions at a time while all four lie in the frame; they are
+            // reached by the same additions one at a time.
+            while (i + 4 <= count && firstOutside_ == kMaxKept) {
+                float x[4], y[4];
+                VXPoint p = next_;
+                bool inside = true;
+                for (int k = 0; k < 4; ++k) {
+                    x[k] = p.x;
+                    y[k] = p.y;
+                    inside = inside && frame.Inside(p.x, p.y);
+                    p.x += step_.x;
+                    p.y += step_.y;
+                }
+                if (!inside) break;
+                frame.AtFour(x, y, out + i);
+                next_ = p;
+                i += 4;
+            }
             for (; i < count; ++i) {
                 const float x = next_.x, y = next_.y;
                 next_.x += step_.x;

@@ -378,5 +378,51 @@ TEST(QRCrossCheck, KeptRaysReadAsFreshOnes) {
     }
 }
 
+// A ray's kept samples are the frame's grey at each of its positions (reached by
+// adding the step again and again), -1 beyond the frame, whichever way the samples
+// were taken: in steps of one or of several, four at a
+// time inside the frame. Blurred and turned, the frame has grey values of every kind
+// between its pixels; some centres lie near its edges, so that rays leave it.
+TEST(FinderRays, KeptSamplesAreTheFramesGreyAtEachPosition) {
+    RenderOptions o;
+    o.moduleSize = 3.5f;
+    o.quietZone = 0.0f;
+    o.rotationDeg = 17.0f;
+    o.blurSigma = 1.2f;
+    const ImageView v(Render(LoadDumpFixture("qr-v2-M-m1-alnum"), o));
+    const float w = static_cast<float>(v.width), h = static_cast<float>(v.height);
+    const VXPoint centres[] = {Pt(w / 2.0f + 0.3f, h / 2.0f - 0.2f), Pt(3.7f, 5.1f), Pt(w - 2.2f, h - 6.9f),
+                               Pt(0.0f, h / 3.0f)};
+    for (const VXPoint& c : centres) {
+        VXFinderRays rays(v.get(), c.x, c.y);
+        for (int index = 0; index < VXFinderRays::kDirections; ++index) {
+            for (const bool backward : {false, true}) {
+                const double a = index * 3.14159265358979 / VXFinderRays::kDirections;
+                const float dx = static_cast<float>(-0.25 * std::cos(a)), dy = static_cast<float>(-0.25 * std::sin(a));
+                VXFinderRays::Ray* ray = rays.RayOf(index, backward, dx, dy);
+                ASSERT_NE(ray, nullptr);
+                // Grown in uneven steps, so that blocks of four start anywhere.
+                for (const size_t count : {size_t{3}, size_t{10}, size_t{11}, size_t{40}, size_t{400}})
+                    ray->Extend(v.get(), count);
+                const std::vector<float>& grey = ray->Grey();
+                ASSERT_EQ(grey.size(), 400u);
+                VXPoint p = backward ? Pt(c.x - dx, c.y - dy) : c;
+                const float sx = backward ? -dx : dx, sy = backward ? -dy : dy;
+                size_t firstOutside = VXFinderRays::kMaxKept;
+                for (size_t i = 0; i < grey.size(); ++i) {
+                    const bool inside = VXInsideFrameCentred(v.get(), p.x, p.y);
+                    if (!inside) firstOutside = std::min(firstOutside, i);
+                    const float expected = inside ? VXFrameBilinearCentred(v.get(), p.x, p.y) : -1.0f;
+                    ASSERT_EQ(grey[i], expected) << "centre " << c.x << "," << c.y << " ray " << index
+                                                 << (backward ? " backward" : " forward") << " sample " << i;
+                    p.x += sx;
+                    p.y += sy;
+                }
+                EXPECT_EQ(ray->FirstOutside(), firstOutside);
+            }
+        }
+    }
+}
+
 }  // namespace finder_search
 }  // namespace
