@@ -140,6 +140,19 @@ VXPoint CrossStep(int k, int directions) {
     return VXMakePoint(static_cast<float>(-0.25 * std::cos(a)), static_cast<float>(-0.25 * std::sin(a)));
 }
 
+// The steps of the rays' own division, worked out once. Direction k of a division
+// into `directions` that divides it is direction k * (kDirections / directions) of
+// this one, the same angle to the last bit: both are powers of two.
+const std::array<VXPoint, VXFinderRays::kDirections>& RaySteps() {
+    static const std::array<VXPoint, VXFinderRays::kDirections> steps = [] {
+        std::array<VXPoint, VXFinderRays::kDirections> s;
+        for (int j = 0; j < VXFinderRays::kDirections; ++j)
+            s[static_cast<size_t>(j)] = CrossStep(j, VXFinderRays::kDirections);
+        return s;
+    }();
+    return steps;
+}
+
 }  // namespace
 
 int VXCommon2D::CheckFinderPattern(int* runs, int index, float*, float* moduleSize, int windowRuns, int runCount,
@@ -306,7 +319,7 @@ int VXCommon2D::QRCrossCheck(VXFinderRays& rays, int diameter, int directions, f
     float sum = 0.0f, maxTotal = 0.0f, minTotal = 0.0f;
 
     for (int k = directions - 1; k >= 0; --k) {
-        const VXPoint step = CrossStep(k, directions);
+        const VXPoint step = share > 0 ? RaySteps()[static_cast<size_t>(k * share)] : CrossStep(k, directions);
         const float dx = step.x, dy = step.y;
         int runs[5] = {0, 0, 0, 0, 0};  // forward outer, forward light, centre, backward light, backward outer
         int centre = 0;
@@ -362,7 +375,7 @@ int VXCommon2D::QRCrossCheck(VXFinderRays& rays, int diameter, int directions, f
         // that failed gives the origin.
         auto end = [&](int k, bool backward) {
             if (!passed[static_cast<size_t>(k)]) return VXMakePoint(0.0f, 0.0f);
-            const VXPoint d = CrossStep(k, directions);
+            const VXPoint d = share > 0 ? RaySteps()[static_cast<size_t>(k * share)] : CrossStep(k, directions);
             RayCursor walk(rays, nullptr, backward ? VXMakePoint(x - d.x, y - d.y) : VXMakePoint(x, y),
                            backward ? -d.x : d.x, backward ? -d.y : d.y);
             return walk.Position(backward ? backwardEnd[static_cast<size_t>(k)] : forwardEnd[static_cast<size_t>(k)]);
