@@ -4,6 +4,7 @@
 // returns at every quarter turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,6 +226,53 @@ TEST(MicroQRDetector, NoCornersWhereThereIsNoFinder) {
     QRDetector detector(&c);
     EXPECT_EQ(detector.CalculateFinderCorners(&c.finder), -1);
     EXPECT_EQ(detector.DetectMicroFromFinder(), 0);
+}
+
+// The look on the edges' crossings after the first look from the same finder (which
+// reads back the first look's edge walks while its angles are the same) finds what a
+// detector of its own finds after the same first look: the same outcome, finder
+// corners, symbol corners and grid. Blurred symbols, turned so that the walks cross pixels at every angle;
+// the finder of a QR symbol, whose format ring reads nothing, takes both looks.
+TEST(MicroQRDetector, LookOnCrossingsAfterTheFirstAsOnItsOwn) {
+    for (const char* fixture : {"microqr-m3-L-m3", "microqr-m4-Q-m3", "qr-v2-M-m1-alnum"}) {
+        RenderOptions o;
+        o.moduleSize = 4.0f;
+        o.rotationDeg = 23.0f;
+        o.blurSigma = 1.3f;
+        const GreyImage g = Render(LoadDumpFixture(fixture), o);
+        ImageView view(g);
+        const std::vector<VXFinder> finders =
+            VXCommon2D::SearchForFinderPatternsInRegion(view.Whole(), view.get(), {128}, FINDER_QR, 1);
+        ASSERT_FALSE(finders.empty()) << fixture;
+        for (const VXFinder& f : finders) {
+            const std::string where = std::string(fixture) + ", finder " + std::to_string(f.index);
+            QRContainer after(view.get(), f);
+            QRDetector second(&after);
+            second.DetectMicroFromFinder();
+            after.finder = f;
+            const int a = second.DetectMicroOnEdgeCrossings();
+
+            QRContainer alone(view.get(), f);
+            QRDetector(&alone).DetectMicroFromFinder();
+            alone.finder = f;
+            QRDetector own(&alone);
+            const int b = own.DetectMicroOnEdgeCrossings();
+            ASSERT_EQ(a, b) << where;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(after.finder.corners.corners[k].x, alone.finder.corners.corners[k].x) << where << " " << k;
+                EXPECT_EQ(after.finder.corners.corners[k].y, alone.finder.corners.corners[k].y) << where << " " << k;
+            }
+            if (a <= 0) continue;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(after.corners[k].x, alone.corners[k].x) << where << " corner " << k;
+                EXPECT_EQ(after.corners[k].y, alone.corners[k].y) << where << " corner " << k;
+            }
+            const int n = std::min(after.dimension + 1, kQRMaxDimension);
+            for (int x = 0; x < n; ++x)
+                for (int y = 0; y < n; ++y)
+                    ASSERT_EQ(after.moduleGrid[x][y], alone.moduleGrid[x][y]) << where << " " << x << "," << y;
+        }
+    }
 }
 
 }  // namespace micro_qr_detector

@@ -153,6 +153,22 @@ private:
     // QR: the transform the last grid was sampled from, before the edge fit.
     TransformationMatrix gridStart;
     int FinderCorners(VXFinder* finder, bool onCrossings);
+    // The finder's edge walks of the last corner search, in the order it made them: a
+    // second search from the same finder (the look on the edges' crossings) walks the
+    // same rays from the same centre before its crossings move the ends, so that while
+    // its angles are the first search's ones, the walks are read back.
+    struct EdgeWalk {
+        const VXImage* image;
+        float x, y, angle;
+        int reach, threshold, inverted;
+        float weight;
+        VXPoint forward, backward;
+    };
+    static constexpr size_t kKeptEdgeWalks = 128;
+    EdgeWalk edgeWalks[kKeptEdgeWalks];
+    size_t edgeWalkCount = 0;
+    float KeptFinderEdgePoints(size_t order, float x, float y, int reach, float angle, VXPoint* forward,
+                               VXPoint* backward);
     // How the sampler places the modules: each cell of the alignment grid through the
     // patterns around it (with or without the stray ones), or the whole symbol through
     // one transform, fitted to the symbol's edges or not.

@@ -361,9 +361,12 @@ int QRDetector::FinderCorners(VXFinder* finder, bool onCrossings) {
     // centre; -1 when the walk fails. The walk ends on the last sample of the ring's
     // colour; on the crossings, the point moves to where the grey passes half way
     // from the ring to the ground beyond it.
+    // The walks in the order made; the first search keeps them from the start.
+    size_t order = 0;
+    if (!onCrossings) edgeWalkCount = 0;
     auto edge = [&](float angle, VXPoint* point) {
         VXPoint forward = centre, backward = centre;
-        if (GetFinderEdgePoints(centre.x, centre.y, reach, angle, &forward, &backward) < 0.0f) return -1.0f;
+        if (KeptFinderEdgePoints(order++, centre.x, centre.y, reach, angle, &forward, &backward) < 0.0f) return -1.0f;
         if (onCrossings) {
             const float ox = -std::cos(angle) * module, oy = -std::sin(angle) * module;
             const VXPoint inner = VXMakePoint(backward.x - ox, backward.y - oy);
@@ -413,6 +416,32 @@ int QRDetector::FinderCorners(VXFinder* finder, bool onCrossings) {
     finder->corners.valid = 1;
     finder->angle = best + kVXPiF / 4.0f;
     return 0;
+}
+
+float QRDetector::KeptFinderEdgePoints(size_t order, float x, float y, int reach, float angle, VXPoint* forward,
+                                       VXPoint* backward) {
+    QRContainer& c = *container;
+    if (order < edgeWalkCount) {
+        const EdgeWalk& e = edgeWalks[order];
+        if (e.image == c.image && e.x == x && e.y == y && e.angle == angle && e.reach == reach &&
+            e.threshold == c.threshold && e.inverted == c.inverted) {
+            // As the walk leaves them: the module size cleared, the ends written only
+            // when it found them.
+            c.lastModuleSize = 0.0f;
+            if (e.weight >= 0.0f) {
+                *forward = e.forward;
+                *backward = e.backward;
+            }
+            return e.weight;
+        }
+    }
+    VXPoint f = *forward, b = *backward;
+    const float weight = GetFinderEdgePoints(x, y, reach, angle, &f, &b);
+    *forward = f;
+    *backward = b;
+    if (order == edgeWalkCount && order < kKeptEdgeWalks)
+        edgeWalks[edgeWalkCount++] = EdgeWalk{c.image, x, y, angle, reach, c.threshold, c.inverted, weight, f, b};
+    return weight;
 }
 
 TransformationMatrix QRDetector::MicroFinderTransform(const VXQuad& q) {
