@@ -33,7 +33,9 @@ public:
     // to bound the run index of the pattern's first run (both included), direction is
     // +1 or -1 along the line, colour the first run's colour (-1: either),
     // expectedWidth in samples (<= 0: none), tolerance the largest width deviation;
-    // with addToCache every accepted candidate goes to `candidates`.
+    // with addToCache every accepted candidate goes to `candidates`. Without it the
+    // caller reads the value, edges, width and score of the find, not its bars angle,
+    // which is then not measured (it costs a gradient walk along the pattern).
     virtual VXOnedCharResult CheckStart(ScanLine* line, int from, int to, int direction, int colour,
                                         float expectedWidth, float tolerance, int addToCache);
     virtual VXOnedCharResult CheckStop(ScanLine* line, int from, int to, int direction, int colour,

@@ -131,6 +131,13 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         r.elements = startElements;
         r.colour = colour;
         PatternEdges(line, i, direction, k, r.startEdge, r.endEdge);
+        if (!addToCache) {
+            // Uncached, the caller reads the start's edges and value, not its angle; the
+            // reading across slanted bars changes only what is cached.
+            r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+            last = r;
+            return true;
+        }
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (direction < 0 ? kVXPiF : 0.0f));
 
         // Bars that cross the line at a slant read too wide: measure the start again
@@ -143,7 +150,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
             if (VXSplitAcross(*this, r, across, length, step) > minCharacterElements) {
                 VXOnedCharResult again =
                     CheckCharacter(&across, 1, 1, direction, colour, length / step, 1.7f, 0, 1, -1, -1, nullptr);
-                if (addToCache && again.value == row) {
+                if (again.value == row) {
                     // The character matcher reads no character after the start; the
                     // first measurement's one is kept so that following can check it.
                     again.type = VXCharStart;
@@ -157,7 +164,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
             }
         }
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
-        if (addToCache) AddResultToCache(r);
+        AddResultToCache(r);
         last = r;
         return true;
     };
@@ -247,9 +254,9 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
                               quiet > static_cast<float>(quietZoneRatio) * VXElementWidth(line, nextRun)
                           ? 1
                           : 0;
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         if (addToCache) {
+            r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
             AddResultToCache(r);
         } else {
             r.values = {best};

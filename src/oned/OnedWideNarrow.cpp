@@ -150,6 +150,12 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             VXElementWidth(line, i + elementsPerCharacter * d) / narrowA > maxGapRatio)
             return false;
 
+        r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+        if (!addToCache) {
+            last = r;
+            return true;
+        }
+
         const float reference = line->angle + (d < 0 ? kVXPiF : 0.0f);
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, reference);
 
@@ -162,13 +168,10 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             if (VXSplitAcross(*this, r, across, length, step) > minStartElements) {
                 const VXOnedCharResult again = CheckCharacter(&across, 1, 1, d, r.colour, length / step,
                                                               kRemeasureTolerance, 1, 1, -1, -1, nullptr);
-                if (addToCache && again.value == row) return false;
+                if (again.value == row) return false;
             }
         }
-
-        r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         last = r;
-        if (!addToCache) return true;
         AddResultToCache(r);
         return false;
     };
@@ -228,10 +231,13 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
         r.quietZone = 1;
         r.startEdge = VXElementEdge(line, d > 0 ? i : i + 1);
         r.endEdge = VXElementEdge(line, d > 0 ? i + n : i + 1 - n);
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (d < 0 ? kVXPiF : 0.0f));
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
+        if (!addToCache) {
+            last = r;
+            return true;
+        }
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (d < 0 ? kVXPiF : 0.0f));
         last = r;
-        if (!addToCache) return true;
 
         if (blockIndex >= 0 && crossCheckStop && level >= 2 && line->spacing > 0.0f) {
             const float ratio = stopWidthRatio > 0.0f

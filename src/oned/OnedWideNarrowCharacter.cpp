@@ -255,13 +255,13 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             return false;
         // A library prints nothing: an edge this far out is simply refused.
         if (std::fabs(r.endEdge.x) > kMaxEdgeCoordinate || std::fabs(r.endEdge.y) > kMaxEdgeCoordinate) return false;
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
 
         if (!addToCache) {
             last = r;
             return true;
         }
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
         // Deep in a chain, a character must also re-read the character before it.
         if (blockIndex >= 0 && crossCheckCharacter && level >= 2 && line->spacing > 0.0f) {
             const int previous = i - (length + gapElements) * d;
