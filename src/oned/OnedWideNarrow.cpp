@@ -21,6 +21,30 @@ namespace {
 constexpr float kRemeasureTolerance = 1.7f;
 // Width tolerance of the characters a start must be followed by, and of cross-checks.
 constexpr float kFollowerTolerance = 1.5f;
+// Start walks over this many positions or more test the quiet zones a block at a time.
+constexpr int kMarkedWalk = 16;
+constexpr int kMarkBlock = 256;
+
+// marks[i - base] for i in [lo, hi): 1 when the runs of a start at i (one, or two with
+// twoRuns) have widths and the run before it, in direction d, is at least ratio times
+// as wide as the wider of them; all of i - 1 .. i + 1 must be runs of the split.
+void MarkQuietStarts(const float* widths, int d, bool twoRuns, float ratio, int lo, int hi, int base, int* marks) {
+    const float* const ahead = widths + d;
+    const float* const behind = widths - d;
+    if (twoRuns) {
+        for (int i = lo; i < hi; ++i) {
+            const float w0 = widths[i];
+            const float w1 = ahead[i];
+            const float neighbour = std::max(w0, w1);
+            marks[i - base] = (w0 > 0.0f) & (w1 > 0.0f) & !(behind[i] < ratio * neighbour);
+        }
+    } else {
+        for (int i = lo; i < hi; ++i) {
+            const float w0 = widths[i];
+            marks[i - base] = (w0 > 0.0f) & !(behind[i] < ratio * w0);
+        }
+    }
+}
 
 }  // namespace
 
@@ -71,8 +95,9 @@ int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n
     const int usable = std::clamp(patternCount, 0, kVXWideNarrowMaxPatterns);
     for (int r : rows) {
         if (r < 0 || r >= usable) continue;
-        const Classes a = ClassifyOffsets(patterns[r], w, n, 0);
-        const Classes b = classifySecondColour ? ClassifyOffsets(patterns[r], w, n, 1) : Classes();
+        const int len = RowLength(patterns[r]);
+        const Classes a = ClassifyOffsets(patterns[r], len, w, n, 0);
+        const Classes b = classifySecondColour ? ClassifyOffsets(patterns[r], len, w, n, 1) : Classes();
         if (a.WideSpread() > maxWideSpread || a.NarrowSpread() > maxNarrowSpread) continue;
         if (b.WideSpread() > maxWideSpread || b.NarrowSpread() > maxNarrowSpread) continue;
         bool fits = true;
@@ -185,7 +210,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
     const bool edgeFirst = frameEdgeQuietZone != 0 && line->elements.firstRunAtFrameEdge != 0;
     const bool edgeLast = frameEdgeQuietZone != 0 && line->elements.lastRunAtFrameEdge != 0;
     const bool twoRuns = n > 1;
-    auto visit = [&](int i) -> bool {
+    auto quietPasses = [&](int i) -> bool {
         const int q = i - d;
         const int e = i + d;
         if (i < 0 || i >= count || q < 0 || q >= count) return false;
@@ -199,10 +224,44 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             neighbour = std::max(w0, w1);
         }
         const float quiet = (q == 0 && edgeFirst) || (q == count - 1 && edgeLast) ? kVXUnboundedRun : widths[q];
-        if (quiet < quietRatio * neighbour) return false;
-        return pattern(i);
+        return !(quiet < quietRatio * neighbour);
     };
-    WalkPositions(count, from, to, d, minStartElements, false, elementsPerCharacter, visit);
+    if (to - from < kMarkedWalk) {
+        WalkPositions(count, from, to, d, minStartElements, false, elementsPerCharacter,
+                      [&](int i) { return quietPasses(i) && pattern(i); });
+        return last;
+    }
+    // A walk over most of the line first marks a block of positions at a time in a loop
+    // without branches (the compiler's vector code): positions two runs or more from
+    // either end, whose quiet run is a measured one and whose runs all lie on the line.
+    // The positions near the ends are marked by the test itself. Marks are ints: a byte
+    // store may alias the widths, which would keep the loop from being vectorised.
+    int first = 0, finish = 0;
+    if (!WalkBounds(count, from, to, d, minStartElements, false, elementsPerCharacter, first, finish)) return last;
+    int marks[kMarkBlock];
+    // marks[i - lo] for i in [lo, hi].
+    auto mark = [&](int lo, int hi) {
+        const int inner = std::min(std::max(lo, 2), hi + 1);
+        const int outer = std::max(inner, std::min(hi + 1, count - 2));
+        for (int i = lo; i < inner; ++i) marks[i - lo] = quietPasses(i) ? 1 : 0;
+        MarkQuietStarts(widths, d, twoRuns, quietRatio, inner, outer, lo, marks);
+        for (int i = outer; i <= hi; ++i) marks[i - lo] = quietPasses(i) ? 1 : 0;
+    };
+    if (d > 0) {
+        for (int lo = first; lo <= finish; lo += kMarkBlock) {
+            const int hi = std::min(finish, lo + kMarkBlock - 1);
+            mark(lo, hi);
+            for (int i = lo; i <= hi; ++i)
+                if (marks[i - lo] != 0 && pattern(i)) return last;
+        }
+    } else {
+        for (int hi = first; hi >= finish; hi -= kMarkBlock) {
+            const int lo = std::max(finish, hi - kMarkBlock + 1);
+            mark(lo, hi);
+            for (int i = hi; i >= lo; --i)
+                if (marks[i - lo] != 0 && pattern(i)) return last;
+        }
+    }
     return last;
 }
 

@@ -82,6 +82,13 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             return false;
         }
 
+        // The range of the first m first-colour widths, for every m a row can classify:
+        // the same for every row of the table.
+        Range firstWidths[kVXWideNarrowMaxElements + 1];
+        for (int j = 0; j < fe; ++j) {
+            firstWidths[j + 1] = firstWidths[j];
+            firstWidths[j + 1].Add(e[j]);
+        }
         int best = -1, bestFirst = -1, bestSecond = -1;
         float bestScore = 0.0f, bestFirstScore = 0.0f, bestSecondScore = 0.0f, narrowReference = 0.0f;
         int bestLength = elementsPerCharacter;
@@ -90,12 +97,11 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             const int len = RowLength(row);
 
             // First colour.
-            const Classes ce = ClassifyGroup(row, e, fe, 0);
+            const Classes ce = ClassifyGroup(row, len, e, fe, 0);
             bool firstOk = true;
             float firstScore = 0.0f;
             {
-                Range classified;
-                for (int j = 0; j < ce.wide.count + ce.narrow.count; ++j) classified.Add(e[j]);
+                const Range& classified = firstWidths[ce.wide.count + ce.narrow.count];
                 const bool uniform = classified.Spread() < minWideNarrowRatio;
                 if (!variableLength && (uniform ? ce.wide.count > 0 : ce.wide.count == 0)) firstOk = false;
                 float wideSpread = 1.0f;
@@ -121,7 +127,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             float secondScore = 0.0f;
             Classes co;
             if (classifySecondColour) {
-                co = ClassifyGroup(row, o, so, interleavedPairs ? 0 : 1);
+                co = ClassifyGroup(row, len, o, so, interleavedPairs ? 0 : 1);
                 const float rowWidth = ce.Sum() + co.Sum();
                 if (variableLength) {
                     if (widthTest && VXPositiveDeviation(rowWidth, expectedWidth) > tol) secondOk = false;

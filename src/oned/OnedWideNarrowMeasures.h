@@ -77,10 +77,11 @@ inline int RowLength(const float* row) {
 }
 
 // Classifies the widths at offsets parity, parity + 2, ... of a pattern by the row's
-// entries at the same offsets, up to the row's end and the n widths read.
-inline Classes ClassifyOffsets(const float* row, const float* w, int n, int parity) {
+// entries at the same offsets, up to the row's end (its RowLength, rowLength) and the n
+// widths read.
+inline Classes ClassifyOffsets(const float* row, int rowLength, const float* w, int n, int parity) {
     Classes c;
-    const int len = std::min(RowLength(row), n);
+    const int len = std::min(rowLength, n);
     for (int j = parity; j < len; j += 2) {
         c.Add(w[j], row[j] > 0.0f);
         c.sum += w[j];
@@ -89,10 +90,9 @@ inline Classes ClassifyOffsets(const float* row, const float* w, int n, int pari
 }
 
 // Classifies the first count widths of one colour group by the row's entries at
-// offsets first, first + 2, ...; stops at the row's end.
-inline Classes ClassifyGroup(const float* row, const float* group, int count, int first) {
+// offsets first, first + 2, ...; stops at the row's end (its RowLength, len).
+inline Classes ClassifyGroup(const float* row, int len, const float* group, int count, int first) {
     Classes c;
-    const int len = RowLength(row);
     for (int k = 0; k < count; ++k) {
         const int at = first + 2 * k;
         if (at >= len) break;
@@ -111,38 +111,42 @@ inline bool TwoWideOfFive(const float* w, int n, float lo, float hi) {
     return wide == 2;
 }
 
-// Visits the candidate positions of a test: direction +1 upwards from the clamped from,
-// direction -1 downwards from to; least is the test's least run count. visit returns
-// true to end the walk.
-template <class Visit>
-inline void WalkPositions(int count, int from, int to, int direction, int least, bool character, int perCharacter,
-                   Visit visit) {
-    if (count <= 0 || (character ? count < least : count <= least)) return;
+// The candidate positions of a test, from first to last (both included) in the
+// test's direction: direction +1 upwards from the clamped from, direction -1 downwards
+// from to; least is the test's least run count. False when there are none.
+inline bool WalkBounds(int count, int from, int to, int direction, int least, bool character, int perCharacter,
+                       int& first, int& last) {
+    if (count <= 0 || (character ? count < least : count <= least)) return false;
     const int low = std::min(std::max(from, 1), count - 2);
     if (direction > 0) {
         const int s = low;
         int t = std::min(to, count - least - 1);
         if (character) t = std::max(t, s + 1);
-        if (t == s) {
-            visit(s);
-            return;
-        }
-        for (int i = s; i < t; ++i)
-            if (visit(i)) return;
-    } else {
-        const int s = std::min(to, count - 1);
-        int t = std::max(low, least);
-        if (character) {
-            t = std::min(t, s - 1);
-            if (to < perCharacter || t < perCharacter - 1) return;
-        }
-        if (t == s) {
-            visit(s);
-            return;
-        }
-        for (int i = s; i > t; --i)
-            if (visit(i)) return;
+        first = s;
+        last = t == s ? s : t - 1;
+        return t >= s;
     }
+    const int s = std::min(to, count - 1);
+    int t = std::max(low, least);
+    if (character) {
+        t = std::min(t, s - 1);
+        if (to < perCharacter || t < perCharacter - 1) return false;
+    }
+    first = s;
+    last = t == s ? s : t + 1;
+    return s >= t;
+}
+
+// Visits the candidate positions of WalkBounds in order; visit returns true to end the
+// walk.
+template <class Visit>
+inline void WalkPositions(int count, int from, int to, int direction, int least, bool character, int perCharacter,
+                   Visit visit) {
+    int first = 0, last = 0;
+    if (!WalkBounds(count, from, to, direction, least, character, perCharacter, first, last)) return;
+    const int step = direction > 0 ? 1 : -1;
+    for (int i = first;; i += step)
+        if (visit(i) || i == last) return;
 }
 
 inline bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
