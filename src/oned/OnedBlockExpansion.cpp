@@ -4,6 +4,7 @@
 // widen it as far as the bars go.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/ScanLine.h"
@@ -126,8 +127,8 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
                 if (!HasValue(r, blk.value) || r.value < 0 || !VXHasEdge(&line, p)) continue;
                 if (!(VXDistanceBetweenTwoPoints(VXElementEdge(&line, p), expected) <= kMaxStartOffset)) continue;
                 if (!(r.score < bestScore)) continue;
-                best = r;
                 bestScore = r.score;
+                best = std::move(r);
                 haveBest = true;
             }
             if (!haveBest) continue;

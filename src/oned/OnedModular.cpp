@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
@@ -135,7 +136,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
             // Uncached, the caller reads the start's edges and value, not its angle; the
             // reading across slanted bars changes only what is cached.
             r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
-            last = r;
+            last = std::move(r);
             return true;
         }
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (direction < 0 ? kVXPiF : 0.0f));
@@ -165,7 +166,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         }
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         AddResultToCache(r);
-        last = r;
+        last = std::move(r);
         return true;
     };
     // The quiet zone first: it refuses most positions, in a test small enough to stay
@@ -261,7 +262,7 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
         } else {
             r.values = {best};
         }
-        last = r;
+        last = std::move(r);
         return true;
     };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
@@ -177,7 +178,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
 
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         if (!addToCache) {
-            last = r;
+            last = std::move(r);
             return true;
         }
 
@@ -196,8 +197,8 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
                 if (again.value == row) return false;
             }
         }
-        last = r;
         AddResultToCache(r);
+        last = std::move(r);
         return false;
     };
     // The quiet zone first: it refuses most positions, in a test small enough to stay
@@ -292,7 +293,7 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
         r.endEdge = VXElementEdge(line, d > 0 ? i + n : i + 1 - n);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         if (!addToCache) {
-            last = r;
+            last = std::move(r);
             return true;
         }
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (d < 0 ? kVXPiF : 0.0f));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "oned/OnedAcross.h"
 #include "oned/OnedWideNarrowMeasures.h"
@@ -264,7 +265,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
 
         if (!addToCache) {
-            last = r;
+            last = std::move(r);
             return true;
         }
         r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
@@ -278,7 +279,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
                 return false;
         }
         AddResultToCache(r);
-        last = r;
+        last = std::move(r);
         return false;
     };
     // The colour and the width first: they refuse most positions, in tests small

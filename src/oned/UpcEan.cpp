@@ -239,10 +239,9 @@ void WalkGuardPositions(int from, int to, int d, int count, Visit visit) {
 // A guard found: without addToCache the search ends with it; with it the guard goes to
 // the cache and the search goes on, the last one found being returned.
 bool UpcEan::Keep(VXOnedCharResult r, int addToCache, VXOnedCharResult* last) {
-    *last = r;
-    if (!addToCache) return true;
-    AddResultToCache(r);
-    return false;
+    if (addToCache) AddResultToCache(r);
+    *last = std::move(r);
+    return addToCache == 0;
 }
 
 VXOnedCharResult UpcEan::GuardResult(const ScanLine* line, int i, int d, int type,
