@@ -23,8 +23,10 @@ void BM_PDFBranchCameraFast(benchmark::State& state, const char* symbology) {
     config.Enable(NSVexilon::DecoderType::PDF417Micro);
     config.decodingSpeed = NSVexilon::Fast;
     vxbench::DecodeFrames(state, frames, config);
-    state.SetLabel(symbology);
+    state.SetLabel(symbology[0] != '\0' ? symbology : "every symbology");
 }
+// Every symbology's camera frames: the branch's share of Fast over the whole set.
+BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, all, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, code39, "Code39")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, msi, "Msi")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, datamatrix, "Datamatrix")->Unit(benchmark::kMillisecond);

@@ -260,12 +260,21 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             VXPDFSymbolResult winner;
             winner.error = kNoError;
             // Most candidates fail the size tests: screened together where all eight
-            // candidates' runs lie on the line (the lanes past `last` are not used).
+            // candidates' runs lie on the line. Eight lanes from `first`, or ending
+            // earlier where the last lanes would read past the line's end (their
+            // candidates' quiet runs lie beyond it: they are refused before the
+            // screen); lanes outside first .. last are not used.
             const int quietOffset = side == 0 ? -direction : 7 * direction;
-            const int lowest = first + std::min({0, 5 * direction, quietOffset});
-            const int highest = first + kScreenLanes - 1 + std::max({0, 5 * direction, quietOffset});
-            const bool screened = lowest >= 0 && highest < c;
-            const uint32_t fitting = screened ? ScreenMicroRAPs(el.widths, first, direction, side) : ~0u;
+            const int reachBelow = std::min({0, 5 * direction, quietOffset});
+            const int reachAbove = kScreenLanes - 1 + std::max({0, 5 * direction, quietOffset});
+            const int screenFrom = std::min(first, c - 1 - reachAbove);
+            const bool screened = screenFrom + reachBelow >= 0 && screenFrom + kScreenLanes > first;
+            const uint32_t fitting = screened ? ScreenMicroRAPs(el.widths, screenFrom, direction, side) : 0u;
+            // Whether candidate e passed the screen, or was not screened.
+            auto mayFit = [&](int e) {
+                const int lane = e - screenFrom;
+                return !screened || lane < 0 || lane >= kScreenLanes || ((fitting >> lane) & 1u) != 0;
+            };
             auto consider = [&](int e, bool quietBeyondFrame, bool noteOnly) {
                 const int quiet = e + quietOffset;
                 // A symbol cropped tight to the frame: the run between the frame's
@@ -280,7 +289,7 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
                 if (!quietBeyondFrame && (quiet < 0 || quiet >= c)) return;
                 const int light = el.colors[e] == 1 ? 0 : 1;
                 if (polarity >= 0 && light != polarity) return;
-                if (!quietAtFrameEdge && ((fitting >> (e - first)) & 1u) == 0) return;
+                if (!quietAtFrameEdge && !mayFit(e)) return;
                 float error = 0.0f;
                 const int pattern = MatchMicroRAP(el.widths, e, direction, side, quietAtFrameEdge, error);
                 int& noted = flush[static_cast<size_t>(side * 2 + light)];
