@@ -320,7 +320,12 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             // in would take for its quiet run are the symbol's own.
             if (el.firstRunAtFrameEdge != 0) consider(-1 - quietOffset, true, polarity < 0);
             if (el.lastRunAtFrameEdge != 0) consider(c - quietOffset, true, polarity < 0);
-            for (int e = first; e <= last; ++e) consider(e, false, false);
+            // Only candidates the screen let through, or whose quiet run lies at the
+            // frame's edge (which the screen's quiet test does not decide), are tried.
+            const int edgeQuietFirst = el.firstRunAtFrameEdge != 0 ? -quietOffset : -1;
+            const int edgeQuietLast = el.lastRunAtFrameEdge != 0 ? c - 1 - quietOffset : -1;
+            for (int e = first; e <= last; ++e)
+                if (mayFit(e) || e == edgeQuietFirst || e == edgeQuietLast) consider(e, false, false);
             if (winner.found == 1 && winner.error < best[side].error) {
                 best[side] = winner;
                 improved = true;
