@@ -126,6 +126,25 @@ void BM_RegionDotsInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_RegionDotsInfo)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
+// A prediction of the lattice search that missed its dot and lies on the background:
+// the prediction and the eight positions around it, each under three thresholds.
+void BM_MissedPredictionRemeasure(benchmark::State& state) {
+    Frame frame;
+    DotsDetectorConfig config;
+    config.width = frame.image->width;
+    config.height = frame.image->height;
+    config.minQuality = 0.6f;
+    DotsDetector::SetThresholds(config, 128);
+    int thresholds[3] = {128, 140, 116};
+    for (auto _ : state) {
+        float x = 24.0f, y = 24.0f, size = 4.0f;
+        int threshold = 128;
+        benchmark::DoNotOptimize(DotsDetector::GetDotQualityT(config, frame.image, 1, thresholds, 3, threshold, 0.5f, x,
+                                                              y, size, 1.0f));
+    }
+}
+BENCHMARK(BM_MissedPredictionRemeasure)->Unit(benchmark::kNanosecond);
+
 // One DotCode attempt over the whole of a small clean corpus frame at Normal speed:
 // 0 and 1 are read, 2 to 4 are read and corrected but hold data this decoder refuses.
 void BM_DotcodeSmallCleanFrame(benchmark::State& state) {

@@ -112,9 +112,11 @@ const TestDirections& Directions() {
 }
 
 // The walk of GetLineSize from (x, y) along `direction` (and back), while `inDot` holds.
+// Inlined into each walk's caller: a quality test makes fourteen or more short walks,
+// and the call itself cost about as much as their few steps.
 template <class InDot>
-float WalkDot(const InDot& inDot, float limit, float step, float& x, float& y, Direction direction, float size,
-              int bothWays) {
+__attribute__((always_inline)) inline float WalkDot(const InDot& inDot, float limit, float step, float& x, float& y,
+                                                    Direction direction, float size, int bothWays) {
     const float dx = direction.cos * step;
     const float dy = direction.sin * step;
     float len = 0.0f;
@@ -388,22 +390,32 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
 }
 
 
-float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
-                                  float& x, float& y, float& size) {
-    if (!Readable(image)) return 0.0f;
-    // A centre beyond the frame is the background's, when the frame's edge bounds the
-    // dots; otherwise a centre on the image's outermost pixels reads as black.
-    float v = 0.0f;
+namespace {
+
+// The grey of a quality test's centre, the same under every threshold: false when the
+// centre lies beyond the frame and the frame's edge bounds the dots (the background's,
+// no dot's). Otherwise a centre on the image's outermost pixels reads as black.
+inline bool CentreGrey(const DotsDetectorConfig& config, const VXImage* image, float x, float y, float& v) {
+    v = 0.0f;
     if (config.frameEdge) {
-        if (!FramePixels(image).Holds(x, y)) return 0.0f;
+        if (!FramePixels(image).Holds(x, y)) return false;
         v = Bilinear(image, x, y);
     } else if (x >= 1.0f && x <= static_cast<float>(image->width - 2) && y >= 1.0f &&
                y <= static_cast<float>(image->height - 2)) {
         v = Bilinear(image, x, y);
     }
-    const float t = static_cast<float>(threshold);
-    if ((kind == 0 && v < t) || (kind == 1 && v > t)) return 0.0f;
+    return true;
+}
 
+// A centre of grey v lies on the dot's side of the threshold.
+bool CentreOnDot(float v, int kind, int threshold) {
+    const float t = static_cast<float>(threshold);
+    return !((kind == 0 && v < t) || (kind == 1 && v > t));
+}
+
+// GetDotQuality on a readable image after its centre test passed.
+float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step, float& x,
+                         float& y, float& size) {
     const TestDirections& directions = Directions();
     float cx = x, cy = y;
     const float s = size;
@@ -443,24 +455,41 @@ float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, in
     return std::max(quality, 0.0f);
 }
 
+}  // namespace
+
+float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
+                                  float& x, float& y, float& size) {
+    if (!Readable(image)) return 0.0f;
+    float v = 0.0f;
+    if (!CentreGrey(config, image, x, y, v) || !CentreOnDot(v, kind, threshold)) return 0.0f;
+    return QualityAfterCentre(config, image, kind, threshold, step, x, y, size);
+}
+
 float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, int kind, int* thresholds, int count,
                                    int& threshold, float step, float& x, float& y, float& size, float radius) {
-    if (thresholds == nullptr) return 0.0f;
+    if (thresholds == nullptr || !Readable(image)) return 0.0f;
     float best = 0.0f;
     float bestX = x, bestY = y;
     int bestThreshold = threshold;
     auto measureAt = [&](float px, float py) {
+        // The centre's grey decides most positions under every threshold at once: a
+        // prediction that missed its dot mostly lands on the background.
+        float v = 0.0f;
+        if (!CentreGrey(config, image, px, py, v)) return false;
         for (int i = 0; i < count; ++i) {
             const int t = thresholds[i];
-            if (t < config.lowThreshold || t > config.highThreshold) continue;
+            if (t < config.lowThreshold || t > config.highThreshold || !CentreOnDot(v, kind, t)) continue;
             float mx = px, my = py, ms = size;
-            const float q = GetDotQuality(config, image, kind, t, step, mx, my, ms);
+            const float q = QualityAfterCentre(config, image, kind, t, step, mx, my, ms);
             if (q > best) {
                 best = q;
                 bestX = mx;
                 bestY = my;
                 bestThreshold = t;
             }
+            // No quality exceeds 1 (every ray hit, all of one length): no later
+            // threshold can do better.
+            if (best >= 1.0f) break;
         }
         if (best <= 0.0f) return false;
         x = bestX;
