@@ -15,6 +15,9 @@ constexpr VXBlockThreshold kVXUnmeasuredBlockThreshold = {128, 128, 0, 255};
 // Otsu threshold of the axis-aligned box from corner 0 (width of side 0-1, height of
 // side 0-3), sampled every 4th pixel of every 4th row.
 VXBlockThreshold VXBlockOtsuThreshold(unsigned char* data, int width, int height, VXQuad quad);
+// The mid-range, minimum and maximum of the same sample, without the threshold loop
+// (threshold 128, as unmeasured): for callers that read only the range.
+VXBlockThreshold VXBlockGreyRange(unsigned char* data, int width, int height, VXQuad quad);
 // Threshold loop of VXBlockOtsuThreshold on a 256-bin histogram; weight 0.5 is plain Otsu.
 int VXOtsuFromHistogram(int* hist, float weight);
 

@@ -44,26 +44,54 @@ int VXOtsuFromHistogram(int* hist, float weight) {
     return threshold;
 }
 
-VXBlockThreshold VXBlockOtsuThreshold(unsigned char* data, int width, int height, VXQuad quad) {
-    const VXPoint& c0 = quad.corners[0];
-    long long x0, y0, w, h;
-    if (!RoundedCoordinate(c0.x, x0) || !RoundedCoordinate(c0.y, y0) ||
-        !RoundedCoordinate(quad.corners[1].x - c0.x, w) || !RoundedCoordinate(quad.corners[3].y - c0.y, h))
-        return kVXUnmeasuredBlockThreshold;
-    if (data == nullptr || w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w >= width || y0 + h >= height)
-        return kVXUnmeasuredBlockThreshold;
+namespace {
 
-    int hist[256] = {};
-    int lo = 255;
-    int hi = 0;
-    for (long long y = y0; y < y0 + h; y += kBlockSampleStep) {
+// The box of a block measure from corner 0 (width of side 0-1, height of side 0-3);
+// false when it cannot be measured.
+struct SampledBox {
+    long long x0 = 0, y0 = 0, w = 0, h = 0;
+};
+
+bool BoxOf(const unsigned char* data, int width, int height, const VXQuad& quad, SampledBox& box) {
+    const VXPoint& c0 = quad.corners[0];
+    if (!RoundedCoordinate(c0.x, box.x0) || !RoundedCoordinate(c0.y, box.y0) ||
+        !RoundedCoordinate(quad.corners[1].x - c0.x, box.w) || !RoundedCoordinate(quad.corners[3].y - c0.y, box.h))
+        return false;
+    return data != nullptr && box.w > 0 && box.h > 0 && box.x0 >= 0 && box.y0 >= 0 && box.x0 + box.w < width &&
+           box.y0 + box.h < height;
+}
+
+// Every 4th pixel of every 4th row of the box, with the least and greatest grey seen.
+template <typename Visit>
+void SampleBox(const unsigned char* data, int width, const SampledBox& box, int& lo, int& hi, const Visit& visit) {
+    lo = 255;
+    hi = 0;
+    for (long long y = box.y0; y < box.y0 + box.h; y += kBlockSampleStep) {
         const unsigned char* row = data + y * width;
-        for (long long x = x0; x < x0 + w; x += kBlockSampleStep) {
+        for (long long x = box.x0; x < box.x0 + box.w; x += kBlockSampleStep) {
             const int v = row[x];
-            ++hist[v];
+            visit(v);
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
     }
+}
+
+}  // namespace
+
+VXBlockThreshold VXBlockOtsuThreshold(unsigned char* data, int width, int height, VXQuad quad) {
+    SampledBox box;
+    if (!BoxOf(data, width, height, quad, box)) return kVXUnmeasuredBlockThreshold;
+    int hist[256] = {};
+    int lo = 255, hi = 0;
+    SampleBox(data, width, box, lo, hi, [&](int v) { ++hist[v]; });
     return {VXOtsuFromHistogram(hist, 0.5f), (lo + hi) / 2, lo, hi};
+}
+
+VXBlockThreshold VXBlockGreyRange(unsigned char* data, int width, int height, VXQuad quad) {
+    SampledBox box;
+    if (!BoxOf(data, width, height, quad, box)) return kVXUnmeasuredBlockThreshold;
+    int lo = 255, hi = 0;
+    SampleBox(data, width, box, lo, hi, [](int) {});
+    return {kVXUnmeasuredBlockThreshold[0], (lo + hi) / 2, lo, hi};
 }

@@ -78,13 +78,22 @@ void BlockAnalyzer::GetThresholds() {
     std::copy(t.begin(), t.end(), thresholds);
 }
 
+void BlockAnalyzer::GetGreyRange() {
+    const VXBlockThreshold t = Readable(image) ? VXBlockGreyRange(image->data, image->width, image->height,
+                                                                  BlockQuad(*this))
+                                               : kVXUnmeasuredBlockThreshold;
+    std::copy(t.begin() + 1, t.end(), thresholds + 1);
+}
+
 int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config) {
     if (!Readable(image)) return static_cast<int>(dots.size());
     const int t0 = thresholds[1], lo = thresholds[2], hi = thresholds[3];
-    std::vector<int> candidates = {t0};
+    std::array<int, 1 + 2 * kMaxThresholdSteps> candidates{};
+    size_t count = 0;
+    candidates[count++] = t0;
     for (int k = 1; k <= kMaxThresholdSteps; ++k) {
-        if (t0 + k * kThresholdStep < hi) candidates.push_back(t0 + k * kThresholdStep);
-        if (t0 - k * kThresholdStep > lo) candidates.push_back(t0 - k * kThresholdStep);
+        if (t0 + k * kThresholdStep < hi) candidates[count++] = t0 + k * kThresholdStep;
+        if (t0 - k * kThresholdStep > lo) candidates[count++] = t0 - k * kThresholdStep;
     }
 
     // Dark pixels under each candidate, over the block clipped to the image (to the
@@ -119,13 +128,13 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
                                  (static_cast<long long>(std::min(y1, image->height - 1)) - cy0 + 1) -
                              onFrame;
     const long long total = onFrame + std::max(beyond, 0LL);
-    std::vector<long long> dark(candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i) dark[i] = below[std::clamp(candidates[i], 0, 256)];
+    std::array<long long, 1 + 2 * kMaxThresholdSteps> dark{};
+    for (size_t i = 0; i < count; ++i) dark[i] = below[std::clamp(candidates[i], 0, 256)];
 
     float best = 0.0f;
     int bestThreshold = t0;
     std::vector<VXDot> bestDots;
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const float f = static_cast<float>(dark[i]) / static_cast<float>(onFrame);
         const long long fewer = f <= 0.5f ? dark[i] : onFrame - dark[i];
         const float minority =

@@ -31,6 +31,9 @@ struct BlockAnalyzer {
 
     // Fills `thresholds` from a sample of the block's pixels.
     void GetThresholds();
+    // Fills thresholds[1..3] (mid-range, minimum, maximum) from the same sample and
+    // leaves thresholds[0] as it is: the automatic threshold search reads only those.
+    void GetGreyRange();
     // Tries thresholds around the mid-range whose minority share of the block could be
     // dots and keeps the detection with the highest dotScore; returns the dots kept.
     int GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config);

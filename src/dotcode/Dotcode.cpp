@@ -163,7 +163,8 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         b->y1 = b->y0 + kBlockSize - 1;
         b->column = cell.x;
         b->row = cell.y;
-        b->GetThresholds();
+        // The automatic threshold search reads the block's grey range only.
+        b->GetGreyRange();
         b->GetDotsWithAutomaticThreshold(detector, config);
     }
 

@@ -54,8 +54,28 @@ TEST(BlockOtsuThreshold, UnusableBlocksGiveTheFallback) {
         {Box(0, 0, inf, 10), "infinite width"},
         {Box(0, 0, 1e20f, 10), "width beyond any image"},
     };
-    for (const Row& r : rows)
+    for (const Row& r : rows) {
         EXPECT_EQ(VXBlockOtsuThreshold(img.data(), w, h, r.quad), kVXUnmeasuredBlockThreshold) << r.why;
+        EXPECT_EQ(VXBlockGreyRange(img.data(), w, h, r.quad), kVXUnmeasuredBlockThreshold) << r.why;
+    }
+}
+
+// The range alone comes from the very pixels the threshold reads: every 4th pixel of
+// every 4th row, so a dark pixel between them is in neither.
+TEST(BlockGreyRange, SameSampleAsTheOtsuThreshold) {
+    const int w = 80, h = 72;
+    std::vector<unsigned char> img(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img[y * w + x] = static_cast<unsigned char>(60 + (x * 7 + y * 13) % 150);
+    img[1 * w + 1] = 0;  // off the sample of a box from (0, 0)
+    const VXQuad boxes[] = {Box(0, 0, 63, 63), Box(5, 3, 40, 20), Box(16, 8, 1, 1), Box(0, 0, 78, 70)};
+    for (const VXQuad& box : boxes) {
+        const VXBlockThreshold otsu = VXBlockOtsuThreshold(img.data(), w, h, box);
+        const VXBlockThreshold range = VXBlockGreyRange(img.data(), w, h, box);
+        EXPECT_EQ(range[0], kVXUnmeasuredBlockThreshold[0]);
+        EXPECT_EQ(std::vector<int>(range.begin() + 1, range.end()), std::vector<int>(otsu.begin() + 1, otsu.end()));
+        EXPECT_GT(range[2], 0);
+    }
 }
 
 TEST(OtsuFromHistogram, WeightHalfIsPlainOtsu) {

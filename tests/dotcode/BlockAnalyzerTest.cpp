@@ -40,6 +40,17 @@ TEST(BlockAnalyzer, ThresholdsFromTheBlockOrTheDefaults) {
     outside.x1 = 223;
     outside.GetThresholds();
     EXPECT_EQ(std::vector<int>(outside.thresholds, outside.thresholds + 4), (std::vector<int>{128, 128, 0, 255}));
+
+    // The range alone: the same mid-range, minimum and maximum, the threshold untouched.
+    BlockAnalyzer range = BlockAt64(image);
+    range.thresholds[0] = 77;
+    range.GetGreyRange();
+    EXPECT_EQ(std::vector<int>(range.thresholds, range.thresholds + 4), (std::vector<int>{77, 120, 40, 200}));
+    BlockAnalyzer rangeOutside = outside;
+    rangeOutside.thresholds[0] = 77;
+    rangeOutside.GetGreyRange();
+    EXPECT_EQ(std::vector<int>(rangeOutside.thresholds, rangeOutside.thresholds + 4),
+              (std::vector<int>{77, 128, 0, 255}));
 }
 
 // Hard-edged discs: every threshold between the two grey levels sees the same share of
