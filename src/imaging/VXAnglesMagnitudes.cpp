@@ -47,6 +47,29 @@ void ClearFrame(VXImage* image, int lastComputedRow) {
     }
 }
 
+// The first column of the image's padding (the columns right of its frame, which
+// repeat the frame's last column), when the window of that column lies wholly in the
+// frame's last column and the padding: from there every window of a row whose three
+// rows repeat their last real pixel is the same. width - 2 (nothing to save) otherwise.
+int RepeatedTailStart(const VXImage* src) {
+    const int frameWidth = src->frame.width;
+    if (frameWidth <= 0 || frameWidth + 1 >= src->width - 2) return src->width - 2;
+    return frameWidth;
+}
+
+// Whether up, mid and down each hold one value from column tailFrom - 1 to the end:
+// then the windows of columns tailFrom .. width - 2 are all alike. Checked on the
+// pixels, without branches, so any image gives the outputs the full loop would.
+bool TailRepeatsInRows(const uint8_t* up, const uint8_t* mid, const uint8_t* down, int tailFrom, int width) {
+    if (tailFrom >= width - 2) return false;
+    const int from = tailFrom - 1;
+    const uint8_t u = up[from], m = mid[from], d = down[from];
+    unsigned differs = 0;
+    for (int x = from + 1; x < width; ++x)
+        differs |= static_cast<unsigned>((up[x] ^ u) | (mid[x] ^ m) | (down[x] ^ d));
+    return differs == 0;
+}
+
 }  // namespace
 
 void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* src, VXImage* angles,
@@ -55,24 +78,48 @@ void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* sr
     if (firstRow < 1 || lastRow > src->height - 2) return;  // the 3 x 3 window must stay inside
     using namespace VXGradientPixel;
     const int width = src->width;
+    const size_t rowBytes = static_cast<size_t>(width);
     const VXPixelKernels* vector = VXActivePixelKernels();
+    const int tailFrom = RepeatedTailStart(src);
+    // Whether each pair of neighbouring source rows is the same: a row whose window
+    // repeats the window of the row above has that row's outputs.
+    auto sameRows = [&](int y) { return std::memcmp(src->rows[y], src->rows[y + 1], rowBytes) == 0; };
+    bool upperPairSame = firstRow >= 2 && sameRows(firstRow - 2);
+    bool lowerPairSame = sameRows(firstRow - 1);
     for (int y = firstRow; y <= lastRow; ++y) {
+        const bool nextPairSame = sameRows(y);
+        const bool repeated = y > firstRow && upperPairSame && lowerPairSame && nextPairSame;
+        upperPairSame = lowerPairSame;
+        lowerPairSame = nextPairSame;
+        uint8_t* angle = angles->rows[y];
+        uint8_t* magnitude = magnitudes->rows[y];
+        if (repeated) {
+            std::memcpy(angle + 1, angles->rows[y - 1] + 1, rowBytes - 2);
+            std::memcpy(magnitude + 1, magnitudes->rows[y - 1] + 1, rowBytes - 2);
+            continue;
+        }
         const uint8_t* up = src->rows[y - 1];
         const uint8_t* mid = src->rows[y];
         const uint8_t* down = src->rows[y + 1];
-        uint8_t* angle = angles->rows[y];
-        uint8_t* magnitude = magnitudes->rows[y];
-        const int first = vector ? vector->anglesMagnitudesRow(up, mid, down, angle, magnitude, width) : 1;
+        // Columns whose window lies in the repeated tail all have the outputs of the
+        // first such column: only the columns up to it are computed.
+        const int last = TailRepeatsInRows(up, mid, down, tailFrom, width) ? tailFrom : width - 2;
+        const int limit = last + 2;  // the width the column loops see
+        const int first = vector ? vector->anglesMagnitudesRow(up, mid, down, angle, magnitude, limit) : 1;
         // First the magnitudes of the rest of the row in one branch-free loop the
         // compiler vectorises; a strong pixel is one with a magnitude of 20 or more, a
         // weak one gets 0. Then the angles of the strong pixels only.
-        for (int x = first; x < width - 1; ++x) {
+        for (int x = first; x < limit - 1; ++x) {
             magnitude[x] = Magnitude(GradientX(up, mid, down, x), GradientY(up, down, x));
             angle[x] = 0;
         }
-        for (int x = first; x < width - 1; ++x) {
+        for (int x = first; x < limit - 1; ++x) {
             if (magnitude[x] == 0) continue;
             angle[x] = AngleBin(GradientX(up, mid, down, x), GradientY(up, down, x));
+        }
+        if (last < width - 2) {
+            std::memset(angle + last + 1, angle[last], static_cast<size_t>(width - 2 - last));
+            std::memset(magnitude + last + 1, magnitude[last], static_cast<size_t>(width - 2 - last));
         }
     }
 }

@@ -17,68 +17,83 @@ namespace vexilon_pixels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Angle bins of the n32 pixels whose Sobel sums are gx and gy (32-bit lanes), 0 for the
+// weak ones (energy 100 or less): AngleBin lane by lane, the same float operations in
+// the same order.
+template <class DI>
+HWY_INLINE hn::Vec<hn::Rebind<uint8_t, DI>> AngleBins(DI di, hn::Vec<DI> gx, hn::Vec<DI> gy) {
+    const hn::Rebind<float, DI> df;
+    const hn::Rebind<uint8_t, DI> d8;
+    using namespace VXGradientPixel;
+    const auto one = hn::Set(df, 1.0f);
+    const auto strong = hn::Gt(hn::Add(hn::Abs(gx), hn::Abs(gy)), hn::Set(di, kStrongEnergy));
+    const auto t = hn::Div(hn::ConvertTo(df, gx), hn::ConvertTo(df, gy));
+    const auto inner = hn::Le(hn::Abs(t), one);
+    const auto u = hn::IfThenElse(inner, t, hn::Div(one, t));
+    const auto au = hn::Abs(u);
+    const auto atan = hn::Sub(hn::Mul(hn::Set(df, kQuarterPi), u),
+                              hn::Mul(hn::Mul(u, hn::Sub(au, one)), hn::Add(hn::Set(df, kAtanC0), hn::Mul(hn::Set(df, kAtanC1), au))));
+    auto a = hn::IfThenElse(inner, atan, hn::Sub(hn::Set(df, kHalfPi), atan));
+    a = hn::IfThenElse(hn::Lt(a, hn::Zero(df)), hn::Add(a, hn::Set(df, kVXPiF)), a);
+    // NaN lanes (no gradient) are weak and get bin 0 below; their conversion is never
+    // used.
+    const auto finite = hn::Eq(t, t);
+    const auto bin = hn::ConvertTo(di, hn::IfThenElseZero(finite, hn::Add(hn::Mul(a, hn::Set(df, kBinsPerRadian)), hn::Set(df, 0.5f))));
+    const auto wrapped = hn::IfThenElse(hn::Gt(bin, hn::Set(di, kAngleBins - 1)), hn::Zero(di), bin);
+    const auto kept = hn::And(strong, hn::RebindMask(di, finite));
+    return hn::DemoteTo(d8, hn::IfThenElseZero(kept, wrapped));
+}
+
+#if HWY_TARGET == HWY_SCALAR
+// One lane has no halves; the scalar reference does the whole row.
+int AnglesMagnitudesRow(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, uint8_t*, int) { return 1; }
+#else
 int AnglesMagnitudesRow(const uint8_t* up, const uint8_t* mid, const uint8_t* down, uint8_t* angle,
                         uint8_t* magnitude, int width) {
-    const hn::ScalableTag<int32_t> di;
-    const hn::Rebind<float, decltype(di)> df;
-    const hn::Rebind<uint8_t, decltype(di)> d8;
-    const int n = static_cast<int>(hn::Lanes(di));
+    // Sums and magnitudes in 16-bit lanes (|Gx| + |Gy| <= 2040), twice as many pixels
+    // per step as 32-bit lanes; the angles, in floats, only where a strong pixel is.
+    const hn::ScalableTag<int16_t> dw;
+    const hn::Rebind<uint8_t, decltype(dw)> d8;
+    const hn::Half<decltype(dw)> dh;
+    const hn::Rebind<int32_t, decltype(dh)> di;
+    const int n = static_cast<int>(hn::Lanes(dw));
+    const int half = static_cast<int>(hn::Lanes(di));
     using namespace VXGradientPixel;
 
-    const auto two = hn::Set(di, 2);
-    const auto scale = hn::Set(di, kMagnitudeScale);
-    const auto maxMagnitude = hn::Set(di, 255);
-    const auto strongEnergy = hn::Set(di, kStrongEnergy);
-    const auto lastBin = hn::Set(di, kAngleBins - 1);
-    const auto zero = hn::Zero(di);
-    const auto fzero = hn::Zero(df);
-    const auto one = hn::Set(df, 1.0f);
-    const auto quarterPi = hn::Set(df, kQuarterPi);
-    const auto halfPi = hn::Set(df, kHalfPi);
-    const auto pi = hn::Set(df, kVXPiF);
-    const auto c0 = hn::Set(df, kAtanC0);
-    const auto c1 = hn::Set(df, kAtanC1);
-    const auto binsPerRadian = hn::Set(df, kBinsPerRadian);
-    const auto half = hn::Set(df, 0.5f);
+    // (E * 51) >> 8 is the high half of E * 51 * 256: the product stays below 2^31.
+    const auto scale = hn::Set(dw, static_cast<int16_t>(kMagnitudeScale * 256));
+    const auto maxMagnitude = hn::Set(dw, 255);
+    const auto strongEnergy = hn::Set(dw, kStrongEnergy);
+    const auto noAngles = hn::Zero(d8);
 
     int x = 1;
     for (; x + n <= width - 1; x += n) {
-        const auto ul = hn::PromoteTo(di, hn::LoadU(d8, up + x - 1));
-        const auto uc = hn::PromoteTo(di, hn::LoadU(d8, up + x));
-        const auto ur = hn::PromoteTo(di, hn::LoadU(d8, up + x + 1));
-        const auto ml = hn::PromoteTo(di, hn::LoadU(d8, mid + x - 1));
-        const auto mr = hn::PromoteTo(di, hn::LoadU(d8, mid + x + 1));
-        const auto dl = hn::PromoteTo(di, hn::LoadU(d8, down + x - 1));
-        const auto dc = hn::PromoteTo(di, hn::LoadU(d8, down + x));
-        const auto dr = hn::PromoteTo(di, hn::LoadU(d8, down + x + 1));
-        const auto gx = hn::Sub(hn::Add(hn::Add(ul, hn::Mul(two, ml)), dl), hn::Add(hn::Add(ur, hn::Mul(two, mr)), dr));
-        const auto gy = hn::Sub(hn::Add(hn::Add(ul, hn::Mul(two, uc)), ur), hn::Add(hn::Add(dl, hn::Mul(two, dc)), dr));
+        const auto ul = hn::PromoteTo(dw, hn::LoadU(d8, up + x - 1));
+        const auto uc = hn::PromoteTo(dw, hn::LoadU(d8, up + x));
+        const auto ur = hn::PromoteTo(dw, hn::LoadU(d8, up + x + 1));
+        const auto ml = hn::PromoteTo(dw, hn::LoadU(d8, mid + x - 1));
+        const auto mr = hn::PromoteTo(dw, hn::LoadU(d8, mid + x + 1));
+        const auto dl = hn::PromoteTo(dw, hn::LoadU(d8, down + x - 1));
+        const auto dc = hn::PromoteTo(dw, hn::LoadU(d8, down + x));
+        const auto dr = hn::PromoteTo(dw, hn::LoadU(d8, down + x + 1));
+        const auto gx = hn::Sub(hn::Add(hn::Add(ul, hn::Add(ml, ml)), dl), hn::Add(hn::Add(ur, hn::Add(mr, mr)), dr));
+        const auto gy = hn::Sub(hn::Add(hn::Add(ul, hn::Add(uc, uc)), ur), hn::Add(hn::Add(dl, hn::Add(dc, dc)), dr));
         const auto energy = hn::Add(hn::Abs(gx), hn::Abs(gy));
-        const auto scaled = hn::Min(maxMagnitude, hn::ShiftRight<8>(hn::Mul(energy, scale)));
+        const auto scaled = hn::Min(maxMagnitude, hn::MulHigh(energy, scale));
         const auto strong = hn::Gt(energy, strongEnergy);
         hn::StoreU(hn::DemoteTo(d8, hn::IfThenElseZero(strong, scaled)), d8, magnitude + x);
-        if (hn::AllFalse(di, strong)) {
-            hn::StoreU(hn::DemoteTo(d8, zero), d8, angle + x);
+        if (hn::AllFalse(dw, strong)) {
+            hn::StoreU(noAngles, d8, angle + x);
             continue;
         }
-        // The bin of AngleBin, lane by lane.
-        const auto t = hn::Div(hn::ConvertTo(df, gx), hn::ConvertTo(df, gy));
-        const auto inner = hn::Le(hn::Abs(t), one);
-        const auto u = hn::IfThenElse(inner, t, hn::Div(one, t));
-        const auto au = hn::Abs(u);
-        const auto atan = hn::Sub(hn::Mul(quarterPi, u), hn::Mul(hn::Mul(u, hn::Sub(au, one)), hn::Add(c0, hn::Mul(c1, au))));
-        auto a = hn::IfThenElse(inner, atan, hn::Sub(halfPi, atan));
-        a = hn::IfThenElse(hn::Lt(a, fzero), hn::Add(a, pi), a);
-        // NaN lanes (no gradient) are weak and get bin 0 below; their conversion is
-        // never used.
-        const auto finite = hn::Eq(t, t);
-        const auto bin = hn::ConvertTo(di, hn::IfThenElseZero(finite, hn::Add(hn::Mul(a, binsPerRadian), half)));
-        const auto wrapped = hn::IfThenElse(hn::Gt(bin, lastBin), zero, bin);
-        const auto kept = hn::And(strong, hn::RebindMask(di, finite));
-        hn::StoreU(hn::DemoteTo(d8, hn::IfThenElseZero(kept, wrapped)), d8, angle + x);
+        hn::StoreU(AngleBins(di, hn::PromoteTo(di, hn::LowerHalf(dh, gx)), hn::PromoteTo(di, hn::LowerHalf(dh, gy))),
+                   hn::Rebind<uint8_t, decltype(di)>(), angle + x);
+        hn::StoreU(AngleBins(di, hn::PromoteTo(di, hn::UpperHalf(dh, gx)), hn::PromoteTo(di, hn::UpperHalf(dh, gy))),
+                   hn::Rebind<uint8_t, decltype(di)>(), angle + x + half);
     }
     return x;
 }
+#endif
 
 size_t IlluminationFix(const uint8_t* s, const uint8_t* b, uint8_t* d, size_t n) {
     const hn::ScalableTag<uint8_t> d8;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "ImageHelpers.h"
+#include "imaging/VXGradientPixel.h"
 #include "imaging/VXImageProcessing_SW.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "support/VectorTargets.h"
 
 namespace {
 
@@ -119,6 +123,54 @@ TEST(Gradient, ThreadsGiveTheSameValuesOnTheirRows) {
             ASSERT_EQ(At(one.magnitudes.get(), x, y), At(four.magnitudes.get(), x, y));
             ASSERT_EQ(At(one.angles.get(), x, y), At(four.angles.get(), x, y));
         }
+}
+
+// Repeated rows take the outputs of the row above and a padding tail the outputs of its
+// first column: each pixel must still get what its own window gives, on every target,
+// also where the frame extent names a padding the pixels do not repeat.
+TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
+    struct Case {
+        const char* name;
+        int frameWidth, frameHeight;   // extent set on the source; 0 leaves it unset
+        int realWidth, realHeight;     // the pixels repeat beyond these
+    };
+    const Case cases[] = {
+        {"paddedRightAndBelow", 70, 30, 70, 30},
+        {"extentWithoutRepeats", 70, 30, 96, 48},
+        {"repeatsWithoutExtent", 0, 0, 70, 30},
+        {"extentOneShortOfTheEdge", 93, 48, 93, 48},
+        {"repeatsStartOneColumnLater", 70, 30, 71, 30},
+    };
+    std::vector<VXVectorTarget> targets = RunnableVectorTargets();
+    targets.push_back(VXVectorTarget::Scalar);
+    for (const Case& c : cases) {
+        // Bars with a change of texture every few rows, so that runs of equal rows
+        // start and stop inside the frame too.
+        ImagePtr src = MakeImage(96, 48, [&](int x, int y) {
+            const int px = std::min(x, c.realWidth - 1), py = std::min(y, c.realHeight - 1);
+            return (px / 3) % 2 == 0 ? 20 + (py / 7) * 9 : 230 - (px * py) % 11 * (py % 5 == 0 ? 9 : 0);
+        });
+        src->frame.width = c.frameWidth;
+        src->frame.height = c.frameHeight;
+        for (VXVectorTarget target : targets) {
+            VectorTargetScope scope(target);
+            const Gradient g = Compute(src.get());
+            for (int y = 1; y <= 46; ++y) {
+                const uint8_t* up = src->rows[y - 1];
+                const uint8_t* mid = src->rows[y];
+                const uint8_t* down = src->rows[y + 1];
+                for (int x = 1; x <= 94; ++x) {
+                    const int gx = VXGradientPixel::GradientX(up, mid, down, x);
+                    const int gy = VXGradientPixel::GradientY(up, down, x);
+                    const int m = VXGradientPixel::Magnitude(gx, gy);
+                    ASSERT_EQ(At(g.magnitudes.get(), x, y), m)
+                        << c.name << " " << VXVectorTargetName(target) << " at " << x << "," << y;
+                    ASSERT_EQ(At(g.angles.get(), x, y), m == 0 ? 0 : VXGradientPixel::AngleBin(gx, gy))
+                        << c.name << " " << VXVectorTargetName(target) << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(Gradient, ShortImagesHaveNoGradient) {
