@@ -38,9 +38,22 @@ void ClearImage(VXImage* dst) {
         std::memset(dst->data, 0, static_cast<size_t>(dst->width) * static_cast<size_t>(dst->height));
 }
 
+// Whether image is one of the first count halvings the caller lent.
+bool Borrowed(const VXImage* image, VXImage* const* halves, int count) {
+    if (halves == nullptr) return false;
+    for (int i = 0; i < count; ++i)
+        if (halves[i] == image) return true;
+    return false;
+}
+
 }  // namespace
 
 int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff) {
+    return ApplyGausToImage(src, dst, sigma, cutoff, nullptr);
+}
+
+int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff,
+                                           VXImage* const* halves) {
     float kernel[VX_MAX_GAUSS_TAPS];
     const int taps = VXGaussKernelCached(kernel, sigma, cutoff);
     if (taps == 0) return 0;
@@ -57,11 +70,23 @@ int VXImageProcessing_SW::ApplyGausToImage(VXImage* src, VXImage* dst, float sig
     // An image too small to halve again is blurred with the kernel it has.
     while (halvings < kMaxHalvings && length > kCoarseTaps && current->width >= 2 && current->height >= 2) {
         sigma *= 0.5f;
-        VXImage* half = VXImageProcessing_SW_SIMD::ScaleDown2x(current);
-        if (current != src) VXReleaseImage(current);
-        current = half;
+        VXImage* given = halves != nullptr ? halves[halvings] : nullptr;
+        if (given != nullptr) {
+            // The caller's copy of this halving: borrowed, never released here.
+            current = given;
+        } else {
+            VXImage* half = VXImageProcessing_SW_SIMD::ScaleDown2x(current);
+            if (current != src && !Borrowed(current, halves, halvings)) VXReleaseImage(current);
+            current = half;
+        }
         ++halvings;
         length = VXGaussKernelCached(kernel, sigma, cutoff);
+    }
+    // The blur below works in place: a borrowed halving is blurred in a copy.
+    if (current != src && Borrowed(current, halves, halvings)) {
+        VXImage* copy = VXNewImageForWriting(current->width, current->height);
+        VXCopyImage(current, copy);
+        current = copy;
     }
     if (current == src) {
         // Nothing was halved: blur at full size into dst.

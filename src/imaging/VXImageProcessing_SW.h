@@ -19,6 +19,10 @@ public:
     // copy (up to three halvings) that is enlarged back. Returns the length of the
     // kernel for sigma, or 0 without writing when sigma is not positive.
     static int ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff);
+    // The same with the halvings lent by the caller: halves[i], when not null, holds the
+    // pixels of src halved i + 1 times by ScaleDown2x (i < 3); it is read, never changed
+    // or released, and spares the blur making it again.
+    static int ApplyGausToImage(VXImage* src, VXImage* dst, float sigma, float cutoff, VXImage* const* halves);
 
     // New image src - blur + 128 saturated; blur has src's size.
     static VXImage* IlluminationFix(VXImage* src, VXImage* blur);

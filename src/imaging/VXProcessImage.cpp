@@ -18,10 +18,10 @@ struct ImageDeleter {
     void operator()(VXImage* i) const { VXReleaseImage(i); }
 };
 
-// Halves grey and fixed of level-1 into level and makes the level's gradient images.
+// Halves fixed of level-1 into level and makes the gradient images of the level's grey
+// image, which the caller made.
 void BuildLevel(VXImagesSet* set, int level) {
     set->fixed[level] = VXImageProcessing_SW::ScaleDown2x(set->fixed[level - 1]);
-    set->grey[level] = VXImageProcessing_SW::ScaleDown2x(set->grey[level - 1]);
     VXImage* grey = set->grey[level];
     set->angles[level] = VXNewImageForWriting(grey->width, grey->height);
     set->magnitudes[level] = VXNewImageForWriting(grey->width, grey->height);
@@ -55,25 +55,30 @@ VXImageProcessingResult* VXImageProcessing_SW::ProcessImage(VXImage* frame, cons
     set->sourceView->frame = frame->frame;
     // No stage reads a second copy of the frame beside grey level 0: sourceCopy stays null.
 
+    // The grey pyramid first: its levels are the halvings the illumination blur starts
+    // from, so that the blur need not make them again.
+    set->grey[0] = VXNewImageForWriting(w, h);
+    VXCopyImage(set->sourceView, set->grey[0]);
+    const int levels = fourLevels ? 3 : 2;
+    for (int level = 1; level <= levels; ++level)
+        set->grey[level] = VXImageProcessing_SW::ScaleDown2x(set->grey[level - 1]);
     {
         // The blur writes every pixel; only a sigma without a kernel leaves it black.
         std::unique_ptr<VXImage, ImageDeleter> blur(VXNewImageForWriting(w, h));
-        if (ApplyGausToImage(frame, blur.get(), kIlluminationSigma, kIlluminationCutoff) == 0)
+        VXImage* const halves[3] = {set->grey[1], set->grey[2], set->grey[3]};
+        if (VXImageProcessing_SW::ApplyGausToImage(frame, blur.get(), kIlluminationSigma, kIlluminationCutoff,
+                                                   halves) == 0)
             std::memset(blur->data, 0, static_cast<size_t>(w) * static_cast<size_t>(h));
         set->fixed[0] = IlluminationFix(set->sourceView, blur.get());
     }
-    set->grey[0] = VXNewImageForWriting(w, h);
-    VXCopyImage(set->sourceView, set->grey[0]);
 
-    BuildLevel(set, 1);
-    BuildLevel(set, 2);
-    if (fourLevels) BuildLevel(set, 3);
+    for (int level = 1; level <= levels; ++level) BuildLevel(set, level);
     set->angles[0] = VXNewImageForWriting(w, h);
     set->magnitudes[0] = VXNewImageForWriting(w, h);
     set->angles[0]->frame = frame->frame;
     set->magnitudes[0]->frame = frame->frame;
     VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(set->sourceView, set->angles[0], set->magnitudes[0], 1);
 
-    result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, fourLevels ? 3 : 2, options);
+    result->regions = VXImageProcessing::VXGetRegionsFromImageSet(set, levels, options);
     return result.release();
 }
