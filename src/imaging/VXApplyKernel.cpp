@@ -19,41 +19,30 @@ constexpr int kMaxFastTaps = 16;  // one 16-byte vector of taps
 using TapSum = uint16_t;
 
 // One pass along rows: out[y][k] = floor(sum_j taps[j] * in[y][clamp(k - half + j)] / 256).
-// The columns whose taps all fall inside the row are summed a tap at a time over all of
-// them (integer sums: the order changes nothing), which the compiler turns into vector
-// code; the columns near the ends clamp their reads.
+// Each row is first laid into a buffer with its end pixels repeated half a kernel
+// beyond both ends, which is what the clamped reads give; every column is then summed
+// a tap at a time over the whole row (integer sums: the order changes nothing), which
+// the compiler turns into vector code.
 void FilterRows(const uint8_t* in, uint8_t* out, int width, int height, const std::vector<int>& taps) {
     const int klen = static_cast<int>(taps.size());
     const int half = klen / 2;
-    // Columns k with k - half >= 0 and k - half + klen <= width.
-    const int innerFrom = half;
-    const int innerTo = width - klen + half;  // inclusive; below innerFrom when none
-    std::vector<TapSum> sums(static_cast<size_t>(std::max(0, innerTo - innerFrom + 1)));
+    const size_t n = static_cast<size_t>(width);
+    std::vector<uint8_t> padded(n + static_cast<size_t>(klen) - 1);
+    std::vector<TapSum> sums(n);
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = in + static_cast<size_t>(y) * static_cast<size_t>(width);
-        uint8_t* dst = out + static_cast<size_t>(y) * static_cast<size_t>(width);
-        auto clamped = [&](int k) {
-            const int first = k - half;
-            int sum = 0;
-            for (int j = 0; j < klen; ++j)
-                sum += taps[static_cast<size_t>(j)] * row[std::min(std::max(first + j, 0), width - 1)];
-            dst[k] = static_cast<uint8_t>(sum >> 8);
-        };
-        if (innerTo < innerFrom) {
-            for (int k = 0; k < width; ++k) clamped(k);
-            continue;
-        }
-        for (int k = 0; k < innerFrom; ++k) clamped(k);
-        const int n = innerTo - innerFrom + 1;
+        const uint8_t* row = in + static_cast<size_t>(y) * n;
+        uint8_t* dst = out + static_cast<size_t>(y) * n;
+        std::fill(padded.begin(), padded.begin() + half, row[0]);
+        std::copy(row, row + n, padded.begin() + half);
+        std::fill(padded.begin() + half + static_cast<std::ptrdiff_t>(n), padded.end(), row[n - 1]);
         TapSum* acc = sums.data();
         std::fill(acc, acc + n, TapSum{0});
         for (int j = 0; j < klen; ++j) {
             const TapSum tap = static_cast<TapSum>(taps[static_cast<size_t>(j)]);
-            const uint8_t* from = row + j;  // column innerFrom - half + j
-            for (int i = 0; i < n; ++i) acc[i] = static_cast<TapSum>(acc[i] + tap * from[i]);
+            const uint8_t* from = padded.data() + j;  // column k reads from[k]
+            for (size_t i = 0; i < n; ++i) acc[i] = static_cast<TapSum>(acc[i] + tap * from[i]);
         }
-        for (int i = 0; i < n; ++i) dst[innerFrom + i] = static_cast<uint8_t>(acc[i] >> 8);
-        for (int k = innerTo + 1; k < width; ++k) clamped(k);
+        for (size_t i = 0; i < n; ++i) dst[i] = static_cast<uint8_t>(acc[i] >> 8);
     }
 }
 
