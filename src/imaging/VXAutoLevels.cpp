@@ -4,10 +4,14 @@
 #include <cstdint>
 
 #include "imaging/VXImageProcessing_SW_SIMD.h"
+#include "imaging/VXPixelKernels.h"
 
 namespace {
 
 constexpr size_t kLevelsBlock = 128;  // GetAutoLevelsData measures nothing below one block
+// The range is tested once per this many pixels: a frame of full contrast stops early,
+// and a vector form reads long stretches between tests.
+constexpr size_t kRangeTestEvery = 4096;
 
 size_t PixelCount(const VXImage* image) {
     if (image->width <= 0 || image->height <= 0) return 0;
@@ -15,16 +19,18 @@ size_t PixelCount(const VXImage* image) {
 }
 
 // Smallest and largest grey value; stops once the range reaches threshold, when the
-// frame is known to stay as it is. The test runs once per block of pixels.
+// frame is known to stay as it is (low and high then say only that much). Below the
+// threshold they are the frame's own extremes.
 void GreyRange(const uint8_t* pixels, size_t n, int threshold, int& low, int& high) {
-    // Byte-wide minimum and maximum: the loop compares sixteen or more pixels at once.
     uint8_t least = 255;
     uint8_t most = 0;
     low = least;
     high = most;
-    for (size_t start = 0; start < n; start += kLevelsBlock) {
-        const size_t end = std::min(n, start + kLevelsBlock);
-        for (size_t i = start; i < end; ++i) {
+    const VXPixelKernels* vector = VXActivePixelKernels();
+    for (size_t start = 0; start < n; start += kRangeTestEvery) {
+        const size_t end = std::min(n, start + kRangeTestEvery);
+        size_t i = start + (vector ? vector->greyRange(pixels + start, end - start, &least, &most) : 0);
+        for (; i < end; ++i) {
             least = std::min(least, pixels[i]);
             most = std::max(most, pixels[i]);
         }
@@ -53,7 +59,9 @@ void VXImageProcessing_SW_SIMD::AutoLevels(VXImage* src, VXImage* dst, uint8_t t
     }
     // 8.8 fixed-point factor; (p - low) * k stays below 65536 for p inside the range.
     const int k = static_cast<int>(255.0f / static_cast<float>(high - low) * 256.0f);
-    for (size_t i = 0; i < n; ++i) pixels[i] = static_cast<uint8_t>(((pixels[i] - low) * k) >> 8);
+    const VXPixelKernels* vector = VXActivePixelKernels();
+    for (size_t i = vector ? vector->stretchLevels(pixels, n, low, k) : 0; i < n; ++i)
+        pixels[i] = static_cast<uint8_t>(((pixels[i] - low) * k) >> 8);
 }
 
 int VXImageProcessing_SW_SIMD::GetAutoLevelsData(VXImage* image, uint8_t threshold, float* offset, float* factor) {

@@ -158,10 +158,50 @@ int BlendRows(const uint8_t* above, const uint8_t* current, const uint8_t* below
     return k;
 }
 
+size_t StretchLevels(uint8_t* pixels, size_t n, int low, int factor) {
+    // The product stays below 2^16: 16-bit lanes hold it whole.
+    const hn::ScalableTag<uint16_t> d16;
+    const hn::Rebind<int16_t, decltype(d16)> di;
+    const hn::Rebind<uint8_t, decltype(d16)> d8;
+    const size_t lanes = hn::Lanes(d16);
+    const auto vlow = hn::Set(d16, static_cast<uint16_t>(low));
+    const auto vfactor = hn::Set(d16, static_cast<uint16_t>(factor));
+    size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto p = hn::PromoteTo(d16, hn::LoadU(d8, pixels + i));
+        const auto stretched = hn::ShiftRight<8>(hn::Mul(hn::Sub(p, vlow), vfactor));
+        hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, stretched)), d8, pixels + i);
+    }
+    return i;
+}
+
+size_t GreyRange(const uint8_t* pixels, size_t n, uint8_t* least, uint8_t* most) {
+    const hn::ScalableTag<uint8_t> d8;
+    const size_t lanes = hn::Lanes(d8);
+    if (n < lanes) return 0;
+    auto low = hn::Set(d8, *least);
+    auto high = hn::Set(d8, *most);
+    size_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        const auto p = hn::LoadU(d8, pixels + i);
+        low = hn::Min(low, p);
+        high = hn::Max(high, p);
+    }
+    HWY_ALIGN uint8_t lows[hn::MaxLanes(d8)];
+    HWY_ALIGN uint8_t highs[hn::MaxLanes(d8)];
+    hn::Store(low, d8, lows);
+    hn::Store(high, d8, highs);
+    for (size_t k = 0; k < lanes; ++k) {
+        *least = lows[k] < *least ? lows[k] : *least;
+        *most = highs[k] > *most ? highs[k] : *most;
+    }
+    return i;
+}
+
 // Unused where the dispatcher never picks the target (the x86 baseline, for which the
 // scalar reference stands in).
 [[maybe_unused]] const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow,
-                                                  BlendRows};
+                                                  BlendRows, StretchLevels, GreyRange};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_pixels

@@ -29,6 +29,12 @@ struct VXPixelKernels {
     // k = 0 on; returns the count written (<= count).
     int (*blendRows)(const uint8_t* above, const uint8_t* current, const uint8_t* below, uint8_t* even, uint8_t* odd,
                      int count);
+    // The contrast stretch p = ((p - low) * factor) >> 8 in place, from the start, for
+    // pixels p >= low with (p - low) * factor < 65536; returns the count written.
+    size_t (*stretchLevels)(uint8_t* pixels, size_t n, int low, int factor);
+    // Lowers *least and raises *most to the smallest and largest of the leading pixels;
+    // returns how many it read (<= n).
+    size_t (*greyRange)(const uint8_t* pixels, size_t n, uint8_t* least, uint8_t* most);
 };
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

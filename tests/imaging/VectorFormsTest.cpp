@@ -171,6 +171,35 @@ TEST(VectorForms, HalfAndDoubleSizeImagesEqualTheScalarForm) {
     }
 }
 
+TEST(VectorForms, AutoLevelsStretchEqualsTheScalarForm) {
+    // Ranges from one grey step (the largest factor) to just below the threshold, at
+    // odd sizes so that every vector form leaves a tail to the scalar loop.
+    const int ranges[][2] = {{100, 101}, {0, 2}, {17, 24}, {3, 130}, {0, 248}, {6, 255}};
+    std::mt19937 rng(5);
+    for (VXVectorTarget target : RunnableVectorTargets()) {
+        for (const auto& range : ranges) {
+            for (int width : {1, 15, 67, 641, 4099}) {
+                const int height = 1 + static_cast<int>(rng() % 4u);
+                const int low = range[0], high = range[1];
+                ImagePtr src = MakeImage(width, height, [&](int, int) {
+                    return low + static_cast<int>(rng() % static_cast<unsigned>(high - low + 1));
+                });
+                src->rows[0][0] = static_cast<uint8_t>(low);
+                src->rows[height - 1][width - 1] = static_cast<uint8_t>(high);
+                SCOPED_TRACE(std::string(VXVectorTargetName(target)) + " range " + std::to_string(low) + ".." +
+                             std::to_string(high) + " width " + std::to_string(width));
+                ImagePtr reference = MakeImage(width, height, [&](int x, int y) { return At(src.get(), x, y); });
+                VXSelectVectorTarget(VXVectorTarget::Scalar);
+                VXImageProcessing_SW_SIMD::AutoLevels(reference.get(), reference.get(), 250);
+                VectorTargetScope scope(target);
+                VXImageProcessing_SW_SIMD::AutoLevels(src.get(), src.get(), 250);
+                EXPECT_EQ(Pixels(src.get()), Pixels(reference.get()));
+                EXPECT_EQ(At(reference.get(), 0, 0), 0);
+            }
+        }
+    }
+}
+
 TEST(VectorForms, TargetsThisProcessorCannotRunAreRefused) {
     const VXVectorTarget before = VXActiveVectorTarget();
     for (VXVectorTarget t : {VXVectorTarget::SSE4, VXVectorTarget::AVX2, VXVectorTarget::AVX512, VXVectorTarget::NEON})
