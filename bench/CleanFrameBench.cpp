@@ -3,7 +3,8 @@
 // decodes them: the per-frame cost (preprocessing, buffers, the roads each region is
 // worked through) that large frames hide. The 1D roads group times one symbology's
 // clean images at each speed; the preprocessing group times the preprocessing of the
-// 123 x 123 px QR frame alone.
+// 123 x 123 px QR frame alone and of one clean frame of each 1D symbology as the
+// engine hands it over (padded to sides of multiples of 128).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "CorpusCamera.h"
+#include "engine/FrameInput.h"
 #include "engine/Vexilon.h"
 #include "imaging/VXImageProcessing.h"
 #include "records/PreprocessingOptions.h"
@@ -77,6 +79,32 @@ void BM_CleanSmallFramePreprocessing(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(f.width) * f.height;
 }
 BENCHMARK(BM_CleanSmallFramePreprocessing)->Unit(benchmark::kMicrosecond);
+
+// The preprocessing of the first clean frame of the symbology kOned[range(0)] in its
+// padded working image, every symbology enabled at Normal: the rows repeated across
+// bars and the padding right of and below the frame are part of what it costs.
+void BM_CleanOnedFramePreprocessing(benchmark::State& state) {
+    const std::string symbology = kOned[state.range(0)];
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
+    if (frames.empty()) {
+        state.SkipWithError("no clean images: the corpus is not beside the project");
+        return;
+    }
+    const vxbench::CameraFrame& f = frames.front();
+    const VXPreprocessingOptions options = VXPreprocessingOptionsFor(DefaultsAt(NSVexilon::Normal).get());
+    std::vector<uint8_t> pixels = f.pixels;
+    VXImagePtr view(VXNewImageView(pixels.data(), f.width, f.height));
+    for (auto _ : state) {
+        VXImagePtr working = VXMakeWorkingImage(view.get());  // auto-levels works in place
+        std::unique_ptr<VXImageProcessingResult> result(VXImageProcessing::ProcessImage(working.get(), 0, options));
+        benchmark::DoNotOptimize(result->regions.data());
+    }
+    state.SetLabel(symbology);
+    state.counters["pixels"] = static_cast<double>(f.width) * f.height;
+}
+BENCHMARK(BM_CleanOnedFramePreprocessing)
+    ->DenseRange(0, static_cast<int>(std::size(kOned)) - 1, 1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace clean_frame_bench
 }  // namespace
