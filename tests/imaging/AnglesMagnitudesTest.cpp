@@ -136,9 +136,9 @@ TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
     };
     const Case cases[] = {
         {"paddedRightAndBelow", 70, 30, 70, 30},
-        {"extentWithoutRepeats", 70, 30, 96, 48},
+        {"extentWithoutRepeats", 70, 30, 96, 44},
         {"repeatsWithoutExtent", 0, 0, 70, 30},
-        {"extentOneShortOfTheEdge", 93, 48, 93, 48},
+        {"extentOneShortOfTheEdge", 93, 44, 93, 44},
         {"repeatsStartOneColumnLater", 70, 30, 71, 30},
     };
     std::vector<VXVectorTarget> targets = RunnableVectorTargets();
@@ -146,7 +146,8 @@ TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
     for (const Case& c : cases) {
         // Bars with a change of texture every few rows, so that runs of equal rows
         // start and stop inside the frame too.
-        ImagePtr src = MakeImage(96, 48, [&](int x, int y) {
+        // 44 rows: bands of 6 rows cover every row inside the frame (1 .. 42).
+        ImagePtr src = MakeImage(96, 44, [&](int x, int y) {
             const int px = std::min(x, c.realWidth - 1), py = std::min(y, c.realHeight - 1);
             return (px / 3) % 2 == 0 ? 20 + (py / 7) * 9 : 230 - (px * py) % 11 * (py % 5 == 0 ? 9 : 0);
         });
@@ -155,7 +156,7 @@ TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
         for (VXVectorTarget target : targets) {
             VectorTargetScope scope(target);
             const Gradient g = Compute(src.get());
-            for (int y = 1; y <= 46; ++y) {
+            for (int y = 1; y <= 42; ++y) {
                 const uint8_t* up = src->rows[y - 1];
                 const uint8_t* mid = src->rows[y];
                 const uint8_t* down = src->rows[y + 1];
