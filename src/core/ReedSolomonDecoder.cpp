@@ -81,7 +81,8 @@ bool Syndromes(const GaloisField& field, const std::vector<int>& block, int twoS
     }
     if (const uint8_t* products = field.Products()) {
         // Four syndromes at a time, each held while the block is run through once, with
-        // its row of products at hand.
+        // its row of products at hand. The running values are held as size_t: the
+        // products are bytes, so they index the next row without widening on every step.
         const std::size_t size = static_cast<std::size_t>(field.Size());
         const int* c = block.data();
         const std::size_t n = block.size();
@@ -91,17 +92,18 @@ bool Syndromes(const GaloisField& field, const std::vector<int>& block, int twoS
             const uint8_t* p1 = products + static_cast<std::size_t>(points[j + 1]) * size;
             const uint8_t* p2 = products + static_cast<std::size_t>(points[j + 2]) * size;
             const uint8_t* p3 = products + static_cast<std::size_t>(points[j + 3]) * size;
-            int s0 = c[0], s1 = c[0], s2 = c[0], s3 = c[0];
+            std::size_t s0 = static_cast<std::size_t>(c[0]), s1 = s0, s2 = s0, s3 = s0;
             for (std::size_t i = 1; i < n; ++i) {
-                s0 = p0[s0] ^ c[i];
-                s1 = p1[s1] ^ c[i];
-                s2 = p2[s2] ^ c[i];
-                s3 = p3[s3] ^ c[i];
+                const std::size_t v = static_cast<std::size_t>(static_cast<unsigned>(c[i]));
+                s0 = p0[s0] ^ v;
+                s1 = p1[s1] ^ v;
+                s2 = p2[s2] ^ v;
+                s3 = p3[s3] ^ v;
             }
-            syndromes[j] = s0;
-            syndromes[j + 1] = s1;
-            syndromes[j + 2] = s2;
-            syndromes[j + 3] = s3;
+            syndromes[j] = static_cast<int>(s0);
+            syndromes[j + 1] = static_cast<int>(s1);
+            syndromes[j + 2] = static_cast<int>(s2);
+            syndromes[j + 3] = static_cast<int>(s3);
         }
         for (; j < twoS; ++j) {
             const uint8_t* p = products + static_cast<std::size_t>(points[j]) * size;
@@ -208,14 +210,22 @@ int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received
     for (int k = 0; k < n && found < numErrors; ++k) {
         // Fewer positions left than roots missing: the block is refused already.
         if (found + (n - k) < numErrors) break;
-        int sum = 0;
-        for (int i = 0; i <= numErrors; ++i) sum ^= terms[i];
-        if (sum == 0) locationLogs[found++] = k;
+        // Each term is summed at this location and stepped to the next one in the same pass.
+        int sum = terms[0];
         if (products != nullptr) {
-            for (int i = 1; i <= numErrors; ++i) terms[i] = products[steps[i] + terms[i]];
+            for (int i = 1; i <= numErrors; ++i) {
+                const int term = terms[i];
+                sum ^= term;
+                terms[i] = products[steps[i] + term];
+            }
         } else {
-            for (int i = 1; i <= numErrors; ++i) terms[i] = field->Multiply(terms[i], steps[i]);
+            for (int i = 1; i <= numErrors; ++i) {
+                const int term = terms[i];
+                sum ^= term;
+                terms[i] = field->Multiply(term, steps[i]);
+            }
         }
+        if (sum == 0) locationLogs[found++] = k;
     }
     if (found != numErrors) return -1;
 
