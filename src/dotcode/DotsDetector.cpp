@@ -211,14 +211,32 @@ void DotsDetector::PaintMark(double left, double top, int side) {
 
 DotsDetector::~DotsDetector() { VXReleaseImage(mask); }
 
+namespace {
+
+// HasPolarity's test. The pixels a dot may cover (the frame's when its edge bounds the
+// dots: beyond it lies the background, of neither polarity's dots) are found once per
+// walk, and the test is inlined into the walks of the candidate checks, which make it
+// once a pixel.
+struct PolarityTest {
+    const VXImage* image;
+    int w, h, kind, threshold;
+    PolarityTest(const VXImage* image_, const DotsDetectorConfig& config, int kind_, int threshold_)
+        : image(image_),
+          w(config.frameEdge ? VXFrameWidth(*image_) : image_->width),
+          h(config.frameEdge ? VXFrameHeight(*image_) : image_->height),
+          kind(kind_),
+          threshold(threshold_) {}
+    __attribute__((always_inline)) bool operator()(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        const bool dark = image->rows[y][x] < threshold;
+        return kind == 1 ? dark : !dark;
+    }
+};
+
+}  // namespace
+
 bool DotsDetector::HasPolarity(const DotsDetectorConfig& config, int kind, int threshold, int x, int y) const {
-    // Beyond the frame, when its edge bounds the dots, lies the background, of neither
-    // polarity's dots.
-    const int w = config.frameEdge ? VXFrameWidth(*image) : image->width;
-    const int h = config.frameEdge ? VXFrameHeight(*image) : image->height;
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const bool dark = image->rows[y][x] < threshold;
-    return kind == 1 ? dark : !dark;
+    return PolarityTest(image, config, kind, threshold)(x, y);
 }
 
 void DotsDetector::SetThresholds(DotsDetectorConfig& config, int t) {
@@ -347,13 +365,14 @@ void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int thres
 int DotsDetector::CheckLine(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int dx, int dy,
                             int& size, int recheck) {
     if (dx == 0 && dy == 0) return 0;
+    const PolarityTest hasPolarity(image, config, kind, threshold);
     const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
     const int n = std::max(limit, 1);
     int back = 0;
-    while (HasPolarity(config, kind, threshold, x - (back + 1) * dx, y - (back + 1) * dy))
+    while (hasPolarity(x - (back + 1) * dx, y - (back + 1) * dy))
         if (++back >= n) return 0;
     int forward = 0;
-    while (HasPolarity(config, kind, threshold, x + (forward + 1) * dx, y + (forward + 1) * dy))
+    while (hasPolarity(x + (forward + 1) * dx, y + (forward + 1) * dy))
         if (1 + back + ++forward >= limit + 1) return 0;
     int len = 1 + back + forward;
     if (dx != 0 && dy != 0) len = static_cast<int>(len * 1.414 + 0.5);
@@ -369,13 +388,14 @@ int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int thres
     const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
     const int n = std::max(limit, 1);
     const int half = size / 2;
+    const PolarityTest hasPolarity(image, config, kind, threshold);
     // Out along (ux, uy), then back along (-ux, -uy); the run counts the centre.
     auto diagonal = [&](int ux, int uy) {
         int out = 0;
-        while (HasPolarity(config, kind, threshold, x + (out + 1) * ux, y + (out + 1) * uy))
+        while (hasPolarity(x + (out + 1) * ux, y + (out + 1) * uy))
             if (++out >= n) return 0;
         int back = 0;
-        while (HasPolarity(config, kind, threshold, x - (back + 1) * ux, y - (back + 1) * uy))
+        while (hasPolarity(x - (back + 1) * ux, y - (back + 1) * uy))
             if (1 + out + ++back >= limit + 1) return 0;
         const int len = static_cast<int>((1 + out + back) * 1.414 + 0.5);
         return half <= len && len <= limit ? 1 : 0;
