@@ -10,28 +10,36 @@
 
 namespace {
 
-// A region holding a Code 128 symbol, at each decoding speed and in VIN mode (twice the
-// lines and thresholds).
-void BM_OnedScanCode128(benchmark::State& state) {
+// Scans one region holding the rendered fixture with the given symbologies enabled, at
+// the given decoding speed and VIN setting; counts what it reads.
+void ScanRendered(benchmark::State& state, const char* fixture, const std::vector<VXSymbology>& symbologies, int speed,
+                  int vin) {
     RenderOptions o;
     o.moduleSize = 3;
     o.barHeight = 20;
-    GreyImage g = Render(LoadDumpFixture("code128-mixed"), o);
+    GreyImage g = Render(LoadDumpFixture(fixture), o);
     VXImage* image = VXNewImageView(g.pixels.data(), g.width, g.height);
     VXRegion region;
     for (int k = 0; k < 4; ++k) region.corners[k] = g.corners[k];
     NSVexilon::Config config;
-    config.decodingSpeed = static_cast<int>(state.range(0));
-    config.enableVINRestrictions = static_cast<int>(state.range(1));
+    config.decodingSpeed = speed;
+    config.enableVINRestrictions = vin;
     size_t read = 0;
     for (auto _ : state) {
-        OnedMain scan(image, &region, {VXSymbologyCode128}, &config);
+        OnedMain scan(image, &region, symbologies, &config);
         scan.Scan();
         read += scan.results.size();
         benchmark::DoNotOptimize(scan.results);
     }
     state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
     VXReleaseImage(image);
+}
+
+// A region holding a Code 128 symbol, at each decoding speed and in VIN mode (twice the
+// lines and thresholds).
+void BM_OnedScanCode128(benchmark::State& state) {
+    ScanRendered(state, "code128-mixed", {VXSymbologyCode128}, static_cast<int>(state.range(0)),
+                 static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_OnedScanCode128)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
@@ -39,28 +47,22 @@ BENCHMARK(BM_OnedScanCode128)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark:
 // enabled, at each decoding speed: each decoder walks every scan line for its starts
 // at every threshold, follows what it finds and probes the blocks it grows.
 void BM_OnedScanWideNarrow(benchmark::State& state) {
-    RenderOptions o;
-    o.moduleSize = 3;
-    o.barHeight = 20;
-    GreyImage g = Render(LoadDumpFixture("codabar-mixed"), o);
-    VXImage* image = VXNewImageView(g.pixels.data(), g.width, g.height);
-    VXRegion region;
-    for (int k = 0; k < 4; ++k) region.corners[k] = g.corners[k];
-    NSVexilon::Config config;
-    config.decodingSpeed = static_cast<int>(state.range(0));
-    const std::vector<VXSymbology> wideNarrow = {VXSymbologyCodabar, VXSymbologyCode11,       VXSymbologyCode25,
-                                                 VXSymbologyCode39,  VXSymbologyInterleaved25, VXSymbologyMsi,
-                                                 VXSymbologyTelepen};
-    size_t read = 0;
-    for (auto _ : state) {
-        OnedMain scan(image, &region, wideNarrow, &config);
-        scan.Scan();
-        read += scan.results.size();
-        benchmark::DoNotOptimize(scan.results);
-    }
-    state.counters["read"] = static_cast<double>(read) / static_cast<double>(state.iterations());
-    VXReleaseImage(image);
+    ScanRendered(state, "codabar-mixed",
+                 {VXSymbologyCodabar, VXSymbologyCode11, VXSymbologyCode25, VXSymbologyCode39,
+                  VXSymbologyInterleaved25, VXSymbologyMsi, VXSymbologyTelepen},
+                 static_cast<int>(state.range(0)), 0);
 }
 BENCHMARK(BM_OnedScanWideNarrow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The 1D scan of one region holding an EAN-13 symbol with the UPC/EAN symbologies and
+// the modular ones enabled, at each decoding speed: the start walks of both kinds over
+// every scan line and threshold.
+void BM_OnedScanUpcEan(benchmark::State& state) {
+    ScanRendered(state, "ean13-5901234123457",
+                 {VXSymbologyUpcA, VXSymbologyUpcE, VXSymbologyEan13, VXSymbologyEan8, VXSymbologyCode128,
+                  VXSymbologyCode93},
+                 static_cast<int>(state.range(0)), 0);
+}
+BENCHMARK(BM_OnedScanUpcEan)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

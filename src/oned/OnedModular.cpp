@@ -8,6 +8,7 @@
 #include "core/VXPi.h"
 #include "oned/OnedAcross.h"
 #include "oned/OnedChecked.h"
+#include "oned/OnedQuietWalk.h"
 
 OnedModular::OnedModular(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
     : OnedBase(image_, config_, region_) {}
@@ -47,6 +48,14 @@ void PatternEdges(const ScanLine* line, int i, int d, int k, VXPoint& startEdge,
     endEdge = VXElementEdge(line, d > 0 ? i + k : i - k + 1);
 }
 
+// marks[i - base] for i in [lo, hi): 1 when the run before a start at i, in direction
+// d, is more than ratio times as wide as the start's first run; i - 1 .. i + 1 must be
+// runs of the split.
+void MarkQuietStarts(const float* widths, int d, float ratio, int lo, int hi, int base, int* marks) {
+    const float* const behind = widths - d;
+    for (int i = lo; i < hi; ++i) marks[i - base] = behind[i] > ratio * widths[i];
+}
+
 // Tries positions from first towards bound (excluded) in steps of step; a bound equal
 // to first lets first alone be tried when equalTries is set. Without the cache the
 // first find ends the search.
@@ -72,7 +81,8 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
     VXOnedCharResult last;
     const int k = elementsPerCharacter;
     const int n = line != nullptr ? line->elements.count : 0;
-    if (startPatterns.empty() || k < 2 || k > kVXModularMaxElements || modulesPerCharacter <= 0 || n <= 0)
+    if (startPatterns.empty() || k < 2 || k > kVXModularMaxElements || modulesPerCharacter <= 0 || n <= 0 ||
+        (direction != 1 && direction != -1))
         return last;
     const int p = startPrefixElements;
     const float* prefixRow = pairSums[std::clamp(startPatterns[0], 0, kVXModularMaxPatterns - 1)];
@@ -169,19 +179,27 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         last = std::move(r);
         return true;
     };
-    // The quiet zone first: it refuses most positions, in a test small enough to stay
-    // in the walk's loop.
-    auto tryAt = [&](int i) -> bool {
-        if (!VXHasElement(line, i - direction)) return false;
-        if (!(QuietZoneWidth(line, i - direction) > static_cast<float>(quietZoneRatio) * VXElementWidth(line, i)))
-            return false;
-        return pattern(i);
+    // The quiet zone first: it refuses most positions. It is read as QuietZoneWidth and
+    // VXElementWidth read it; away from the line's ends straight from the split's widths.
+    const float ratio = static_cast<float>(quietZoneRatio);
+    auto quietPasses = [&](int i) -> bool {
+        return VXHasElement(line, i - direction) && QuietZoneWidth(line, i - direction) > ratio * VXElementWidth(line, i);
     };
+    const float* const widths = line->elements.widths;
+    auto markInner = [&](int lo, int hi, int base, int* marks) { MarkQuietStarts(widths, direction, ratio, lo, hi, base, marks); };
+    // Without the cache the first find ends the search.
+    auto found = [&](int i) { return pattern(i) && !addToCache; };
 
-    if (direction > 0)
-        TryPositions(from, std::min(to, n - minStartElements), +1, true, addToCache, tryAt);
-    else
-        TryPositions(to, std::max(minStartElements - 1, from), -1, false, addToCache, tryAt);
+    // Forwards from from up to min(to, n - minStartElements) (excluded; from alone when
+    // they are equal), backwards from to down to max(minStartElements - 1, from)
+    // (excluded; none when they are equal).
+    if (direction > 0) {
+        const int bound = std::min(to, n - minStartElements);
+        if (widths != nullptr) VXWalkQuietStarts(from, bound == from ? from : bound - 1, +1, n, quietPasses, markInner, found);
+    } else {
+        const int bound = std::max(minStartElements - 1, from);
+        if (widths != nullptr) VXWalkQuietStarts(to, bound + 1, -1, n, quietPasses, markInner, found);
+    }
     return last;
 }
 

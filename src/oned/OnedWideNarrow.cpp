@@ -9,6 +9,7 @@
 #include "core/VXPi.h"
 #include "oned/OnedAcross.h"
 #include "oned/OnedChecked.h"
+#include "oned/OnedQuietWalk.h"
 #include "oned/OnedWideNarrowMeasures.h"
 
 OnedWideNarrow::OnedWideNarrow(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
@@ -22,9 +23,6 @@ namespace {
 constexpr float kRemeasureTolerance = 1.7f;
 // Width tolerance of the characters a start must be followed by, and of cross-checks.
 constexpr float kFollowerTolerance = 1.5f;
-// Start walks over this many positions or more test the quiet zones a block at a time.
-constexpr int kMarkedWalk = 16;
-constexpr int kMarkBlock = 256;
 
 // marks[i - base] for i in [lo, hi): 1 when the runs of a start at i (one, or two with
 // twoRuns) have widths and the run before it, in direction d, is at least ratio times
@@ -227,42 +225,15 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         const float quiet = (q == 0 && edgeFirst) || (q == count - 1 && edgeLast) ? kVXUnboundedRun : widths[q];
         return !(quiet < quietRatio * neighbour);
     };
-    if (to - from < kMarkedWalk) {
-        WalkPositions(count, from, to, d, minStartElements, false, elementsPerCharacter,
-                      [&](int i) { return quietPasses(i) && pattern(i); });
-        return last;
-    }
-    // A walk over most of the line first marks a block of positions at a time in a loop
-    // without branches (the compiler's vector code): positions two runs or more from
-    // either end, whose quiet run is a measured one and whose runs all lie on the line.
-    // The positions near the ends are marked by the test itself. Marks are ints: a byte
-    // store may alias the widths, which would keep the loop from being vectorised.
+    // A walk over most of the line marks the quiet zones a block at a time.
     int first = 0, finish = 0;
     if (!WalkBounds(count, from, to, d, minStartElements, false, elementsPerCharacter, first, finish)) return last;
-    int marks[kMarkBlock];
-    // marks[i - lo] for i in [lo, hi].
-    auto mark = [&](int lo, int hi) {
-        const int inner = std::min(std::max(lo, 2), hi + 1);
-        const int outer = std::max(inner, std::min(hi + 1, count - 2));
-        for (int i = lo; i < inner; ++i) marks[i - lo] = quietPasses(i) ? 1 : 0;
-        MarkQuietStarts(widths, d, twoRuns, quietRatio, inner, outer, lo, marks);
-        for (int i = outer; i <= hi; ++i) marks[i - lo] = quietPasses(i) ? 1 : 0;
-    };
-    if (d > 0) {
-        for (int lo = first; lo <= finish; lo += kMarkBlock) {
-            const int hi = std::min(finish, lo + kMarkBlock - 1);
-            mark(lo, hi);
-            for (int i = lo; i <= hi; ++i)
-                if (marks[i - lo] != 0 && pattern(i)) return last;
-        }
-    } else {
-        for (int hi = first; hi >= finish; hi -= kMarkBlock) {
-            const int lo = std::max(finish, hi - kMarkBlock + 1);
-            mark(lo, hi);
-            for (int i = hi; i >= lo; --i)
-                if (marks[i - lo] != 0 && pattern(i)) return last;
-        }
-    }
+    VXWalkQuietStarts(
+        first, finish, d, count, quietPasses,
+        [&](int lo, int hi, int base, int* marks) {
+            MarkQuietStarts(widths, d, twoRuns, quietRatio, lo, hi, base, marks);
+        },
+        pattern);
     return last;
 }
 

@@ -9,6 +9,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "oned/OnedChecked.h"
+#include "oned/OnedQuietWalk.h"
 #include "oned/UpcEanTables.h"
 
 using namespace upc_ean;
@@ -203,6 +204,20 @@ UpcEanSymbolMatch Match(const ScanLine* line, UpcEanSymbolType type, int i, int 
                                maxDeviation, line->elements.count, i);
 }
 
+// marks[i - base] for i in [lo, hi): 1 when the run before a start at i, in direction
+// d, read over the start's first run (QuietZoneRatio) is at least ratio; i - 1 .. i + 1
+// must be runs of the split. The widths are divided as the test divides them, so that
+// the marks agree with it to the last bit; a run without width reads 0.
+void MarkQuietStarts(const float* widths, int d, float ratio, int lo, int hi, int base, int* marks) {
+    const float* const behind = widths - d;
+    for (int i = lo; i < hi; ++i) {
+        const float w = widths[i];
+        const bool measured = w > 0.0f;
+        const float over = measured ? behind[i] / (measured ? w : 1.0f) : 0.0f;
+        marks[i - base] = !(over < ratio);
+    }
+}
+
 // Visits i = from, from + d, ... up to last (included) in direction d; one index when
 // the bounds coincide, none when last lies behind from. Indices outside the line fail
 // every test, so the walk is clipped to the line's runs.
@@ -282,8 +297,12 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
     if (count <= minStartElements) return last;
     const int room = minStartElements + minCharacterElements;
 
-    auto visit = [&](int i) -> bool {
-        if (QuietZoneRatio(line, i - d, i) < static_cast<float>(quietZoneRatio)) return false;
+    // The quiet zone first: it refuses most positions.
+    const float ratio = static_cast<float>(quietZoneRatio);
+    auto quietPasses = [&](int i) { return !(QuietZoneRatio(line, i - d, i) < ratio); };
+    const float* const widths = line->elements.widths;
+    auto markInner = [&](int lo, int hi, int base, int* marks) { MarkQuietStarts(widths, d, ratio, lo, hi, base, marks); };
+    auto found = [&](int i) -> bool {
         const UpcEanSymbolMatch guard = Match(line, NormalGuard, i, d);
         if (!guard.found) return false;
         if (d > 0 ? count - (i + room) <= 0 : i - room <= 0) return false;
@@ -303,7 +322,17 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
         r.frameEdgeRuns = VXRunReachesFrameEdge(line, i - d) ? kVXLeadingRunAtFrameEdge : 0;
         return Keep(std::move(r), addToCache, &last);
     };
-    WalkGuardPositions(from, to, d, count, visit);
+    if (widths == nullptr) return last;
+    // The positions of WalkGuardPositions, clipped as Walk clips them.
+    if (d > 0) {
+        const int end = std::min(to, count - 3);
+        VXWalkQuietStarts(std::max(from, -1), std::min(from == end ? from : end - 1, count), d, count, quietPasses,
+                          markInner, found);
+    } else {
+        const int end = std::max(from, 2);
+        VXWalkQuietStarts(std::min(to, count), std::max(to == end ? to : end + 1, -1), d, count, quietPasses,
+                          markInner, found);
+    }
     return last;
 }
 

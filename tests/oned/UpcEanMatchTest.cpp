@@ -189,6 +189,29 @@ TEST(UpcEanMatch, StartBothWays) {
     }
 }
 
+TEST(UpcEanMatch, StartFarAlongALongLine) {
+    // Runs of one module before and after the symbol put its guards several hundred runs
+    // from either end of the line, where the walk marks quiet zones a block at a time: a
+    // quiet zone of twice the guard's first bar passes, one of once does not.
+    for (int quiet : {2, 1}) {
+        std::vector<int> runs(300, 1);
+        const std::vector<int> symbol = FixtureRuns("ean13-5901234123457", quiet);
+        runs.insert(runs.end(), symbol.begin(), symbol.end());
+        runs.insert(runs.end(), 300, 1);
+        for (int direction : {+1, -1}) {
+            Scene s(runs);
+            ASSERT_EQ(s.line.count, static_cast<int>(runs.size()));
+            s.decoder.CheckStart(&s.line.line, 1, s.line.count - 2, direction, -1, 0, 0, 1);
+            const int firstDigit = direction > 0 ? 9 : 17;
+            const bool found = std::any_of(s.decoder.candidates.begin(), s.decoder.candidates.end(),
+                                           [&](const VXOnedCharResult& c) {
+                                               return c.value == 100 && c.valueAfterStart == firstDigit;
+                                           });
+            EXPECT_EQ(found, quiet == 2) << quiet << " " << direction;
+        }
+    }
+}
+
 TEST(UpcEanMatch, StartNeedsQuietZoneAndThreeDigits) {
     std::vector<int> runs = FixtureRuns("ean13-5901234123457", 10);
     runs[0] = 2;  // one module before the guard: less than twice its first bar
