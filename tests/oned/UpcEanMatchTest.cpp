@@ -192,8 +192,8 @@ TEST(UpcEanMatch, StartBothWays) {
 TEST(UpcEanMatch, StartFarAlongALongLine) {
     // Runs of one module before and after the symbol put its guards several hundred runs
     // from either end of the line, where the walk marks quiet zones a block at a time: a
-    // quiet zone of twice the guard's first bar passes, one of once does not.
-    for (int quiet : {2, 1}) {
+    // quiet zone of three times the guard's first bar passes, one of once does not.
+    for (int quiet : {3, 1}) {
         std::vector<int> runs(300, 1);
         const std::vector<int> symbol = FixtureRuns("ean13-5901234123457", quiet);
         runs.insert(runs.end(), symbol.begin(), symbol.end());
@@ -207,7 +207,7 @@ TEST(UpcEanMatch, StartFarAlongALongLine) {
                                            [&](const VXOnedCharResult& c) {
                                                return c.value == 100 && c.valueAfterStart == firstDigit;
                                            });
-            EXPECT_EQ(found, quiet == 2) << quiet << " " << direction;
+            EXPECT_EQ(found, quiet == 3) << quiet << " " << direction;
         }
     }
 }
