@@ -568,21 +568,31 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
             if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
             previous = word >> 63;
             for (; changes != 0 && !stopped; changes &= changes - 1) {
-                const int j = base + __builtin_ctzll(changes);
                 if (k >= skipFrom && skipTo < 0) {
-                    // Changes up to the limit: k made, this word's from j, the words after.
+                    // Changes up to the limit: k made, this word's from here on, the words after.
                     const int here = BitCount(changes);
                     const int after = ColourChanges(bits, base + 64, previous, runLimit - k - here);
                     skipTo = std::min(runLimit, k + here + after) - endRuns;
                 }
                 if (k >= skipFrom && k < skipTo) {
-                    ++k;
-                    colour = 1 - colour;
-                    runStart = j + 1;
-                    stopped = k >= runLimit;
-                } else {
-                    stopped = crossing(j);
+                    // Skipped changes only count and flip the colour (a skipped run's end is
+                    // the next run's start): the word's changes that are all skipped go in
+                    // one step. skipTo lies endRuns below the limit, so no skip stops.
+                    const int room = skipTo - k;
+                    const int here = BitCount(changes);
+                    if (here <= room) {
+                        k += here;
+                        colour ^= static_cast<uint8_t>(here & 1);
+                        runStart = base + 63 - __builtin_clzll(changes) + 1;
+                        break;
+                    }
+                    for (int m = 1; m < room; ++m) changes &= changes - 1;
+                    k += room;
+                    colour ^= static_cast<uint8_t>(room & 1);
+                    runStart = base + __builtin_ctzll(changes) + 1;
+                    continue;
                 }
+                stopped = crossing(base + __builtin_ctzll(changes));
             }
         }
     } else {
