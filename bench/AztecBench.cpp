@@ -86,11 +86,8 @@ BENCHMARK(BM_AztecCameraFrames)->Unit(benchmark::kMillisecond);
 // each through the decode entry point per iteration with only the two Aztec
 // symbologies enabled: what the Aztec roads alone cost on a small frame.
 void BM_AztecCleanImages(benchmark::State& state, const char* symbology) {
-    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
-    if (frames.empty()) {
-        state.SkipWithError("no clean images: the corpus is not beside the project");
-        return;
-    }
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CleanFrames(state, symbology);
+    if (frames.empty()) return;
     NSVexilon::Config config;
     EnableAztec(config);
     vxbench::DecodeFrames(state, frames, config);

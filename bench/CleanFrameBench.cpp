@@ -34,11 +34,8 @@ std::unique_ptr<NSVexilon::Config> DefaultsAt(int speed) {
 // symbologies enabled: time per image and how many gave a result.
 void BM_CleanOnedRoad(benchmark::State& state) {
     const std::string symbology = kOned[state.range(0)];
-    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
-    if (frames.empty()) {
-        state.SkipWithError("no clean images: the corpus is not beside the project");
-        return;
-    }
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CleanFrames(state, symbology);
+    if (frames.empty()) return;
     const std::unique_ptr<NSVexilon::Config> config = DefaultsAt(static_cast<int>(state.range(1)));
     size_t images = 0, read = 0;
     for (auto _ : state) {
@@ -60,11 +57,8 @@ BENCHMARK(BM_CleanOnedRoad)
 // The preprocessing of the first clean QR frame (123 x 123 px): pyramid, gradient
 // images and candidate regions, with every symbology enabled.
 void BM_CleanSmallFramePreprocessing(benchmark::State& state) {
-    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames("QR", "clean");
-    if (frames.empty()) {
-        state.SkipWithError("no clean images: the corpus is not beside the project");
-        return;
-    }
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CleanFrames(state, "QR");
+    if (frames.empty()) return;
     const vxbench::CameraFrame& f = frames.front();
     const VXPreprocessingOptions options = VXPreprocessingOptionsFor(DefaultsAt(NSVexilon::Normal).get());
     std::vector<uint8_t> pixels(f.pixels.size());
@@ -85,11 +79,8 @@ BENCHMARK(BM_CleanSmallFramePreprocessing)->Unit(benchmark::kMicrosecond);
 // bars and the padding right of and below the frame are part of what it costs.
 void BM_CleanOnedFramePreprocessing(benchmark::State& state) {
     const std::string symbology = kOned[state.range(0)];
-    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
-    if (frames.empty()) {
-        state.SkipWithError("no clean images: the corpus is not beside the project");
-        return;
-    }
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CleanFrames(state, symbology);
+    if (frames.empty()) return;
     const vxbench::CameraFrame& f = frames.front();
     const VXPreprocessingOptions options = VXPreprocessingOptionsFor(DefaultsAt(NSVexilon::Normal).get());
     std::vector<uint8_t> pixels = f.pixels;

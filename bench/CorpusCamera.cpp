@@ -127,4 +127,10 @@ std::vector<CameraFrame> FolderFrames(const std::string& folder) {
     return frames;
 }
 
+std::vector<CameraFrame> CleanFrames(benchmark::State& state, const std::string& symbology) {
+    std::vector<CameraFrame> frames = CorpusFrames(symbology, "clean");
+    if (frames.empty()) state.SkipWithError("no clean images: the corpus is not beside the project");
+    return frames;
+}
+
 }  // namespace vxbench

@@ -27,6 +27,9 @@ struct CameraFrame {
 // The images of one variant (the manifest's name: "camera", "small", ...) of one
 // symbology (every symbology's when empty) with their expected texts.
 std::vector<CameraFrame> CorpusFrames(const std::string& symbology, const std::string& variant);
+// The clean images of one symbology; when there are none (no corpus beside the project)
+// the benchmark is marked skipped and the list is empty.
+std::vector<CameraFrame> CleanFrames(benchmark::State& state, const std::string& symbology);
 // The camera images of one symbology (every symbology's when empty).
 std::vector<CameraFrame> CameraFrames(const std::string& symbology);
 // Every PNG picture of a folder of the corpus (e.g. "photos/falsepositives-1"), in name

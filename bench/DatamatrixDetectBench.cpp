@@ -47,11 +47,8 @@ const char* const kOthers[] = {"QR", "QRMicro", "Aztec", "AztecCompact", "Dotcod
 
 void BM_DatamatrixOnOtherSymbols(benchmark::State& state) {
     const std::string symbology = kOthers[state.range(0)];
-    const std::vector<vxbench::CameraFrame> frames = vxbench::CorpusFrames(symbology, "clean");
-    if (frames.empty()) {
-        state.SkipWithError("no clean images: the corpus is not beside the project");
-        return;
-    }
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CleanFrames(state, symbology);
+    if (frames.empty()) return;
     NSVexilon::Config config;
     config.Enable(NSVexilon::Datamatrix);
     state.SetLabel(symbology);
