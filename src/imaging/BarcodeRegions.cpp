@@ -70,12 +70,7 @@ std::vector<VXRegion> BarcodeRegions::VX_GetRegionsFromImage(VXImage* angles, VX
     std::vector<VXdataOfBlocks> blockArray(blockCount);
     VXdataOfBlocks* blocks = blockArray.data();
     int maxMagnitude = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) {
-            blocks[r * cols + c] = GetAngleHistogramAndBlockData(angles, magnitudes, blockSize, r, c, grid.y0,
-                                                                 grid.x0, &maxMagnitude);
-        }
-    }
+    for (int r = 0; r < rows; ++r) GetBlockRowData(angles, magnitudes, grid, r, blocks + r * cols, &maxMagnitude);
 
     // Every vote sees the types of the histogram pass: changes are applied afterwards.
     std::vector<orderingBlocks> changes;

@@ -24,6 +24,10 @@ public:
     // --- Block histogram and block type --------------------------------------------
     static VXdataOfBlocks GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
                                                         int row, int col, int y0, int x0, int* maxMagnitude);
+    // The descriptions of the grid's blocks in one row, left to right, into out[0 ..
+    // grid.cols - 1]: each the same as GetAngleHistogramAndBlockData gives.
+    static void GetBlockRowData(VXImage* angles, VXImage* magnitudes, const BlockGrid& grid, int row,
+                                VXdataOfBlocks* out, int* maxMagnitude);
     // Grid over the image's region of interest, clamped so that no block leaves it.
     static BlockGrid MakeBlockGrid(int width, int height, int blockSize, const NSVexilon::Rect* roi);
 

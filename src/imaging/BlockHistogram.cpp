@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "imaging/BarcodeRegions.h"
+#include "imaging/VXPixelKernels.h"
 
 namespace {
 
@@ -142,38 +143,48 @@ inline bool EightAboveFloor(const uint8_t* m) {
     return ((((eight & kLowBytes) + kToTopBit) | eight) & kTopBits) != 0;
 }
 
+// True when one of the n magnitudes from m is above the floor.
+bool AnyAboveFloor(const uint8_t* m, int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        if (EightAboveFloor(m + x)) return true;
+    if (x + 4 <= n) {
+        uint32_t four;
+        std::memcpy(&four, m + x, sizeof four);
+        if ((((four & static_cast<uint32_t>(kLowBytes)) + static_cast<uint32_t>(kToTopBit)) | four) &
+            static_cast<uint32_t>(kTopBits))
+            return true;
+        x += 4;
+    }
+    for (; x < n; ++x)
+        if (m[x] > kMagnitudeFloor) return true;
+    return false;
+}
+
 // True when no magnitude of the block is above the floor: nothing is counted.
 bool FlatBlock(const uint8_t* m, int stride, int blockSize) {
-    for (int y = 0; y < blockSize; ++y, m += stride) {
-        int x = 0;
-        for (; x + 8 <= blockSize; x += 8)
-            if (EightAboveFloor(m + x)) return false;
-        for (; x < blockSize; ++x)
-            if (m[x] > kMagnitudeFloor) return false;
-    }
+    for (int y = 0; y < blockSize; ++y, m += stride)
+        if (AnyAboveFloor(m, blockSize)) return false;
     return true;
 }
 
-}  // namespace
+// The description of a block where nothing is counted: that of empty bins (whatever the
+// block's size, no energy is below the empty block's).
+const VXdataOfBlocks& FlatBlockData() {
+    static const VXdataOfBlocks kFlat = [] {
+        const int empty[VX_kAngleBins] = {};
+        return BlockFromBins(empty, 1);
+    }();
+    return kFlat;
+}
 
-VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
-                                                             int row, int col, int y0, int x0,
-                                                             int* maxMagnitude) {
+// The description of the block whose top left pixel is (left, top), counting its pixels.
+VXdataOfBlocks CountedBlock(const VXImage* angles, const VXImage* magnitudes, int blockSize, int top, int left,
+                            int* maxMagnitude) {
     // Without branches: edge and flat pixels mix unpredictably, and a skipped pixel
     // adds to a spare bin instead. Neighbouring pixels add to separate copies of the
     // histogram, so that repeated bins do not wait on each other's stores.
     const int stride = angles->width;
-    const int top = y0 + row * blockSize;
-    const int left = x0 + col * blockSize;
-    // Many blocks of a frame are flat: they all have the description of empty bins
-    // (whatever their size, no energy is below the empty block's).
-    if (FlatBlock(magnitudes->data + static_cast<size_t>(top) * stride + left, stride, blockSize)) {
-        static const VXdataOfBlocks kFlat = [] {
-            const int empty[VX_kAngleBins] = {};
-            return BlockFromBins(empty, 1);
-        }();
-        return kFlat;
-    }
     constexpr int kSpareBin = VX_kAngleBins;
     int copies[4][VX_kAngleBins + 1] = {};
     int strongest = *maxMagnitude;
@@ -195,11 +206,7 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
                 for (int i = 0; i < 8; ++i) add(a, m, x + i);
         }
         if (x + 4 <= blockSize) {
-            uint32_t four;
-            std::memcpy(&four, m + x, sizeof four);
-            const uint32_t above = (((four & static_cast<uint32_t>(kLowBytes)) + static_cast<uint32_t>(kToTopBit)) | four) &
-                                   static_cast<uint32_t>(kTopBits);
-            if (above != 0)
+            if (AnyAboveFloor(m + x, 4))
                 for (int i = 0; i < 4; ++i) add(a, m, x + i);
             x += 4;
         }
@@ -209,4 +216,56 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
     int bins[VX_kAngleBins];
     for (int i = 0; i < VX_kAngleBins; ++i) bins[i] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
     return BlockFromBins(bins, blockSize);
+}
+
+}  // namespace
+
+VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VXImage* magnitudes, int blockSize,
+                                                             int row, int col, int y0, int x0,
+                                                             int* maxMagnitude) {
+    const int stride = angles->width;
+    const int top = y0 + row * blockSize;
+    const int left = x0 + col * blockSize;
+    // Many blocks of a frame are flat: they are described without counting.
+    if (FlatBlock(magnitudes->data + static_cast<size_t>(top) * stride + left, stride, blockSize))
+        return FlatBlockData();
+    return CountedBlock(angles, magnitudes, blockSize, top, left, maxMagnitude);
+}
+
+void BarcodeRegions::GetBlockRowData(VXImage* angles, VXImage* magnitudes, const BlockGrid& grid, int row,
+                                     VXdataOfBlocks* out, int* maxMagnitude) {
+    const int blockSize = grid.blockSize;
+    const size_t stride = static_cast<size_t>(angles->width);
+    const int top = grid.y0 + row * blockSize;
+    // The strongest magnitude of each column over the row's height, for as many blocks
+    // as fit in the buffer at a time: a block is flat when none of its columns' maxima is
+    // above the floor. The columns are read row by row, a vector at a time, instead of
+    // each block's short rows one by one.
+    constexpr int kMaximaBytes = 1024;
+    uint8_t maxima[kMaximaBytes];
+    const int perPass = kMaximaBytes / std::max(1, blockSize);
+    if (perPass == 0) {
+        for (int c = 0; c < grid.cols; ++c)
+            out[c] = GetAngleHistogramAndBlockData(angles, magnitudes, blockSize, row, c, grid.y0, grid.x0,
+                                                   maxMagnitude);
+        return;
+    }
+    const VXPixelKernels* vector = VXActivePixelKernels();
+    for (int c0 = 0; c0 < grid.cols; c0 += perPass) {
+        const int blocks = std::min(perPass, grid.cols - c0);
+        const int count = blocks * blockSize;
+        const int left = grid.x0 + c0 * blockSize;
+        const uint8_t* first = magnitudes->data + static_cast<size_t>(top) * stride + left;
+        const int done = vector ? vector->columnMaxima(first, stride, blockSize, maxima, count) : 0;
+        std::memcpy(maxima + done, first + done, static_cast<size_t>(count - done));
+        for (int y = 1; y < blockSize; ++y) {
+            const uint8_t* m = first + y * stride;
+            for (int x = done; x < count; ++x) maxima[x] = std::max(maxima[x], m[x]);
+        }
+        for (int k = 0; k < blocks; ++k) {
+            out[c0 + k] = AnyAboveFloor(maxima + k * blockSize, blockSize)
+                              ? CountedBlock(angles, magnitudes, blockSize, top, left + k * blockSize, maxMagnitude)
+                              : FlatBlockData();
+        }
+    }
 }

@@ -198,10 +198,27 @@ size_t GreyRange(const uint8_t* pixels, size_t n, uint8_t* least, uint8_t* most)
     return i;
 }
 
+int ColumnMaxima(const uint8_t* first, size_t stride, int rows, uint8_t* out, int count) {
+    const hn::ScalableTag<uint8_t> d8;
+    const int n = static_cast<int>(hn::Lanes(d8));
+    auto columns = [&](int x) {
+        const uint8_t* p = first + x;
+        auto most = hn::LoadU(d8, p);
+        for (int r = 1; r < rows; ++r) most = hn::Max(most, hn::LoadU(d8, p += stride));
+        hn::StoreU(most, d8, out + x);
+    };
+    if (count < n) return 0;
+    int x = 0;
+    for (; x + n <= count; x += n) columns(x);
+    // The last columns overlap the ones before: a maximum written twice is the same.
+    if (x < count) columns(count - n);
+    return count;
+}
+
 // Unused where the dispatcher never picks the target (the x86 baseline, for which the
 // scalar reference stands in).
 [[maybe_unused]] const VXPixelKernels kKernels = {AnglesMagnitudesRow, IlluminationFix, HalveRows, DoubleRow,
-                                                  BlendRows, StretchLevels, GreyRange};
+                                                  BlendRows, StretchLevels, GreyRange, ColumnMaxima};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_pixels

@@ -35,6 +35,9 @@ struct VXPixelKernels {
     // Lowers *least and raises *most to the smallest and largest of the leading pixels;
     // returns how many it read (<= n).
     size_t (*greyRange)(const uint8_t* pixels, size_t n, uint8_t* least, uint8_t* most);
+    // out[x] = the largest of first[r * stride + x] for r = 0 .. rows - 1 (rows >= 1), from
+    // x = 0 on; returns the count written (<= count).
+    int (*columnMaxima)(const uint8_t* first, size_t stride, int rows, uint8_t* out, int count);
 };
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "ImageHelpers.h"
 #include "imaging/BarcodeRegions.h"
+#include "support/VectorTargets.h"
 
 namespace {
 
@@ -202,6 +205,67 @@ TEST(BlockGridLayoutBounds, EveryBlockLiesInsideTheImage) {
             EXPECT_LE(g.y0 + g.rows * 12, size + 5);
             EXPECT_GE(g.x0, 0);
             EXPECT_GE(g.y0, 0);
+        }
+    }
+}
+
+// A row of blocks is described from its columns' strongest magnitudes, a vector at a
+// time, the blocks with none above the floor without counting: every block must get
+// the description (and the strongest magnitude) of the one-block function, on every
+// target, whatever the block size, grid origin and number of blocks per row. Frames are
+// mostly flat, with lone strong pixels (at the floor, just above it, with bins outside
+// the range) scattered so that they fall on every column and row of a block.
+TEST(BlockRowDescriptions, EqualTheOneBlockDescriptionsOnEveryTarget) {
+    struct Layout {
+        int width, height, blockSize;
+        NSVexilon::Rect roi;
+    };
+    const Layout layouts[] = {
+        {1300, 40, 12, {0, 0, 100, 100}},     // more blocks than one pass of the column maxima
+        {1290, 30, 12, {1.3f, 5, 97, 90}},    // an odd origin and a part-pass at the end
+        {203, 50, 24, {3, 7, 90, 90}},        // the coarsest level's block size
+        {141, 47, 7, {0, 0, 100, 100}},       // rows of 7: no group of eight
+        {1100, 9, 3, {0, 0, 100, 100}},       // narrow blocks, many per pass
+        {2100, 1050, 1030, {0, 0, 100, 100}}, // a block wider than the column buffer
+    };
+    const int magnitudes[] = {0, 0, 0, 9, 10, 11, 20, 127, 128, 200, 255};
+    std::vector<VXVectorTarget> targets = RunnableVectorTargets();
+    targets.push_back(VXVectorTarget::Scalar);
+    std::mt19937 rng(11);
+    for (const Layout& l : layouts) {
+        for (int density : {0, 1, 30, 400}) {  // strong pixels per thousand
+            ImagePtr angles = MakeImage(l.width, l.height, [&](int, int) {
+                return (rng() % 50u) == 0 ? 36 + static_cast<int>(rng() % 220u) : static_cast<int>(rng() % 36u);
+            });
+            ImagePtr mags = MakeImage(l.width, l.height, [&](int, int) {
+                if (static_cast<int>(rng() % 1000u) >= density) return static_cast<int>(rng() % 10u);
+                return magnitudes[rng() % (sizeof magnitudes / sizeof magnitudes[0])];
+            });
+            NSVexilon::Rect roi = l.roi;
+            const BlockGrid grid = BarcodeRegions::MakeBlockGrid(l.width, l.height, l.blockSize, &roi);
+            ASSERT_GT(grid.rows * grid.cols, 0);
+            for (VXVectorTarget target : targets) {
+                SCOPED_TRACE(std::string(VXVectorTargetName(target)) + " width " + std::to_string(l.width) +
+                             " block " + std::to_string(l.blockSize) + " density " + std::to_string(density));
+                VectorTargetScope scope(target);
+                int oneByOne = 3, byRow = 3;
+                std::vector<VXdataOfBlocks> row(static_cast<size_t>(grid.cols));
+                for (int r = 0; r < grid.rows; ++r) {
+                    BarcodeRegions::GetBlockRowData(angles.get(), mags.get(), grid, r, row.data(), &byRow);
+                    for (int c = 0; c < grid.cols; ++c) {
+                        const VXdataOfBlocks want = BarcodeRegions::GetAngleHistogramAndBlockData(
+                            angles.get(), mags.get(), l.blockSize, r, c, grid.y0, grid.x0, &oneByOne);
+                        const VXdataOfBlocks& got = row[static_cast<size_t>(c)];
+                        ASSERT_EQ(got.type, want.type) << "row " << r << " col " << c;
+                        ASSERT_EQ(got.angle, want.angle) << "row " << r << " col " << c;
+                        ASSERT_EQ(got.angle2, want.angle2) << "row " << r << " col " << c;
+                        ASSERT_EQ(got.peak, want.peak) << "row " << r << " col " << c;
+                        ASSERT_EQ(got.peak2, want.peak2) << "row " << r << " col " << c;
+                        ASSERT_EQ(got.inMerged1D, want.inMerged1D);
+                    }
+                    ASSERT_EQ(byRow, oneByOne) << "row " << r;
+                }
+            }
         }
     }
 }
