@@ -45,8 +45,7 @@ int ColourCode(int dark, int polarity) { return (dark != 0) != (polarity != 0) ?
 // Step 1 of the search: the centres of the inner runs (the two end runs are cut by
 // the segment's ends, so their centres are not module centres).
 bool MeasureCentres(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, VXImage* image,
-                    std::vector<VXPoint>& centres) {
-    ScanLine line;
+                    ScanLine& line, std::vector<VXPoint>& centres) {
     line.Construct(image, p1, p2, step, 0);
     if (line.invalid || line.count < kMinSamples) return false;
     const int runs = line.GetElementsByThreshold(static_cast<float>(threshold), -1, 1);
@@ -74,6 +73,37 @@ float MeanOf(const std::vector<float>& values, Inside inside) {
     return n > 0 ? static_cast<float>(sum / n) : 0.0f;
 }
 
+// Whether points lie within a pixel of the segment a-b, as VXPointBetweenPoints
+// tells, with the segment's direction and squared length worked out once for all the
+// points of a search. Every value is computed by the same operations in the same
+// order, so each answer is the one the plain test gives.
+class SegmentNearness {
+public:
+    SegmentNearness(VXPoint a, VXPoint b) : a_(a), b_(b), dx_(b.x - a.x), dy_(b.y - a.y), s_(dx_ * dx_ + dy_ * dy_) {}
+
+    bool Near(VXPoint p) const {
+        VXPoint n = a_;
+        if (s_ != 0.0f) {
+            const float t = ((p.x - a_.x) * dx_ + (p.y - a_.y) * dy_) / s_;
+            if (t < 0.0f) {
+                n = a_;
+            } else if (t > 1.0f) {
+                n = b_;
+            } else {
+                n = VXMakePoint(a_.x + t * dx_, a_.y + t * dy_);
+            }
+        }
+        return VXDistanceBetweenTwoPoints(p, n) < 1.0f;
+    }
+
+private:
+    VXPoint a_;
+    VXPoint b_;
+    float dx_;
+    float dy_;
+    float s_;
+};
+
 }  // namespace
 
 int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, float,
@@ -86,7 +116,7 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
                           std::vector<VXPoint>* crossings, VXCrossingScratch& scratch) {
     std::vector<VXPoint>& centres = scratch.centres;
     centres.clear();
-    if (!MeasureCentres(p1, p2, step, threshold, polarity, image, centres)) return 0;
+    if (!MeasureCentres(p1, p2, step, threshold, polarity, image, scratch.line, centres)) return 0;
     const size_t n = centres.size();  // at least 3
 
     // Gaps between neighbouring centres and the ratios of successive gaps.
@@ -193,8 +223,8 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
     const float theta = std::atan2(p2.y - p1.y, p2.x - p1.x);
     const float cosTheta = std::cos(theta);
     const float sinTheta = std::sin(theta);
-    auto modelled = [&](int k, int code) {
-        const float d = model.Distance(k);
+    // A point at modelled distance d (the model's Distance(k) for its index k).
+    auto placed = [&](float d, int code) {
         VXPoint p;
         p.x = p1.x + cosTheta * d;
         p.y = p1.y + sinTheta * d;
@@ -205,7 +235,7 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
 
     // Filled points move onto the model; measured ones meet it halfway.
     for (size_t k = 0; k < points.size(); ++k) {
-        const VXPoint m = modelled(static_cast<int>(k), points[k].valid);
+        const VXPoint m = placed(model.Distance(static_cast<int>(k)), points[k].valid);
         if (points[k].weight == kWeightFilled) {
             points[k] = m;
         } else {
@@ -219,25 +249,29 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
     std::vector<VXPoint>& front = scratch.front;
     front.clear();
     int frontCode = points.front().valid;
+    // Each index's distance is worked out once, for the test and for the point.
     for (int k = -1; k >= -kMaxExtension; --k) {
+        const float d = model.Distance(k);
         // Before p1, or no distance at all (a model that overflows): stop.
-        if (!(model.Distance(k) >= 0.0f)) break;
+        if (!(d >= 0.0f)) break;
         frontCode = 1 - frontCode;
-        front.push_back(modelled(k, frontCode));
+        front.push_back(placed(d, frontCode));
     }
     const float length = VXDistanceBetweenTwoPoints(p1, p2);
     for (int k = listed; k < listed + kMaxExtension; ++k) {
-        if (!(model.Distance(k) < length)) break;
-        points.push_back(modelled(k, 1 - points.back().valid));
+        const float d = model.Distance(k);
+        if (!(d < length)) break;
+        points.push_back(placed(d, 1 - points.back().valid));
     }
     points.insert(points.begin(), front.rbegin(), front.rend());
 
     // Drop points that strayed off the segment, unless they sit at one of its ends.
     const float nearEnd = meanGap / 3.0f;
+    const SegmentNearness segment(p1, p2);
     size_t kept = 0;
     for (size_t k = 0; k < points.size(); ++k) {
         const VXPoint& p = points[k];
-        if (!VXPointBetweenPoints(p, p1, p2) && VXDistanceBetweenTwoPoints(p, p1) > nearEnd &&
+        if (!segment.Near(p) && VXDistanceBetweenTwoPoints(p, p1) > nearEnd &&
             VXDistanceBetweenTwoPoints(p, p2) > nearEnd)
             continue;
         points[kept++] = p;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ScanLine.h"
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 
@@ -26,8 +27,10 @@ int GetModulesFromEdge(VXPoint p1, VXPoint p2, VXPoint offset, int threshold, in
 
 // The working lists of the search. A caller that searches many lines in a row (every
 // side of a boundary at every shift, the sweeps of a clock track) keeps one and hands
-// it to each search, so that the lists are allocated once for all of them.
+// it to each search, so that the lists are allocated once for all of them. The
+// sampled line is made again on the same buffers for each search.
 struct VXCrossingScratch {
+    ScanLine line;
     std::vector<VXPoint> centres;
     std::vector<float> gaps;
     std::vector<float> ratios;
