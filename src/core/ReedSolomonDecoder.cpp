@@ -207,7 +207,39 @@ int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received
     const uint8_t* products = field->Products();
     if (products != nullptr)
         for (int i = 0; i <= numErrors; ++i) steps[i] *= field->Size();  // the offset of its row of products
-    for (int k = 0; k < n && found < numErrors; ++k) {
+    int k = 0;
+    if (products != nullptr) {
+        // Four locations at a time: each term is read once, stepped through the four and
+        // stored once, and the four sums are then taken in order as the one-location
+        // loop below takes them, with the same stops. The terms are not used after the
+        // search, so those stepped past a stop do not matter.
+        bool stopped = false;
+        while (!stopped && k + 4 <= n && found < numErrors) {
+            if (found + (n - k) < numErrors) break;
+            int sums[4] = {terms[0], terms[0], terms[0], terms[0]};
+            for (int i = 1; i <= numErrors; ++i) {
+                const uint8_t* row = products + steps[i];
+                const int t0 = terms[i];
+                const int t1 = row[t0];
+                const int t2 = row[t1];
+                const int t3 = row[t2];
+                terms[i] = row[t3];
+                sums[0] ^= t0;
+                sums[1] ^= t1;
+                sums[2] ^= t2;
+                sums[3] ^= t3;
+            }
+            for (int j = 0; j < 4; ++j, ++k) {
+                if (!(found < numErrors) || found + (n - k) < numErrors) {
+                    stopped = true;
+                    break;
+                }
+                if (sums[j] == 0) locationLogs[found++] = k;
+            }
+        }
+        if (stopped) k = n;  // the search has ended: the one-location loop must not go on
+    }
+    for (; k < n && found < numErrors; ++k) {
         // Fewer positions left than roots missing: the block is refused already.
         if (found + (n - k) < numErrors) break;
         // Each term is summed at this location and stepped to the next one in the same pass.
