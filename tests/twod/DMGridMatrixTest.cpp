@@ -170,6 +170,61 @@ TEST_P(EverySize, CountedBlockAtEveryRotationReadsAsTheWholeGrid) {
     }
 }
 
+// A counted block read at any offset, rotation, threshold, polarity and direction
+// gives what the whole grid gives with the block laid at that offset by hand and
+// every other module of the ground's colour: the reading may keep what it laid for
+// one offset, but never let it show through at another.
+TEST(GridMatrixReading, CountedBlockAtAnyOffsetReadsAsTheBlockLaidByHand) {
+    struct Case {
+        const char* fixture;
+        bool mirrored;  // a mirrored reading runs along the columns: square sizes only
+    };
+    for (const Case& c : {Case{"dm-10x10", true}, Case{"dm-16x16", true}, Case{"dm-26x26", true},
+                          Case{"dm-ascii", false}, Case{"dm-8x32", false}}) {
+        const ModuleMatrix m = LoadDumpFixture(c.fixture);
+        const GridMatrix grid = DMGridFromMatrix(m);
+        const int columns = grid.width, rows = grid.height;
+        // Columns 2 .. columns - 1 of rows 1 .. rows - 2, greys between the two
+        // thresholds here and there: three offsets each way along a square.
+        const int uw = columns - 2, uh = rows - 2;
+        std::vector<float> upright;
+        for (int y = 1; y < rows - 1; ++y)
+            for (int x = 2; x < columns; ++x) upright.push_back(grid.values[static_cast<size_t>(y) * columns + x]);
+        for (size_t i = 0; i < upright.size(); i += 5) upright[i] = 100.0f;
+        for (int rotation = 0; rotation < 4; ++rotation) {
+            int bw = uw, bh = uh;
+            std::vector<float> turned = upright;
+            for (int k = 0; k < rotation; ++k) turned = Turn(turned, bw, bh);
+            GridMatrix block(bw, bh, turned);
+            std::vector<uint8_t> codewords;
+            for (float threshold : {128.0f, 60.0f})
+                for (int polarity : {0, 1})
+                    for (int mirrored : {0, 1}) {
+                        if (mirrored == 1 && !c.mirrored) continue;
+                        for (int y = 0; y <= rows - uh; ++y)
+                            for (int x = 0; x <= columns - uw; ++x) {
+                                SCOPED_TRACE(::testing::Message()
+                                             << c.fixture << " rotation " << rotation << " threshold " << threshold
+                                             << " polarity " << polarity << " mirrored " << mirrored << " at " << x
+                                             << "," << y);
+                                // Ground: no module of the symbol's colour at either polarity.
+                                std::vector<float> laid(static_cast<size_t>(columns) * rows,
+                                                        polarity == 0 ? 255.0f : 0.0f);
+                                for (int j = 0; j < uh; ++j)
+                                    for (int i = 0; i < uw; ++i)
+                                        laid[static_cast<size_t>(y + j) * columns + x + i] =
+                                            upright[static_cast<size_t>(j) * uw + i];
+                                GridMatrix whole(columns, rows, laid);
+                                block.width = columns;
+                                block.height = rows;
+                                block.GetCodewords(threshold, polarity, mirrored, bw, bh, rotation, x, y, codewords);
+                                ASSERT_EQ(codewords, whole.GetCodewords(threshold, polarity, mirrored, 0, 0, 0, 0, 0));
+                            }
+                    }
+        }
+    }
+}
+
 // One grid read again and again, as the driver reads a counted block at every
 // threshold, polarity, rotation, offset and mirroring, must give at every reading what
 // a grid fresh from the same values gives: the module bits and buffers it keeps

@@ -17,6 +17,9 @@ constexpr float kOffsetFirst = -1.2f;
 constexpr float kOffsetStep = 0.1f;
 // A solid border counts as found when more than this share of its modules is dark.
 constexpr float kSolidShare = 0.5f;
+// Counted blocks are small symbols; larger sizes lay the block for each reading
+// rather than hold a canvas four times the grid.
+constexpr int kMaxCanvasSide = 64;
 
 // Grey value at (x, y) interpolated from its four pixels; 0 outside the image less
 // its one-pixel border.
@@ -274,37 +277,78 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
     // Outside the values a module reads as a dark value would.
     const uint8_t outside = ((threshold > kDark) != (polarity != 0)) ? 1 : 0;
 
-    // A counted block is laid into a grid of the matched size; the rest stays 0.
-    const bool laidAlready = placedKey_.valid && placedKey_.threshold == threshold && placedKey_.polarity == polarity &&
-                             placedKey_.columns == columns && placedKey_.rows == rows &&
-                             placedKey_.blockWidth == blockWidth && placedKey_.blockHeight == blockHeight &&
-                             placedKey_.rotation == rotation && placedKey_.xOffset == xOffset &&
-                             placedKey_.yOffset == yOffset;
-    if (block && !laidAlready) {
-        placedKey_ = {true, threshold, polarity, columns, rows, blockWidth, blockHeight, rotation, xOffset, yOffset};
-        placed_.assign(static_cast<size_t>(columns) * rows, 0);
-        // Value (i, j) of the block lands on (x0 + i * xi + j * xj, y0 + i * yi + j * yj).
-        int x0 = xOffset, xi = 1, xj = 0, y0 = yOffset, yi = 0, yj = 1;
+    const ReadingTable& table = TableFor(*size, mirrored == 1);
+    const size_t count = table.x.size() / 8;
+    // Value (i, j) of the block lands on (xOffset + P, yOffset + Q) with
+    // P = px + i * xi + j * xj and Q = py + i * yi + j * yj.
+    int px = 0, xi = 1, xj = 0, py = 0, yi = 0, yj = 1;
+    if (block) {
         switch (rotation) {
-            case 1: xi = 0; xj = 1; y0 += blockWidth - 1; yi = -1; yj = 0; break;
-            case 2: x0 += blockWidth - 1; xi = -1; y0 += blockHeight - 1; yj = -1; break;
-            case 3: x0 += blockHeight - 1; xi = 0; xj = -1; yi = 1; yj = 0; break;
+            case 1: xi = 0; xj = 1; py = blockWidth - 1; yi = -1; yj = 0; break;
+            case 2: px = blockWidth - 1; xi = -1; py = blockHeight - 1; yj = -1; break;
+            case 3: px = blockHeight - 1; xi = 0; xj = -1; yi = 1; yj = 0; break;
             default: break;
         }
+    }
+    // Calls put(P, Q, bit) with every value of the block and its place.
+    auto layBlock = [&](auto put) {
         for (int j = 0; j < blockHeight; ++j) {
             for (int i = 0; i < blockWidth; ++i) {
-                const int x = x0 + i * xi + j * xj;
-                const int y = y0 + i * yi + j * yj;
-                if (x < 0 || y < 0 || x >= columns || y >= rows) continue;
                 const size_t from = static_cast<size_t>(j) * blockWidth + i;
-                placed_[static_cast<size_t>(y) * columns + x] = from < bits.size() ? bits[from] : outside;
+                put(px + i * xi + j * xj, py + i * yi + j * yj, from < bits.size() ? bits[from] : outside);
             }
         }
+    };
+    if (block && table.canvasReady && columns <= kMaxCanvasSide && rows <= kMaxCanvasSide && xOffset >= 0 &&
+        yOffset >= 0 && xOffset < columns && yOffset < rows) {
+        const int canvasColumns = 2 * columns - 1;
+        const int canvasRows = 2 * rows - 1;
+        const LayoutKey key{true, threshold, polarity, columns, rows, blockWidth, blockHeight, rotation, 0, 0};
+        if (!key.Matches(canvasKey_)) {
+            canvasKey_ = key;
+            canvas_.assign(static_cast<size_t>(canvasColumns) * static_cast<size_t>(canvasRows), 0);
+            // Module (P, Q) of the block at offset (0, 0) sits at (P + columns - 1,
+            // Q + rows - 1) of the canvas. A module with P or Q beyond the grid lies
+            // outside it at every offset from 0 up and is never read.
+            layBlock([&](int P, int Q, uint8_t bit) {
+                if (P < 0 || Q < 0 || P >= columns || Q >= rows) return;
+                canvas_[static_cast<size_t>(Q + rows - 1) * static_cast<size_t>(canvasColumns) +
+                        static_cast<size_t>(P + columns - 1)] = bit;
+            });
+        }
+        width = columns;
+        height = rows;
+        codewords.assign(count, 0);
+        // Grid module (x, y) reads the canvas at (x - xOffset + columns - 1,
+        // y - yOffset + rows - 1): the table's index of (x, y) less the offset's.
+        const size_t shift =
+            static_cast<size_t>(yOffset) * static_cast<size_t>(canvasColumns) + static_cast<size_t>(xOffset);
+        const uint8_t* canvas = canvas_.data();
+        for (size_t index = 0; index < count; ++index) {
+            if (table.x[index * 8] == 0) continue;
+            const uint32_t* at = &table.canvasIndex[index * 8];
+            int v = 0;
+            for (size_t k = 0; k < 8; ++k) v = (v << 1) | canvas[at[k] - shift];
+            codewords[index] = static_cast<uint8_t>(v);
+        }
+        return;
     }
-    const ReadingTable& table = TableFor(*size, mirrored == 1);
+
+    // A counted block is laid into a grid of the matched size; the rest stays 0.
+    const LayoutKey placedKey{true,        threshold, polarity, columns, rows, blockWidth,
+                              blockHeight, rotation,  xOffset,  yOffset};
+    if (block && !placedKey.Matches(placedKey_)) {
+        placedKey_ = placedKey;
+        placed_.assign(static_cast<size_t>(columns) * rows, 0);
+        layBlock([&](int P, int Q, uint8_t bit) {
+            const int x = xOffset + P;
+            const int y = yOffset + Q;
+            if (x < 0 || y < 0 || x >= columns || y >= rows) return;
+            placed_[static_cast<size_t>(y) * columns + x] = bit;
+        });
+    }
     width = columns;
     height = rows;
-    const size_t count = table.x.size() / 8;
     codewords.assign(count, 0);
     if (block) {
         // A mirrored reading runs along the grid's columns: its row stride is the size's
@@ -374,6 +418,22 @@ const GridMatrix::ReadingTable& GridMatrix::TableFor(const DMVersion& size, bool
             table.y[at] = y;
         }
     });
+    // The canvas index of every placed module: its place in the grid of the size
+    // (as a counted block's reading addresses it, a mirrored one along the columns)
+    // moved into the canvas of a block at offset (0, 0).
+    const size_t stride = static_cast<size_t>(mirrored ? rows : columns);
+    const size_t laid = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    const size_t canvasColumns = 2 * static_cast<size_t>(columns) - 1;
+    table.canvasIndex.assign(table.x.size(), 0);
+    table.canvasReady = true;
+    for (size_t at = 0; at < table.x.size(); ++at) {
+        const size_t grid = static_cast<size_t>(table.y[at]) * stride + table.x[at];
+        if (grid >= laid) table.canvasReady = false;
+        const size_t gx = grid % static_cast<size_t>(columns);
+        const size_t gy = grid / static_cast<size_t>(columns);
+        table.canvasIndex[at] = static_cast<uint32_t>((gy + static_cast<size_t>(rows) - 1) * canvasColumns + gx +
+                                                      static_cast<size_t>(columns) - 1);
+    }
     table.columns = columns;
     table.rows = rows;
     table.filled = true;

@@ -85,6 +85,11 @@ private:
         bool filled = false;
         std::vector<uint16_t> x;
         std::vector<uint16_t> y;
+        // Each module's position in the canvas of a counted block (below) read with no
+        // offset; `canvasReady` is false when some module lies outside the grid of the
+        // size, and the block is then laid into the grid for each reading.
+        std::vector<uint32_t> canvasIndex;
+        bool canvasReady = false;
     };
     ReadingTable tables_[2];  // plain, mirrored
     const ReadingTable& TableFor(const DMVersion& size, bool mirrored);
@@ -99,18 +104,33 @@ private:
     };
     BitCache bits_;
     const std::vector<uint8_t>& BitsOf(float threshold, int polarity);
-    // The block laid into the matched size, and what it was laid from: the plain and
-    // the mirrored reading of one placement lay it the same way.
-    struct PlacedKey {
+    // What a counted block was laid from: the plain and the mirrored reading of one
+    // placement lay it the same way.
+    struct LayoutKey {
         bool valid = false;
         float threshold = 0.0f;
         int polarity = 0;
         int columns = 0, rows = 0;
         int blockWidth = 0, blockHeight = 0;
         int rotation = 0, xOffset = 0, yOffset = 0;
+        // Both valid and every field equal: a NaN threshold matches nothing.
+        bool Matches(const LayoutKey& other) const {
+            return valid && other.valid && threshold == other.threshold && polarity == other.polarity &&
+                   columns == other.columns && rows == other.rows && blockWidth == other.blockWidth &&
+                   blockHeight == other.blockHeight && rotation == other.rotation && xOffset == other.xOffset &&
+                   yOffset == other.yOffset;
+        }
     };
-    PlacedKey placedKey_;
+    // The block laid into the matched size.
+    LayoutKey placedKey_;
     std::vector<uint8_t> placed_;
+    // A counted block turned by one rotation, laid once into a canvas of
+    // (2 columns - 1) x (2 rows - 1) modules that holds it at every offset from
+    // (0, 0) to (columns - 1, rows - 1): a reading at an offset reads the canvas
+    // shifted by it, so the block is not laid again for each offset. Zero where no
+    // module of the block lies, as in the grid it is laid into. Its key has no offset.
+    LayoutKey canvasKey_;
+    std::vector<uint8_t> canvas_;
 
     void SampleRegions(VXImage* image, const std::vector<VXPoint>& centres, const std::vector<float>& dx,
                        const std::vector<float>& dy, int polarity, int threshold);
