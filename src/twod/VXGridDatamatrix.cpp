@@ -113,12 +113,18 @@ std::vector<LatticePoint> LatticePoints(const PatternPoints& pattern) {
 
 // Points of the pattern shifted by (sx, sy) that agree with their expected colour;
 // `offsets` holds each point's lattice index at no shift. The lattice spans every
-// shift tried, so no shifted point falls outside it.
+// shift tried, so no shifted point falls outside it. The count stops, at a value not
+// above `floor`, once the points left could not lift it above `floor` even if all of
+// them agreed: such a shift cannot beat the placement that set the floor.
 int Agreeing(const std::vector<LatticePoint>& points, const std::vector<size_t>& offsets, int sx, int sy,
-             ColourLattice& lattice) {
+             ColourLattice& lattice, int floor) {
     const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(sy) * lattice.Columns() + sx;
+    constexpr size_t kBoundEvery = 16;  // points between two looks at the bound
     int agree = 0;
     for (size_t i = 0; i < points.size(); ++i) {
+        if (i % kBoundEvery == 0 && static_cast<long long>(agree) + static_cast<long long>(points.size() - i) <=
+                                        static_cast<long long>(floor))
+            return agree;
         const LatticePoint& p = points[i];
         const size_t index = static_cast<size_t>(static_cast<std::ptrdiff_t>(offsets[i]) + shift);
         if (lattice.At(index, p.x + sx, p.y + sy) == p.module) ++agree;
@@ -186,6 +192,10 @@ void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, 
     std::vector<size_t> offsets;
     offsets.reserve(points.size());
     Placement best;
+    // The agreeing points of the best placement: a placement with no more agreeing
+    // points scores no higher (the same division of a count not above it), so its
+    // count may stop there.
+    int bestAgree = -1;
     for (int o = 0; o < 4; ++o) {
         const int gx = o % 2 == 0 ? result->columns : result->rows;
         const int gy = o % 2 == 0 ? result->rows : result->columns;
@@ -202,9 +212,12 @@ void VXGridCheckDatamatrix(const VXPoint* corners, int polarity, int threshold, 
         for (const LatticePoint& p : points) offsets.push_back(lattice.IndexOf(p.x, p.y));
         for (int sy = -dy; sy <= dy; ++sy) {
             for (int sx = -dx; sx <= dx; ++sx) {
-                const int agree = Agreeing(points, offsets, sx, sy, lattice);
+                const int agree = Agreeing(points, offsets, sx, sy, lattice, bestAgree);
                 const float score = static_cast<float>(agree) / static_cast<float>(all);
-                if (score > best.score) best = {score, o, sx, sy};
+                if (score > best.score) {
+                    best = {score, o, sx, sy};
+                    bestAgree = agree;
+                }
             }
         }
     }
