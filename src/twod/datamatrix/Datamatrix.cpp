@@ -14,6 +14,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "twod/DMVersion.h"
+#include "twod/VXOutlineGrey.h"
 
 namespace {
 
@@ -130,13 +131,13 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
 // The outline of a w x h symbol in module space: its solid column and row and the dark
 // modules of its clock tracks (`dark`), the light modules of the tracks and the ring
 // of quiet zone one module outside (`light`). A mirrored reading keeps these in place.
-struct Outline {
+struct OutlineModules {
     std::vector<VXPoint> dark;
     std::vector<VXPoint> light;
 };
 
-Outline SymbolOutline(int w, int h) {
-    Outline o;
+OutlineModules SymbolOutlineModules(int w, int h) {
+    OutlineModules o;
     auto at = [](int c, int r) { return VXMakePoint(static_cast<float>(c), static_cast<float>(r)); };
     for (int r = 0; r < h; ++r) o.dark.push_back(at(0, r));
     for (int c = 1; c < w; ++c) o.dark.push_back(at(c, h - 1));
@@ -153,6 +154,16 @@ Outline SymbolOutline(int w, int h) {
     return o;
 }
 
+// The outline of one w x h symbol, read under every set of corners tried for it.
+struct Outline {
+    Outline(int w, int h, const OutlineModules& modules) : w(w), h(h), dark(modules.dark), light(modules.light) {}
+    Outline(int w, int h) : Outline(w, h, SymbolOutlineModules(w, h)) {}
+    int w;
+    int h;
+    VXOutlineGrey dark;
+    VXOutlineGrey light;
+};
+
 // Module (c, r) of a w x h grid at its centre (c, r), the grid's outer corners at the
 // symbol's corners.
 TransformationMatrix GridToCorners(int w, int h, const VXPoint* c) {
@@ -160,21 +171,12 @@ TransformationMatrix GridToCorners(int w, int h, const VXPoint* c) {
                                         c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y);
 }
 
-float MeanGrey(const std::vector<VXPoint>& modules, const TransformationMatrix& m, VXImage* image,
-               std::vector<VXPoint>& scratch) {
-    scratch = modules;
-    transformPointsVX(scratch.data(), static_cast<int>(scratch.size()), m);
-    float sum = 0.0f;
-    for (const VXPoint& p : scratch) sum += VXInsideInset(image, p.x, p.y) ? VXBilinear(image, p.x, p.y) : 0.0f;
-    return sum / static_cast<float>(scratch.size());
-}
-
 // How much lighter the outline's light modules read than its dark ones (the other way
 // round for light modules on a dark ground) with the symbol's corners at `corners`.
-float OutlineContrast(const Outline& o, int w, int h, const VXPoint* corners, int polarity, VXImage* image,
-                      std::vector<VXPoint>& scratch) {
-    const TransformationMatrix m = GridToCorners(w, h, corners);
-    const float contrast = MeanGrey(o.light, m, image, scratch) - MeanGrey(o.dark, m, image, scratch);
+float OutlineContrast(Outline& o, const VXPoint* corners, int polarity, VXImage* image) {
+    const TransformationMatrix m = GridToCorners(o.w, o.h, corners);
+    const float light = o.light.Mean(m, image);
+    const float contrast = light - o.dark.Mean(m, image);
     return polarity == 0 ? contrast : -contrast;
 }
 
@@ -211,9 +213,9 @@ CornerKey KeyOf(const VXPoint* corners) {
     return k;
 }
 
-void FitCornersToOutline(VXPoint* corners, int w, int h, int polarity, VXImage* image) {
-    const Outline o = SymbolOutline(w, h);
-    std::vector<VXPoint> scratch;
+void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* image) {
+    const int w = o.w;
+    const int h = o.h;
     // The search comes back to corners it has read already (a corner moved back to
     // where it stood, the others unchanged): each set of corners is read once.
     std::unordered_map<CornerKey, float, CornerKeyHash> read;
@@ -221,7 +223,7 @@ void FitCornersToOutline(VXPoint* corners, int w, int h, int polarity, VXImage* 
         const CornerKey key = KeyOf(at);
         const auto known = read.find(key);
         if (known != read.end()) return known->second;
-        const float c = OutlineContrast(o, w, h, at, polarity, image, scratch);
+        const float c = OutlineContrast(o, at, polarity, image);
         read.emplace(key, c);
         return c;
     };
@@ -417,8 +419,7 @@ int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
     const int w = boundary.columns;
     const int h = boundary.rows;
     VXImage* image = container->image;
-    const Outline outline = SymbolOutline(w, h);
-    std::vector<VXPoint> scratch;
+    Outline outline(w, h);
     auto turned = [&](int turn, VXPoint* corners) {
         for (int j = 0; j < 4; ++j) corners[j] = boundary.quad.corners[(j + turn) % 4];
     };
@@ -429,7 +430,7 @@ int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
     for (int turn = 0; turn < 4; turn += w == h ? 1 : 2) {
         VXPoint corners[4];
         turned(turn, corners);
-        const float c = OutlineContrast(outline, w, h, corners, container->polarity, image, scratch);
+        const float c = OutlineContrast(outline, corners, container->polarity, image);
         if (turn == 0 || c > best) {
             best = c;
             clearest = turn;
@@ -439,7 +440,7 @@ int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
         VXPoint corners[4];
         turned(turn, corners);
         for (int look = 0; look < 2; ++look) {
-            if (look == 1) FitCornersToOutline(corners, w, h, container->polarity, image);
+            if (look == 1) FitCornersToOutline(corners, outline, container->polarity, image);
             TransformationMatrix m = GridToCorners(w, h, corners);
             container->grid.reset(new GridMatrix(w, h, image, &m));
             const std::vector<float>& values = container->grid->values;

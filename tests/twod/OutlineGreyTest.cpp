@@ -1,0 +1,109 @@
+// The outline's mean grey read side by side gives, bit for bit, the mean of mapping each
+// module with transformPointsVX and reading it with VXBilinear one at a time.
+#include "twod/VXOutlineGrey.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
+
+namespace {
+
+float OneAtATime(const std::vector<VXPoint>& modules, const TransformationMatrix& m, const VXImage* image) {
+    std::vector<VXPoint> mapped = modules;
+    transformPointsVX(mapped.data(), static_cast<int>(mapped.size()), m);
+    float sum = 0.0f;
+    for (const VXPoint& p : mapped) sum += VXInsideInset(image, p.x, p.y) ? VXBilinear(image, p.x, p.y) : 0.0f;
+    return sum / static_cast<float>(mapped.size());
+}
+
+uint32_t Bits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof(b));
+    return b;
+}
+
+struct Frame {
+    std::vector<uint8_t> pixels;
+    VXImage* image;
+    Frame(int w, int h, std::mt19937& rng) : pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        std::uniform_int_distribution<int> grey(0, 255);
+        for (uint8_t& p : pixels) p = static_cast<uint8_t>(grey(rng));
+        image = VXNewImageView(pixels.data(), w, h);
+    }
+    ~Frame() { VXReleaseImage(image); }
+};
+
+// Module positions of a w x h grid's outline and the ring outside it, as the corner
+// search reads them, plus positions off the grid.
+std::vector<VXPoint> Modules(int n, std::mt19937& rng) {
+    std::uniform_real_distribution<float> at(-3.0f, 40.0f);
+    std::vector<VXPoint> modules;
+    for (int i = 0; i < n; ++i) {
+        const float x = i % 3 == 0 ? static_cast<float>(i % 23 - 1) : at(rng);
+        const float y = i % 3 == 1 ? static_cast<float>(i % 17 - 1) : at(rng);
+        modules.push_back(VXMakePoint(x, y));
+    }
+    return modules;
+}
+
+TransformationMatrix GridOnto(int w, int h, const float* c) {
+    return quadrilateralToQuadrilateral(-0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f, c[0],
+                                        c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+}
+
+TEST(OutlineGrey, MeanIsTheOneAtATimeMeanBitForBit) {
+    std::mt19937 rng(20261215);
+    std::uniform_real_distribution<float> corner(-30.0f, 150.0f);
+    std::uniform_real_distribution<float> jitter(-0.75f, 0.75f);
+    // Frames that the mapped outline fills, overhangs or misses, down to ones too small
+    // for any position inside their border; counts that do and do not fill the last four.
+    const int sizes[][2] = {{120, 100}, {64, 64}, {37, 129}, {3, 3}, {2, 2}, {1, 1}};
+    for (const auto& size : sizes) {
+        Frame frame(size[0], size[1], rng);
+        for (int n : {1, 2, 3, 4, 5, 7, 58, 103, 161}) {
+            const std::vector<VXPoint> modules = Modules(n, rng);
+            VXOutlineGrey outline(modules);
+            for (int trial = 0; trial < 60; ++trial) {
+                float c[8];
+                for (float& v : c) v = corner(rng);
+                if (trial % 2 == 0) {
+                    // Near a square, as the corner search moves it.
+                    const float s[8] = {10, 10, 90, 12, 88, 91, 11, 89};
+                    for (int k = 0; k < 8; ++k) c[k] = s[k] + jitter(rng) + (trial % 4 == 0 ? 0.0f : 0.5f);
+                }
+                const TransformationMatrix m = GridOnto(20, 20, c);
+                ASSERT_EQ(Bits(outline.Mean(m, frame.image)), Bits(OneAtATime(modules, m, frame.image)))
+                    << size[0] << "x" << size[1] << " n=" << n << " trial " << trial;
+            }
+        }
+    }
+}
+
+// Transforms that send positions to infinity or to no number read them as 0, as the
+// one-at-a-time read does.
+TEST(OutlineGrey, PositionsMappedToNoNumberReadZero) {
+    std::mt19937 rng(7);
+    Frame frame(50, 40, rng);
+    std::vector<VXPoint> modules = {VXMakePoint(0, 0), VXMakePoint(1, 0), VXMakePoint(2, 3), VXMakePoint(5, 5),
+                                    VXMakePoint(-1, 4), VXMakePoint(3, 3)};
+    VXOutlineGrey outline(modules);
+    TransformationMatrix m;
+    m.a11 = 4.0, m.a22 = 4.0, m.a31 = 10.0, m.a32 = 8.0;
+    m.a13 = 1.0, m.a33 = -2.0;  // w = x - 2: zero at x = 2, negative below
+    EXPECT_EQ(Bits(outline.Mean(m, frame.image)), Bits(OneAtATime(modules, m, frame.image)));
+    m.a13 = 0.0, m.a33 = 0.0;  // every w zero: infinities and 0 / 0
+    EXPECT_EQ(Bits(outline.Mean(m, frame.image)), Bits(OneAtATime(modules, m, frame.image)));
+    EXPECT_EQ(outline.Mean(m, frame.image), 0.0f);
+    m.a31 = std::numeric_limits<double>::quiet_NaN(), m.a33 = 1.0;
+    EXPECT_EQ(outline.Mean(m, frame.image), 0.0f);
+}
+
+}  // namespace
