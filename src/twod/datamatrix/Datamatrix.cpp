@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 #include "core/TransformationMatrix.h"
@@ -156,10 +155,17 @@ OutlineModules SymbolOutlineModules(int w, int h) {
 
 // The outline of one w x h symbol, read under every set of corners tried for it.
 struct Outline {
-    Outline(int w, int h, const OutlineModules& modules) : w(w), h(h), dark(modules.dark), light(modules.light) {}
+    Outline(int w, int h, const OutlineModules& modules)
+        : w(w),
+          h(h),
+          gridToSquare(quadrilateralToSquare(-0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f)),
+          dark(modules.dark),
+          light(modules.light) {}
     Outline(int w, int h) : Outline(w, h, SymbolOutlineModules(w, h)) {}
     int w;
     int h;
+    // The first half of GridToCorners, the same for every set of corners.
+    TransformationMatrix gridToSquare;
     VXOutlineGrey dark;
     VXOutlineGrey light;
 };
@@ -174,7 +180,10 @@ TransformationMatrix GridToCorners(int w, int h, const VXPoint* c) {
 // How much lighter the outline's light modules read than its dark ones (the other way
 // round for light modules on a dark ground) with the symbol's corners at `corners`.
 float OutlineContrast(Outline& o, const VXPoint* corners, int polarity, VXImage* image) {
-    const TransformationMatrix m = GridToCorners(o.w, o.h, corners);
+    // GridToCorners, its grid half worked out once.
+    const VXPoint* c = corners;
+    const TransformationMatrix m = matrixMulyiply(
+        squareToQuadrilateral(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y), o.gridToSquare);
     const float light = o.light.Mean(m, image);
     const float contrast = light - o.dark.Mean(m, image);
     return polarity == 0 ? contrast : -contrast;
@@ -185,23 +194,62 @@ constexpr float kCornerSteps[] = {1.0f, 0.5f, 0.25f};
 constexpr float kCornerReach = 1.0f;
 constexpr int kCornerPasses = 8;  // per step: each pass tries the eight neighbours of every corner
 
-// The corners moved, one at a time and by shrinking steps, to where the outline's
-// contrast is highest, each within one module of where it was.
 // The corners of one outline read during the search, as their exact bits.
 struct CornerKey {
     uint32_t bits[8];
     bool operator==(const CornerKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
 };
 
-struct CornerKeyHash {
-    size_t operator()(const CornerKey& k) const {
+// The contrasts read during one step of the search, looked up by their corners' bits:
+// an open-addressed table sized for every set of corners one step can read (eight
+// passes of four corners' eight neighbours, and the start).
+class CornerMemo {
+public:
+    CornerMemo() : slots_(kSlots) {}
+
+    const float* Find(const CornerKey& key) const {
+        for (size_t i = Home(key);; i = (i + 1) & (kSlots - 1)) {
+            const Slot& s = slots_[i];
+            if (!s.used) return nullptr;
+            if (s.key == key) return &s.contrast;
+        }
+    }
+
+    void Add(const CornerKey& key, float contrast) {
+        // Kept at most three quarters full, so that every probe meets an empty slot;
+        // past that (never, with the passes bounded) a contrast is simply read again.
+        if (count_ >= kSlots / 4 * 3) return;
+        size_t i = Home(key);
+        while (slots_[i].used) i = (i + 1) & (kSlots - 1);
+        slots_[i] = {key, contrast, true};
+        ++count_;
+    }
+
+    void Clear() {
+        for (Slot& s : slots_) s.used = false;
+        count_ = 0;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    struct Slot {
+        CornerKey key;
+        float contrast;
+        bool used;
+    };
+
+    static size_t Home(const CornerKey& key) {
+        // FNV-1a over the corners' bits.
         uint64_t h = 1469598103934665603ull;
-        for (uint32_t b : k.bits) {
+        for (uint32_t b : key.bits) {
             h ^= b;
             h *= 1099511628211ull;
         }
-        return static_cast<size_t>(h);
+        return static_cast<size_t>(h ^ (h >> 32)) & (kSlots - 1);
     }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
 
 CornerKey KeyOf(const VXPoint* corners) {
@@ -213,18 +261,19 @@ CornerKey KeyOf(const VXPoint* corners) {
     return k;
 }
 
+// The corners moved, one at a time and by shrinking steps, to where the outline's
+// contrast is highest, each within one module of where it was.
 void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* image) {
     const int w = o.w;
     const int h = o.h;
     // The search comes back to corners it has read already (a corner moved back to
     // where it stood, the others unchanged): each set of corners is read once.
-    std::unordered_map<CornerKey, float, CornerKeyHash> read;
+    CornerMemo read;
     auto contrastAt = [&](const VXPoint* at) {
         const CornerKey key = KeyOf(at);
-        const auto known = read.find(key);
-        if (known != read.end()) return known->second;
+        if (const float* known = read.Find(key)) return *known;
         const float c = OutlineContrast(o, at, polarity, image);
-        read.emplace(key, c);
+        read.Add(key, c);
         return c;
     };
     const VXPoint start[4] = {corners[0], corners[1], corners[2], corners[3]};
@@ -235,7 +284,7 @@ void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* im
     float best = contrastAt(corners);
     for (float step : kCornerSteps) {
         // Corners come back to where they stood within one step size.
-        read.clear();
+        read.Clear();
         for (int pass = 0; pass < kCornerPasses; ++pass) {
             bool moved = false;
             for (int k = 0; k < 4; ++k) {
