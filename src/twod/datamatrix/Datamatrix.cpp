@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "core/TransformationMatrix.h"
@@ -200,56 +201,15 @@ struct CornerKey {
     bool operator==(const CornerKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
 };
 
-// The contrasts read during one step of the search, looked up by their corners' bits:
-// an open-addressed table sized for every set of corners one step can read (eight
-// passes of four corners' eight neighbours, and the start).
-class CornerMemo {
-public:
-    CornerMemo() : slots_(kSlots) {}
-
-    const float* Find(const CornerKey& key) const {
-        for (size_t i = Home(key);; i = (i + 1) & (kSlots - 1)) {
-            const Slot& s = slots_[i];
-            if (!s.used) return nullptr;
-            if (s.key == key) return &s.contrast;
-        }
-    }
-
-    void Add(const CornerKey& key, float contrast) {
-        // Kept at most three quarters full, so that every probe meets an empty slot;
-        // past that (never, with the passes bounded) a contrast is simply read again.
-        if (count_ >= kSlots / 4 * 3) return;
-        size_t i = Home(key);
-        while (slots_[i].used) i = (i + 1) & (kSlots - 1);
-        slots_[i] = {key, contrast, true};
-        ++count_;
-    }
-
-    void Clear() {
-        for (Slot& s : slots_) s.used = false;
-        count_ = 0;
-    }
-
-private:
-    static constexpr size_t kSlots = 512;
-    struct Slot {
-        CornerKey key;
-        float contrast;
-        bool used;
-    };
-
-    static size_t Home(const CornerKey& key) {
-        // FNV-1a over the corners' bits.
+struct CornerKeyHash {
+    size_t operator()(const CornerKey& k) const {
         uint64_t h = 1469598103934665603ull;
-        for (uint32_t b : key.bits) {
+        for (uint32_t b : k.bits) {
             h ^= b;
             h *= 1099511628211ull;
         }
-        return static_cast<size_t>(h ^ (h >> 32)) & (kSlots - 1);
+        return static_cast<size_t>(h);
     }
-
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
 };
 
 CornerKey KeyOf(const VXPoint* corners) {
@@ -268,12 +228,13 @@ void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* im
     const int h = o.h;
     // The search comes back to corners it has read already (a corner moved back to
     // where it stood, the others unchanged): each set of corners is read once.
-    CornerMemo read;
+    std::unordered_map<CornerKey, float, CornerKeyHash> read;
     auto contrastAt = [&](const VXPoint* at) {
         const CornerKey key = KeyOf(at);
-        if (const float* known = read.Find(key)) return *known;
+        const auto known = read.find(key);
+        if (known != read.end()) return known->second;
         const float c = OutlineContrast(o, at, polarity, image);
-        read.Add(key, c);
+        read.emplace(key, c);
         return c;
     };
     const VXPoint start[4] = {corners[0], corners[1], corners[2], corners[3]};
@@ -284,7 +245,7 @@ void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* im
     float best = contrastAt(corners);
     for (float step : kCornerSteps) {
         // Corners come back to where they stood within one step size.
-        read.Clear();
+        read.clear();
         for (int pass = 0; pass < kCornerPasses; ++pass) {
             bool moved = false;
             for (int k = 0; k < 4; ++k) {
