@@ -88,13 +88,8 @@ public:
                 const size_t from = i;
                 // Up to the frame's edge every sample is a grey value: one comparison.
                 const size_t inside = std::min(stop, ray_->FirstOutside());
-                bool changed = false;
-                if (dark) {
-                    while (i < inside && grey[i] < threshold) ++i;
-                } else {
-                    while (i < inside && !(grey[i] < threshold)) ++i;
-                }
-                changed = i < inside;
+                if (i < inside) i = VXFirstOnSide(grey, i, inside, threshold, !dark);
+                bool changed = i < inside;
                 for (; !changed && i < stop; ++i) {
                     const float g = grey[i];
                     if ((g < 0.0f ? beyond : g < threshold) != dark) {
@@ -109,7 +104,9 @@ public:
                 n += static_cast<int>(i - from);
                 if (n > limit) return false;
                 // The walk reads at most the positions up to its limit.
-                const size_t wanted = std::min(kRun, static_cast<size_t>(limit - n) + 1);
+                const size_t most = static_cast<size_t>(limit - n) + 1;
+                const size_t expected = rays_.ExpectedLength();
+                const size_t wanted = std::min(expected > i + kRun ? expected - i : kRun, most);
                 if (!ray_->Extend(rays_.Image(), i + wanted)) break;
             }
         }
@@ -351,6 +348,7 @@ int VXCommon2D::QRCrossCheck(VXFinderRays& rays, int diameter, int directions, f
             diameters[k] = total * 0.25f;
             forwardEnd[k] = front.i;
             backwardEnd[k] = back.i;
+            rays.SetExpectedLength(std::max(front.i, back.i) + 1);
             passed[k] = true;
         } else {
             ++failures;

@@ -8,10 +8,31 @@
 #include <array>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXImage.h"
 #include "twod/VXFinderSampling.h"
+
+// The first index in [i, end) whose grey is below the threshold (`below`), or not
+// below it; `end` when none is (i is at most end). Where SSE is there, four greys are
+// compared at a time by the same comparison.
+inline size_t VXFirstOnSide(const float* grey, size_t i, size_t end, float threshold, bool below) {
+#if defined(__SSE2__)
+    const __m128 t = _mm_set1_ps(threshold);
+    const int flip = below ? 0 : 0xF;
+    for (; i + 4 <= end; i += 4) {
+        const int found = _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(grey + i), t)) ^ flip;
+        if (found != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; i < end; ++i)
+        if ((grey[i] < threshold) == below) return i;
+    return end;
+}
 
 class VXFinderRays {
 public:
@@ -46,15 +67,13 @@ public:
             while (i + 4 <= count && firstOutside_ == kMaxKept) {
                 float x[4], y[4];
                 VXPoint p = next_;
-                bool inside = true;
                 for (int k = 0; k < 4; ++k) {
                     x[k] = p.x;
                     y[k] = p.y;
-                    inside = inside && frame.Inside(p.x, p.y);
                     p.x += step_.x;
                     p.y += step_.y;
                 }
-                if (!inside) break;
+                if (!frame.InsideFour(x, y)) break;
                 frame.AtFour(x, y, out + i);
                 next_ = p;
                 i += 4;
@@ -87,6 +106,10 @@ public:
     VXFinderRays(const VXImage* image, float x, float y) : image_(image), x_(x), y_(y) {}
 
     const VXImage* Image() const { return image_; }
+    // Samples the last ray that passed a check needed: the rays of one finder are about
+    // as long, so that a fresh ray takes about that many at once.
+    size_t ExpectedLength() const { return expectedLength_; }
+    void SetExpectedLength(size_t length) { expectedLength_ = length; }
     float X() const { return x_; }
     float Y() const { return y_; }
 
@@ -119,6 +142,7 @@ private:
     const VXImage* image_;
     float x_;
     float y_;
+    size_t expectedLength_ = 0;
     std::array<Ray, kDirections> forward_;
     std::array<Ray, kDirections> backward_;
 };

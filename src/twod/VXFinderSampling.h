@@ -28,6 +28,23 @@ public:
     // On the frame's own pixels; false for NaN coordinates.
     bool Inside(float x, float y) const { return x >= 0.0f && y >= 0.0f && x < columns_ && y < height_; }
 
+    // Inside for four positions at once: true when it accepts all four (the same
+    // comparisons, side by side where SSE2 is there).
+    bool InsideFour(const float* x, const float* y) const {
+#if defined(__SSE2__)
+        const __m128 vx = _mm_loadu_ps(x), vy = _mm_loadu_ps(y);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(vx, zero), _mm_cmpge_ps(vy, zero)),
+                                     _mm_and_ps(_mm_cmplt_ps(vx, _mm_set1_ps(columns_)),
+                                                _mm_cmplt_ps(vy, _mm_set1_ps(height_))));
+        return _mm_movemask_ps(in) == 0xF;
+#else
+        for (int k = 0; k < 4; ++k)
+            if (!Inside(x[k], y[k])) return false;
+        return true;
+#endif
+    }
+
     // The grey at a position Inside accepts.
     float At(float x, float y) const {
         const float px = std::min(std::max(x - 0.5f, 0.0f), right_);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +422,37 @@ TEST(FinderRays, KeptSamplesAreTheFramesGreyAtEachPosition) {
                 EXPECT_EQ(ray->FirstOutside(), firstOutside);
             }
         }
+    }
+}
+
+// A ray's walk looks for the first sample on the other side of the threshold four
+// at a time: it must stop where a plain loop over the samples stops, from any start,
+// over any length (blocks of four and the rest), on either side, with greys on the
+// threshold itself, just off it, and -1 beyond the frame.
+TEST(FinderRays, FirstOnSideStopsWhereThePlainLoopStops) {
+    std::mt19937 random(7);
+    const float thresholds[] = {0.0f, 1.0f, 58.0f, 127.5f, 128.0f, 254.0f, 256.0f};
+    std::uniform_int_distribution<int> kind(0, 5), byte(0, 255);
+    std::uniform_real_distribution<float> any(0.0f, 255.0f);
+    for (int round = 0; round < 400; ++round) {
+        const float t = thresholds[static_cast<size_t>(round) % 7];
+        std::vector<float> grey(static_cast<size_t>(round % 37));
+        for (float& g : grey) {
+            switch (kind(random)) {
+                case 0: g = -1.0f; break;
+                case 1: g = t; break;
+                case 2: g = std::nextafter(t, 0.0f); break;
+                case 3: g = static_cast<float>(byte(random)); break;
+                default: g = any(random); break;
+            }
+        }
+        for (size_t from = 0; from <= grey.size(); ++from)
+            for (const bool below : {false, true}) {
+                size_t expected = from;
+                while (expected < grey.size() && (grey[expected] < t) != below) ++expected;
+                EXPECT_EQ(VXFirstOnSide(grey.data(), from, grey.size(), t, below), expected)
+                    << "round " << round << ", from " << from << (below ? ", below" : ", not below");
+            }
     }
 }
 
