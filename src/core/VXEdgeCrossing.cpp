@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/VXBilinear.h"
@@ -74,10 +75,21 @@ bool VXHalfContrastCrossing(const VXImage* image, VXPoint inner, VXPoint outer, 
 bool VXHalfContrastCrossingInFrame(const VXImage* image, VXPoint inner, VXPoint outer, float step, bool inverted,
                                    float minContrast, VXPoint* crossing, float* contrast) {
     const float margin = inverted ? 0.0f : 255.0f;
+    if (image == nullptr || image->rows == nullptr) return false;
+    // VXInsideFrameCentred and VXFrameBilinearCentred with the frame's bounds taken once.
+    const int lastColumn = VXFrameColumns(image) - 1, lastRow = VXFrameRows(image) - 1;
+    const float columns = static_cast<float>(lastColumn + 1), rows = static_cast<float>(lastRow + 1);
+    const float right = static_cast<float>(lastColumn), bottom = static_cast<float>(lastRow);
+    uint8_t* const* pixels = image->rows;
     return HalfContrastCrossing(image, inner, outer, step, inverted, minContrast, crossing, contrast,
                                 [&](float x, float y, float* v) {
-                                    *v = VXInsideFrameCentred(image, x, y) ? VXFrameBilinearCentred(image, x, y)
-                                                                           : margin;
+                                    if (!(x >= 0.0f && y >= 0.0f && x < columns && y < rows)) {
+                                        *v = margin;
+                                        return true;
+                                    }
+                                    const float px = std::min(std::max(x - 0.5f, 0.0f), right);
+                                    const float py = std::min(std::max(y - 0.5f, 0.0f), bottom);
+                                    *v = VXBilinearOnPixels(pixels, lastColumn, lastRow, px, py);
                                     return true;
                                 });
 }

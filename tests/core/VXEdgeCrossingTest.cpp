@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "ImageForTests.h"
@@ -102,6 +103,38 @@ TEST(HalfContrastCrossing, InFrameTheMarginLiesBeyondTheFrame) {
     ASSERT_TRUE(VXHalfContrastCrossingInFrame(edge.get(), P(12.3f, 10.5f), P(27.7f, 10.5f), 0.1f, false, 16.0f,
                                               &crossing));
     EXPECT_FLOAT_EQ(crossing.x, plain.x);
+}
+
+// Inside the frame the in-frame crossing reads the greys the plain one reads, in
+// whatever way it reads them: on rough random greys, along segments of every
+// direction and length that keep to the image less its border, both find the same
+// crossing and contrast to the last bit, or both find none.
+TEST(HalfContrastCrossing, InFrameFindsThePlainCrossingBitForBit) {
+    TestImage noise(40, 20, 0);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> grey(0, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) noise.Set(x, y, static_cast<uint8_t>(grey(random)));
+    std::uniform_real_distribution<float> across(1.5f, 38.4f), down(1.5f, 18.4f);
+    int found = 0;
+    for (int round = 0; round < 300; ++round) {
+        const VXPoint inner = P(across(random), down(random)), outer = P(across(random), down(random));
+        for (const bool inverted : {false, true}) {
+            VXPoint plain = P(-1, -1), inFrame = P(-1, -1);
+            float plainContrast = -1.0f, inFrameContrast = -1.0f;
+            const bool a = VXHalfContrastCrossing(noise.get(), inner, outer, 0.1f, inverted, 40.0f, &plain,
+                                                  &plainContrast);
+            const bool b = VXHalfContrastCrossingInFrame(noise.get(), inner, outer, 0.1f, inverted, 40.0f, &inFrame,
+                                                         &inFrameContrast);
+            ASSERT_EQ(a, b) << "round " << round;
+            if (!a) continue;
+            ++found;
+            EXPECT_EQ(plain.x, inFrame.x) << "round " << round;
+            EXPECT_EQ(plain.y, inFrame.y) << "round " << round;
+            EXPECT_EQ(plainContrast, inFrameContrast) << "round " << round;
+        }
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST(PrincipalAxis, FitsRowsOfAnyDirection) {
