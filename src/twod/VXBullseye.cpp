@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -32,6 +33,44 @@ constexpr float kOutlineStep = 0.5f;          // step of the outline's lines
 // threshold, outside the inset where no value is read.
 float SampledGrey(const VXImage* image, const VXPoint& p) {
     return VXInsideInset(image, p.x, p.y) ? VXBilinearCentred(image, p.x, p.y) : kOutsideGrey;
+}
+
+// The first step from `s` to `last` of direction dir from (x, y) in steps (vx, vy)
+// whose darkness under `threshold` is not `dark`, or last + 1, every position lying in
+// the image's inset: VXBilinearCentred with the four pixels of the last cell read
+// kept, as a line walked in steps shorter than a pixel reads the same cell several
+// times in a row. The kept values are the very floats VXBilinear forms from them (a
+// pixel, its difference to its right-hand neighbour, the cell's corner), so every
+// grey is the same to the bit.
+int NextChangeInInset(const VXImage* image, float x, float y, float vx, float vy, int dir, int s, int last,
+                      bool dark, float threshold) {
+    int column = -1, row = -1;  // no cell yet: positions in the inset lie in cells 0 and on
+    float left = 0.0f, top = 0.0f;
+    float topLeft = 0.0f, topRise = 0.0f, bottomLeft = 0.0f, bottomRise = 0.0f;
+    for (; s <= last; ++s) {
+        const float d = static_cast<float>(dir * s);
+        const float px = x + d * vx - 0.5f, py = y + d * vy - 0.5f;
+        const int c0 = static_cast<int>(px);
+        const int r0 = static_cast<int>(py);
+        if (c0 != column || r0 != row) {
+            const uint8_t* upper = image->rows[r0];
+            const uint8_t* lower = image->rows[r0 + 1];
+            topLeft = static_cast<float>(upper[c0]);
+            topRise = static_cast<float>(upper[c0 + 1] - upper[c0]);
+            bottomLeft = static_cast<float>(lower[c0]);
+            bottomRise = static_cast<float>(lower[c0 + 1] - lower[c0]);
+            left = static_cast<float>(c0);
+            top = static_cast<float>(r0);
+            column = c0;
+            row = r0;
+        }
+        const float fx = px - left;
+        const float fy = py - top;
+        const float upperGrey = topLeft + topRise * fx;
+        const float lowerGrey = bottomLeft + bottomRise * fx;
+        if ((upperGrey + (lowerGrey - upperGrey) * fy < threshold) != dark) break;
+    }
+    return s;
 }
 
 // The balance check of one line's ring counts, `at(i)` being the count of run i for
@@ -73,6 +112,15 @@ int CountsBalanced(int rings, const Count& at) {
     return 1;
 }
 
+// The positions of one line's steps: step s of direction dir (-1 or +1) lies at
+// (x + dir * s * vx, y + dir * s * vy), step 0 at (x, y).
+struct LinePositions {
+    float x, y, vx, vy;
+    VXPoint operator()(int dir, int s) const {
+        return s == 0 ? VXMakePoint(x, y) : VXMakePoint(x + dir * s * vx, y + dir * s * vy);
+    }
+};
+
 // One line through (x, y) at `angle`, walked outwards both ways in steps of `step`
 // until it has crossed `rings` runs. A position is dark when its grey lies below the
 // threshold, +infinity being read where nothing is. `centreGrey()` is the centre's
@@ -104,9 +152,7 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
     const bool centreDark = centreGrey() < threshold;
     // The position at step s of direction dir; only the ends of runs need it, and
     // whoever reads a grey not read before.
-    const auto position = [&](int dir, int s) {
-        return s == 0 ? centre : VXMakePoint(x + dir * s * vx, y + dir * s * vy);
-    };
+    const LinePositions position{x, y, vx, vy};
 
     // One walk from the centre outwards; returns false when it runs out of budget.
     // `dir` is -1 towards the lower indices, +1 towards the higher ones. A run's
@@ -429,14 +475,13 @@ BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle,
         x, y, angle, step, halfSize, centreX, centreY, rings, image, threshold,
         [&] { return SampledGrey(image, VXMakePoint(x, y)); },
         [&](int dir, int s, int last, bool dark, const auto& position, auto inside) {
-            for (; s <= last; ++s) {
-                const VXPoint p = position(dir, s);
-                float grey;
-                if constexpr (decltype(inside)::value)
-                    grey = VXBilinearCentred(image, p.x, p.y);
-                else
-                    grey = SampledGrey(image, p);
-                if ((grey < threshold) != dark) break;
+            if constexpr (decltype(inside)::value) {
+                // The positions `position` gives: walks ask from step 1 on.
+                return NextChangeInInset(image, position.x, position.y, position.vx, position.vy, dir, s, last, dark,
+                                         threshold);
+            } else {
+                for (; s <= last; ++s)
+                    if ((SampledGrey(image, position(dir, s)) < threshold) != dark) break;
             }
             return s;
         });

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "twod/FinderTestImages.h"
 #include "twod/VXBullseye.h"
@@ -109,6 +111,62 @@ TEST(Bullseye, SharedGreysChangeNoVerdict) {
         }
         for (int k = 0; k < 96; ++k) EXPECT_EQ(shared.rayRadii[k], plain.rayRadii[k]) << symbol.fixture << " " << k;
     }
+}
+
+// The outer ends of one line through (x, y), read grey by grey: each walk counts its
+// colour changes from the centre's colour and ends one step before the change that
+// leaves the outermost ring. False when a walk runs out of steps first.
+bool EndsReadOneByOne(const VXImage* image, float x, float y, float angle, float step, float halfSize, int rings,
+                      float threshold, VXPoint* end1, VXPoint* end2) {
+    const float vx = std::cos(angle) * step, vy = std::sin(angle) * step;
+    const int maxSteps = static_cast<int>(2.5f * halfSize / step);
+    const bool centreDark = VXIsDarkAtCentred(image, x, y, threshold);
+    for (int dir : {-1, +1}) {
+        const int needed = dir < 0 ? rings / 2 + 1 : rings - rings / 2;
+        bool colour = centreDark, found = false;
+        int changes = 0;
+        for (int s = 1; s <= maxSteps && !found; ++s) {
+            const float px = x + dir * s * vx, py = y + dir * s * vy;
+            if (VXIsDarkAtCentred(image, px, py, threshold) == colour) continue;
+            colour = !colour;
+            if (++changes < needed) continue;
+            found = true;
+            *(dir < 0 ? end1 : end2) = VXMakePoint(x + dir * (s - 1) * vx, y + dir * (s - 1) * vy);
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+// A line check walks in steps shorter than a pixel and keeps the pixels of the cell
+// it last read: its ends are those of a walk that reads every grey anew, to the bit,
+// at any angle, step and threshold, on a turned and blurred bullseye.
+TEST(Bullseye, LineEndsAsReadGreyByGrey) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = 17.0f;
+    o.blurSigma = 0.9f;
+    const GreyImage g = Render(LoadDumpFixture("aztec-full-1"), o);
+    ImageView v(g);
+    const VXPoint c = g.MapModule(9.5f, 9.5f);
+    int compared = 0, valid = 0;
+    for (float step : {0.1f, 0.25f, 0.5f})
+        for (float threshold : {70.0f, 128.0f, 185.0f})
+            for (int a = 0; a < 360; ++a) {
+                const float angle = static_cast<float>(a) * 0.0174533f;
+                VXPoint end1, end2;
+                if (!EndsReadOneByOne(v.get(), c.x, c.y, angle, step, 13.5f, 11, threshold, &end1, &end2)) continue;
+                const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(c.x, c.y, angle, step, 13.5f, nullptr,
+                                                                               nullptr, 0, 11, v.get(), threshold);
+                ++compared;
+                valid += line.valid;
+                EXPECT_EQ(line.end1.x, end1.x) << a << " " << step << " " << threshold;
+                EXPECT_EQ(line.end1.y, end1.y) << a << " " << step << " " << threshold;
+                EXPECT_EQ(line.end2.x, end2.x) << a << " " << step << " " << threshold;
+                EXPECT_EQ(line.end2.y, end2.y) << a << " " << step << " " << threshold;
+            }
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(valid, 1000);
 }
 
 // A set of centres keeps each centre's greys apart and serves more centres than it
