@@ -28,11 +28,28 @@ constexpr float kMaxWalkSteps = 1.0e6f;
 // The outline search starts this many modules beyond the outline the bullseye predicts.
 constexpr float kOutlineMargin = 1.5f;
 
-VXPoint Map(const TransformationMatrix& m, float x, float y) {
-    float xy[2] = {x, y};
-    transformPoints(xy, 2, m);
-    return VXMakePoint(xy[0], xy[1]);
+// The products of a module column's x with the transform's x, y and w terms, the
+// same for every module of the column.
+struct ColumnTerms {
+    double x, y, w;
+};
+
+ColumnTerms TermsOfColumn(const TransformationMatrix& m, float x) {
+    const double px = x;
+    return {m.a11 * px, m.a12 * px, m.a13 * px};
 }
+
+// The image position of module (x, y) from its column's terms: transformPoints'
+// arithmetic, the same products and sums in the same order, without a call and a copy
+// of the matrix per module.
+VXPoint MapInColumn(const TransformationMatrix& m, const ColumnTerms& column, float y) {
+    const double py = y;
+    const double w = column.w + m.a23 * py + m.a33;
+    return VXMakePoint(static_cast<float>((column.x + m.a21 * py + m.a31) / w),
+                       static_cast<float>((column.y + m.a22 * py + m.a32) / w));
+}
+
+VXPoint Map(const TransformationMatrix& m, float x, float y) { return MapInColumn(m, TermsOfColumn(m, x), y); }
 
 TransformationMatrix QuadToQuad(const VXPoint from[4], const VXPoint to[4]) {
     return quadrilateralToQuadrilateral(from[0].x, from[0].y, from[1].x, from[1].y, from[2].x, from[2].y, from[3].x,
@@ -84,7 +101,7 @@ int AztecDetector::SymbolSize() const {
     return AztecSymbolSize(container->layers, container->modeRingDistance == kCompactModeDistance);
 }
 
-int AztecDetector::SamplePixel(float x, float y) const {
+inline int AztecDetector::SamplePixel(float x, float y) const {
     const VXImage* image = container->image;
     if (!VXInsideInset(image, x, y)) return 0;
     const int dark = VXBilinearCentred(image, x, y) < static_cast<float>(container->threshold) ? 1 : 0;
@@ -305,13 +322,15 @@ void AztecDetector::SampleAgainstNeighbours() {
     // Grey of every module centre, dark low whatever the symbol's polarity; a position
     // outside the image is light, as for the plain sampling.
     std::vector<uint8_t> grey(static_cast<size_t>(size) * static_cast<size_t>(size), 255);
-    for (int x = 0; x < size; ++x)
+    for (int x = 0; x < size; ++x) {
+        const ColumnTerms column = TermsOfColumn(container->transform, static_cast<float>(x - half));
         for (int y = 0; y < size; ++y) {
-            const VXPoint p = Map(container->transform, static_cast<float>(x - half), static_cast<float>(y - half));
+            const VXPoint p = MapInColumn(container->transform, column, static_cast<float>(y - half));
             if (!VXInsideInset(image, p.x, p.y)) continue;
             const int v = static_cast<int>(VXBilinearCentred(image, p.x, p.y) + 0.5f);
             grey[static_cast<size_t>(x) * size + y] = static_cast<uint8_t>(container->inverted == 1 ? 255 - v : v);
         }
+    }
     const auto at = [&](int x, int y) { return grey[static_cast<size_t>(x) * size + y]; };
     VXMarkAgainstNeighbours(size, VXGridMean(size, at), at,
                             [&](int x, int y, bool dark) { container->grid[x][y] = dark ? 1 : 0; });
@@ -387,10 +406,14 @@ int AztecDetector::SampleGrid(int force) {
     PlaceLocation();
     if (force == 0 && size >= 32) return 0;
     if (half >= kAztecGridSize / 2) return 0;
-    for (int x = -half; x <= half; ++x)
-        for (int y = -half; y <= half; ++y)
-            container->grid[x + half][y + half] = static_cast<uint8_t>(
-                SampleModule(container->transform, static_cast<float>(x), static_cast<float>(y)));
+    const TransformationMatrix& m = container->transform;
+    for (int x = -half; x <= half; ++x) {
+        const ColumnTerms column = TermsOfColumn(m, static_cast<float>(x));
+        for (int y = -half; y <= half; ++y) {
+            const VXPoint p = MapInColumn(m, column, static_cast<float>(y));
+            container->grid[x + half][y + half] = static_cast<uint8_t>(SamplePixel(p.x, p.y));
+        }
+    }
     return 0;
 }
 
@@ -401,13 +424,16 @@ void AztecDetector::SamplePartialGrid(int x0, int x1, int y0, int y1) {
     x1 = std::min(x1, half);
     y1 = std::min(y1, half);
     if (half >= kAztecGridSize / 2) return;
-    for (int x = x0; x <= x1; ++x)
+    const TransformationMatrix& m = container->partialTransform;
+    for (int x = x0; x <= x1; ++x) {
+        const ColumnTerms column = TermsOfColumn(m, static_cast<float>(x));
         for (int y = y0; y <= y1; ++y) {
             uint8_t& cell = container->grid[x + half][y + half];
-            if (cell == 255)
-                cell = static_cast<uint8_t>(
-                    SampleModule(container->partialTransform, static_cast<float>(x), static_cast<float>(y)));
+            if (cell != 255) continue;
+            const VXPoint p = MapInColumn(m, column, static_cast<float>(y));
+            cell = static_cast<uint8_t>(SamplePixel(p.x, p.y));
         }
+    }
 }
 
 VXPoint AztecDetector::CorrectCorner(VXPoint a, VXPoint corner, VXPoint b, int k) {
