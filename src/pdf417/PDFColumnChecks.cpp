@@ -15,6 +15,8 @@ namespace {
 constexpr int kMinRuns = 10;
 constexpr int kMaxRuns = 14;
 constexpr int kMinSamples = 18;
+// Rows shorter than this between the widened edges give fewer than kMinSamples samples.
+constexpr float kMinSamplesLength = static_cast<float>(kMinSamples - 3);
 constexpr int kThresholdStep = 32;
 constexpr float kNoError = 1e9f;
 constexpr float kWidening = 0.15f;
@@ -164,6 +166,10 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         const VXPoint B = VXMakePoint(wb0.x + f * sb.x, wb0.y + f * sb.y);
         const float len = VXDistanceBetweenTwoPoints(A, B);
         if (!(len > 0.0f)) return VXPDFSymbolResult();
+        // A strip too narrow for kMinSamples is refused before it is sampled: the line
+        // reads one sample per pixel over len + 1 pixels, one more at the frame's edge,
+        // and clipping it to the frame never lengthens it by half a pixel.
+        if (len < kMinSamplesLength) return VXPDFSymbolResult();
         const float ux = (B.x - A.x) / len;
         const float uy = (B.y - A.y) / len;
         line.Construct(container->image, VXMakePoint(A.x - 0.5f * ux, A.y - 0.5f * uy),
