@@ -8,8 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ScanLine.h"
 #include "core/TransformationMatrix.h"
@@ -49,6 +54,16 @@ const std::vector<std::vector<float>> kColumnEdges = {
 
 std::once_flag rapTablesOnce;
 
+// The first row of the sorted sum table whose first k + 1 sums are those read, for
+// every k: at level k the sums s0 .. sk (each 2 .. 6) index the level's block by
+// (s0 - 2) + 5 (s1 - 2) + ... ; -1 where no row has them. Reading the sums one by one,
+// the match is refused at the first sum no row goes on with.
+constexpr int kRAPSums = 5;
+constexpr int kMinPairSum = 2;
+constexpr int kPairSumValues = 5;  // 2 .. 6
+constexpr int kRAPPrefixSlots = 5 + 25 + 125 + 625 + 3125;
+int8_t rapPrefixRows[kRAPPrefixSlots];
+
 void Digits(int32_t number, int* widths) {
     for (int k = 5; k >= 0; --k) {
         widths[k] = number % 10;
@@ -76,6 +91,22 @@ void BuildRAPTables() {
             if (VXPDFMICRO_RAP_TABLE_SUM[k + 1][0] < VXPDFMICRO_RAP_TABLE_SUM[k][0])
                 std::swap_ranges(VXPDFMICRO_RAP_TABLE_SUM[k], VXPDFMICRO_RAP_TABLE_SUM[k] + kMicroRAPSumBytes,
                                  VXPDFMICRO_RAP_TABLE_SUM[k + 1]);
+        }
+    }
+    std::fill(std::begin(rapPrefixRows), std::end(rapPrefixRows), static_cast<int8_t>(-1));
+    for (int j = 0; j < kPatternCount; ++j) {
+        const uint8_t* row = VXPDFMICRO_RAP_TABLE_SUM[j];
+        int code = 0;
+        int scale = 1;
+        int offset = 0;
+        for (int k = 0; k < kRAPSums; ++k) {
+            const int v = row[k] - kMinPairSum;
+            if (v < 0 || v >= kPairSumValues) break;  // no sum read can agree with it
+            code += v * scale;
+            int8_t& first = rapPrefixRows[offset + code];
+            if (first < 0) first = static_cast<int8_t>(j);
+            offset += kPairSumValues * scale;
+            scale *= kPairSumValues;
         }
     }
     int previous = 3;
@@ -142,32 +173,21 @@ int MatchMicroRAP(const float* widths, int index, int step, int right, bool quie
     }
     if (widths[index] < kMinFirstRunModules * module) return -1;
 
-    int lo = 0;
-    int hi = kPatternCount;  // candidate rows [lo, hi) of the sorted sum table
-    int candidate = 0;
-    int sums[5];  // the rounded pair sums read so far
-    for (int k = 0; k < 5; ++k) {
+    // The first row of the sorted table whose sums 0..k all agree with those read.
+    int candidate = -1;
+    int code = 0;
+    int scale = 1;
+    int offset = 0;
+    for (int k = 0; k < kRAPSums; ++k) {
         const float p = (widths[index + k * step] + widths[index + (k + 1) * step]) / module;
         const int r = static_cast<int>(p + 0.5f);
-        if (r < 2 || r > 6) return -1;
-        sums[k] = r;
+        if (r < kMinPairSum || r >= kMinPairSum + kPairSumValues) return -1;
         error += std::fabs(static_cast<float>(r) - p);
-        if (k == 0) {
-            if (r >= 3) {
-                lo = r == 3 ? 0 : VXPDFMICRO_RAP_STARTS[r - 4];
-                hi = r == 6 ? kPatternCount : VXPDFMICRO_RAP_STARTS[r - 3];
-            }
-            candidate = lo;
-        }
-        // The first row from the current candidate on whose sums 0..k all agree.
-        while (candidate < hi) {
-            const uint8_t* row = VXPDFMICRO_RAP_TABLE_SUM[candidate];
-            bool agrees = true;
-            for (int q = 0; q <= k && agrees; ++q) agrees = row[q] == sums[q];
-            if (agrees) break;
-            ++candidate;
-        }
-        if (candidate >= hi) return -1;
+        code += (r - kMinPairSum) * scale;
+        candidate = rapPrefixRows[offset + code];
+        if (candidate < 0) return -1;
+        offset += kPairSumValues * scale;
+        scale *= kPairSumValues;
     }
     return VXPDFMICRO_RAP_TABLE_SUM[candidate][11];
 }
@@ -178,13 +198,34 @@ int MatchMicroRAP(const float* widths, int index, int step, int right, bool quie
 // Every run read must lie on the line.
 constexpr int kScreenLanes = 8;
 uint32_t ScreenMicroRAPs(const float* widths, int first, int step, int right) {
+    const float* quiet = widths + first + (right != 0 ? 7 * step : -step);
+    const float* firstRun = widths + first;
+#if defined(__SSE2__)
+    // Four lanes at a time, with the same conversions, sums and products in the same
+    // order as the loops below: the same bits.
+    __m128i total[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+    for (int k = 0; k < 6; ++k) {
+        const float* run = widths + first + k * step;
+        for (int h = 0; h < 2; ++h)
+            total[h] = _mm_cvttps_epi32(_mm_add_ps(_mm_cvtepi32_ps(total[h]), _mm_loadu_ps(run + 4 * h)));
+    }
+    uint32_t pass = 0;
+    for (int h = 0; h < 2; ++h) {
+        const __m128 module = _mm_div_ps(_mm_cvtepi32_ps(total[h]), _mm_set1_ps(kRAPModules));
+        const __m128 positive = _mm_cmpgt_ps(module, _mm_setzero_ps());
+        const __m128 shortQuiet = _mm_cmplt_ps(_mm_loadu_ps(quiet + 4 * h), _mm_mul_ps(_mm_set1_ps(kMinQuietModules), module));
+        const __m128 shortFirst =
+            _mm_cmplt_ps(_mm_loadu_ps(firstRun + 4 * h), _mm_mul_ps(_mm_set1_ps(kMinFirstRunModules), module));
+        const __m128 fits = _mm_andnot_ps(_mm_or_ps(shortQuiet, shortFirst), positive);
+        pass |= static_cast<uint32_t>(_mm_movemask_ps(fits)) << (4 * h);
+    }
+    return pass;
+#else
     int total[kScreenLanes] = {};
     for (int k = 0; k < 6; ++k) {
         const float* run = widths + first + k * step;
         for (int i = 0; i < kScreenLanes; ++i) total[i] = static_cast<int>(static_cast<float>(total[i]) + run[i]);
     }
-    const float* quiet = widths + first + (right != 0 ? 7 * step : -step);
-    const float* firstRun = widths + first;
     uint32_t pass = 0;
     for (int i = 0; i < kScreenLanes; ++i) {
         const float module = static_cast<float>(total[i]) / kRAPModules;
@@ -193,6 +234,7 @@ uint32_t ScreenMicroRAPs(const float* widths, int first, int step, int right) {
         pass |= static_cast<uint32_t>(fits) << i;
     }
     return pass;
+#endif
 }
 
 }  // namespace
