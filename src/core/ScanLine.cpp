@@ -347,12 +347,41 @@ void ScanLine::Sample() {
     float ys[kBatch];
     float x = start.x;
     float y = start.y;
+    // Lines beyond the one row or column of a frame one pixel high or wide read it;
+    // elsewhere every position lies on the frame and the limits change nothing.
+    const bool limited = lastX < kNoSampleLimit || lastY < kNoSampleLimit;
     for (int j = 0; j < n; j += kBatch) {
         const int size = std::min(kBatch, n - j);
-        // Lines beyond the one row or column of a frame one pixel high or wide read it.
-        for (int i = 0; i < size; ++i, x += dx, y += dy) {
-            xs[i] = std::min(x, lastX);
-            ys[i] = std::min(y, lastY);
+        if (limited) {
+            for (int i = 0; i < size; ++i, x += dx, y += dy) {
+                xs[i] = std::min(x, lastX);
+                ys[i] = std::min(y, lastY);
+            }
+        } else {
+            // The same additions one after another, four positions a round.
+            int i = 0;
+            for (; i + 4 <= size; i += 4) {
+                xs[i] = x;
+                ys[i] = y;
+                x += dx;
+                y += dy;
+                xs[i + 1] = x;
+                ys[i + 1] = y;
+                x += dx;
+                y += dy;
+                xs[i + 2] = x;
+                ys[i + 2] = y;
+                x += dx;
+                y += dy;
+                xs[i + 3] = x;
+                ys[i + 3] = y;
+                x += dx;
+                y += dy;
+            }
+            for (; i < size; ++i, x += dx, y += dy) {
+                xs[i] = x;
+                ys[i] = y;
+            }
         }
         int done = 0;
         if (vector != nullptr)

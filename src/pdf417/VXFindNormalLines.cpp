@@ -58,19 +58,37 @@ uint8_t Pixel(const VXImage* image, int x, int y) {
     return image->data[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)];
 }
 
-// Grey value interpolated between the four neighbours; 0 off the inset image.
-float GreyAt(const VXImage* image, float x, float y) {
-    if (!(x >= 1.0f && x <= image->width - 2.0f && y >= 1.0f && y <= image->height - 2.0f)) return 0.0f;
-    const int c0 = static_cast<int>(x);
-    const int r0 = static_cast<int>(y);
-    const float fx = x - static_cast<float>(c0);
-    const float fy = y - static_cast<float>(r0);
-    const float p00 = Pixel(image, c0, r0), p10 = Pixel(image, c0 + 1, r0);
-    const float p01 = Pixel(image, c0, r0 + 1), p11 = Pixel(image, c0 + 1, r0 + 1);
-    const float top = p00 + (p10 - p00) * fx;
-    const float bottom = p01 + (p11 - p01) * fx;
-    return top + (bottom - top) * fy;
-}
+// Grey values interpolated between the four neighbours; 0 off the inset image (a
+// pixel in from every side). The bounds are worked out once per image: the tracer
+// reads a few greys at every step.
+class GreySampler {
+public:
+    explicit GreySampler(const VXImage* image)
+        : data_(image->data),
+          width_(static_cast<size_t>(image->width)),
+          maxX_(image->width - 2.0f),
+          maxY_(image->height - 2.0f) {}
+
+    float At(float x, float y) const {
+        if (!(x >= 1.0f && x <= maxX_ && y >= 1.0f && y <= maxY_)) return 0.0f;
+        const int c0 = static_cast<int>(x);
+        const int r0 = static_cast<int>(y);
+        const float fx = x - static_cast<float>(c0);
+        const float fy = y - static_cast<float>(r0);
+        const uint8_t* row = data_ + static_cast<size_t>(r0) * width_ + static_cast<size_t>(c0);
+        const float p00 = row[0], p10 = row[1];
+        const float p01 = row[width_], p11 = row[width_ + 1];
+        const float top = p00 + (p10 - p00) * fx;
+        const float bottom = p01 + (p11 - p01) * fx;
+        return top + (bottom - top) * fy;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t width_;
+    float maxX_;
+    float maxY_;
+};
 
 // Where traces end along one axis of an image with `frame` of its `size` pixels: a
 // few pixels before the image's border, whose gradients are not whole, and at the
@@ -83,7 +101,7 @@ float TraceLimit(int size, int frame) {
 class EdgeTracer {
 public:
     EdgeTracer(VXImage* gray, VXImage* angles, VXImage* magnitudes, const std::vector<VXMagnitudeLine>& found)
-        : gray_(gray), angles_(angles), magnitudes_(magnitudes), found_(found) {
+        : gray_(gray), grey_(gray), angles_(angles), magnitudes_(magnitudes), found_(found) {
         pixels_.reserve(kMaxTracePixels);
     }
 
@@ -171,8 +189,8 @@ private:
 
             float score = static_cast<float>(10 - d) * magnitude;
             if (k == 0) score *= kCentreBonus;
-            const int behind = static_cast<int>(GreyAt(gray_, c.x - across.x, c.y - across.y));
-            const int ahead = static_cast<int>(GreyAt(gray_, c.x + across.x, c.y + across.y));
+            const int behind = static_cast<int>(grey_.At(c.x - across.x, c.y - across.y));
+            const int ahead = static_cast<int>(grey_.At(c.x + across.x, c.y + across.y));
             const int polarity = behind > ahead ? 1 : 0;
             // Along one edge the grey step keeps its sign; a stronger step counts more.
             if (previousPolarity == polarity) {
@@ -241,6 +259,7 @@ private:
     }
 
     VXImage* gray_;
+    GreySampler grey_;
     VXImage* angles_;
     VXImage* magnitudes_;
     const std::vector<VXMagnitudeLine>& found_;
