@@ -33,4 +33,21 @@ BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, datamatrix, "Datamatrix")->Unit(benchm
 BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, pdf417, "PDF417")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PDFBranchCameraFast, micro_pdf417, "PDF417Micro")->Unit(benchmark::kMillisecond);
 
+// The branch on clean frames at Normal, with only the two PDF417 symbologies enabled:
+// MSI's (bars whose strips give column-check ladders and MicroPDF417 rows to match)
+// and its own.
+void BM_PDFBranchCleanNormal(benchmark::State& state, const char* symbology) {
+    const std::vector<vxbench::CameraFrame> frames = vxbench::CleanFrames(state, symbology);
+    if (frames.empty()) return;
+    NSVexilon::Config config;
+    config.Enable(NSVexilon::DecoderType::PDF417);
+    config.Enable(NSVexilon::DecoderType::PDF417Micro);
+    config.decodingSpeed = NSVexilon::Normal;
+    vxbench::DecodeFrames(state, frames, config);
+    state.SetLabel(symbology);
+}
+BENCHMARK_CAPTURE(BM_PDFBranchCleanNormal, msi, "Msi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PDFBranchCleanNormal, pdf417, "PDF417")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PDFBranchCleanNormal, micro_pdf417, "PDF417Micro")->Unit(benchmark::kMillisecond);
+
 }  // namespace
