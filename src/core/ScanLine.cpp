@@ -359,29 +359,20 @@ void ScanLine::Sample() {
             }
         } else {
             // The same additions one after another, four positions a round.
+            auto put = [&](int at) {
+                xs[at] = x;
+                ys[at] = y;
+                x += dx;
+                y += dy;
+            };
             int i = 0;
             for (; i + 4 <= size; i += 4) {
-                xs[i] = x;
-                ys[i] = y;
-                x += dx;
-                y += dy;
-                xs[i + 1] = x;
-                ys[i + 1] = y;
-                x += dx;
-                y += dy;
-                xs[i + 2] = x;
-                ys[i + 2] = y;
-                x += dx;
-                y += dy;
-                xs[i + 3] = x;
-                ys[i + 3] = y;
-                x += dx;
-                y += dy;
+                put(i);
+                put(i + 1);
+                put(i + 2);
+                put(i + 3);
             }
-            for (; i < size; ++i, x += dx, y += dy) {
-                xs[i] = x;
-                ys[i] = y;
-            }
+            for (; i < size; ++i) put(i);
         }
         int done = 0;
         if (vector != nullptr)
