@@ -18,22 +18,26 @@ bool Readable(const VXImage* image) {
            image->height > 0;
 }
 
+// Bilinear grey value at (x, y) inside the image, away from its last row and column,
+// where no clamp changes anything.
+__attribute__((always_inline)) inline float InnerBilinear(uint8_t* const* rows, float x, float y) {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const float ax = x - static_cast<float>(ix), ay = y - static_cast<float>(iy);
+    const uint8_t* top = rows[iy] + ix;
+    const uint8_t* bottom = rows[iy + 1] + ix;
+    const float p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+    const float upper = p00 + (p10 - p00) * ax;
+    const float lower = p01 + (p11 - p01) * ax;
+    return upper + (lower - upper) * ay;
+}
+
 // Bilinear grey value at (x, y): integer parts by truncation, the neighbours clamped to
 // the image so that a walk ending on the last row or column reads nothing outside it.
 float Bilinear(const VXImage* image, float x, float y) {
     const int w = image->width;
     const int h = image->height;
-    // Inside the image, away from its last row and column, no clamp changes anything.
-    if (x >= 0.0f && y >= 0.0f && x < static_cast<float>(w - 1) && y < static_cast<float>(h - 1)) {
-        const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-        const float ax = x - static_cast<float>(ix), ay = y - static_cast<float>(iy);
-        const uint8_t* top = image->rows[iy] + ix;
-        const uint8_t* bottom = image->rows[iy + 1] + ix;
-        const float p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
-        const float upper = p00 + (p10 - p00) * ax;
-        const float lower = p01 + (p11 - p01) * ax;
-        return upper + (lower - upper) * ay;
-    }
+    if (x >= 0.0f && y >= 0.0f && x < static_cast<float>(w - 1) && y < static_cast<float>(h - 1))
+        return InnerBilinear(image->rows, x, y);
     int ix = static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(w - 1)));
     int iy = static_cast<int>(std::clamp(y, 0.0f, static_cast<float>(h - 1)));
     const float ax = std::clamp(x - static_cast<float>(ix), 0.0f, 1.0f);
@@ -64,6 +68,28 @@ bool BelongsToDot(float v, int kind, int t) {
     const float tf = static_cast<float>(t);
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
+
+// BelongsToDot of the bilinear grey at a point, the image's bounds read once: a quality
+// test samples a hundred points or so, and reading them and calling out for each sample
+// cost about as much as the sample itself.
+struct DotSide {
+    const VXImage* image;
+    uint8_t* const* rows;
+    float right, bottom;  // the last column and row, whose neighbours are clamped
+    int kind, threshold;
+    DotSide(const VXImage* image_, int kind_, int threshold_)
+        : image(image_),
+          rows(image_->rows),
+          right(static_cast<float>(image_->width - 1)),
+          bottom(static_cast<float>(image_->height - 1)),
+          kind(kind_),
+          threshold(threshold_) {}
+    __attribute__((always_inline)) bool operator()(float x, float y) const {
+        const float v = x >= 0.0f && y >= 0.0f && x < right && y < bottom ? InnerBilinear(rows, x, y)
+                                                                          : Bilinear(image, x, y);
+        return BelongsToDot(v, kind, threshold);
+    }
+};
 
 // A walk's direction: the cosine and sine of its angle.
 struct Direction {
@@ -150,27 +176,40 @@ struct Run {
 };
 
 
+enum class Walk { Refused, Free, ToFrameEdge };
+
+// How a walk from (x, y) to `limit` may go. Without the frame's edge bounding the dots, a
+// walk that could leave the image is refused. With it, a walk that could leave the frame
+// ends at its edge: the background lies beyond, so a dot drawn up to the frame's edge is
+// measured whole; and one from beyond the frame is refused. (A walk reads at most one
+// step past the limit.)
+__attribute__((always_inline)) inline Walk WalkBounds(const DotsDetectorConfig& config, const VXImage* image, float x, float y, float limit, float step) {
+    if (!config.frameEdge)
+        return x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
+                       y + limit <= static_cast<float>(image->height - 2)
+                   ? Walk::Free
+                   : Walk::Refused;
+    const FramePixels frame(image);
+    if (!frame.Holds(x, y)) return Walk::Refused;
+    const float reach = limit + step;
+    return frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach) ? Walk::Free : Walk::ToFrameEdge;
+}
+
 // GetLineSize along a direction given by its cosine and sine, on a readable image.
 float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind, int threshold, float step, float& x,
                float& y, Direction direction, float size, int bothWays) {
     const float limit = std::min(config.maxDotSize, 2.0f * size);
     if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
-    const auto inDot = [&](float px, float py) { return BelongsToDot(Bilinear(image, px, py), kind, threshold); };
-    if (!config.frameEdge) {
-        // A walk that could leave the image is refused.
-        if (!(x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
-              y + limit <= static_cast<float>(image->height - 2)))
+    const DotSide inDot(image, kind, threshold);
+    switch (WalkBounds(config, image, x, y, limit, step)) {
+        case Walk::Refused:
             return 0.0f;
-        return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
+        case Walk::Free:
+            return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
+        case Walk::ToFrameEdge:
+            break;
     }
-    // With the frame's edge bounding the dots, a walk that could leave the frame ends at
-    // its edge: the background lies beyond, so a dot drawn up to the frame's edge is
-    // measured whole. (A walk reads at most one step past the limit.)
     const FramePixels frame(image);
-    if (!frame.Holds(x, y)) return 0.0f;
-    const float reach = limit + step;
-    if (frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach))
-        return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
     return WalkDot([&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); }, limit, step, x, y,
                    direction, size, bothWays);
 }
@@ -454,14 +493,34 @@ float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, i
     float rays[kVXMaxDotRays];
     int hits = 0;
     int misses = 0;
-    for (int i = 0; i < n; ++i) {
-        float rx = x, ry = y;
-        const float r = LineSize(config, image, kind, threshold, step, rx, ry, rayDirections[i], size / 2.0f, 0);
+    // Each ray hit is kept, in order; a test with more misses than allowed has failed.
+    auto take = [&](float r) {
         if (r > 0.0f) {
             rays[hits++] = r;
-        } else {
-            if (misses >= allowedMisses) return 0.0f;
-            ++misses;
+            return true;
+        }
+        return misses++ < allowedMisses;
+    };
+    // LineSize's walks, all from one centre to one limit: how they may go is the same for
+    // every ray, and found once; a refused walk is a miss, so a refusal fails the whole
+    // test.
+    const float raySize = size / 2.0f;
+    const float limit = std::min(config.maxDotSize, 2.0f * raySize);
+    if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
+    const Walk walk = WalkBounds(config, image, x, y, limit, step);
+    if (walk == Walk::Refused) return 0.0f;
+    const DotSide inDot(image, kind, threshold);
+    if (walk == Walk::Free) {
+        for (int i = 0; i < n; ++i) {
+            float rx = x, ry = y;
+            if (!take(WalkDot(inDot, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
+        }
+    } else {
+        const FramePixels frame(image);
+        const auto onFrameInDot = [&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); };
+        for (int i = 0; i < n; ++i) {
+            float rx = x, ry = y;
+            if (!take(WalkDot(onFrameInDot, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
         }
     }
     if (hits == 0) return 0.0f;
