@@ -170,6 +170,21 @@ private:
 // Whether a segment of `steps` steps from `cell` (along the rows and columns too when
 // `straight`) has a never-visited cell to probe.
 bool AnyOpenCell(const DotcodeContainer& c, VXPointInt cell, int steps, bool straight) {
+    const int reach = straight ? 2 * steps : steps;
+    if (cell.x - reach >= 0 && cell.y - reach >= 0 && cell.x + reach < kVXLatticeSize &&
+        cell.y + reach < kVXLatticeSize) {
+        // Every cell of the segment lies in the lattice: read the states directly.
+        auto open = [&](int x, int y) { return c.latticeState[y][x] == kVXLatticeUnvisited; };
+        for (int k = 1; k <= steps; ++k) {
+            if (open(cell.x + k, cell.y + k) || open(cell.x - k, cell.y + k) || open(cell.x - k, cell.y - k) ||
+                open(cell.x + k, cell.y - k))
+                return true;
+            if (straight && (open(cell.x + 2 * k, cell.y) || open(cell.x, cell.y + 2 * k) ||
+                             open(cell.x - 2 * k, cell.y) || open(cell.x, cell.y - 2 * k)))
+                return true;
+        }
+        return false;
+    }
     auto open = [&](int x, int y) { return c.State(x, y) == kVXLatticeUnvisited && DotcodeContainer::InLattice(x, y); };
     for (int k = -steps; k <= steps; ++k) {
         if (k == 0) continue;
@@ -177,6 +192,15 @@ bool AnyOpenCell(const DotcodeContainer& c, VXPointInt cell, int steps, bool str
         if (straight && (open(cell.x + 2 * k, cell.y) || open(cell.x, cell.y + 2 * k))) return true;
     }
     return false;
+}
+
+// Whether a segment from `cell` can probe anything: its origin keeps its walks inside the
+// lattice, and it has a never-visited cell to probe. Only a probe marks anything or leads
+// further, so a segment that cannot probe does nothing. (The refinement walks again from
+// every dot of the lattice, most of whose neighbours are visited.)
+bool CanProbe(const DotcodeContainer& c, VXPointInt cell, int steps, bool straight) {
+    if (cell.x < kOriginMin || cell.x > kOriginMax || cell.y < kOriginMin || cell.y > kOriginMax) return false;
+    return AnyOpenCell(c, cell, steps, straight);
 }
 
 // Whether a cell has a dot among its eight neighbours.
@@ -250,11 +274,7 @@ std::vector<VXPoint> Dotcode::GetAverageDeltas(VXRect bounds) {
 int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot origin, VXPointInt cell,
                            VXPoint stepA, VXPoint stepB, int steps, int depth, int straight, int maxDepth) {
     DotcodeContainer& c = *container;
-    if (cell.x < kOriginMin || cell.x > kOriginMax || cell.y < kOriginMin || cell.y > kOriginMax) return 0;
-    // Only never-visited cells are probed, and only a probe marks anything or leads
-    // further: a segment whose cells have all been visited does nothing. (The refinement
-    // walks again from every dot of the lattice, most of whose neighbours are visited.)
-    if (!AnyOpenCell(c, cell, steps, straight != 0)) return 0;
+    if (!CanProbe(c, cell, steps, straight != 0)) return 0;
     if (!AreDeltasValid(stepA, stepB)) return 0;
 
     // The prediction may be a little off near the origin; further out the steps have
@@ -448,11 +468,15 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                     for (int x = scan.minX; x <= scan.maxX; ++x) {
                         const uint8_t s = c.State(x, y);
                         const VXPointInt here{x, y};
+                        // (A segment that cannot probe is not started: its origin's
+                        // record is not even read.)
                         if (pass < 2 && s == kVXLatticeDot) {
+                            if (!CanProbe(c, here, l, pass != 0)) continue;
                             const VXDot rec = c.Dot(x, y);
                             passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
                                                         pass == 0 ? 8 : 0);
-                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty && NextToDot(c, x, y)) {
+                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty && NextToDot(c, x, y) &&
+                                   CanProbe(c, here, 1, true)) {
                             // (The nearest dot one cell away: the cell itself holds none.)
                             const VXDot rec = c.Dot(x, y);
                             passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
