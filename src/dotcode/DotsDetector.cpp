@@ -89,6 +89,23 @@ struct DotSide {
                                                                           : Bilinear(image, x, y);
         return BelongsToDot(v, kind, threshold);
     }
+    // Whether every point a walk from (x, y) to `limit` reads lies inside the image, away
+    // from its last row and column. A walk reads at most one step past its limit, and its
+    // points, summed step by step, stray from the exact ones by far less than the pixel of
+    // margin while the image and the walk are of the sizes allowed here.
+    bool HoldsWalk(float x, float y, float limit, float step) const {
+        if (!(right < 4096.0f && bottom < 4096.0f && step >= 0.25f && limit <= 64.0f)) return false;
+        const float reach = limit + step + 1.0f;
+        return x - reach >= 0.0f && y - reach >= 0.0f && x + reach < right && y + reach < bottom;
+    }
+};
+
+// DotSide on a walk HoldsWalk holds: every point inside, none clamped.
+struct InnerDotSide {
+    const DotSide& side;
+    __attribute__((always_inline)) bool operator()(float x, float y) const {
+        return BelongsToDot(InnerBilinear(side.rows, x, y), side.kind, side.threshold);
+    }
 };
 
 // A walk's direction: the cosine and sine of its angle.
@@ -205,6 +222,8 @@ float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind,
         case Walk::Refused:
             return 0.0f;
         case Walk::Free:
+            if (inDot.HoldsWalk(x, y, limit, step))
+                return WalkDot(InnerDotSide{inDot}, limit, step, x, y, direction, size, bothWays);
             return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
         case Walk::ToFrameEdge:
             break;
@@ -510,7 +529,13 @@ float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, i
     const Walk walk = WalkBounds(config, image, x, y, limit, step);
     if (walk == Walk::Refused) return 0.0f;
     const DotSide inDot(image, kind, threshold);
-    if (walk == Walk::Free) {
+    if (walk == Walk::Free && inDot.HoldsWalk(x, y, limit, step)) {
+        const InnerDotSide inner{inDot};
+        for (int i = 0; i < n; ++i) {
+            float rx = x, ry = y;
+            if (!take(WalkDot(inner, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
+        }
+    } else if (walk == Walk::Free) {
         for (int i = 0; i < n; ++i) {
             float rx = x, ry = y;
             if (!take(WalkDot(inDot, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;

@@ -391,3 +391,80 @@ TEST(DotsDetector, DotsUpToTheFramesEdgeAreMeasuredAndSmallFramesScanned) {
 }
 
 }  // namespace
+
+namespace {
+
+// Discs of every size and grey, and some noise, over a w x h image whose columns from
+// `copyFrom` on repeat column copyFrom - 1 (the clamped sample beyond a narrow image's
+// last column, read as pixels by a wide one).
+void DrawTestDiscs(DotImage& image, int copyFrom) {
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffff;
+    };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < copyFrom; ++x) image.at(x, y) = static_cast<uint8_t>(150 + next() % 40);
+    for (int i = 0; i < 90; ++i)
+        image.Disc(static_cast<float>(next() % 1000) / 1000.0f * copyFrom,
+                   static_cast<float>(next() % 1000) / 1000.0f * image.height(), 3.0f + static_cast<float>(next() % 9),
+                   static_cast<uint8_t>(next() % 120));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = copyFrom; x < image.width(); ++x) image.at(x, y) = image.at(copyFrom - 1, y);
+}
+
+}  // namespace
+
+// Walks well inside the image take their samples without the per-sample bounds test,
+// which only walks of images under 4096 pixels a side can skip. The same discs on a
+// narrow image and at the left of one wider than that (its extra columns repeating the
+// narrow one's last, as the clamped samples do) must measure alike, bit for bit, at
+// every point: inside, near the left, top and bottom edges and beyond them.
+TEST(DotsDetector, WalksInsideTheImageMeasureAsTheBoundsTestedOnes) {
+    const int w = 120, h = 90;
+    DotImage narrow(w, h, 0), wide(4100, h, 0);
+    DrawTestDiscs(narrow, w);
+    DrawTestDiscs(wide, w);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(narrow.at(x, y), wide.at(x, y));
+
+    int compared = 0, positive = 0;
+    for (const bool frameEdge : {false, true})
+        for (const int rays : {7, 12, 16})
+            for (int py = -2; py < h + 2; py += 3)
+                for (int px = -2; px < w + 2; px += 2)
+                    for (const float step : {0.5f, 1.0f}) {
+                        const float x0 = static_cast<float>(px) + 0.25f * static_cast<float>(py % 4);
+                        const float y0 = static_cast<float>(py) + 0.5f * static_cast<float>(px % 2);
+                        const int kind = (px + py) % 2, threshold = 100 + (px * 7 + py) % 60;
+                        const float size = 3.0f + static_cast<float>((px + 3 * py) % 10);
+                        // Near the narrow image's right edge the images differ: its walks
+                        // are refused there, or end at its frame's edge.
+                        if (x0 > static_cast<float>(w - 6) - 2.0f * size) continue;
+                        DotsDetectorConfig config;
+                        config.rayCount = rays;
+                        config.frameEdge = frameEdge;
+                        float xa = x0, ya = y0, sa = size, xb = x0, yb = y0, sb = size;
+                        const float qa = DotsDetector::GetDotQuality(config, narrow.get(), kind, threshold, step, xa, ya, sa);
+                        const float qb = DotsDetector::GetDotQuality(config, wide.get(), kind, threshold, step, xb, yb, sb);
+                        ASSERT_EQ(qa, qb) << x0 << "," << y0 << " step " << step << " rays " << rays;
+                        ASSERT_EQ(xa, xb);
+                        ASSERT_EQ(ya, yb);
+                        ASSERT_EQ(sa, sb);
+                        for (int k = 0; k < 8; ++k) {
+                            const float angle = 0.4f * static_cast<float>(k);
+                            float lx = x0, ly = y0, mx = x0, my = y0;
+                            const float la =
+                                DotsDetector::GetLineSize(config, narrow.get(), kind, threshold, step, lx, ly, angle, size, k % 2);
+                            const float lb =
+                                DotsDetector::GetLineSize(config, wide.get(), kind, threshold, step, mx, my, angle, size, k % 2);
+                            ASSERT_EQ(la, lb) << x0 << "," << y0 << " angle " << angle;
+                            ASSERT_EQ(lx, mx);
+                            ASSERT_EQ(ly, my);
+                        }
+                        ++compared;
+                        if (qa > 0.0f) ++positive;
+                    }
+    // The points include dots, not only the background.
+    EXPECT_GT(positive, compared / 50);
+}
