@@ -3,9 +3,11 @@
 // the region spectrum of the direct-part-marking angle; the whole attempt on the small
 // clean frames of the corpus (where the corpus is found), read or refused; and those
 // frames through the decode entry point, with every symbology or DotCode alone, and
-// the camera frames of every symbology at Fast with DotCode alone (its share of them).
+// the camera frames of every symbology at Fast with DotCode alone (its share of them);
+// and the quality test of the dots the blocks found.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,29 @@ void BM_MissedPredictionRemeasure(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MissedPredictionRemeasure)->Unit(benchmark::kNanosecond);
+
+// The quality test of real dots: every dot the block analysis of the rendered frame
+// found, measured again where it was first proposed (its rounded centre and size) under
+// its threshold, with 12 rays; the walks refused near the image's border (0) or ending at
+// the frame's edge (1).
+void BM_DotQualityOfFoundDots(benchmark::State& state) {
+    Frame frame;
+    std::vector<VXDot> dots;
+    for (const BlockAnalyzer& b : AnalyseBlocks(frame.image, 12)) dots.insert(dots.end(), b.dots.begin(), b.dots.end());
+    DotsDetectorConfig config;
+    config.width = frame.image->width;
+    config.height = frame.image->height;
+    config.rayCount = 12;
+    config.frameEdge = state.range(0) != 0;
+    for (auto _ : state)
+        for (const VXDot& d : dots) {
+            float x = std::round(d.x), y = std::round(d.y), size = std::round(d.size);
+            benchmark::DoNotOptimize(DotsDetector::GetDotQuality(config, frame.image, d.kind, d.threshold,
+                                                                 size < 8.0f ? 0.5f : 1.0f, x, y, size));
+        }
+    state.counters["dots"] = static_cast<double>(dots.size());
+}
+BENCHMARK(BM_DotQualityOfFoundDots)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One DotCode attempt over the whole of a small clean corpus frame at Normal speed:
 // 0 and 1 are read, 2 to 4 are read and corrected but hold data this decoder refuses.
