@@ -106,6 +106,11 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
             const int n = line.GetElementsByThreshold(static_cast<float>(VXClampThreshold(t)), 0, 1);
             if (n <= blk.elements) continue;
             for (int p = 1; p <= 3; ++p) {
+                // A reading counts only where its pattern begins at the expected edge:
+                // the edge is the split's alone, so it is tested before the pattern.
+                if (!VXHasEdge(&line, p) ||
+                    !(VXDistanceBetweenTwoPoints(VXElementEdge(&line, p), expected) <= kMaxStartOffset))
+                    continue;
                 VXOnedCharResult r;
                 if (level == 0 && elementsPerCharacter != startElements) {
                     if (n <= startElements + p) continue;
@@ -124,8 +129,7 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
                     r = CheckCharacter(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0, level, blk.type, -1,
                                        &blk);
                 }
-                if (!HasValue(r, blk.value) || r.value < 0 || !VXHasEdge(&line, p)) continue;
-                if (!(VXDistanceBetweenTwoPoints(VXElementEdge(&line, p), expected) <= kMaxStartOffset)) continue;
+                if (!HasValue(r, blk.value) || r.value < 0) continue;
                 if (!(r.score < bestScore)) continue;
                 bestScore = r.score;
                 best = std::move(r);

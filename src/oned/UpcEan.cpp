@@ -55,9 +55,13 @@ constexpr DigitColumns MakeDigitColumns() {
 }
 constexpr DigitColumns kDigitColumns = MakeDigitColumns();
 
-// GetSymbolError of the normalised widths w and pair sums against every digit row:
-// the same sums in the same order, for all rows side by side.
-void DigitErrors(const float* w, const float* pairs, float* errors) {
+// The best digit row for the normalised widths w and pair sums: GetSymbolError against
+// every row, the same sums in the same order, for all rows side by side; the lowest
+// error and the first row of equals. A row whose widths and pair sums are both off
+// errs by kNoMatch, more than any row with one of them close can: such rows are
+// skipped unless every row is one, and then the first of them is the best. Returns
+// the row (d + 10 * parity) and sets error.
+int BestDigitRow(const float* w, const float* pairs, float& error) {
     float widthSums[kDigitCandidates] = {}, pairSums[kDigitCandidates] = {};
     int widthsClose[kDigitCandidates], pairsClose[kDigitCandidates];
     for (int r = 0; r < kDigitCandidates; ++r) widthsClose[r] = pairsClose[r] = 1;
@@ -76,14 +80,25 @@ void DigitErrors(const float* w, const float* pairs, float* errors) {
         }
     }
     const float terms = static_cast<float>(2 * kDigitElements - 1);
+    int close[kDigitCandidates];
+    for (int r = 0; r < kDigitCandidates; ++r) close[r] = widthsClose[r] | pairsClose[r];
+    int best = -1;
+    float bestError = 0.0f;
     for (int r = 0; r < kDigitCandidates; ++r) {
-        float e = kNoMatch;
-        if (widthsClose[r] != 0 && pairsClose[r] != 0)
-            e = (2.0f * widthSums[r] + pairSums[r]) * kCloseWeight;
-        else if (widthsClose[r] != 0 || pairsClose[r] != 0)
-            e = (2.0f * widthSums[r] + pairSums[r]) * kLooseWeight;
-        errors[r] = e / terms;
+        if (close[r] == 0) continue;
+        const float weight = widthsClose[r] != 0 && pairsClose[r] != 0 ? kCloseWeight : kLooseWeight;
+        const float e = (2.0f * widthSums[r] + pairSums[r]) * weight / terms;
+        if (best < 0 || e < bestError) {
+            best = r;
+            bestError = e;
+        }
     }
+    if (best < 0) {
+        best = 0;
+        bestError = kNoMatch / terms;
+    }
+    error = bestError;
+    return best;
 }
 
 bool AddOnLevel(int level) {
@@ -171,16 +186,8 @@ UpcEanSymbolMatch UpcEan::CheckSymbol(UpcEanSymbolType type, const float* widths
         m.error = e;
     } else {
         // Set A rows first, then set B: ties go to the lower digit and to set A.
-        float errors[kDigitCandidates];
-        DigitErrors(w, pairs, errors);
-        int best = -1;
         float bestError = 0.0f;
-        for (int r = 0; r < kDigitCandidates; ++r) {
-            if (best < 0 || errors[r] < bestError) {
-                best = r;  // d + 10 * parity
-                bestError = errors[r];
-            }
-        }
+        const int best = BestDigitRow(w, pairs, bestError);
         if (bestError > kMaxDigitError) return m;
         m.code = best;
         m.parity = best / 10;

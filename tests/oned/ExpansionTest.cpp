@@ -97,11 +97,15 @@ private:
     }
 };
 
-// Vertical stripes 4 px wide: every probe line has plenty of runs.
+// Vertical stripes 10 px wide, dark from x = 60 on: every probe line has plenty of
+// runs, and one of its first three begins where the block's edge is expected (the
+// probe is read only there), both for the start's quiet-zone margin and for the small
+// margin of other blocks. The light stripes are white, so that even a threshold
+// clamped to 255 splits them from the dark ones.
 struct StripedImage {
     StripedImage() : pixels(200 * 120) {
         for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 200; ++x) pixels[y * 200 + x] = (x / 4) % 2 ? 230 : 20;
+            for (int x = 0; x < 200; ++x) pixels[y * 200 + x] = (x / 10) % 2 ? 255 : 20;
         image = VXNewImageView(pixels.data(), 200, 120);
     }
     ~StripedImage() { VXReleaseImage(image); }
