@@ -20,7 +20,8 @@
 namespace {
 namespace clean_frame_bench {
 
-const char* const kOned[] = {"UpcA", "Ean13", "Msi", "Code11", "Codabar", "Code25", "Interleaved25"};
+const char* const kOned[] = {"UpcA",  "Ean13", "Msi",  "Code11", "Codabar", "Code25",
+                             "Interleaved25", "UpcE1", "UpcE", "Ean8", "IATA25", "Datalogic25"};
 
 // A copy of the default configuration (every symbology enabled) at the speed.
 std::unique_ptr<NSVexilon::Config> DefaultsAt(int speed) {

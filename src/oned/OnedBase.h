@@ -72,7 +72,7 @@ public:
 
     // Block expansion.
     void ExpandBlock(VXCharacterBlock* block, int level);
-    int ExpandBlockWithNewResult(VXCharacterBlock* block, VXOnedCharResult result);
+    int ExpandBlockWithNewResult(VXCharacterBlock* block, const VXOnedCharResult& result);
 
     // Character following from a start block.
     int SearchCharacters(int startBlock);
@@ -152,6 +152,6 @@ public:
 
 // Merge source's per-threshold errors into target's: one entry per threshold, sums and
 // counts added, means recomputed.
-void AddThresholdQualityCharacters(VXCharacterBlock& target, VXOnedCharResult& source);
+void AddThresholdQualityCharacters(VXCharacterBlock& target, const VXOnedCharResult& source);
 void AddThresholdQualityCharacters(VXCharacterBlock& target, VXCharacterBlock& source);
 void AddThresholdQualityCharacters(VXOnedCharResult& target, VXOnedCharResult& source);

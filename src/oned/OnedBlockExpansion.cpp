@@ -42,7 +42,7 @@ bool TypesFit(int candidate, int block) {
 
 }  // namespace
 
-int OnedBase::ExpandBlockWithNewResult(VXCharacterBlock* block, VXOnedCharResult result) {
+int OnedBase::ExpandBlockWithNewResult(VXCharacterBlock* block, const VXOnedCharResult& result) {
     VXCharacterBlock& b = *block;
     const VXOnedCharResult& r = result;
     if (r.value != b.value || r.direction != b.direction || !TypesFit(r.type, b.type)) return 0;

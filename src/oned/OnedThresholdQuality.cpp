@@ -45,7 +45,7 @@ ThresholdQuality OnedBase::MakeThresholdQuality(int threshold, float error, int 
     return q;
 }
 
-void AddThresholdQualityCharacters(VXCharacterBlock& target, VXOnedCharResult& source) {
+void AddThresholdQualityCharacters(VXCharacterBlock& target, const VXOnedCharResult& source) {
     MergeQualities(target.qualities, source.qualities);
 }
 
