@@ -57,6 +57,20 @@ Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
         double tolerance = kInitialTolerance;
         if (dir < 0) q = 1.0 / q;
         for (;;) {
+            // The distance and the weight product of each candidate line do not
+            // depend on the columns crossed: measured once per step, not per gap.
+            float distance[kMaxSkip + 1];
+            double strength[kMaxSkip + 1];
+            int candidates = 0;
+            for (int step = 1; step <= kMaxSkip; ++step) {
+                const int c = current + dir * step;
+                if (c < 0 || c >= n) break;
+                distance[step] = VXDistanceBetweenTwoPoints(lines[c].start, lines[current].start);
+                strength[step] = std::sqrt(static_cast<double>(lines[current].weight) * lines[c].weight);
+                candidates = step;
+            }
+            // Past the last line the run ends: the expected spacings are not needed.
+            if (candidates == 0) break;
             float expected[kMaxGap + 1];
             expected[1] = static_cast<float>(s * q);
             for (int m = 1; m < kMaxGap; ++m)
@@ -65,14 +79,12 @@ Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
             int bestC = -1, bestM = 0;
             float bestD = 0.0f;
             for (int m = 1; m <= kMaxGap; ++m) {
-                for (int step = 1; step <= kMaxSkip; ++step) {
+                for (int step = 1; step <= candidates; ++step) {
                     const int c = current + dir * step;
-                    if (c < 0 || c >= n) break;
-                    const float d = VXDistanceBetweenTwoPoints(lines[c].start, lines[current].start);
+                    const float d = distance[step];
                     const double r = VXPositiveDeviation(d, expected[m]);
                     if (!(r * r < tolerance)) continue;
-                    const double value = std::sqrt(static_cast<double>(lines[current].weight) * lines[c].weight) /
-                                         (r * r) / m;
+                    const double value = strength[step] / (r * r) / m;
                     if (value > bestValue) {
                         bestValue = value;
                         bestC = c;
@@ -83,13 +95,12 @@ Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
             }
             if (bestC < 0) break;
             // The columns crossed without a line become -1 entries between the two.
-            std::vector<int> added(static_cast<size_t>(bestM), -1);
             if (dir > 0) {
-                added.back() = bestC;
-                run.entries.insert(run.entries.end(), added.begin(), added.end());
+                run.entries.insert(run.entries.end(), static_cast<size_t>(bestM - 1), -1);
+                run.entries.push_back(bestC);
             } else {
-                added.front() = bestC;
-                run.entries.insert(run.entries.begin(), added.begin(), added.end());
+                run.entries.insert(run.entries.begin(), static_cast<size_t>(bestM - 1), -1);
+                run.entries.insert(run.entries.begin(), bestC);
             }
             total += bestValue;
             const double observed = static_cast<double>(bestD) / bestM / s;
