@@ -29,7 +29,7 @@ constexpr float kMin1DPeak = 500.0f;
 constexpr float kMin1DPeakShare = 0.17f;
 constexpr float kMin2DPeak = 250.0f;
 
-// Bin i modulo 36 for i in -36 .. 71: every caller offsets a bin by at most 18.
+// Bin i modulo 36 for i in -36 .. 71: no caller reaches further from 0 .. 35.
 inline int Bin(int i) { return i < 0 ? i + VX_kAngleBins : i >= VX_kAngleBins ? i - VX_kAngleBins : i; }
 
 }  // namespace
@@ -91,6 +91,14 @@ VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
         }
     }
 
+    // The smoothed bins three times over, so that bins up to 36 before or after the
+    // main peak are read without wrapping their indices.
+    float e[3 * VX_kAngleBins];
+    std::memcpy(e, s, sizeof s);
+    std::memcpy(e + VX_kAngleBins, s, sizeof s);
+    std::memcpy(e + 2 * VX_kAngleBins, s, sizeof s);
+    const float* w = e + VX_kAngleBins;  // w[i] == s[Bin(i)] for i in -36 .. 71
+
     // Bin 0 takes part in the peak search but not in the total.
     float P = s[0];
     int p = 0;
@@ -102,18 +110,20 @@ VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
             p = i;
         }
     }
-    const float R = T - P - s[Bin(p - 1)] - s[Bin(p + 1)] - s[Bin(p - 2)] - s[Bin(p + 2)];
+    const float R = T - P - w[p - 1] - w[p + 1] - w[p - 2] - w[p + 2];
 
-    const int lo = Bin(p + kSecondPeakFrom);
-    float Q = s[lo];
-    int q = lo;
-    for (int k = 1; k <= kSecondPeakTo - kSecondPeakFrom; ++k) {
-        const int i = Bin(lo + k);
-        if (s[i] > Q) {
-            Q = s[i];
-            q = i;
+    // The second peak: the first largest of the 19 bins from 45 to 135 degrees after
+    // the main one, in that order.
+    const int lo = p + kSecondPeakFrom;
+    float Q = w[lo];
+    int qw = lo;
+    for (int i = lo + 1; i <= p + kSecondPeakTo; ++i) {
+        if (w[i] > Q) {
+            Q = w[i];
+            qw = i;
         }
     }
+    const int q = Bin(qw);
 
     VXdataOfBlocks block;
     if (kEmptyEnergyPerPixel * blockSize * blockSize >= T) {
@@ -121,8 +131,8 @@ VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
     } else {
         const int u = (P >= kMin1DPeak && P >= kMin1DPeakShare * T) ? BLOCK_1D : BLOCK_TEXTURED;
         // Mean of the 22 bins outside the 7-bin windows around both peaks.
-        const float R2 = (R - Q - s[Bin(q - 1)] - s[Bin(q + 1)] - s[Bin(q - 2)] - s[Bin(q + 2)] - s[Bin(p - 3)] -
-                          s[Bin(p + 3)] - s[Bin(q - 3)] - s[Bin(q + 3)]) /
+        const float R2 = (R - Q - w[q - 1] - w[q + 1] - w[q - 2] - w[q + 2] - w[p - 3] - w[p + 3] - w[q - 3] -
+                          w[q + 3]) /
                          22.0f;
         const bool is2D =
             Q >= 0.1f * P && P + Q >= 0.09f * T && 0.2f * Q > std::max(0.0f, R2) && P >= kMin2DPeak;
