@@ -82,18 +82,7 @@ public:
     SegmentNearness(VXPoint a, VXPoint b) : a_(a), b_(b), dx_(b.x - a.x), dy_(b.y - a.y), s_(dx_ * dx_ + dy_ * dy_) {}
 
     bool Near(VXPoint p) const {
-        VXPoint n = a_;
-        if (s_ != 0.0f) {
-            const float t = ((p.x - a_.x) * dx_ + (p.y - a_.y) * dy_) / s_;
-            if (t < 0.0f) {
-                n = a_;
-            } else if (t > 1.0f) {
-                n = b_;
-            } else {
-                n = VXMakePoint(a_.x + t * dx_, a_.y + t * dy_);
-            }
-        }
-        return VXDistanceBetweenTwoPoints(p, n) < 1.0f;
+        return VXDistanceBetweenTwoPoints(p, VXNearestPointOnSegment(p, a_, b_, dx_, dy_, s_)) < 1.0f;
     }
 
 private:

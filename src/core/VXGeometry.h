@@ -83,6 +83,9 @@ inline int VXCircularDifference(int a, int b, int n) {
 // the triangle areas it spans add up to the triangle's own area within 2 square px.
 float VXPointDistanceFromLine(VXPoint p, VXPoint a, VXPoint b);
 float VXPointDistanceFromLineSegment(VXPoint p, VXPoint a, VXPoint b);
+// The point of segment a-b nearest to p, given the segment's direction (dx, dy) = b - a and
+// its squared length s, for callers that test many points against one segment.
+VXPoint VXNearestPointOnSegment(VXPoint p, VXPoint a, VXPoint b, float dx, float dy, float s);
 bool VXPointBetweenPoints(VXPoint p, VXPoint a, VXPoint b);
 bool VXPointInTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c);
 bool VXPointInQuad(VXPoint p, VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3);
