@@ -120,6 +120,120 @@ bool Syndromes(const GaloisField& field, const std::vector<int>& block, int twoS
     return AllZero(syndromes, twoS);
 }
 
+// Extended Euclid on x^R and S(x), stopped once the remainder's degree falls below
+// R / 2 (rounded down), for an odd number R of check words. Its locator may then
+// have degree (R + 1) / 2, one more than any word within reach of a single codeword
+// needs: which of the codewords that far off it finds, if any, is this algorithm's
+// own answer, so these codes keep it. The locator and evaluator, normalised to
+// sigma(0) = 1, are left in `locator` and `evaluator`; false when the block cannot be
+// corrected.
+bool EuclidLocator(const GaloisField& field, const int* syndromes, int R, Scratch& scratch,
+                   FlatPolynomial& locator, FlatPolynomial& evaluator) {
+    const std::size_t width = static_cast<std::size_t>(R) + 2;
+    // Only two remainders and two locator candidates are alive at a time: the older
+    // one of each pair is turned into the next in place.
+    FlatPolynomial rLast{scratch.Take(width), R};
+    rLast.c[R] = 1;
+    FlatPolynomial r{scratch.Take(width), R - 1};
+    for (int j = 0; j < R; ++j) r.c[j] = syndromes[j];
+    r.Strip();
+    FlatPolynomial tLast{scratch.Take(width), 0};
+    FlatPolynomial t{scratch.Take(width), 0};
+    t.c[0] = 1;
+
+    // Every pass lowers deg r or fails, so the loop ends.
+    while (r.degree >= R / 2) {
+        std::swap(rLast, r);  // r now holds the remainder before rLast
+        std::swap(tLast, t);  // t now holds the candidate before tLast
+        if (rLast.IsZero()) return false;
+
+        int inverseLead = 0;
+        field.Inverse(rLast.Lead(), inverseLead);
+        // Dividing r by rLast; each quotient term q_d x^d goes straight into
+        // t = q * tLast + (candidate before tLast).
+        while (r.degree >= rLast.degree && !r.IsZero()) {
+            const int degreeDiff = r.degree - rLast.degree;
+            const int scale = field.Multiply(r.Lead(), inverseLead);
+            // The quotient's degree plus deg tLast never exceeds R, the room each
+            // buffer has; a block that broke that would be refused, not written past.
+            if (!tLast.IsZero() && degreeDiff + tLast.degree > R) return false;
+            AddScaledShifted(field, r, rLast, scale, degreeDiff);
+            AddScaledShifted(field, t, tLast, scale, degreeDiff);
+        }
+        if (r.degree >= rLast.degree) return false;
+    }
+
+    int inverse = 0;
+    if (!field.Inverse(t.c[0], inverse)) return false;
+    for (int i = 0; i <= t.degree; ++i) t.c[i] = field.Multiply(t.c[i], inverse);
+    for (int i = 0; i <= r.degree; ++i) r.c[i] = field.Multiply(r.c[i], inverse);
+    locator = t;
+    evaluator = r;
+    return true;
+}
+
+// The row of products by one element of a field without a product table:
+// row[b] is a * b.
+struct GeneralRow {
+    const GaloisField* field;
+    int a;
+    int operator[](int b) const { return field->Multiply(a, b); }
+};
+
+// The error locator by the Berlekamp-Massey recursion: the shortest recurrence that
+// generates the syndromes, sigma(0) = 1 throughout, into `sigma` (width twoS + 2,
+// zeroed), with its length and degree. Every word within half the check words of a
+// codeword has that codeword's locator here, as it has under any other way of
+// solving the key equation; false when the bound on the buffers would be passed.
+// rowOf(a) gives the products by a, indexed by the other factor.
+template <class RowOf>
+bool Locator(const GaloisField& field, const int* syndromes, int R, Scratch& scratch, int* sigma, int& length,
+             int& degree, RowOf rowOf) {
+    const std::size_t width = static_cast<std::size_t>(R) + 2;
+    int* previous = scratch.Take(width);
+    int* saved = scratch.Take(width);
+    sigma[0] = 1;
+    previous[0] = 1;
+    length = 0;
+    degree = 0;
+    int previousDegree = 0;
+    int shift = 1;            // x^shift * previous is what a discrepancy is corrected with
+    int previousInverse = 1;  // 1 / the discrepancy met when previous was the locator
+    for (int k = 0; k < R; ++k) {
+        int discrepancy = syndromes[k];
+        for (int i = 1; i <= degree; ++i) discrepancy ^= rowOf(sigma[i])[syndromes[k - i]];
+        if (discrepancy == 0) {
+            ++shift;
+            continue;
+        }
+        // deg(x^shift previous) never exceeds the length the recursion reaches at this
+        // step, at most k + 1 <= R: the room each buffer has. Kept as a bound all the
+        // same, as untrusted words drive it.
+        if (previousDegree + shift > R) return false;
+        const bool lengthens = 2 * length <= k;
+        const int savedDegree = degree;
+        if (lengthens) {
+            for (int i = 0; i <= degree; ++i) saved[i] = sigma[i];
+        }
+        // sigma -= discrepancy / previousDiscrepancy * x^shift * previous
+        const auto byScale = rowOf(rowOf(discrepancy)[previousInverse]);
+        for (int i = 0; i <= previousDegree; ++i) sigma[i + shift] ^= byScale[previous[i]];
+        if (previousDegree + shift > degree) degree = previousDegree + shift;
+        while (degree > 0 && sigma[degree] == 0) --degree;
+        if (lengthens) {
+            length = k + 1 - length;
+            // The old locator becomes the one to correct with; its room is reused.
+            std::swap(previous, saved);
+            previousDegree = savedDegree;
+            field.Inverse(discrepancy, previousInverse);
+            shift = 1;
+        } else {
+            ++shift;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received, int twoS) {
@@ -134,57 +248,46 @@ int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received
     }
     if (twoS == 0) return 1;
 
-    // Euclid's remainders and the locator candidates each have degree at most
-    // twoS; the Chien search and Forney's formula need no more than that per
-    // error.
+    // The locators and the evaluator each have degree at most twoS; the Chien
+    // search and Forney's formula need no more than that per error.
     const std::size_t width = static_cast<std::size_t>(twoS) + 2;
     Scratch scratch(10 * width);
     int* points = scratch.Take(width);
     int* syndromes = scratch.Take(width);
     if (Syndromes(*field, *received, twoS, points, syndromes)) return 1;
 
-    // Extended Euclid on x^twoS and S(x), stopped once the remainder's degree
-    // falls below twoS / 2. Only two remainders and two locator candidates are
-    // alive at a time: the older one of each pair is turned into the next in
-    // place.
+    // With an even number of check words the locator comes from the Berlekamp-Massey
+    // recursion: every word within half the check words of a codeword has that
+    // codeword's locator there, as under Euclid's algorithm, and a longer recurrence
+    // names more errors than the code corrects. Its evaluator is only formed once the
+    // locator's roots have been found, which almost no block that fails gets to.
     const int R = twoS;
-    FlatPolynomial rLast{scratch.Take(width), R};
-    rLast.c[R] = 1;
-    FlatPolynomial r{scratch.Take(width), R - 1};
-    for (int j = 0; j < R; ++j) r.c[j] = syndromes[j];
-    r.Strip();
-    FlatPolynomial tLast{scratch.Take(width), 0};
-    FlatPolynomial t{scratch.Take(width), 0};
-    t.c[0] = 1;
-
-    // Every pass lowers deg r or fails, so the loop ends.
-    while (r.degree >= R / 2) {
-        std::swap(rLast, r);  // r now holds the remainder before rLast
-        std::swap(tLast, t);  // t now holds the candidate before tLast
-        if (rLast.IsZero()) return -1;
-
-        int inverseLead = 0;
-        field->Inverse(rLast.Lead(), inverseLead);
-        // Dividing r by rLast; each quotient term q_d x^d goes straight into
-        // t = q * tLast + (candidate before tLast).
-        while (r.degree >= rLast.degree && !r.IsZero()) {
-            const int degreeDiff = r.degree - rLast.degree;
-            const int scale = field->Multiply(r.Lead(), inverseLead);
-            // The quotient's degree plus deg tLast never exceeds twoS, the room each
-            // buffer has; a block that broke that would be refused, not written past.
-            if (!tLast.IsZero() && degreeDiff + tLast.degree > R) return -1;
-            AddScaledShifted(*field, r, rLast, scale, degreeDiff);
-            AddScaledShifted(*field, t, tLast, scale, degreeDiff);
-        }
-        if (r.degree >= rLast.degree) return -1;
+    FlatPolynomial locator{nullptr, 0};
+    FlatPolynomial evaluator{nullptr, -1};  // degree -1: not formed yet
+    const uint8_t* table = field->Products();
+    const std::size_t fieldSize = static_cast<std::size_t>(field->Size());
+    auto multiply = [&](int a, int b) {
+        return table != nullptr ? static_cast<int>(table[static_cast<std::size_t>(a) * fieldSize +
+                                                         static_cast<std::size_t>(b)])
+                                : field->Multiply(a, b);
+    };
+    if (R % 2 == 1) {
+        if (!EuclidLocator(*field, syndromes, R, scratch, locator, evaluator)) return -1;
+    } else {
+        int* sigma = scratch.Take(width);
+        int length = 0;
+        int degree = 0;
+        const bool bounded =
+            table != nullptr
+                ? Locator(*field, syndromes, R, scratch, sigma, length, degree,
+                          [table, fieldSize](int a) { return table + static_cast<std::size_t>(a) * fieldSize; })
+                : Locator(*field, syndromes, R, scratch, sigma, length, degree,
+                          [field = field](int a) { return GeneralRow{field, a}; });
+        // More errors than the check words can correct, or a locator short of its
+        // length (a root at 0, no position): no codeword lies within reach.
+        if (!bounded || 2 * length > R || degree != length) return -1;
+        locator = FlatPolynomial{sigma, degree};
     }
-
-    int inverse = 0;
-    if (!field->Inverse(t.c[0], inverse)) return -1;
-    for (int i = 0; i <= t.degree; ++i) t.c[i] = field->Multiply(t.c[i], inverse);
-    for (int i = 0; i <= r.degree; ++i) r.c[i] = field->Multiply(r.c[i], inverse);
-    const FlatPolynomial& locator = t;
-    const FlatPolynomial& evaluator = r;
 
     // A locator of degree 0 finds no error although the syndromes say there is
     // one.
@@ -260,6 +363,18 @@ int ReedSolomonDecoder::Decode(const std::shared_ptr<std::vector<int>>& received
         if (sum == 0) locationLogs[found++] = k;
     }
     if (found != numErrors) return -1;
+
+    // The recursion's evaluator, S(x) sigma(x) mod x^numErrors: of a word within reach
+    // of a codeword it has a lower degree than the locator, the terms from there up are 0.
+    if (evaluator.degree < 0) {
+        evaluator = FlatPolynomial{scratch.Take(width), numErrors - 1};
+        for (int d = 0; d < numErrors; ++d) {
+            int v = 0;
+            for (int i = 0; i <= d; ++i) v ^= multiply(locator.c[i], syndromes[d - i]);
+            evaluator.c[d] = v;
+        }
+        evaluator.Strip();
+    }
 
     // Forney's formula for the error values.
     int* magnitudes = scratch.Take(width);

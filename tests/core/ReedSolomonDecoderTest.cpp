@@ -314,4 +314,67 @@ TEST(ReedSolomonDecoderTest, AgreesWithThePlainPolynomialDecoder) {
     }
 }
 
+TEST(ReedSolomonDecoderTest, SameVerdictAsThePlainDecoderOnEveryBlockShape) {
+    // The locator is found another way than the plain decoder finds it; the verdict and
+    // the corrected words must not depend on that. Every Data Matrix block shape and
+    // some QR and Aztec ones, each with received words of every kind: up to the
+    // correctable count of errors, one to three beyond it, errors partly at positions
+    // before the block's first codeword (their roots name no position), and words that
+    // are no codeword at all.
+    struct Shape {
+        GaloisField* field;
+        int n;
+        int twoS;
+    };
+    GaloisField* dm = GaloisField::DATA_MATRIX_FIELD_256;
+    GaloisField* qr = GaloisField::QR_CODE_FIELD_256;
+    const std::vector<Shape> shapes{
+        {dm, 8, 5},    {dm, 12, 7},   {dm, 18, 10},  {dm, 24, 12},  {dm, 32, 14},  {dm, 40, 18},
+        {dm, 50, 20},  {dm, 60, 24},  {dm, 72, 28},  {dm, 98, 36},  {dm, 128, 42}, {dm, 162, 48},
+        {dm, 200, 56}, {dm, 242, 68}, {dm, 144, 42}, {dm, 196, 56}, {dm, 128, 36}, {dm, 192, 56},
+        {dm, 218, 62}, {dm, 217, 62}, {dm, 21, 11},  {dm, 30, 14},  {dm, 56, 24},  {dm, 77, 28},
+        {qr, 26, 7},   {qr, 44, 16},  {qr, 134, 22}, {qr, 151, 30}, {GaloisField::AZTEC_PARAM, 7, 5},
+        {GaloisField::AZTEC_PARAM, 10, 6},           {GaloisField::AZTEC_DATA_6, 40, 13},
+        {GaloisField::AZTEC_DATA_10, 120, 33},
+    };
+    std::mt19937 rng(0xB1A5);
+    int corrected = 0;
+    int refused = 0;
+    for (const Shape& c : shapes) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " twoS " << c.twoS << " field " << c.field->Size());
+        const int t = c.twoS / 2;
+        for (int trial = 0; trial < 120; ++trial) {
+            const std::vector<int> codeword = Encode(*c.field, RandomData(rng, *c.field, c.n - c.twoS), c.twoS);
+            const int kind = trial % 4;
+            std::vector<int> block;
+            if (kind == 0) {
+                block = Corrupt(rng, *c.field, codeword, trial / 4 % (t + 1));
+            } else if (kind == 1) {
+                block = Corrupt(rng, *c.field, codeword, std::min(c.n, t + 1 + trial / 4 % 3));
+            } else if (kind == 2) {
+                // At most t errors in all, one of them before the block.
+                block = Corrupt(rng, *c.field, codeword, trial / 4 % std::max(t, 1));
+                const int before = std::uniform_int_distribution<int>(c.n, c.field->Size() - 2)(rng);
+                if (before - c.twoS + 1 > 0) {
+                    const std::vector<int> phantom = PhantomError(*c.field, c.n, c.twoS, before);
+                    for (size_t i = 0; i < block.size(); ++i) block[i] ^= phantom[i];
+                }
+            } else {
+                block = RandomData(rng, *c.field, c.n);
+            }
+            std::vector<int> expected = block;
+            const int expectedResult = ReferenceDecode(c.field, expected, c.twoS);
+            Block received = MakeBlock(block);
+            ReedSolomonDecoder decoder(c.field);
+            ASSERT_EQ(decoder.Decode(received, c.twoS), expectedResult) << "trial " << trial;
+            ASSERT_EQ(*received, expected) << "trial " << trial;
+            if (expectedResult == 1 && expected != block) ++corrected;
+            if (expectedResult == -1) ++refused;
+        }
+    }
+    // Both verdicts were met in numbers, so the agreement means something.
+    EXPECT_GT(corrected, 500);
+    EXPECT_GT(refused, 1000);
+}
+
 }  // namespace
