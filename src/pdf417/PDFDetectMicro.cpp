@@ -263,6 +263,28 @@ struct MicroRowFrame {
     }
 };
 
+// The candidates first .. last (the eight or seven at a line's end) that the screen let
+// through or did not screen (outside the eight lanes from screenFrom), as bits from
+// `first`.
+uint32_t TriedCandidates(int first, int last, bool screened, int screenFrom, uint32_t fitting) {
+    const int span = last - first + 1;
+    if (span <= 0) return 0;
+    const uint64_t all = (uint64_t{1} << span) - 1;
+    if (!screened) return static_cast<uint32_t>(all);
+    // Lane l holds candidate screenFrom + l; lanes below `first` are not tried.
+    const int shift = first - screenFrom;
+    uint64_t lanes = (uint64_t{1} << kScreenLanes) - 1;  // the screened lanes, by lane
+    uint64_t passed = fitting;
+    if (shift >= 0) {
+        lanes >>= std::min(shift, kScreenLanes);
+        passed >>= std::min(shift, kScreenLanes);
+    } else {
+        lanes <<= std::min(-shift, 32);
+        passed <<= std::min(-shift, 32);
+    }
+    return static_cast<uint32_t>((passed | ~lanes) & all);
+}
+
 // The outer end of run `e`, read with `direction`, that reaches the frame's edge: its
 // width back from its inner end, up to the outer border of the frame's last pixel.
 VXPoint FrameEdgeEnd(const ScanLine& line, const ScanLineElements& el, int e, int direction) {
@@ -366,8 +388,11 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
             // frame's edge (which the screen's quiet test does not decide), are tried.
             const int edgeQuietFirst = el.firstRunAtFrameEdge != 0 ? -quietOffset : -1;
             const int edgeQuietLast = el.lastRunAtFrameEdge != 0 ? c - 1 - quietOffset : -1;
-            for (int e = first; e <= last; ++e)
-                if (mayFit(e) || e == edgeQuietFirst || e == edgeQuietLast) consider(e, false, false);
+            // Tried in order from `first`: bit e - first of `tried` for candidate e.
+            uint32_t tried = TriedCandidates(first, last, screened, screenFrom, fitting);
+            for (const int e : {edgeQuietFirst, edgeQuietLast})
+                if (e >= first && e <= last) tried |= 1u << (e - first);
+            for (; tried != 0; tried &= tried - 1) consider(first + __builtin_ctz(tried), false, false);
             if (winner.found == 1 && winner.error < best[side].error) {
                 best[side] = winner;
                 improved = true;

@@ -12,6 +12,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
 #include "core/VXPi.h"
+#include "pdf417/VXLineShortcuts.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -209,7 +210,8 @@ private:
 
     bool SeedOnFoundLine(VXPoint seed, int polarity) const {
         for (const VXMagnitudeLine& line : found_) {
-            if (line.polarity == polarity && VXPointDistanceFromLineSegment(seed, line.start, line.end) <= 1.0f)
+            if (line.polarity == polarity && !VXOutsideSegmentBox(seed, line.start, line.end) &&
+                VXPointDistanceFromLineSegment(seed, line.start, line.end) <= 1.0f)
                 return true;
         }
         return false;

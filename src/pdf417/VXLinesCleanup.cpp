@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/VXGeometry.h"
+#include "pdf417/VXLineShortcuts.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -30,15 +31,27 @@ bool WithinProximity(const VXMagnitudeLine& i, const VXMagnitudeLine& j, double 
     return static_cast<double>(p) < tolerance;
 }
 
+// Every line's angle folded once (see VXLineShortcuts.h): the pairwise loops compare
+// each direction with every other.
+std::vector<float> FoldedAngles(const std::vector<VXMagnitudeLine>& lines) {
+    std::vector<float> folded(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) folded[k] = VXFoldAnglePi(lines[k].angle);
+    return folded;
+}
+
 // One pass of joining at scale D: i absorbs j when both lie on one line.
 void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const double angleTolerance = 0.02 * D;
     const double proximityTolerance = 2.0 * D;
     const float minExtension = 10.0f * D;
-    for (VXMagnitudeLine& i : work) {
-        for (VXMagnitudeLine& j : work) {
-            if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
-            const float a = VXMinAnglesDifferencePi(i.angle, j.angle);
+    std::vector<float> folded = FoldedAngles(work);
+    const size_t n = work.size();
+    for (size_t ii = 0; ii < n; ++ii) {
+        VXMagnitudeLine& i = work[ii];
+        for (size_t jj = 0; jj < n; ++jj) {
+            VXMagnitudeLine& j = work[jj];
+            if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
+            const float a = VXFoldedAnglesDifferencePi(folded[ii], folded[jj]);
             if (!(a < angleTolerance)) continue;
             float p = 0.0f;
             if (!WithinProximity(i, j, proximityTolerance, p)) continue;
@@ -74,6 +87,7 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
                 j.weight = 0.0f;
             }
             Remeasure(i);
+            folded[ii] = VXFoldAnglePi(i.angle);
         }
     }
 }
@@ -100,10 +114,14 @@ std::vector<VXMagnitudeLine> VXMergeSimilarLines(std::vector<VXMagnitudeLine>& l
 }
 
 std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine>& lines, int) {
-    for (VXMagnitudeLine& i : lines) {
-        for (VXMagnitudeLine& j : lines) {
-            if (&i == &j || i.weight == 0.0f || j.weight == 0.0f) continue;
-            if (!(static_cast<double>(VXMinAnglesDifferencePi(i.angle, j.angle)) < 0.1)) continue;
+    const std::vector<float> folded = FoldedAngles(lines);
+    const size_t n = lines.size();
+    for (size_t ii = 0; ii < n; ++ii) {
+        VXMagnitudeLine& i = lines[ii];
+        for (size_t jj = 0; jj < n; ++jj) {
+            VXMagnitudeLine& j = lines[jj];
+            if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
+            if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded[ii], folded[jj])) < 0.1)) continue;
             float p = 0.0f;
             if (!WithinProximity(i, j, 5.0, p)) continue;
             if (!(VXLineSegmentsDistance(i.start, i.end, j.start, j.end) <= 0.0f)) continue;
@@ -152,10 +170,14 @@ int VXGroupLines(std::vector<VXMagnitudeLine>& lines, float) {
         if (VXPositiveDeviation(reference, line.length) > kMaxLengthRatio) line.score = 0.0f;
 
     // Parallel lines side by side strengthen each other.
-    for (VXMagnitudeLine& i : lines) {
-        for (const VXMagnitudeLine& j : lines) {
-            if (&i == &j || i.score == 0.0f || j.score == 0.0f) continue;
-            const double d = VXMinAnglesDifferencePi(i.angle, j.angle);
+    const std::vector<float> folded = FoldedAngles(lines);
+    const size_t n = lines.size();
+    for (size_t ii = 0; ii < n; ++ii) {
+        VXMagnitudeLine& i = lines[ii];
+        for (size_t jj = 0; jj < n; ++jj) {
+            const VXMagnitudeLine& j = lines[jj];
+            if (ii == jj || i.score == 0.0f || j.score == 0.0f) continue;
+            const double d = VXFoldedAnglesDifferencePi(folded[ii], folded[jj]);
             i.score *= static_cast<float>(1.0 + 0.1 * std::max(0.7 - d, 0.0));
             i.score *= VXLineSegmentsDifference(i.start, i.end, j.start, j.end) > 0.5f * i.length ? 1.0f : 1.2f;
         }

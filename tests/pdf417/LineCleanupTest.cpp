@@ -1,10 +1,15 @@
 // Joining, de-duplicating and grouping traced column edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "LineFixtures.h"
+#include "core/VXGeometry.h"
+#include "pdf417/VXLineShortcuts.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -113,6 +118,62 @@ TEST(GroupLines, LengthsThatAreNotNumbersAreLeftOut) {
     for (size_t k = 0; k < 3; ++k) EXPECT_GT(lines[k].score, 0.0f) << k;
     EXPECT_EQ(lines[3].score, 0.0f);
     EXPECT_EQ(lines[4].score, 0.0f);
+}
+
+// The clean-up loops fold each angle once and subtract: the result must be the very
+// float the angle difference gives, NaN where it is NaN.
+TEST(LineShortcuts, FoldedDifferenceIsTheAngleDifferenceBitForBit) {
+    std::vector<float> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, kVXPiF, -kVXPiF, 2.0f * kVXPiF, 3.1415925f,
+                                 3.1415928f, -3.1415928f, 1.5707964f, -1.5707964f, 250.0f, -250.0f, 1e7f, -3e9f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    uint32_t state = 12345u;
+    for (int k = 0; k < 3000; ++k) {
+        state = state * 1664525u + 1013904223u;
+        const float unit = static_cast<float>(state >> 8) / 16777216.0f;  // [0, 1)
+        angles.push_back((unit - 0.5f) * (k % 3 == 0 ? 7.0f : k % 3 == 1 ? 40.0f : 1500.0f));
+    }
+    for (size_t a = 0; a < angles.size(); a += 7) {
+        for (const float b : angles) {
+            const float want = VXMinAnglesDifferencePi(angles[a], b);
+            const float got = VXFoldedAnglesDifferencePi(VXFoldAnglePi(angles[a]), VXFoldAnglePi(b));
+            if (std::isnan(want)) {
+                ASSERT_TRUE(std::isnan(got)) << angles[a] << " " << b;
+            } else {
+                ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << angles[a] << " " << b << ": " << want << " " << got;
+            }
+        }
+    }
+}
+
+// The seed test skips the distance of a seed outside a found line's box: that is only
+// sound where the measured distance is above one pixel. Points near the margin, on
+// segments of every slope and length, short ones and points (a == b) among them.
+TEST(LineShortcuts, OutsideTheSegmentBoxMeansFartherThanOnePixel) {
+    uint32_t state = 777u;
+    auto next = [&state](float scale) {
+        state = state * 1664525u + 1013904223u;
+        return (static_cast<float>(state >> 8) / 16777216.0f) * scale;
+    };
+    int outside = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const float scale = k % 4 == 0 ? 999000.0f : k % 4 == 1 ? 5000.0f : 40.0f;
+        const VXPoint a = VXMakePoint(next(scale), next(scale));
+        const VXPoint b = k % 7 == 0 ? a : VXMakePoint(a.x + next(60.0f) - 30.0f, a.y + next(60.0f) - 30.0f);
+        // Points just beyond the box's margin on some side, or anywhere near.
+        const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+        const VXPoint p = VXMakePoint(k % 2 == 0 ? lo - 2.0f - next(0.01f) : hi + next(4.0f),
+                                      std::min(a.y, b.y) + next(std::fabs(b.y - a.y) + 4.0f) - 2.0f);
+        if (!VXOutsideSegmentBox(p, a, b)) continue;
+        ++outside;
+        ASSERT_GT(VXPointDistanceFromLineSegment(p, a, b), 1.0f) << p.x << "," << p.y << " " << a.x << "," << a.y << " "
+                                                                   << b.x << "," << b.y;
+    }
+    EXPECT_GT(outside, 50000);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(VXOutsideSegmentBox(VXMakePoint(nan, 0), VXMakePoint(10, 10), VXMakePoint(20, 20)));
+    EXPECT_FALSE(VXOutsideSegmentBox(VXMakePoint(3e6f, 0), VXMakePoint(10, 10), VXMakePoint(20, 20)));
+    EXPECT_TRUE(VXOutsideSegmentBox(VXMakePoint(30, 0), VXMakePoint(10, 10), VXMakePoint(20, 20)));
 }
 
 }  // namespace
