@@ -26,6 +26,7 @@ constexpr size_t kMaxTracePixels = 2000;
 constexpr float kMinTraceSpan = 20.0f;  // shorter traces are pieces of bars, not column edges
 constexpr float kCentreBonus = 12.0f;   // the candidate straight ahead is preferred
 constexpr double kSamePolarityContrast = 0.3;
+constexpr int kMaxGreyStep = 255;  // the largest difference of two greys
 constexpr float kSeedExtensionPercent = 10.0f;
 // Grey levels between the darkest and the lightest pixel of a strip for the frame's
 // edge to be taken as an edge where the strip's pixels there are dark.
@@ -174,10 +175,19 @@ private:
         int polarity = -1;
     };
 
+    // The best of the three candidates across the edge at (x, y): the first of the
+    // highest scores in the order k = -1, 0, 1; polarity -1 when none scores.
     Candidate Best(float x, float y, int bin, VXPoint across, float magnitude, int previousPolarity) const {
-        Candidate best;
+        // The tests that need no greys first: position, magnitude and direction, and
+        // the score before the grey step weighs it.
+        VXPoint points[3];
+        float base[3];
+        bool usable[3];
         for (int k = -1; k <= 1; ++k) {
+            const int i = k + 1;
+            usable[i] = false;
             const VXPoint c = VXMakePoint(x + static_cast<float>(k) * across.x, y + static_cast<float>(k) * across.y);
+            points[i] = c;
             const int col = static_cast<int>(static_cast<double>(c.x) + 0.5);
             const int row = static_cast<int>(static_cast<double>(c.y) + 0.5);
             if (col < 0 || row < 0 || col >= magnitudes_->width || row >= magnitudes_->height) continue;
@@ -187,20 +197,48 @@ private:
             if (value >= kBins) continue;
             const int d = VXCircularDifference(kBins - 1 - value, bin, kBins);
             if (d > kMaxBinDifference) continue;
-
             float score = static_cast<float>(10 - d) * magnitude;
             if (k == 0) score *= kCentreBonus;
+            base[i] = score;
+            usable[i] = true;
+        }
+        // The score and polarity of candidate i.
+        auto weigh = [&](int i, float& score, int& polarity) {
+            const VXPoint c = points[i];
+            score = base[i];
             const int behind = static_cast<int>(grey_.At(c.x - across.x, c.y - across.y));
             const int ahead = static_cast<int>(grey_.At(c.x + across.x, c.y + across.y));
-            const int polarity = behind > ahead ? 1 : 0;
+            polarity = behind > ahead ? 1 : 0;
             // Along one edge the grey step keeps its sign; a stronger step counts more.
             if (previousPolarity == polarity) {
                 score = static_cast<float>(score * std::abs(behind - ahead) * kSamePolarityContrast);
             } else if (previousPolarity != -1) {
                 score = 0.0f;
             }
+        };
+        float centreScore = 0.0f;
+        int centrePolarity = -1;
+        if (usable[1]) weigh(1, centreScore, centrePolarity);
+        // A side candidate scores at most what the strongest grey step (greys lie in
+        // 0 .. 255) would give it, rounded as its score is: one whose bound stays
+        // below the centre's score cannot win, and its greys are not read.
+        auto outscored = [&](int i) {
+            if (!usable[1]) return false;
+            const float bound =
+                previousPolarity == -1 ? base[i] : static_cast<float>(base[i] * kMaxGreyStep * kSamePolarityContrast);
+            return bound < centreScore;
+        };
+        Candidate best;
+        for (int i = 0; i < 3; ++i) {
+            if (!usable[i]) continue;
+            float score = centreScore;
+            int polarity = centrePolarity;
+            if (i != 1) {
+                if (outscored(i)) continue;
+                weigh(i, score, polarity);
+            }
             if (score > best.score) {
-                best.point = c;
+                best.point = points[i];
                 best.score = score;
                 best.polarity = polarity;
             }
