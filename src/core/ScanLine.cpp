@@ -325,6 +325,43 @@ VXLineRows RowsAround(const VXImage* image, const VXPoint& a, const VXPoint& b) 
 
 }  // namespace
 
+void VXLinePositions(float& x, float& y, float dx, float dy, int n, float* xs, float* ys) {
+    // x and y side by side in one vector of two lanes: each lane adds its own step with
+    // one rounding per addition, as the scalar code rounds it, and one instruction
+    // makes both. The pairs are then parted into the two arrays, four at a time.
+    typedef float Pair __attribute__((vector_size(8)));
+    constexpr int kChunk = 64;
+    float pairs[2 * kChunk];
+    Pair p = {x, y};
+    const Pair d = {dx, dy};
+    for (int from = 0; from < n; from += kChunk) {
+        const int size = std::min(kChunk, n - from);
+        int i = 0;
+        for (; i + 4 <= size; i += 4) {
+            std::memcpy(pairs + 2 * i, &p, sizeof p);
+            p += d;
+            std::memcpy(pairs + 2 * i + 2, &p, sizeof p);
+            p += d;
+            std::memcpy(pairs + 2 * i + 4, &p, sizeof p);
+            p += d;
+            std::memcpy(pairs + 2 * i + 6, &p, sizeof p);
+            p += d;
+        }
+        for (; i < size; ++i) {
+            std::memcpy(pairs + 2 * i, &p, sizeof p);
+            p += d;
+        }
+        float* const outX = xs + from;
+        float* const outY = ys + from;
+        for (int k = 0; k < size; ++k) {
+            outX[k] = pairs[2 * k];
+            outY[k] = pairs[2 * k + 1];
+        }
+    }
+    x = p[0];
+    y = p[1];
+}
+
 void ScanLine::Sample() {
     // Locals: the byte stores below could otherwise alias the line's own fields.
     uint8_t* const* rows = image->rows;
@@ -358,21 +395,7 @@ void ScanLine::Sample() {
                 ys[i] = std::min(y, lastY);
             }
         } else {
-            // The same additions one after another, four positions a round.
-            auto put = [&](int at) {
-                xs[at] = x;
-                ys[at] = y;
-                x += dx;
-                y += dy;
-            };
-            int i = 0;
-            for (; i + 4 <= size; i += 4) {
-                put(i);
-                put(i + 1);
-                put(i + 2);
-                put(i + 3);
-            }
-            for (; i < size; ++i) put(i);
+            VXLinePositions(x, y, dx, dy, size, xs, ys);
         }
         int done = 0;
         if (vector != nullptr)

@@ -34,6 +34,11 @@ struct ScanLineElements {
     int frameEdgeLightRuns = 0;
 };
 
+// The n positions (x, y), (x + dx, y + dy), ... of a line into xs and ys, each the
+// previous plus the step in single precision, as a loop of additions rounds them;
+// x and y become the position after the last.
+void VXLinePositions(float& x, float& y, float dx, float dy, int n, float* xs, float* ys);
+
 class ScanLine {
 public:
     // A line with no samples; Construct samples it.

@@ -752,4 +752,39 @@ TEST(ScanLineKernels, SamplesOfEveryTargetEqualTheScalarForm) {
     }
 }
 
+
+// Positions equal a loop of single-precision additions to the last bit, for any count
+// (whole rounds of four, the rest, more than one part), any start (negative, zero,
+// large) and any steps.
+TEST(ScanLinePositions, EqualOneAdditionAfterAnother) {
+    std::mt19937 random(23);
+    auto uniform = [&random](float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(random() % 1000003u) / 1000003.0f;
+    };
+    auto bitsOf = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<float> xs(300), ys(300);
+    for (int trial = 0; trial < 20000; ++trial) {
+        const float scale = std::array<float, 4>{1.0f, 100.0f, 5000.0f, 1e-3f}[static_cast<size_t>(trial % 4)];
+        float x = uniform(-scale, scale);
+        float y = trial % 7 == 0 ? -0.0f : uniform(-scale, scale);
+        const float dx = trial % 5 == 0 ? 0.0f : uniform(-2.0f, 2.0f);
+        const float dy = uniform(-2.0f, 2.0f);
+        const int n = static_cast<int>(random() % 300u);
+        float ex = x, ey = y;
+        VXLinePositions(x, y, dx, dy, n, xs.data(), ys.data());
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(bitsOf(xs[static_cast<size_t>(i)]), bitsOf(ex)) << "trial " << trial << " position " << i;
+            ASSERT_EQ(bitsOf(ys[static_cast<size_t>(i)]), bitsOf(ey)) << "trial " << trial << " position " << i;
+            ex += dx;
+            ey += dy;
+        }
+        ASSERT_EQ(bitsOf(x), bitsOf(ex)) << "trial " << trial;
+        ASSERT_EQ(bitsOf(y), bitsOf(ey)) << "trial " << trial;
+    }
+}
+
 }  // namespace
