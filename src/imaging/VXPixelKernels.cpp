@@ -66,8 +66,7 @@ int AnglesMagnitudesRow(const uint8_t* up, const uint8_t* mid, const uint8_t* do
     const auto strongEnergy = hn::Set(dw, kStrongEnergy);
     const auto noAngles = hn::Zero(d8);
 
-    int x = 1;
-    for (; x + n <= width - 1; x += n) {
+    auto columns = [&](int x) {
         const auto ul = hn::PromoteTo(dw, hn::LoadU(d8, up + x - 1));
         const auto uc = hn::PromoteTo(dw, hn::LoadU(d8, up + x));
         const auto ur = hn::PromoteTo(dw, hn::LoadU(d8, up + x + 1));
@@ -84,14 +83,20 @@ int AnglesMagnitudesRow(const uint8_t* up, const uint8_t* mid, const uint8_t* do
         hn::StoreU(hn::DemoteTo(d8, hn::IfThenElseZero(strong, scaled)), d8, magnitude + x);
         if (hn::AllFalse(dw, strong)) {
             hn::StoreU(noAngles, d8, angle + x);
-            continue;
+            return;
         }
         hn::StoreU(AngleBins(di, hn::PromoteTo(di, hn::LowerHalf(dh, gx)), hn::PromoteTo(di, hn::LowerHalf(dh, gy))),
                    hn::Rebind<uint8_t, decltype(di)>(), angle + x);
         hn::StoreU(AngleBins(di, hn::PromoteTo(di, hn::UpperHalf(dh, gx)), hn::PromoteTo(di, hn::UpperHalf(dh, gy))),
                    hn::Rebind<uint8_t, decltype(di)>(), angle + x + half);
-    }
-    return x;
+    };
+    if (width - 1 - n < 1) return 1;
+    int x = 1;
+    for (; x + n <= width - 1; x += n) columns(x);
+    // The last columns overlap the ones before: each output depends on the three rows
+    // only, so a column written twice gets the same bytes.
+    if (x < width - 1) columns(width - 1 - n);
+    return width - 1;
 }
 #endif
 
@@ -120,42 +125,54 @@ HWY_INLINE V FloorMean(D d, V a, V b) {
 int HalveRows(const uint8_t* top, const uint8_t* bottom, uint8_t* out, int count) {
     const hn::ScalableTag<uint8_t> d8;
     const int n = static_cast<int>(hn::Lanes(d8));
-    int x = 0;
-    for (; x + n <= count; x += n) {
+    auto columns = [&](int x) {
         hn::Vec<decltype(d8)> a, b, c, d;
         hn::LoadInterleaved2(d8, top + 2 * x, a, b);
         hn::LoadInterleaved2(d8, bottom + 2 * x, c, d);
         hn::StoreU(FloorMean(d8, FloorMean(d8, a, b), FloorMean(d8, c, d)), d8, out + x);
-    }
-    return x;
+    };
+    if (count < n) return 0;
+    int x = 0;
+    for (; x + n <= count; x += n) columns(x);
+    // The last columns overlap the ones before (out is apart from the rows it reads).
+    if (x < count) columns(count - n);
+    return count;
 }
 
 int DoubleRow(const uint8_t* row, int first, int columns, uint8_t* out) {
     const hn::ScalableTag<uint8_t> d8;
     const int n = static_cast<int>(hn::Lanes(d8));
-    int x = first;
-    for (; x + n <= columns; x += n) {
+    auto pairs = [&](int x) {
         const auto before = hn::LoadU(d8, row + x - 1);
         const auto here = hn::LoadU(d8, row + x);
         const auto after = hn::LoadU(d8, row + x + 1);
         const auto even = FloorMean(d8, FloorMean(d8, before, here), here);
         const auto odd = FloorMean(d8, here, FloorMean(d8, here, after));
         hn::StoreInterleaved2(even, odd, d8, out + 2 * x);
-    }
-    return x;
+    };
+    if (columns - n < first) return first;
+    int x = first;
+    for (; x + n <= columns; x += n) pairs(x);
+    // The last columns overlap the ones before (out is apart from the row it reads).
+    if (x < columns) pairs(columns - n);
+    return columns;
 }
 
 int BlendRows(const uint8_t* above, const uint8_t* current, const uint8_t* below, uint8_t* even, uint8_t* odd,
               int count) {
     const hn::ScalableTag<uint8_t> d8;
     const int n = static_cast<int>(hn::Lanes(d8));
-    int k = 0;
-    for (; k + n <= count; k += n) {
+    auto columns = [&](int k) {
         const auto p = hn::LoadU(d8, current + k);
         hn::StoreU(FloorMean(d8, p, FloorMean(d8, hn::LoadU(d8, above + k), p)), d8, even + k);
         hn::StoreU(FloorMean(d8, p, FloorMean(d8, hn::LoadU(d8, below + k), p)), d8, odd + k);
-    }
-    return k;
+    };
+    if (count < n) return 0;
+    int k = 0;
+    for (; k + n <= count; k += n) columns(k);
+    // The last columns overlap the ones before (the outputs are apart from the inputs).
+    if (k < count) columns(count - n);
+    return count;
 }
 
 size_t StretchLevels(uint8_t* pixels, size_t n, int low, int factor) {
