@@ -17,6 +17,9 @@ constexpr int kMagnitudeFloor = 9;  // only magnitudes above this count
 constexpr uint64_t kLowBytes = 0x7F7F7F7F7F7F7F7Fu;
 constexpr uint64_t kTopBits = 0x8080808080808080u;
 constexpr uint64_t kToTopBit = 0x0101010101010101u * (0x80 - (kMagnitudeFloor + 1));
+// The same for angle bytes of VX_kAngleBins and more.
+static_assert(VX_kAngleBins < 0x80, "bins are told from the low seven bits of a byte");
+constexpr uint64_t kToOutsideBins = 0x0101010101010101u * (0x80 - VX_kAngleBins);
 // Neighbour bins weigh 0.75 and the sum is divided by 2.5: the same in quarters.
 constexpr int kSideWeight = 3;
 constexpr int kCentreWeight = 4;
@@ -146,24 +149,28 @@ VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
     return block;
 }
 
-// True when one of the eight magnitudes from m is above the floor.
-inline bool EightAboveFloor(const uint8_t* m) {
-    uint64_t eight;
-    std::memcpy(&eight, m, sizeof eight);
-    return ((((eight & kLowBytes) + kToTopBit) | eight) & kTopBits) != 0;
+// The top bit of each of eight bytes that is above the floor (a byte of 128 or more has
+// it already; below that, adding kToTopBit to the low seven bits carries into it).
+inline uint64_t AboveFloorBits(uint64_t eight) { return (((eight & kLowBytes) + kToTopBit) | eight) & kTopBits; }
+
+// The top bit of each of eight angle bytes outside the bins, the same way.
+inline uint64_t OutsideBinsBits(uint64_t eight) { return (((eight & kLowBytes) + kToOutsideBins) | eight) & kTopBits; }
+
+// Eight (or four) bytes from p as one word.
+template <typename Word>
+inline Word Load(const uint8_t* p) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
 // True when one of the n magnitudes from m is above the floor.
 bool AnyAboveFloor(const uint8_t* m, int n) {
     int x = 0;
     for (; x + 8 <= n; x += 8)
-        if (EightAboveFloor(m + x)) return true;
+        if (AboveFloorBits(Load<uint64_t>(m + x)) != 0) return true;
     if (x + 4 <= n) {
-        uint32_t four;
-        std::memcpy(&four, m + x, sizeof four);
-        if ((((four & static_cast<uint32_t>(kLowBytes)) + static_cast<uint32_t>(kToTopBit)) | four) &
-            static_cast<uint32_t>(kTopBits))
-            return true;
+        if (AboveFloorBits(Load<uint32_t>(m + x)) != 0) return true;
         x += 4;
     }
     for (; x < n; ++x)
@@ -188,41 +195,76 @@ const VXdataOfBlocks& FlatBlockData() {
     return kFlat;
 }
 
-// The description of the block whose top left pixel is (left, top), counting its pixels.
+// The largest magnitude of the block whose top left pixel is m.
+int BlockMaximum(const uint8_t* m, int stride, int blockSize) {
+    uint8_t most = 0;
+    for (int y = 0; y < blockSize; ++y, m += stride)
+        for (int x = 0; x < blockSize; ++x) most = std::max(most, m[x]);
+    return most;
+}
+
+// The larger of most and the block's counted magnitudes (above the floor, with a bin).
+int StrongestCounted(const uint8_t* a, const uint8_t* m, int stride, int blockSize, int most) {
+    for (int y = 0; y < blockSize; ++y, a += stride, m += stride)
+        for (int x = 0; x < blockSize; ++x)
+            if (m[x] > kMagnitudeFloor && a[x] < VX_kAngleBins) most = std::max(most, static_cast<int>(m[x]));
+    return most;
+}
+
+// The description of the block whose top left pixel is (left, top), counting its pixels;
+// some pixel of the block is above the floor, and blockMaximum is the largest magnitude
+// among all of them.
 VXdataOfBlocks CountedBlock(const VXImage* angles, const VXImage* magnitudes, int blockSize, int top, int left,
-                            int* maxMagnitude) {
-    // Without branches: edge and flat pixels mix unpredictably, and a skipped pixel
-    // adds to a spare bin instead. Neighbouring pixels add to separate copies of the
-    // histogram, so that repeated bins do not wait on each other's stores.
+                            int blockMaximum, int* maxMagnitude) {
+    // Without a branch per pixel: edge and flat pixels mix unpredictably, and a pixel not
+    // counted adds to a spare bin instead. Neighbouring pixels add to separate copies of
+    // the histogram, so that repeated bins do not wait on each other's stores.
     const int stride = angles->width;
     constexpr int kSpareBin = VX_kAngleBins;
     int copies[4][VX_kAngleBins + 1] = {};
-    int strongest = *maxMagnitude;
-    auto add = [&](const uint8_t* a, const uint8_t* m, int x) {
-        const int magnitude = m[x];
-        // A bin outside 0..35 cannot come from the gradient images; never index with it.
-        const bool counted = magnitude > kMagnitudeFloor && a[x] < VX_kAngleBins;
-        copies[x & 3][counted ? a[x] : kSpareBin] += magnitude;
-        strongest = counted && magnitude > strongest ? magnitude : strongest;
+    // Set when a pixel above the floor has no bin: only then can the strongest counted
+    // magnitude fall short of the block's largest.
+    uint64_t uncounted = 0;
+    // A group of pixels at or below the floor adds nothing (most of a frame is flat) and
+    // is passed over. Otherwise the group's bins (the spare one where a pixel is not
+    // counted) are formed together, byte by byte.
+    auto addGroup = [&](auto word, const uint8_t* a, const uint8_t* m) {
+        using Word = decltype(word);
+        constexpr Word kOnes = static_cast<Word>(0x0101010101010101u);
+        const Word above = static_cast<Word>(AboveFloorBits(Load<Word>(m)));
+        if (above == 0) return;
+        const Word group = Load<Word>(a);
+        const Word outside = static_cast<Word>(OutsideBinsBits(group));
+        uncounted |= above & outside;
+        const Word keep = static_cast<Word>(((above & ~outside) >> 7) * 0xFF);
+        const Word bins = static_cast<Word>((group & keep) | (kOnes * kSpareBin & ~keep));
+        uint8_t bin[sizeof(Word)];
+        std::memcpy(bin, &bins, sizeof bin);
+        for (size_t i = 0; i < sizeof(Word); ++i) copies[i & 3][bin[i]] += m[i];
     };
     for (int y = top; y < top + blockSize; ++y) {
         const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
         const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
         int x = 0;
-        for (; x + 8 <= blockSize; x += 8) {
-            // Eight pixels in a row at or below the floor add nothing: most of a frame is
-            // flat.
-            if (EightAboveFloor(m + x))
-                for (int i = 0; i < 8; ++i) add(a, m, x + i);
-        }
+        for (; x + 8 <= blockSize; x += 8) addGroup(uint64_t{}, a + x, m + x);
         if (x + 4 <= blockSize) {
-            if (AnyAboveFloor(m + x, 4))
-                for (int i = 0; i < 4; ++i) add(a, m, x + i);
+            addGroup(uint32_t{}, a + x, m + x);
             x += 4;
         }
-        for (; x < blockSize; ++x) add(a, m, x);
+        for (; x < blockSize; ++x) {
+            const bool above = m[x] > kMagnitudeFloor;
+            // A bin outside 0..35 cannot come from the gradient images; never index with it.
+            const bool inBins = a[x] < VX_kAngleBins;
+            uncounted |= static_cast<uint64_t>(above && !inBins);
+            copies[x & 3][above && inBins ? a[x] : kSpareBin] += m[x];
+        }
     }
-    *maxMagnitude = strongest;
+    // With every pixel above the floor counted, the strongest counted one is the block's
+    // largest.
+    *maxMagnitude = uncounted == 0 ? std::max(*maxMagnitude, blockMaximum)
+                                   : StrongestCounted(angles->data + static_cast<size_t>(top) * stride + left,
+                                                      magnitudes->data + static_cast<size_t>(top) * stride + left,
+                                                      stride, blockSize, *maxMagnitude);
     int bins[VX_kAngleBins];
     for (int i = 0; i < VX_kAngleBins; ++i) bins[i] = (copies[0][i] + copies[1][i]) + (copies[2][i] + copies[3][i]);
     return BlockFromBins(bins, blockSize);
@@ -237,9 +279,9 @@ VXdataOfBlocks BarcodeRegions::GetAngleHistogramAndBlockData(VXImage* angles, VX
     const int top = y0 + row * blockSize;
     const int left = x0 + col * blockSize;
     // Many blocks of a frame are flat: they are described without counting.
-    if (FlatBlock(magnitudes->data + static_cast<size_t>(top) * stride + left, stride, blockSize))
-        return FlatBlockData();
-    return CountedBlock(angles, magnitudes, blockSize, top, left, maxMagnitude);
+    const uint8_t* m = magnitudes->data + static_cast<size_t>(top) * stride + left;
+    if (FlatBlock(m, stride, blockSize)) return FlatBlockData();
+    return CountedBlock(angles, magnitudes, blockSize, top, left, BlockMaximum(m, stride, blockSize), maxMagnitude);
 }
 
 void BarcodeRegions::GetBlockRowData(VXImage* angles, VXImage* magnitudes, const BlockGrid& grid, int row,
@@ -273,8 +315,10 @@ void BarcodeRegions::GetBlockRowData(VXImage* angles, VXImage* magnitudes, const
             for (int x = done; x < count; ++x) maxima[x] = std::max(maxima[x], m[x]);
         }
         for (int k = 0; k < blocks; ++k) {
-            out[c0 + k] = AnyAboveFloor(maxima + k * blockSize, blockSize)
-                              ? CountedBlock(angles, magnitudes, blockSize, top, left + k * blockSize, maxMagnitude)
+            const uint8_t* columns = maxima + k * blockSize;
+            out[c0 + k] = AnyAboveFloor(columns, blockSize)
+                              ? CountedBlock(angles, magnitudes, blockSize, top, left + k * blockSize,
+                                             *std::max_element(columns, columns + blockSize), maxMagnitude)
                               : FlatBlockData();
         }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -158,6 +159,56 @@ TEST(BlockHistogramMagnitude, BinOutsideRangeIsIgnored) {
     const VXdataOfBlocks b = images.Block(&maxMagnitude);
     EXPECT_EQ(maxMagnitude, 100);
     EXPECT_FLOAT_EQ(b.peak, 280.0f);
+}
+
+// A block's description and the strongest magnitude it adds depend on which bin each
+// magnitude falls in, never on where in the block a pixel lies: blocks of random pixels
+// (flat, at the floor, strong, of 128 and more, some with bins outside the range) give
+// the same description when their pixels are shuffled, and the strongest magnitude is
+// the largest among the pixels above the floor that have a bin.
+TEST(BlockHistogramMagnitude, DescriptionAndStrongestFollowThePixelsNotTheirPlaces) {
+    const int values[] = {0, 0, 0, 5, 9, 10, 11, 20, 64, 127, 128, 129, 200, 255};
+    std::mt19937 rng(5);
+    for (int blockSize : {7, 12, 24}) {
+        for (int trial = 0; trial < 60; ++trial) {
+            const int n = blockSize * blockSize;
+            const int outsideEvery = trial % 3 == 0 ? 0 : 5 + trial % 20;  // some blocks have only real bins
+            std::vector<int> bins(static_cast<size_t>(n)), mags(static_cast<size_t>(n));
+            int strongest = 0;
+            for (int i = 0; i < n; ++i) {
+                const bool outside = outsideEvery > 0 && static_cast<int>(rng() % static_cast<unsigned>(outsideEvery)) == 0;
+                bins[static_cast<size_t>(i)] = outside ? 36 + static_cast<int>(rng() % 220u) : static_cast<int>(rng() % 36u);
+                mags[static_cast<size_t>(i)] = values[rng() % (sizeof values / sizeof values[0])];
+                if (!outside && mags[static_cast<size_t>(i)] > 9) strongest = std::max(strongest, mags[static_cast<size_t>(i)]);
+            }
+            std::vector<int> order(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+            std::shuffle(order.begin(), order.end(), rng);
+            auto describe = [&](bool shuffled, int* maxMagnitude) {
+                auto pixel = [&](const std::vector<int>& v) {
+                    return [&, shuffled](int x, int y) {
+                        const int i = y * blockSize + x;
+                        return v[static_cast<size_t>(shuffled ? order[static_cast<size_t>(i)] : i)];
+                    };
+                };
+                ImagePtr angles = MakeImage(blockSize, blockSize, pixel(bins));
+                ImagePtr magnitudes = MakeImage(blockSize, blockSize, pixel(mags));
+                return BarcodeRegions::GetAngleHistogramAndBlockData(angles.get(), magnitudes.get(), blockSize, 0, 0,
+                                                                     0, 0, maxMagnitude);
+            };
+            int inPlace = 0, moved = 0;
+            const VXdataOfBlocks a = describe(false, &inPlace);
+            const VXdataOfBlocks b = describe(true, &moved);
+            SCOPED_TRACE("block " + std::to_string(blockSize) + " trial " + std::to_string(trial));
+            EXPECT_EQ(inPlace, strongest);
+            EXPECT_EQ(moved, strongest);
+            EXPECT_EQ(a.type, b.type);
+            EXPECT_EQ(a.angle, b.angle);
+            EXPECT_EQ(a.angle2, b.angle2);
+            EXPECT_EQ(a.peak, b.peak);
+            EXPECT_EQ(a.peak2, b.peak2);
+        }
+    }
 }
 
 struct GridCase {
