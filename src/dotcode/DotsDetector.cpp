@@ -7,6 +7,7 @@
 #include "core/VXDrawing.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
+#include "dotcode/DotRowRuns.h"
 
 namespace {
 
@@ -376,8 +377,7 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
                 // only grows it: the run that ended before it was just closed, and a
                 // candidate is tested only where a run ends. (The marks are read after
                 // the test above, which may have painted some on this row.)
-                int next = c + 1;
-                while (next < end && marks[next] == 0 && (row[next] < t ? 1 : 0) == kind) ++next;
+                const int next = VXDotRunEnd(row, marks, c + 1, end, t, kind);
                 current.length += next - 1 - c;
                 c = next - 1;
                 current.last = c;
