@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/VXDrawing.h"
@@ -32,13 +33,10 @@ __attribute__((always_inline)) inline float InnerBilinear(uint8_t* const* rows, 
     return upper + (lower - upper) * ay;
 }
 
-// Bilinear grey value at (x, y): integer parts by truncation, the neighbours clamped to
-// the image so that a walk ending on the last row or column reads nothing outside it.
-float Bilinear(const VXImage* image, float x, float y) {
+// Bilinear of a point on the image's last row or column, or beyond it.
+float ClampedBilinear(const VXImage* image, float x, float y) {
     const int w = image->width;
     const int h = image->height;
-    if (x >= 0.0f && y >= 0.0f && x < static_cast<float>(w - 1) && y < static_cast<float>(h - 1))
-        return InnerBilinear(image->rows, x, y);
     int ix = static_cast<int>(std::clamp(x, 0.0f, static_cast<float>(w - 1)));
     int iy = static_cast<int>(std::clamp(y, 0.0f, static_cast<float>(h - 1)));
     const float ax = std::clamp(x - static_cast<float>(ix), 0.0f, 1.0f);
@@ -50,6 +48,15 @@ float Bilinear(const VXImage* image, float x, float y) {
     const float top = p00 + (p10 - p00) * ax;
     const float bottom = p01 + (p11 - p01) * ax;
     return top + (bottom - top) * ay;
+}
+
+// Bilinear grey value at (x, y): integer parts by truncation, the neighbours clamped to
+// the image so that a walk ending on the last row or column reads nothing outside it.
+// (Inlined: the dot measures read a centre's grey at every position they try.)
+__attribute__((always_inline)) inline float Bilinear(const VXImage* image, float x, float y) {
+    if (x >= 0.0f && y >= 0.0f && x < static_cast<float>(image->width - 1) && y < static_cast<float>(image->height - 1))
+        return InnerBilinear(image->rows, x, y);
+    return ClampedBilinear(image, x, y);
 }
 
 // The frame's pixels in an image, the padding of the working image beyond them
@@ -287,10 +294,36 @@ struct PolarityTest {
           threshold(threshold_) {}
     __attribute__((always_inline)) bool operator()(int x, int y) const {
         if (x < 0 || y < 0 || x >= w || y >= h) return false;
+        return Inside(x, y);
+    }
+    // The test of a pixel known to lie among those a dot may cover.
+    __attribute__((always_inline)) bool Inside(int x, int y) const {
         const bool dark = image->rows[y][x] < threshold;
         return kind == 1 ? dark : !dark;
     }
+    // Whether every pixel up to `steps` steps of (dx, dy) from (x, y), either way, lies
+    // among them: a walk that goes no further needs no bounds test.
+    bool HoldsWalk(int x, int y, int dx, int dy, int steps) const {
+        const long long rx = static_cast<long long>(steps) * std::abs(static_cast<long long>(dx));
+        const long long ry = static_cast<long long>(steps) * std::abs(static_cast<long long>(dy));
+        return x - rx >= 0 && y - ry >= 0 && x + rx < w && y + ry < h;
+    }
 };
+
+// The run through (x, y) along (dx, dy) of the pixels `test` accepts: back at most n
+// steps and, with the centre, no longer than `limit`. False when it is longer; every
+// pixel read lies within max(limit, n) steps of the centre.
+template <class Test>
+__attribute__((always_inline)) inline bool RunThrough(const Test& test, int x, int y, int dx, int dy, int limit, int n,
+                                                      int& back, int& forward) {
+    back = 0;
+    while (test(x - (back + 1) * dx, y - (back + 1) * dy))
+        if (++back >= n) return false;
+    forward = 0;
+    while (test(x + (forward + 1) * dx, y + (forward + 1) * dy))
+        if (1 + back + ++forward >= limit + 1) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -426,12 +459,13 @@ int DotsDetector::CheckLine(DotsDetectorConfig& config, int kind, int threshold,
     const PolarityTest hasPolarity(image, config, kind, threshold);
     const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
     const int n = std::max(limit, 1);
-    int back = 0;
-    while (hasPolarity(x - (back + 1) * dx, y - (back + 1) * dy))
-        if (++back >= n) return 0;
-    int forward = 0;
-    while (hasPolarity(x + (forward + 1) * dx, y + (forward + 1) * dy))
-        if (1 + back + ++forward >= limit + 1) return 0;
+    int back = 0, forward = 0;
+    // Most candidates lie well inside: their walks read without a bounds test.
+    const bool run = hasPolarity.HoldsWalk(x, y, dx, dy, n)
+                         ? RunThrough([&](int px, int py) { return hasPolarity.Inside(px, py); }, x, y, dx, dy,
+                                      limit, n, back, forward)
+                         : RunThrough(hasPolarity, x, y, dx, dy, limit, n, back, forward);
+    if (!run) return 0;
     int len = 1 + back + forward;
     if (dx != 0 && dy != 0) len = static_cast<int>(len * 1.414 + 0.5);
     if (len < size / 2 || len > limit) return 0;
@@ -449,12 +483,12 @@ int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int thres
     const PolarityTest hasPolarity(image, config, kind, threshold);
     // Out along (ux, uy), then back along (-ux, -uy); the run counts the centre.
     auto diagonal = [&](int ux, int uy) {
-        int out = 0;
-        while (hasPolarity(x + (out + 1) * ux, y + (out + 1) * uy))
-            if (++out >= n) return 0;
-        int back = 0;
-        while (hasPolarity(x - (back + 1) * ux, y - (back + 1) * uy))
-            if (1 + out + ++back >= limit + 1) return 0;
+        int out = 0, back = 0;
+        const bool run = hasPolarity.HoldsWalk(x, y, ux, uy, n)
+                             ? RunThrough([&](int px, int py) { return hasPolarity.Inside(px, py); }, x, y, -ux, -uy,
+                                          limit, n, out, back)
+                             : RunThrough(hasPolarity, x, y, -ux, -uy, limit, n, out, back);
+        if (!run) return 0;
         const int len = static_cast<int>((1 + out + back) * 1.414 + 0.5);
         return half <= len && len <= limit ? 1 : 0;
     };
@@ -575,11 +609,22 @@ float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, i
     float best = 0.0f;
     float bestX = x, bestY = y;
     int bestThreshold = threshold;
+    // The thresholds in range whose centre test is the easiest to pass: a centre that
+    // fails it fails every one (light dots need v >= t, dark ones v <= t).
+    bool anyInRange = false;
+    int easiest = 0;
+    for (int i = 0; i < count; ++i) {
+        const int t = thresholds[i];
+        if (t < config.lowThreshold || t > config.highThreshold) continue;
+        easiest = !anyInRange ? t : (kind == 0 ? std::min(easiest, t) : std::max(easiest, t));
+        anyInRange = true;
+    }
+    if (!anyInRange) return 0.0f;
     auto measureAt = [&](float px, float py) {
         // The centre's grey decides most positions under every threshold at once: a
         // prediction that missed its dot mostly lands on the background.
         float v = 0.0f;
-        if (!CentreGrey(config, image, px, py, v)) return false;
+        if (!CentreGrey(config, image, px, py, v) || !CentreOnDot(v, kind, easiest)) return false;
         for (int i = 0; i < count; ++i) {
             const int t = thresholds[i];
             if (t < config.lowThreshold || t > config.highThreshold || !CentreOnDot(v, kind, t)) continue;
