@@ -46,9 +46,9 @@ TEST(DotRowRuns, StopsOnTheOtherPolarityAndOnMarks) {
     EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 0, 48, 100, 1), 37);
     EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 0, 48, 100, 0), 0);
     EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 37, 48, 100, 0), 38);
-    // A threshold of 11 still counts grey 10 as dark, 10 does not.
+    // A threshold of 11 still counts grey 10 as dark; under 10 the whole row is light.
     EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 0, 48, 11, 1), 37);
-    EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 0, 48, 10, 0), 37);
+    EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 0, 48, 10, 0), 48);
     marks[20] = 3;
     EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 0, 48, 100, 1), 20);
     EXPECT_EQ(VXDotRunEnd(row.data(), marks.data(), 21, 30, 100, 1), 30);
