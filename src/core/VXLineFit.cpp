@@ -42,6 +42,36 @@ void SetCoefficients(VXLine& line, const Regression& r) {
     line.valid = 1;
 }
 
+// Distances of points from the line through a and b: the values VXPointDistanceFromLine
+// gives, in the same operations, with the terms that depend on the line alone worked
+// out once for the many points measured against it.
+class LineDistance {
+public:
+    LineDistance(VXPoint a, VXPoint b) : a_(a), b_(b) {
+        dy_ = a.y - b.y;
+        dx_ = b.x - a.x;
+        const float s = dx_ * dx_ + dy_ * dy_;
+        // A line too short to give a direction is measured as its first point, by the
+        // general routine.
+        full_ = static_cast<double>(s) > kMinLineLengthSquared;
+        if (!full_) return;
+        ab_ = a.x * b.y;
+        ba_ = a.y * b.x;
+        inverseLength_ = VXFastInverseSqrt(s);
+    }
+
+    float operator()(VXPoint p) const {
+        if (!full_) return VXPointDistanceFromLine(p, a_, b_);
+        return std::fabs(p.x * dy_ + p.y * dx_ + ab_ - ba_) * inverseLength_;
+    }
+
+private:
+    static constexpr double kMinLineLengthSquared = 0.1;  // as VXPointDistanceFromLine's
+    VXPoint a_, b_;
+    float dx_ = 0.0f, dy_ = 0.0f, ab_ = 0.0f, ba_ = 0.0f, inverseLength_ = 0.0f;
+    bool full_ = false;
+};
+
 }  // namespace
 
 VXLine VXSolveStraightFit(const VXStraightSums& s, int forceYonX) {
@@ -86,10 +116,11 @@ VXLine VXLineFromPointsArrayWithCorrection(std::vector<VXPoint>* points, int for
         VXLine fit = VXLineFromPointsArrayWeight(points, forceYonX);
         if (!fit.valid) return failed;
 
+        const LineDistance distance(fit.start, fit.end);
         float farthest = -1.0f;
         size_t farthestIndex = points->size();
         for (size_t i = 0; i < points->size(); ++i) {
-            const float d = VXPointDistanceFromLine((*points)[i], fit.start, fit.end);
+            const float d = distance((*points)[i]);
             if (d > farthest) {
                 farthest = d;
                 farthestIndex = i;

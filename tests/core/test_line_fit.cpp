@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "PointsForTests.h"
+#include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
 
 namespace {
@@ -108,6 +111,62 @@ TEST(StraightFitWithCorrection, FailsWhenTooFewPointsRemainOrAreGiven) {
         EXPECT_EQ(line.start.x, 0.0f);
         EXPECT_EQ(line.end.x, 0.0f);
         EXPECT_EQ(row.points.size(), row.sizeAfter);
+    }
+}
+
+// The correction measured each point with VXPointDistanceFromLine; it now works out
+// the line's own terms once. The same points must go and the same line come out, to
+// the bit, on rows with outliers, on steep rows and on clusters so tight that the
+// fitted line is shorter than the distance routine's minimum.
+VXLine CorrectedByGeneralDistance(std::vector<VXPoint>* points, int minPoints, float maxDistance) {
+    const VXLine failed;
+    if (static_cast<long long>(points->size()) < minPoints) return failed;
+    for (;;) {
+        VXLine fit = VXLineFromPointsArrayWeight(points, 0);
+        if (!fit.valid) return failed;
+        float farthest = -1.0f;
+        size_t farthestIndex = points->size();
+        for (size_t i = 0; i < points->size(); ++i) {
+            const float d = VXPointDistanceFromLine((*points)[i], fit.start, fit.end);
+            if (d > farthest) {
+                farthest = d;
+                farthestIndex = i;
+            }
+        }
+        if (farthestIndex == points->size() || !(farthest > maxDistance)) return fit;
+        points->erase(points->begin() + static_cast<std::ptrdiff_t>(farthestIndex));
+        if (static_cast<long long>(points->size()) < minPoints) return failed;
+    }
+}
+
+TEST(StraightFitWithCorrection, MeasuresAsTheGeneralDistanceDoes) {
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int kind = trial % 3;  // 0 flat, 1 steep, 2 a tight cluster
+        const float x0 = 200.0f * unit(random), y0 = 200.0f * unit(random);
+        const float slope = kind == 1 ? 3.0f + 20.0f * unit(random) : 2.0f * unit(random) - 1.0f;
+        const float spread = kind == 2 ? 0.05f : 40.0f + 100.0f * unit(random);
+        const float noise = kind == 2 ? 0.1f : 1.5f * unit(random);
+        std::vector<VXPoint> points;
+        const int n = 8 + static_cast<int>(40.0f * unit(random));
+        for (int i = 0; i < n; ++i) {
+            const float t = spread * unit(random);
+            VXPoint p = kind == 1 ? P(x0 + t / slope, y0 + t) : P(x0 + t, y0 + slope * t);
+            p.y += noise * (unit(random) - 0.5f);
+            if (unit(random) < 0.15f) p.y += 30.0f * (unit(random) - 0.5f);  // an outlier
+            p.weight = 1.01f + 12.0f * unit(random);
+            points.push_back(p);
+        }
+        std::vector<VXPoint> expectedPoints = points;
+        const int minPoints = 5 + trial % 7;
+        const float maxDistance = kind == 2 ? 0.01f : 0.5f + 3.0f * unit(random);
+        const VXLine expected = CorrectedByGeneralDistance(&expectedPoints, minPoints, maxDistance);
+        const VXLine line = VXLineFromPointsArrayWithCorrection(&points, 0, minPoints, maxDistance);
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(std::memcmp(&line, &expected, sizeof line), 0);
+        ASSERT_EQ(points.size(), expectedPoints.size());
+        ASSERT_EQ(std::memcmp(points.data(), expectedPoints.data(), points.size() * sizeof(VXPoint)), 0);
     }
 }
 
