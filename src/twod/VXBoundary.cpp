@@ -2,6 +2,7 @@
 // region's centre until its sides lie on the quiet zone, then fitted to the edge.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/VXBilinear.h"
@@ -336,7 +337,8 @@ bool VXCommon2D::StartSquare(const VXRegion* region, float sizePercent, VXPoint*
 }
 
 Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
-                                              float sizePercent, int threshold, int polarity) {
+                                              float sizePercent, int threshold, int polarity,
+                                              VXBoundarySides* sides) {
     Boundary2DResult result;
     if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
     const int step = GrowthStep(config->decodingSpeed);
@@ -361,7 +363,8 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
         Boundary2DResult grown;
         grown.found = 1;
         grown.polarity = p;
-        const VXQuad aligned = AlignBoundaryByProximity(g.corners, image, threshold, p);
+        const VXQuad aligned = sides != nullptr ? sides->Align(g.corners, image, threshold, p)
+                                                : AlignBoundaryByProximity(g.corners, image, threshold, p);
         if (aligned.valid == 1) {
             grown.quad = aligned;
             grown.aligned = 1;
@@ -613,6 +616,60 @@ std::vector<SideFit> SidesOf(const VXPoint* corners, const VXImage* image) {
 }
 
 }  // namespace
+
+// The probes of a square's four sides, and what they were built on.
+struct VXBoundarySides::Square {
+    const VXImage* image = nullptr;
+    uint8_t** rows = nullptr;
+    int columns = 0;
+    int rowCount = 0;
+    int width = 0;
+    int height = 0;
+    float corners[8] = {};
+    std::vector<SideFit> sides;
+
+    // Built on these corners of this image: the same probes, reading the same greys.
+    bool Holds(const VXPoint* at, const VXImage* on) const {
+        float xy[8];
+        for (int c = 0; c < 4; ++c) {
+            xy[2 * c] = at[c].x;
+            xy[2 * c + 1] = at[c].y;
+        }
+        return on != nullptr && image == on && rows == on->rows && columns == VXFrameColumns(on) && rowCount == VXFrameRows(on) &&
+               width == on->width && height == on->height && std::memcmp(corners, xy, sizeof xy) == 0;
+    }
+};
+
+VXBoundarySides::VXBoundarySides() = default;
+VXBoundarySides::~VXBoundarySides() = default;
+VXBoundarySides::VXBoundarySides(const VXBoundarySides&) {}
+VXBoundarySides& VXBoundarySides::operator=(const VXBoundarySides& other) {
+    if (this != &other) Release();
+    return *this;
+}
+void VXBoundarySides::Release() { square_.reset(); }
+
+VXQuad VXBoundarySides::Align(VXPoint* corners, VXImage* image, int threshold, int polarity) {
+    std::unique_ptr<Square>& square = square_;
+    if (!square || !square->Holds(corners, image)) {
+        square.reset();
+        square = std::make_unique<Square>();
+        square->sides = SidesOf(corners, image);
+        square->image = image;
+        if (image != nullptr) {
+            square->rows = image->rows;
+            square->columns = VXFrameColumns(image);
+            square->rowCount = VXFrameRows(image);
+            square->width = image->width;
+            square->height = image->height;
+        }
+        for (int c = 0; c < 4; ++c) {
+            square->corners[2 * c] = corners[c].x;
+            square->corners[2 * c + 1] = corners[c].y;
+        }
+    }
+    return AlignedQuad(square->sides, threshold, polarity);
+}
 
 VXQuad VXCommon2D::AlignBoundaryByProximity(VXPoint* corners, VXImage* image, int threshold, int polarity) {
     std::vector<SideFit> sides = SidesOf(corners, image);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -23,6 +24,29 @@ struct BullseyeLine {
 
 class VXFinderRays;
 
+// What boundary detection keeps from one call to the next: the side probes of the last
+// square it fitted, with the grey values they have read and the lines fitted at the
+// last threshold. The thresholds of one attempt often grow the same square again, and
+// its sides then read nothing twice. Its holder keeps it only while the image's pixels
+// stay as they are, and releases it after. A copy starts empty.
+class VXBoundarySides {
+public:
+    VXBoundarySides();
+    ~VXBoundarySides();
+    VXBoundarySides(const VXBoundarySides&);
+    VXBoundarySides& operator=(const VXBoundarySides&);
+
+    void Release();
+
+private:
+    friend class VXCommon2D;
+    struct Square;
+    // The quad of AlignBoundaryByProximity, from the kept probes when they were built on
+    // the same corners of the same image, else from new ones kept in their place.
+    VXQuad Align(VXPoint* corners, VXImage* image, int threshold, int polarity);
+    std::unique_ptr<Square> square_;
+};
+
 class VXCommon2D {
 public:
     static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
@@ -41,8 +65,11 @@ public:
     // side lies on the quiet zone of the symbol of the given polarity (-1: dark modules
     // first, then light ones), then fits the sides to the symbol's edge. Positions are in
     // pixel-index coordinates. `found` 0 when no polarity grew a closed outline.
+    // With `sides`, a square grown to the corners of the square fitted last on the same
+    // image is fitted from the probes kept there (the same result).
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
-                                             float sizePercent, int threshold, int polarity);
+                                             float sizePercent, int threshold, int polarity,
+                                             VXBoundarySides* sides = nullptr);
     // The square the growth starts from: centred on the region, turned to its angle,
     // with corners 1.41 x sizePercent % of the region's shortest side from the centre
     // (pixel-index coordinates, corner 0 first as in the outline). False for a region

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/ImageForTests.h"
@@ -28,9 +29,11 @@ struct Scene {
 // A version 2 QR symbol (any square symbol would do) of 4-pixel modules turned by
 // `degrees`, and a region a little larger than it, as the localiser gives, whose
 // dominant angle matches the symbol's edges.
-Scene Square(float degrees, bool invert, float quietZone = 6.0f, const char* fixture = "qr-v2-L-m0-numeric") {
+Scene Square(float degrees, bool invert, float quietZone = 6.0f, const char* fixture = "qr-v2-L-m0-numeric",
+             float moduleSize = 4.0f, float blurSigma = 0.0f) {
     RenderOptions o;
-    o.moduleSize = 4.0f;
+    o.moduleSize = moduleSize;
+    o.blurSigma = blurSigma;
     o.quietZone = quietZone;
     o.rotationDeg = degrees;
     o.invert = invert;
@@ -119,6 +122,49 @@ TestImage Padded(const GreyImage& frame, int pad) {
     TestImage image(padded);
     image.get()->frame = VXFrameExtent{frame.width, frame.height};
     return image;
+}
+
+// Growing through kept sides gives what growing afresh gives, to the last bit, while
+// the thresholds of an attempt grow the same square again and again, when the square
+// or the image changes between calls (two symbols taken in turn, one of them in a
+// padded working image), and after the sides are released: dark and light symbols,
+// blurred so that their edge pixels lie between the thresholds, of modules wide enough
+// that the probes walk further than a few pixels.
+TEST(DetectBoundaries, ThroughKeptSidesAsAfresh) {
+    NSVexilon::Config config;
+    const int thresholds[] = {128, 168, 88, 128, 148, 108, 240, 20};
+    int aligned = 0;
+    for (const bool invert : {false, true}) {
+        const Scene scenes[2] = {Square(17.0f, invert, 4.0f, "qr-v2-L-m0-numeric", 7.0f, 1.5f), Square(0.0f, invert)};
+        TestImage first(scenes[0].image);
+        TestImage second = Padded(scenes[1].image, 24);
+        VXImage* images[2] = {first.get(), second.get()};
+        VXBoundarySides kept;
+        int call = 0;
+        for (const int polarity : {-1, invert ? 1 : 0}) {
+            for (const int t : thresholds) {
+                // Each image twice in a row, then the other; the sides released now and then.
+                for (int k = 0; k < 4; ++k, ++call) {
+                    const int which = (k / 2) % 2;
+                    if (call % 11 == 10) kept.Release();
+                    VXRegion region = scenes[which].region;
+                    const Boundary2DResult fresh =
+                        VXCommon2D::DetectBoundaries(&config, images[which], &region, 25.0f, t, polarity);
+                    const Boundary2DResult again =
+                        VXCommon2D::DetectBoundaries(&config, images[which], &region, 25.0f, t, polarity, &kept);
+                    const std::string where = std::string(invert ? "light" : "dark") + ", image " +
+                                              std::to_string(which) + ", polarity " + std::to_string(polarity) +
+                                              ", threshold " + std::to_string(t);
+                    ASSERT_EQ(again.found, fresh.found) << where;
+                    ASSERT_EQ(again.aligned, fresh.aligned) << where;
+                    ASSERT_EQ(again.polarity, fresh.polarity) << where;
+                    ASSERT_EQ(std::memcmp(&again.quad, &fresh.quad, sizeof fresh.quad), 0) << where;
+                    aligned += fresh.aligned;
+                }
+            }
+        }
+    }
+    EXPECT_GE(aligned, 40);
 }
 
 // A Data Matrix flush with the frame: the frame's edge stands for its margin, and the

@@ -183,7 +183,7 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int
 Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int) {
     DatamatrixContainer* c = container;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
-                                                      threshold, boundaryMode);
+                                                      threshold, boundaryMode, &boundarySides_);
     if (b.found == 0) return Located(RestartGrowth(threshold, boundaryMode), threshold);
     Boundary2DResult located = Located(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the

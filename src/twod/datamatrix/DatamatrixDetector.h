@@ -6,6 +6,7 @@
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
+#include "twod/VXCommon2D.h"
 #include "twod/VXGridAnalysis.h"
 #include "twod/datamatrix/DatamatrixContainer.h"
 
@@ -46,7 +47,10 @@ public:
     static bool ClosedByFrameEdge(const VXQuad& quad, const VXImage* image);
 
     // Releases what the detector keeps from one boundary to the next.
-    void ReleaseMemos() { gridCounts_.Release(); }
+    void ReleaseMemos() {
+        gridCounts_.Release();
+        boundarySides_.Release();
+    }
 
     DatamatrixContainer* container = nullptr;  // not owned
 
@@ -60,4 +64,6 @@ private:
 
     // The grids counted in this attempt: its thresholds often find one boundary again.
     VXGridCountMemo gridCounts_;
+    // The sides of the square grown last in this attempt: its thresholds often grow it again.
+    VXBoundarySides boundarySides_;
 };
