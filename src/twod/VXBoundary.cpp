@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/VXBilinear.h"
@@ -387,23 +388,17 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
 
 namespace {
 
-// One position of a side probe and its grey value, when it lies in the frame.
-struct ProbeSample {
-    VXPoint at;
-    float grey;
-    bool inside;
-};
-
 // One walk from a point of a side towards the opposite side, pixel by pixel, in
-// search of the first position of the symbol's colour. The positions and their grey
-// values are taken as far as a search has needed them and kept, so that a search at
-// another threshold reads them again (a probe takes only what was walked: most meet the
-// symbol within a few pixels of its side, far short of their reach); the search
-// finds what VXFindFirstBlackPointInFrame finds (the same positions, stepped by the
-// same additions). The first positions are kept in the probe itself, so that the
-// short walks most probes make allocate nothing; a probe that walks further keeps the
-// rest in a list of its own.
-constexpr size_t kInlineSamples = 2;
+// search of the first position of the symbol's colour. The grey values are taken as
+// far as a search has needed them and kept, so that a search at another threshold
+// reads them again (a probe takes only what was walked: most meet the symbol within a
+// few pixels of its side, far short of their reach); the search finds what
+// VXFindFirstBlackPointInFrame finds (the same positions, stepped by the same
+// additions). Only the greys are kept, a position beyond the frame as NaN; the one
+// position a fit asks for is stepped to again by the same additions. The first greys
+// are kept in the probe itself, so that the walks of a small frame's probes allocate
+// nothing; a probe that walks further keeps the rest in a list of its own.
+constexpr size_t kInlineSamples = 16;
 
 class SideProbe {
 public:
@@ -414,7 +409,8 @@ public:
                                                  VXFrameColumns(image) - 0.5f, VXFrameRows(image) - 0.5f);
         if (span.Empty()) return;
         count_ = static_cast<size_t>(span.last - span.first + 1);
-        next_ = VXWalkPosition(start, dx, dy, span.first);
+        first_ = VXWalkPosition(start, dx, dy, span.first);
+        next_ = first_;
     }
 
     VXPoint Start() const { return start_; }
@@ -429,17 +425,21 @@ public:
         const float t = static_cast<float>(threshold);
         for (size_t i = 0; i < count_; ++i) {
             if (i == taken_) Take(image);
-            const ProbeSample& sample = i < kInlineSamples ? first_[i] : more_[i - kInlineSamples];
-            if (!sample.inside) continue;
-            if ((((sample.grey < t) ? 1 : 0) ^ invert) == 1) return i;
+            const float grey = i < kInlineSamples ? greys_[i] : more_[i - kInlineSamples];
+            if (std::isnan(grey)) continue;  // beyond the frame
+            if ((((grey < t) ? 1 : 0) ^ invert) == 1) return i;
         }
         return count_;
     }
 
     // The position of index i (below Count(), taken by First), valid 1.
     VXPoint At(size_t i) const {
+        VXPoint at = first_;
+        for (size_t k = 0; k < i; ++k) {
+            at.x += dx_;
+            at.y += dy_;
+        }
         VXPoint result = start_;
-        const VXPoint& at = i < kInlineSamples ? first_[i].at : more_[i - kInlineSamples].at;
         result.x = at.x;
         result.y = at.y;
         result.valid = 1;
@@ -448,12 +448,12 @@ public:
 
 private:
     void Take(const VXImage* image) {
-        ProbeSample sample{next_, 0.0f, VXInsideFrame(image, next_.x, next_.y)};
-        if (sample.inside) sample.grey = VXFrameBilinear(image, next_.x, next_.y);
+        float grey = std::numeric_limits<float>::quiet_NaN();
+        if (VXInsideFrame(image, next_.x, next_.y)) grey = VXFrameBilinear(image, next_.x, next_.y);
         if (taken_ < kInlineSamples)
-            first_[taken_] = sample;
+            greys_[taken_] = grey;
         else
-            more_.push_back(sample);
+            more_.push_back(grey);
         ++taken_;
         next_.x += dx_;
         next_.y += dy_;
@@ -463,11 +463,12 @@ private:
     float dx_;
     float dy_;
     float reach_;
-    size_t count_ = 0;                         // positions that can lie in the frame
-    size_t taken_ = 0;                         // positions taken so far
-    ProbeSample first_[kInlineSamples] = {};  // the first of them
-    std::vector<ProbeSample> more_;            // the rest
-    VXPoint next_;
+    size_t count_ = 0;                // positions that can lie in the frame
+    size_t taken_ = 0;                // positions taken so far
+    float greys_[kInlineSamples];     // the first greys taken
+    std::vector<float> more_;         // the rest
+    VXPoint first_;                   // the first position that can lie in the frame
+    VXPoint next_;                    // the position taken next
 };
 
 // The probes of one side, walked from it towards the facing side (the same way round),
