@@ -52,6 +52,15 @@ void BM_CrossingsOnClockTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossingsOnClockTrack);
 
+// The count alone, as the boundary correction asks it at every shift of every side.
+void BM_CrossingsCountOnClockTrack(benchmark::State& state) {
+    Track t;
+    VXCrossingScratch scratch;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VXGetBWCrossingOnLine(t.p1, t.p2, 1.0f, 128, 0, t.image, nullptr, scratch));
+}
+BENCHMARK(BM_CrossingsCountOnClockTrack);
+
 void BM_LineHasBlacks(benchmark::State& state) {
     Track t;
     for (auto _ : state)

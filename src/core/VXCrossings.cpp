@@ -93,6 +93,24 @@ private:
     float s_;
 };
 
+// The model's points beyond the `listed` ones, each by its distance from p1: first
+// backwards from index -1 while the distance is at least 0 (a model that overflows
+// gives no distance and stops there too), then forwards from index `listed` while it
+// is below `length`; at most kMaxExtension each way. `emit(d, before)`.
+template <typename Emit>
+void ExtendAlongModel(const VXSpacingModel& model, int listed, float length, Emit emit) {
+    for (int k = -1; k >= -kMaxExtension; --k) {
+        const float d = model.Distance(k);
+        if (!(d >= 0.0f)) break;
+        emit(d, true);
+    }
+    for (int k = listed; k < listed + kMaxExtension; ++k) {
+        const float d = model.Distance(k);
+        if (!(d < length)) break;
+        emit(d, false);
+    }
+}
+
 }  // namespace
 
 int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int polarity, float,
@@ -233,41 +251,46 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
         }
     }
 
-    // Extend over the whole segment: backwards down to p1, forwards up to p2.
+    // Points that strayed off the segment are dropped, unless they sit at one of its ends.
+    const float nearEnd = meanGap / 3.0f;
+    const SegmentNearness segment(p1, p2);
+    auto keeps = [&](const VXPoint& p) {
+        return segment.Near(p) || !(VXDistanceBetweenTwoPoints(p, p1) > nearEnd) ||
+               !(VXDistanceBetweenTwoPoints(p, p2) > nearEnd);
+    };
     const int listed = static_cast<int>(points.size());
+    const float length = VXDistanceBetweenTwoPoints(p1, p2);
+
+    // A caller that asks for the count only (the boundary correction, at every shift of
+    // every side) gets it without the list: each point is placed and tested as for the
+    // list, in whatever order, and nothing is stored.
+    if (crossings == nullptr) {
+        int count = 0;
+        for (const VXPoint& p : points) count += keeps(p) ? 1 : 0;
+        ExtendAlongModel(model, listed, length, [&](float d, bool) { count += keeps(placed(d, 0)) ? 1 : 0; });
+        return count;
+    }
+
+    // Extend over the whole segment: backwards down to p1, forwards up to p2.
     std::vector<VXPoint>& front = scratch.front;
     front.clear();
     int frontCode = points.front().valid;
-    // Each index's distance is worked out once, for the test and for the point.
-    for (int k = -1; k >= -kMaxExtension; --k) {
-        const float d = model.Distance(k);
-        // Before p1, or no distance at all (a model that overflows): stop.
-        if (!(d >= 0.0f)) break;
-        frontCode = 1 - frontCode;
-        front.push_back(placed(d, frontCode));
-    }
-    const float length = VXDistanceBetweenTwoPoints(p1, p2);
-    for (int k = listed; k < listed + kMaxExtension; ++k) {
-        const float d = model.Distance(k);
-        if (!(d < length)) break;
-        points.push_back(placed(d, 1 - points.back().valid));
-    }
+    ExtendAlongModel(model, listed, length, [&](float d, bool before) {
+        if (before) {
+            frontCode = 1 - frontCode;
+            front.push_back(placed(d, frontCode));
+        } else {
+            points.push_back(placed(d, 1 - points.back().valid));
+        }
+    });
     points.insert(points.begin(), front.rbegin(), front.rend());
 
-    // Drop points that strayed off the segment, unless they sit at one of its ends.
-    const float nearEnd = meanGap / 3.0f;
-    const SegmentNearness segment(p1, p2);
     size_t kept = 0;
-    for (size_t k = 0; k < points.size(); ++k) {
-        const VXPoint& p = points[k];
-        if (!segment.Near(p) && VXDistanceBetweenTwoPoints(p, p1) > nearEnd &&
-            VXDistanceBetweenTwoPoints(p, p2) > nearEnd)
-            continue;
-        points[kept++] = p;
-    }
+    for (size_t k = 0; k < points.size(); ++k)
+        if (keeps(points[k])) points[kept++] = points[k];
     points.resize(kept);
 
-    if (crossings != nullptr) crossings->assign(points.begin(), points.end());
+    crossings->assign(points.begin(), points.end());
     return static_cast<int>(points.size());
 }
 

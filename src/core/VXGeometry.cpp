@@ -123,21 +123,6 @@ bool VXPointInQuad(VXPoint p, VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3) {
     return VXPointInTriangle(p, c0, c1, c2) || VXPointInTriangle(p, c0, c2, c3);
 }
 
-VXPoint VXNearestPointOnSegment(VXPoint p, VXPoint a, VXPoint b, float dx, float dy, float s) {
-    VXPoint n = a;
-    if (s != 0.0f) {
-        float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / s;
-        if (t < 0.0f) {
-            n = a;
-        } else if (t > 1.0f) {
-            n = b;
-        } else {
-            n = VXMakePoint(a.x + t * dx, a.y + t * dy);
-        }
-    }
-    return n;
-}
-
 float VXPointDistanceFromLineSegment(VXPoint p, VXPoint a, VXPoint b) {
     float dx = b.x - a.x, dy = b.y - a.y;
     float s = dx * dx + dy * dy;

@@ -84,8 +84,22 @@ inline int VXCircularDifference(int a, int b, int n) {
 float VXPointDistanceFromLine(VXPoint p, VXPoint a, VXPoint b);
 float VXPointDistanceFromLineSegment(VXPoint p, VXPoint a, VXPoint b);
 // The point of segment a-b nearest to p, given the segment's direction (dx, dy) = b - a and
-// its squared length s, for callers that test many points against one segment.
-VXPoint VXNearestPointOnSegment(VXPoint p, VXPoint a, VXPoint b, float dx, float dy, float s);
+// its squared length s, for callers that test many points against one segment. Inline,
+// as the distances: the crossing search tests every point it places.
+inline VXPoint VXNearestPointOnSegment(VXPoint p, VXPoint a, VXPoint b, float dx, float dy, float s) {
+    VXPoint n = a;
+    if (s != 0.0f) {
+        const float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / s;
+        if (t < 0.0f) {
+            n = a;
+        } else if (t > 1.0f) {
+            n = b;
+        } else {
+            n = VXMakePoint(a.x + t * dx, a.y + t * dy);
+        }
+    }
+    return n;
+}
 bool VXPointBetweenPoints(VXPoint p, VXPoint a, VXPoint b);
 bool VXPointInTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c);
 bool VXPointInQuad(VXPoint p, VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3);

@@ -4,13 +4,6 @@
 
 #include "core/VXCurveFit.h"
 
-float VXSpacingModel::Distance(int k) const {
-    if (exponential)
-        return static_cast<float>(fit.c0 + fit.c1 * std::exp(static_cast<double>(fit.c2) * k));
-    const float kf = static_cast<float>(k);
-    return fit.c0 * kf * kf + fit.c1 * kf + fit.c2;
-}
-
 VXSpacingModel VXFitSpacingModel(std::vector<VXPoint>* pairs, bool requireValid) {
     VXSpacingModel model;
     model.fit = VXExponentialLineFromPointsArray(pairs);

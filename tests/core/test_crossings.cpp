@@ -161,6 +161,46 @@ TEST(CrossingsOnLine, NoiseGivesFinitePointsOnTheSegment) {
     }
 }
 
+TEST(CrossingsOnLine, TheCountAloneIsTheLengthOfTheList) {
+    // Without a vector the search counts the points it would list, never storing them:
+    // the count must match the list on every line, whatever the list turns out to be
+    // (clean tracks, noisy runs, perspective, segments sticking out of the image, lines
+    // slanted across the track).
+    std::vector<GreyImage> images;
+    for (const TrackCase& c : Tracks()) images.push_back(Render(c.matrix, c.options));
+    RenderOptions noisy = Options(4, 12, 0.6f, false);
+    noisy.noiseSigma = 50.0f;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        noisy.seed = seed;
+        ModuleMatrix m = AlternatingModules(36);
+        for (int k = 0; k < 36; ++k) m.modules[k] = ((seed * 2654435761u) >> (k % 29)) & 1;
+        images.push_back(Render(m, noisy));
+    }
+    int lists = 0;
+    for (size_t i = 0; i < images.size(); ++i) {
+        TestImage image(images[i]);
+        const float w = static_cast<float>(images[i].width);
+        const float h = static_cast<float>(images[i].height);
+        for (int a = 0; a < 12; ++a)
+            for (int b = 0; b < 12; ++b) {
+                SCOPED_TRACE(testing::Message() << "image " << i << " line " << a << "," << b);
+                const VXPoint p1 = P(-6.0f + a * w / 20.0f, -3.0f + (a % 5) * h / 4.0f + 0.37f * b);
+                const VXPoint p2 = P(w + 4.0f - b * w / 18.0f, h * 0.9f - (b % 4) * h / 5.0f + 0.21f * a);
+                for (int polarity = 0; polarity <= 1; ++polarity) {
+                    std::vector<VXPoint> crossings;
+                    const int listed =
+                        VXGetBWCrossingOnLine(p1, p2, 1.0f, 128, polarity, 10.0f, image.get(), &crossings, nullptr);
+                    EXPECT_EQ(static_cast<size_t>(listed), listed > 0 ? crossings.size() : 0u);
+                    EXPECT_EQ(VXGetBWCrossingOnLine(p1, p2, 1.0f, 128, polarity, 10.0f, image.get(), nullptr, nullptr),
+                              listed);
+                    lists += listed > 0;
+                }
+            }
+    }
+    // The lines must have found modules often enough for the comparison to mean something.
+    EXPECT_GT(lists, 200);
+}
+
 TEST(ModulesFromEdge, ShiftsTheSegmentByTheOffset) {
     const GreyImage rendered = Render(AlternatingModules(14), Options(6, 0, 0, false));
     TestImage image(rendered);
