@@ -1,6 +1,7 @@
 #include "twod/datamatrix/DatamatrixDetector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -39,13 +40,22 @@ int Wrap(int k) { return ((k % 4) + 4) % 4; }
 // How far, in modules, the counted sides may be from the size they are matched to.
 constexpr int kSizeTolerance = 1;
 
+// Counts beyond the largest side of any size and its tolerance are no size side.
+constexpr int kSizeSideCounts = 160;
+
 // Whether a side count is within the tolerance of a side of some size, lying either
-// way; a count that is not matches no size whatever its neighbour counts.
+// way; a count that is not matches no size whatever its neighbour counts. Looked up
+// in a table made once from the sizes, since the sides are asked at every shift.
 bool CanBeSizeSide(int count) {
-    for (const DMVersion& v : DM_VERSION_TABLE)
-        if (std::abs(count - v.symbolColumns) <= kSizeTolerance || std::abs(count - v.symbolRows) <= kSizeTolerance)
-            return true;
-    return false;
+    static const std::array<bool, kSizeSideCounts> table = [] {
+        std::array<bool, kSizeSideCounts> t{};
+        for (const DMVersion& v : DM_VERSION_TABLE)
+            for (int side : {v.symbolColumns, v.symbolRows})
+                for (int c = side - kSizeTolerance; c <= side + kSizeTolerance; ++c)
+                    if (c >= 0 && c < kSizeSideCounts) t[static_cast<size_t>(c)] = true;
+        return t;
+    }();
+    return count >= 0 && count < kSizeSideCounts && table[static_cast<size_t>(count)];
 }
 
 // True when the pixel nearest (x, y) has the symbol's colour: darker than the
@@ -351,6 +361,9 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
             const int b = counts[Wrap(k + 1)];
             const int oppositeA = counts[Wrap(k + 2)];
             const int oppositeB = counts[Wrap(k - 1)];
+            // A size within the tolerance of both counts makes both of them size sides:
+            // a pair that is not has no size, and the table is not searched for one.
+            if (!CanBeSizeSide(a) || !CanBeSizeSide(b)) continue;
             const DMVersion* v = VersionForDimensions(a, b, kSizeTolerance, nullptr);
             if (v == nullptr) continue;
             const float shape = VXPositiveDeviation(
