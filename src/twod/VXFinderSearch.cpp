@@ -3,7 +3,7 @@
 // two dimensions and recorded with the range of thresholds over which they hold.
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -44,7 +44,10 @@ ThresholdRange SweepThresholds(int t, Passes passes) {
 // What the QR checks of one search keep between candidates. Rows next to each other
 // and the later thresholds bring the same fixed centre back again and again: a radial
 // check that refused a centre at one reach and threshold refuses it again, and the
-// rays of the centre last checked read at any threshold as fresh ones do.
+// rays of a centre checked before read at any threshold as fresh ones do. Each
+// threshold's rows meet the same few centres in turn, so that the rays of the last
+// few centres are kept, not only the last one's, through the bullseye checks between
+// them too (a few centres' rays are small beside what the request holds at its peak).
 class QRChecks {
 public:
     bool Refused(float x, float y, int reach, int threshold) const {
@@ -53,20 +56,23 @@ public:
     void Refuse(float x, float y, int reach, int threshold) { refused_.insert(Key{x, y, reach, threshold}); }
 
     VXFinderRays& RaysAt(const VXImage* image, float x, float y) {
-        if (!rays_ || rays_->Image() != image || rays_->X() != x || rays_->Y() != y) {
-            // One centre's samples at a time: the old ones go before the new are taken.
-            rays_.reset();
-            rays_.emplace(image, x, y);
+        for (auto it = rays_.begin(); it != rays_.end(); ++it) {
+            if ((*it)->Image() != image || (*it)->X() != x || (*it)->Y() != y) continue;
+            // The most recently used centre last: the one unused longest goes first.
+            std::rotate(it, it + 1, rays_.end());
+            return *rays_.back();
         }
-        return *rays_;
+        // The oldest centre's samples go before the new are taken.
+        if (rays_.size() >= kKeptCentres) rays_.erase(rays_.begin());
+        rays_.push_back(std::make_unique<VXFinderRays>(image, x, y));
+        return *rays_.back();
     }
-    // Gives the kept samples back (before other checks take memory of their own).
-    void Release() { rays_.reset(); }
 
 private:
+    static constexpr size_t kKeptCentres = 4;
     using Key = std::tuple<float, float, int, int>;
     std::set<Key> refused_;
-    std::optional<VXFinderRays> rays_;
+    std::vector<std::unique_ptr<VXFinderRays>> rays_;
 };
 
 struct Candidate {
@@ -272,10 +278,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
                                   t,     &greys,   &qr};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
-                if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) {
-                    qr.Release();
-                    BullseyeBranch(c, confirmed);
-                }
+                if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
             }
         }
     }

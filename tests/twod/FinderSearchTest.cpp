@@ -379,6 +379,36 @@ TEST(QRCrossCheck, KeptRaysReadAsFreshOnes) {
     }
 }
 
+// The search meets a symbol's finders in turn on every row and at every threshold,
+// and keeps the rays of several centres: each finder it records carries what a fresh
+// check of its own centre finds at its working threshold (a check reading another
+// centre's rays would not).
+TEST(QRCrossCheck, SearchRecordsWhatAFreshCheckOfItsCentreFinds) {
+    for (const float rotation : {0.0f, 17.0f}) {
+        RenderOptions o;
+        o.moduleSize = 3.5f;
+        o.rotationDeg = rotation;
+        o.blurSigma = 1.2f;
+        const ImageView v(Render(LoadDumpFixture("qr-v2-M-m1-alnum"), o));
+        const std::vector<VXFinder> finders = OfKind(Search(v, FINDER_QR), FINDER_QR);
+        ASSERT_EQ(finders.size(), 3u) << rotation;
+        for (const VXFinder& f : finders) {
+            const std::string where = "rotation " + std::to_string(rotation) + ", finder " + std::to_string(f.index);
+            float diameter = -1.0f;
+            VXQuad corners;
+            const int colour = VXCommon2D::QRCrossCheck(v.get(), f.x, f.y, static_cast<int>(7.0f * f.moduleSize), 64,
+                                                        &diameter, &corners, static_cast<float>(f.threshold));
+            ASSERT_GE(colour, 0) << where;
+            EXPECT_EQ(f.centreColour, colour) << where;
+            EXPECT_EQ(f.radius, diameter / 2.0f) << where;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(f.corners.corners[k].x, corners.corners[k].x) << where << ", corner " << k;
+                EXPECT_EQ(f.corners.corners[k].y, corners.corners[k].y) << where << ", corner " << k;
+            }
+        }
+    }
+}
+
 // A ray's kept samples are the frame's grey at each of its positions (reached by
 // adding the step again and again), -1 beyond the frame, whichever way the samples
 // were taken: in steps of one or of several, four at a
