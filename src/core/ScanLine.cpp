@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/VXGeometry.h"
 #include "core/VXKernels.h"
 #include "core/VXLineKernels.h"
@@ -150,6 +154,96 @@ inline int BitCount(uint64_t x) {
     x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
     x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
     return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+// Crossings measured together by the vector walk.
+constexpr int kMeasureLanes = 4;
+
+#if defined(__SSE2__)
+// Four runs measured as the scalar walk measures them one after another, each lane with
+// the same single-precision operations in the same order (the next lane's start is this
+// lane's b / (a + b)): runs k .. k + 3, of colours col, 1 - col, ..., end between samples
+// j[i] - 1 and j[i] after m[i] whole samples; d is the part of a sample the first run
+// starts with and becomes the part the run after the fourth starts with. widths, colors
+// and edges point at run k's slots (edges: the edge after it). False, with nothing
+// written, when a run's start lies outside [0, 1) or a run is too long for the sums of
+// ones done here: the scalar walk then measures them.
+bool MeasureFour(const uint8_t* s, float tf, const VXPoint& origin, float dx, float dy, const int* j, const int* m,
+                 uint8_t col, float& d, float* widths, uint8_t* colors, VXPoint* edges) {
+    const __m128i jv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j));
+    const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+    const __m128 before = _mm_cvtepi32_ps(_mm_setr_epi32(s[j[0] - 1], s[j[1] - 1], s[j[2] - 1], s[j[3] - 1]));
+    const __m128 after = _mm_cvtepi32_ps(_mm_setr_epi32(s[j[0]], s[j[1]], s[j[2]], s[j[3]]));
+    const __m128 t = _mm_set1_ps(tf);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 tiny = _mm_set1_ps(kZeroDistance);
+    __m128 a = _mm_andnot_ps(sign, _mm_sub_ps(t, before));
+    __m128 b = _mm_andnot_ps(sign, _mm_sub_ps(t, after));
+    const __m128 aZero = _mm_cmpeq_ps(a, zero);
+    const __m128 bZero = _mm_cmpeq_ps(b, zero);
+    a = _mm_or_ps(_mm_and_ps(aZero, tiny), _mm_andnot_ps(aZero, a));
+    b = _mm_or_ps(_mm_and_ps(bZero, tiny), _mm_andnot_ps(bZero, b));
+    const __m128 frac = _mm_div_ps(a, _mm_add_ps(a, b));
+    const __m128 next = _mm_div_ps(b, _mm_add_ps(a, b));
+    // Each lane starts from the lane before's next; the first from d.
+    const __m128 start = _mm_move_ss(_mm_shuffle_ps(next, next, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(d));
+    // The sums of ones in AddOnes' short form: every lane with whole samples must start
+    // in [0, 1) and be shorter than its limit.
+    const __m128i hasWhole = _mm_cmpgt_epi32(mv, _mm_setzero_si128());
+    const __m128 inRange = _mm_and_ps(_mm_cmpge_ps(start, zero), _mm_cmplt_ps(start, _mm_set1_ps(1.0f)));
+    const __m128i shortRun = _mm_cmplt_epi32(mv, _mm_set1_epi32(1 << 22));
+    const __m128i fits = _mm_and_si128(_mm_castps_si128(inRange), shortRun);
+    if (_mm_movemask_epi8(_mm_andnot_si128(fits, hasWhole)) != 0) return false;
+    const int most = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 f = _mm_sub_ps(_mm_add_ps(start, one), one);
+    for (int power = 2; power <= most; power *= 2) {
+        const __m128 p = _mm_set1_ps(static_cast<float>(power));
+        const __m128 reached = _mm_castsi128_ps(_mm_cmpgt_epi32(mv, _mm_set1_epi32(power - 1)));
+        const __m128 rounded = _mm_sub_ps(_mm_add_ps(f, p), p);
+        f = _mm_or_ps(_mm_and_ps(reached, rounded), _mm_andnot_ps(reached, f));
+    }
+    const __m128 summed = _mm_add_ps(_mm_cvtepi32_ps(mv), f);
+    const __m128 whole = _mm_castsi128_ps(hasWhole);
+    const __m128 runStart = _mm_or_ps(_mm_and_ps(whole, summed), _mm_andnot_ps(whole, start));
+    _mm_storeu_ps(widths, _mm_add_ps(runStart, frac));
+    const __m128 pos = _mm_add_ps(_mm_cvtepi32_ps(_mm_sub_epi32(jv, _mm_set1_epi32(1))), frac);
+    const __m128 xs = _mm_add_ps(_mm_set1_ps(origin.x), _mm_mul_ps(pos, _mm_set1_ps(dx)));
+    const __m128 ys = _mm_add_ps(_mm_set1_ps(origin.y), _mm_mul_ps(pos, _mm_set1_ps(dy)));
+    // Edges: x, y, then weight and valid of a new point, both zero.
+    const __m128 low = _mm_unpacklo_ps(xs, ys);
+    const __m128 high = _mm_unpackhi_ps(xs, ys);
+    static_assert(sizeof(VXPoint) == 4 * sizeof(float), "an edge is four lanes");
+    _mm_storeu_ps(reinterpret_cast<float*>(edges + 0), _mm_movelh_ps(low, zero));
+    _mm_storeu_ps(reinterpret_cast<float*>(edges + 1), _mm_movehl_ps(zero, low));
+    _mm_storeu_ps(reinterpret_cast<float*>(edges + 2), _mm_movelh_ps(high, zero));
+    _mm_storeu_ps(reinterpret_cast<float*>(edges + 3), _mm_movehl_ps(zero, high));
+    const uint8_t other = static_cast<uint8_t>(1 - col);
+    colors[0] = col;
+    colors[1] = other;
+    colors[2] = col;
+    colors[3] = other;
+    d = _mm_cvtss_f32(_mm_shuffle_ps(next, next, _MM_SHUFFLE(3, 3, 3, 3)));
+    return true;
+}
+#else
+bool MeasureFour(const uint8_t*, float, const VXPoint&, float, float, const int*, const int*, uint8_t, float&, float*,
+                 uint8_t*, VXPoint*) {
+    return false;
+}
+#endif
+
+// The 64 colour bits from `bytes` on, the first sample's in the lowest bit: on a
+// little-endian processor the bytes as they lie, in one load rather than eight.
+inline uint64_t BitsWord(const uint8_t* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+#else
+    return VXColourBitsWord(bytes);
+#endif
 }
 
 }  // namespace
@@ -446,7 +540,7 @@ int ScanLine::ColourChanges(const uint8_t* bits, int from, uint64_t previous, in
     const int n = count;
     int changes = 0;
     for (int base = from; base < n && changes < limit; base += 64) {
-        const uint64_t word = VXColourBitsWord(bits + base / 8);
+        const uint64_t word = BitsWord(bits + base / 8);
         const int valid = std::min(64, n - base);
         uint64_t flips = word ^ ((word << 1) | previous);
         if (valid < 64) flips &= (uint64_t{1} << valid) - 1;
@@ -574,24 +668,62 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     }
     const int runLimit = limit + k;
     int runStart = 1;  // first sample added as a whole one to the open run
-    // The run that ends between samples j - 1 and j; true when the limit is reached.
-    auto crossing = [&](int j) {
-        d = AddOnes(d, j - runStart);
+    // Measures run kk, of colour col, that ends between samples j - 1 and j after m
+    // whole samples, from d (the part of sample j - m - 1 it holds); d becomes the part
+    // of sample j the next run holds.
+    auto measure = [&](int kk, int j, int m, uint8_t col) {
+        d = AddOnes(d, m);
         float a = std::fabs(tf - static_cast<float>(s[j - 1]));
         float b = std::fabs(tf - static_cast<float>(s[j]));
         if (a == 0.0f) a = kZeroDistance;
         if (b == 0.0f) b = kZeroDistance;
         const float frac = a / (a + b);
         const float pos = static_cast<float>(j - 1) + frac;
-        colors[k] = colour;
-        widths[k] = d + frac;
-        VXPoint* edge = new (edges + k + 1) VXPoint();
+        colors[kk] = col;
+        widths[kk] = d + frac;
+        VXPoint* edge = new (edges + kk + 1) VXPoint();
         edge->x = origin.x + pos * dx;
         edge->y = origin.y + pos * dy;
-        ++k;
         d = b / (a + b);
+    };
+    // The run that ends between samples j - 1 and j; true when the limit is reached.
+    auto crossing = [&](int j) {
+        measure(k, j, j - runStart, colour);
+        ++k;
         colour = 1 - colour;
         runStart = j + 1;
+        return k >= runLimit;
+    };
+    // The vector walk notes the crossings of runs pendingK .. pendingK + pending - 1 (in
+    // turn of colour pendingColour and the other) and measures four at a time.
+    int pendingJ[kMeasureLanes];
+    int pendingM[kMeasureLanes];
+    int pending = 0;
+    int pendingK = 0;
+    uint8_t pendingColour = 0;
+    auto measurePending = [&]() {
+        if (pending == kMeasureLanes &&
+            MeasureFour(s, tf, origin, dx, dy, pendingJ, pendingM, pendingColour, d, widths + pendingK,
+                        colors + pendingK, edges + pendingK + 1)) {
+            pending = 0;
+            return;
+        }
+        for (int i = 0; i < pending; ++i)
+            measure(pendingK + i, pendingJ[i], pendingM[i], static_cast<uint8_t>(pendingColour ^ (i & 1)));
+        pending = 0;
+    };
+    auto note = [&](int j) {
+        if (pending == 0) {
+            pendingK = k;
+            pendingColour = colour;
+        }
+        pendingJ[pending] = j;
+        pendingM[pending] = j - runStart;
+        ++pending;
+        ++k;
+        colour = 1 - colour;
+        runStart = j + 1;
+        if (pending == kMeasureLanes) measurePending();
         return k >= runLimit;
     };
 
@@ -605,7 +737,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         int skipTo = -1;  // not yet known
         uint64_t previous = colour;
         for (int base = 0; base < n && !stopped; base += 64) {
-            const uint64_t word = VXColourBitsWord(bits + base / 8);
+            const uint64_t word = BitsWord(bits + base / 8);
             const int valid = std::min(64, n - base);
             uint64_t changes = word ^ ((word << 1) | previous);
             if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
@@ -618,6 +750,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
                     skipTo = std::min(runLimit, k + here + after) - endRuns;
                 }
                 if (k >= skipFrom && k < skipTo) {
+                    measurePending();  // skips leave d as it is: the runs before them need it
                     // Skipped changes only count and flip the colour (a skipped run's end is
                     // the next run's start): the word's changes that are all skipped go in
                     // one step. skipTo lies endRuns below the limit, so no skip stops.
@@ -635,9 +768,10 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
                     runStart = base + __builtin_ctzll(changes) + 1;
                     continue;
                 }
-                stopped = crossing(base + __builtin_ctzll(changes));
+                stopped = note(base + __builtin_ctzll(changes));
             }
         }
+        measurePending();
     } else {
         // The scalar form finds each run's end sample by sample.
         for (int j = 1; j < n && !stopped; ++j) {

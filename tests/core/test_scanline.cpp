@@ -650,6 +650,87 @@ TEST(ScanLineElementsSplit, RunCountsAndEndRunsEqualTheWholeSplit) {
     }
 }
 
+// Lines of 0 to 2000 pixels with runs of one to a hundred samples, split at thresholds
+// equal to a sample's grey and one either side of it (the distance of zero on either
+// side of a crossing), under every target: the whole split equals the sample-by-sample
+// walk bit for bit, and an end-runs split of 0 to 40 end runs (often more than half the
+// runs there are) equals the whole split on its first and last runs, the edges around
+// them, its count and its frame-edge flags.
+TEST(ScanLineElementsSplit, EndRunsOfRandomLinesEqualTheWholeSplit) {
+    for (VXVectorTarget target : RunnableTargets()) {
+        VectorTargetScope scope(target);
+        std::mt19937 random(47);
+        const float spacings[] = {1.0f, 0.5f, 0.0f};
+        for (int trial = 0; trial < 150; ++trial) {
+            const int pixels = trial < 3 ? trial * 3 : static_cast<int>(random() % 2001);
+            const int longest = 1 + static_cast<int>(random() % 100);
+            std::vector<uint8_t> profile;
+            while (static_cast<int>(profile.size()) < pixels) {
+                const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(longest));
+                const int level = static_cast<int>(random() % 256);
+                for (int i = 0; i < length && static_cast<int>(profile.size()) < pixels; ++i)
+                    profile.push_back(
+                        static_cast<uint8_t>(std::clamp(level + static_cast<int>(random() % 3) - 1, 0, 255)));
+            }
+            ImagePtr img = ProfileImage(profile);
+            const float spacing = spacings[trial % 3];
+            const VXPoint from = Pt(1, 2);
+            const VXPoint to = Pt(static_cast<float>(pixels), 2.2f);
+            for (int pick = 0; pick < 4; ++pick) {
+                const int grey = pixels > 0 ? profile[random() % static_cast<unsigned>(pixels)] : 128;
+                const int t = std::clamp(grey + static_cast<int>(random() % 3) - 1, 0, 256);
+                const int maxElements = pick == 0 ? 0 : pick == 1 ? 100 : 1 + static_cast<int>(random() % 300);
+                const std::string where = std::string(VXVectorTargetName(target)) + " trial " + std::to_string(trial) +
+                                          " t " + std::to_string(t) + " limit " + std::to_string(maxElements);
+                ScanLine whole;
+                whole.Construct(img.get(), from, to, spacing, 0);
+                const int runs = whole.GetElementsByThreshold(static_cast<float>(t), maxElements, 1);
+                if (whole.invalid != 0) {
+                    EXPECT_EQ(runs, 0) << where;
+                } else {
+                    ASSERT_EQ(whole.startAtFrameEdge + whole.endAtFrameEdge, 0) << where;
+                    const ReferenceSplit want = SplitSampleBySample(whole, t, maxElements, 1);
+                    ASSERT_EQ(runs, static_cast<int>(want.widths.size())) << where;
+                    for (int k = 0; k < runs; ++k) {
+                        ASSERT_TRUE(SameBits(whole.elements.widths[k], want.widths[static_cast<size_t>(k)]))
+                            << where << " run " << k;
+                        ASSERT_EQ(whole.elements.colors[k], want.colors[static_cast<size_t>(k)]) << where;
+                    }
+                    for (int k = 0; k <= runs; ++k) {
+                        const VXPoint& e = whole.elements.edges[k];
+                        const VXPoint& w = want.edges[static_cast<size_t>(k)];
+                        ASSERT_TRUE(SameBits(e.x, w.x) && SameBits(e.y, w.y)) << where << " edge " << k;
+                        ASSERT_EQ(e.weight, 0.0f) << where;
+                        ASSERT_EQ(e.valid, k == 0 ? whole.start.valid : 0) << where;
+                    }
+                }
+                for (int endRuns = 0; endRuns <= 40; endRuns += 1 + static_cast<int>(random() % 4)) {
+                    ScanLine ends;
+                    ends.Construct(img.get(), from, to, spacing, 0);
+                    ASSERT_EQ(ends.GetEndElementsByThreshold(static_cast<float>(t), maxElements, 1, endRuns), runs)
+                        << where << " ends " << endRuns;
+                    if (runs == 0) continue;
+                    const ScanLineElements& a = whole.elements;
+                    const ScanLineElements& b = ends.elements;
+                    EXPECT_EQ(b.firstRunAtFrameEdge, a.firstRunAtFrameEdge) << where;
+                    EXPECT_EQ(b.lastRunAtFrameEdge, a.lastRunAtFrameEdge) << where;
+                    for (int k = 0; k < runs; ++k) {
+                        if (endRuns > 0 && k >= endRuns && k < runs - endRuns) continue;
+                        ASSERT_TRUE(SameBits(b.widths[k], a.widths[k])) << where << " ends " << endRuns << " run " << k;
+                        ASSERT_EQ(b.colors[k], a.colors[k]) << where << " run " << k;
+                        for (int e : {k, k + 1}) {
+                            ASSERT_TRUE(SameBits(b.edges[e].x, a.edges[e].x) && SameBits(b.edges[e].y, a.edges[e].y))
+                                << where << " ends " << endRuns << " edge " << e;
+                            ASSERT_EQ(b.edges[e].weight, a.edges[e].weight) << where;
+                            ASSERT_EQ(b.edges[e].valid, a.edges[e].valid) << where;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The middle grey leaves the margin's samples out at both ends; with none left it is
 // 127.
 TEST(ScanLineElementsSplit, MiddleGreyBetweenTheInnerSamples) {
