@@ -30,15 +30,9 @@ BoundaryScene Scene(const char* fixture, float moduleSize) {
     o.blurSigma = 0.8f;
     BoundaryScene s;
     s.grey = Render(LoadDumpFixture(fixture), o);
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const VXPoint& c : s.grey.corners) {
-        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
-    }
-    const float margin = 0.05f * (x1 - x0);
     // The picture turned clockwise by 12 degrees has its sides at -12, the same square
     // sides as 78 degrees.
-    s.region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f, 78.0f * kVXPiF / 180.0f);
-    VXUpdateRegionLimits(&s.region);
+    s.region = RegionAroundCorners(s.grey.corners, 78.0f * kVXPiF / 180.0f);
     return s;
 }
 

@@ -32,13 +32,7 @@ void BM_QRBoundaryRoad(benchmark::State& state, const char* fixture, float modul
                                                        VXReleaseImage);
     // The region the localiser gives: the symbol's box and a little more, at the
     // angle of its sides.
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const VXPoint& c : g.corners) {
-        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
-    }
-    const float margin = 0.05f * (x1 - x0);
-    VXRegion region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f, 1.396263f);
-    VXUpdateRegionLimits(&region);
+    VXRegion region = RegionAroundCorners(g.corners, 1.396263f);
     NSVexilon::Config config;
     config.Enable(micro ? NSVexilon::QRMicro : NSVexilon::QR);
     for (auto _ : state) {

@@ -39,16 +39,10 @@ Scene Square(float degrees, bool invert, float quietZone = 6.0f, const char* fix
     o.invert = invert;
     Scene s;
     s.image = Render(LoadDumpFixture(fixture), o);
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const VXPoint& c : s.image.corners) {
-        x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
-    }
-    const float margin = 0.05f * (x1 - x0);
     // Turning the picture clockwise by t turns the symbol's sides to -t, the same
     // square sides as (90 - t) degrees.
-    float angle = std::fmod(-degrees + 360.0f, 90.0f) * kVXPiF / 180.0f;
-    s.region = RegionBox(x0 - margin, y0 - margin, x1 + margin, y1 + margin, 1, 0.1f, angle);
-    VXUpdateRegionLimits(&s.region);
+    const float angle = std::fmod(-degrees + 360.0f, 90.0f) * kVXPiF / 180.0f;
+    s.region = RegionAroundCorners(s.image.corners, angle);
     return s;
 }
 
