@@ -9,28 +9,9 @@
 
 namespace {
 
-// Angles are folded by repeated steps of the period, as the callers' angles (atan2
-// results, region angles) lie within a few turns. Beyond this many periods a single
-// remainder is taken first so that a stray huge value cannot stall the loop.
-constexpr double kMaxFoldSteps = 64.0;
-
-// Brings a into [0, period) by steps of the period, each sum rounded to float.
-float Fold(float a, double period) {
-    if (std::fabs(static_cast<double>(a)) > kMaxFoldSteps * period) {
-        a = static_cast<float>(std::fmod(static_cast<double>(a), period));
-    }
-    while (a < 0.0f) a = static_cast<float>(a + period);
-    while (static_cast<double>(a) >= period) a = static_cast<float>(a - period);
-    return a;
-}
-
 float MinDifference(float a, float b, double period) {
     if (!std::isfinite(a) || !std::isfinite(b)) return std::numeric_limits<float>::quiet_NaN();
-    a = Fold(a, period);
-    b = Fold(b, period);
-    float d = std::fabs(a - b);
-    float rest = static_cast<float>(period) - d;
-    return d < rest ? d : rest;
+    return VXFoldedAnglesDifference(VXFoldAngle(a, period), VXFoldAngle(b, period), period);
 }
 
 // Scan-line step factor of the 1D decoders, by decoding speed.

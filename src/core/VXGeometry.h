@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/DecodingSpeed.h"
 #include "core/VXTypes.h"
@@ -60,6 +61,23 @@ bool VXIsPolygonConcave(const VXPoint& p1, const VXPoint& p2, const VXPoint& p3,
 VXPoint VXGetLocationCenter(VXPoint* corners);
 
 // Angles and circular bins.
+// a brought into [0, period) by steps of the period, each sum rounded to float (the
+// callers' angles lie within a few turns; beyond 64 periods one remainder is taken
+// first, so that a stray huge value cannot stall the loop); NaN when a is not finite.
+// Inline: loops over many lines fold each angle once and then compare them in pairs.
+inline float VXFoldAngle(float a, double period) {
+    if (!std::isfinite(a)) return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(static_cast<double>(a)) > 64.0 * period) a = static_cast<float>(std::fmod(static_cast<double>(a), period));
+    while (a < 0.0f) a = static_cast<float>(a + period);
+    while (static_cast<double>(a) >= period) a = static_cast<float>(a - period);
+    return a;
+}
+// The smaller way round between two angles already folded on `period`.
+inline float VXFoldedAnglesDifference(float foldedA, float foldedB, double period) {
+    const float d = std::fabs(foldedA - foldedB);
+    const float rest = static_cast<float>(period) - d;
+    return d < rest ? d : rest;
+}
 float VXMinAnglesDifferencePi(float a, float b);
 float VXMinAnglesDifference2Pi(float a, float b);
 // Inline: the edge tracers compare a bin at every step.

@@ -7,27 +7,18 @@
 #include <cmath>
 #include <limits>
 
+#include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "core/VXTypes.h"
 
-// a brought into [0, pi) as VXMinAnglesDifferencePi folds it (steps of the period in
-// double, each rounded to float; one remainder first far out); NaN when a is not
+// a brought into [0, pi) as VXMinAnglesDifferencePi folds it; NaN when a is not
 // finite, so that every difference with it is NaN as that function's is.
-inline float VXFoldAnglePi(float a) {
-    constexpr double kPeriod = kVXPi;
-    if (!std::isfinite(a)) return std::numeric_limits<float>::quiet_NaN();
-    if (std::fabs(static_cast<double>(a)) > 64.0 * kPeriod) a = static_cast<float>(std::fmod(static_cast<double>(a), kPeriod));
-    while (a < 0.0f) a = static_cast<float>(a + kPeriod);
-    while (static_cast<double>(a) >= kPeriod) a = static_cast<float>(a - kPeriod);
-    return a;
-}
+inline float VXFoldAnglePi(float a) { return VXFoldAngle(a, kVXPi); }
 
 // VXMinAnglesDifferencePi(a, b) of two angles given folded: a line's angle is folded
 // once, and each pair costs a subtraction.
 inline float VXFoldedAnglesDifferencePi(float foldedA, float foldedB) {
-    const float d = std::fabs(foldedA - foldedB);
-    const float rest = static_cast<float>(kVXPi) - d;
-    return d < rest ? d : rest;
+    return VXFoldedAnglesDifference(foldedA, foldedB, kVXPi);
 }
 
 // True when p lies more than two pixels beyond the bounding box of segment ab on some
