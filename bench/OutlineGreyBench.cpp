@@ -1,6 +1,7 @@
 // The outline contrast of the Data Matrix second look: the mean grey of a symbol's
 // outline modules under one transform, as the corner search reads it hundreds of times
-// per boundary (side by side, and mapped and read one position at a time as before).
+// per boundary (a vector at a time under the active target, two and four side by side
+// without one, and mapped and read one position at a time as before).
 // The whole second look runs in BM_DatamatrixOnOtherSymbols on the DotCode frames.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXImage.h"
+#include "core/VXVectorTargets.h"
 #include "twod/VXOutlineGrey.h"
 
 namespace {
@@ -48,6 +50,17 @@ void BM_OutlineMeanGrey(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.modules.size()));
 }
 BENCHMARK(BM_OutlineMeanGrey);
+
+// The same without the vector target: the form a processor without one runs.
+void BM_OutlineMeanGreyNoVectorTarget(benchmark::State& state) {
+    OutlineFrame f;
+    VXOutlineGrey outline(f.modules);
+    VXSelectVectorTarget(VXVectorTarget::Scalar);
+    for (auto _ : state) benchmark::DoNotOptimize(outline.Mean(f.m, f.image));
+    VXResetVectorTarget();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.modules.size()));
+}
+BENCHMARK(BM_OutlineMeanGreyNoVectorTarget);
 
 void BM_OutlineMeanGreyOneAtATime(benchmark::State& state) {
     OutlineFrame f;

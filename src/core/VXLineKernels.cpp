@@ -1,6 +1,10 @@
 // One source compiled once per vector target (see VXLineKernels.h).
 #include "core/VXLineKernels.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
 #include "core/VXHighwayTargets.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -122,6 +126,24 @@ int SampleNearest(const float* xs, const float* ys, int n, const VXLineRows& row
 HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
+VXLineRows VXEvenRows(const VXImage* image, int rowLo, int rowHi) {
+    VXLineRows rows;
+    rows.maxX = image->width - 1;
+    rows.maxY = image->height - 1;
+    rows.rowLo = std::max(0, rowLo);
+    const int hi = std::min(rows.maxY, rowHi);
+    if (hi <= rows.rowLo) return rows;
+    const ptrdiff_t stride = image->rows[rows.rowLo + 1] - image->rows[rows.rowLo];
+    // Byte offsets are 32-bit in the vector forms.
+    if (std::abs(stride) * (hi - rows.rowLo + 1) >= (ptrdiff_t{1} << 30)) return rows;
+    for (int r = rows.rowLo + 2; r <= hi; ++r)
+        if (image->rows[r] - image->rows[r - 1] != stride) return rows;
+    rows.base = image->rows[rows.rowLo];
+    rows.stride = static_cast<int>(stride);
+    rows.rowHi = hi;
+    return rows;
+}
+
 const VXLineKernels* VXLineKernelsFor(VXVectorTarget target) {
     switch (target) {
 #if !defined(VEXILON_SCALAR_PIXELS)

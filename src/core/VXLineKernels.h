@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/VXImage.h"
 #include "core/VXVectorTargets.h"
 
 // The rows rowLo .. rowHi of an image, rowLo's first pixel at `base` and the others
@@ -17,6 +18,11 @@ struct VXLineRows {
     int maxX = 0;
     int maxY = 0;
 };
+
+// The image's rows rowLo .. rowHi (clipped to the image) as the vector forms address
+// them, when each lies the same number of bytes after the one before (and the span is
+// within reach of 32-bit offsets); rowHi < rowLo in the result when they do not.
+VXLineRows VXEvenRows(const VXImage* image, int rowLo, int rowHi);
 
 struct VXLineKernels {
     // Colour bits of samples[0 .. k - 1], k being n rounded up to a multiple of 16

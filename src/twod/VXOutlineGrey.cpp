@@ -1,3 +1,5 @@
+// One source compiled once per vector target: the vector form of the outline's reads,
+// then (once) the class.
 #include "twod/VXOutlineGrey.h"
 
 #include <cstdint>
@@ -9,9 +11,138 @@
 
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
+#include "core/VXHighwayTargets.h"
+#include "core/VXLineKernels.h"
+#include "core/VXVectorTargets.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "twod/VXOutlineGrey.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#ifndef VX_OUTLINE_GREY_ROWS
+#define VX_OUTLINE_GREY_ROWS
+namespace vexilon_outline {
+// An image whose rows lie `stride` bytes apart from `base` (row 0), `width` x `height`.
+struct EvenRows {
+    const uint8_t* base;
+    int stride;
+    int width;
+    int height;
+};
+using ReadFn = void (*)(const double* xs, const double* ys, int padded, const TransformationMatrix& m,
+                        const EvenRows& rows, float* grey);
+}  // namespace vexilon_outline
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace vexilon_outline {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_HAVE_FLOAT64
+// The grey at each of padded positions (a multiple of the lanes), as Mean reads them
+// one at a time: each lane maps its position as transformPointsVX does (products
+// summed left to right in double, both coordinates divided by the same w and rounded
+// to float) and reads it as VXBilinear does, or 0 outside VXInsideInset.
+void Read(const double* xs, const double* ys, int padded, const TransformationMatrix& m, const EvenRows& rows,
+          float* grey) {
+    const hn::ScalableTag<double> dd;
+    const hn::Rebind<float, decltype(dd)> df;
+    const hn::Rebind<int32_t, decltype(dd)> di;
+    const int lanes = static_cast<int>(hn::Lanes(dd));
+    const auto a11 = hn::Set(dd, m.a11), a12 = hn::Set(dd, m.a12), a13 = hn::Set(dd, m.a13);
+    const auto a21 = hn::Set(dd, m.a21), a22 = hn::Set(dd, m.a22), a23 = hn::Set(dd, m.a23);
+    const auto a31 = hn::Set(dd, m.a31), a32 = hn::Set(dd, m.a32), a33 = hn::Set(dd, m.a33);
+    const auto one = hn::Set(df, 1.0f);
+    const auto right = hn::Set(df, rows.width - 2.0f);
+    const auto bottom = hn::Set(df, rows.height - 2.0f);
+    const auto stride = hn::Set(di, rows.stride);
+    const auto two = hn::Set(di, 2);
+    const auto byte = hn::Set(di, 0xff);
+    const int32_t* base = reinterpret_cast<const int32_t*>(rows.base);
+    for (int i = 0; i < padded; i += lanes) {
+        const auto px = hn::LoadU(dd, xs + i);
+        const auto py = hn::LoadU(dd, ys + i);
+        const auto w = hn::Add(hn::Add(hn::Mul(a13, px), hn::Mul(a23, py)), a33);
+        const auto nx = hn::Add(hn::Add(hn::Mul(a11, px), hn::Mul(a21, py)), a31);
+        const auto ny = hn::Add(hn::Add(hn::Mul(a12, px), hn::Mul(a22, py)), a32);
+        auto x = hn::DemoteTo(df, hn::Div(nx, w));
+        auto y = hn::DemoteTo(df, hn::Div(ny, w));
+        // VXInsideInset; a NaN fails every comparison. Positions outside read the
+        // pixels at (1, 1) and count 0.
+        const auto inside =
+            hn::And(hn::And(hn::Ge(x, one), hn::Le(x, right)), hn::And(hn::Ge(y, one), hn::Le(y, bottom)));
+        // None inside reads no pixel: an image too small for any inside has none to read.
+        if (hn::AllFalse(df, inside)) {
+            hn::StoreU(hn::Zero(df), df, grey + i);
+            continue;
+        }
+        x = hn::IfThenElse(inside, x, one);
+        y = hn::IfThenElse(inside, y, one);
+        const auto c0 = hn::ConvertTo(di, x);
+        const auto r0 = hn::ConvertTo(di, y);
+        const auto fx = hn::Sub(x, hn::ConvertTo(df, c0));
+        const auto fy = hn::Sub(y, hn::ConvertTo(df, r0));
+        // Pixels c0 and c0 + 1 of a row are bytes 2 and 3 of the four read from c0 - 2:
+        // with 1 <= c0 <= width - 2 and 1 <= r0 <= height - 2 every byte read lies in
+        // the image.
+        const auto offset = hn::Add(hn::Mul(r0, stride), hn::Sub(c0, two));
+        const auto upper = hn::GatherOffset(di, base, offset);
+        const auto lower = hn::GatherOffset(di, base, hn::Add(offset, stride));
+        const auto a = hn::And(hn::ShiftRight<16>(upper), byte);
+        const auto b = hn::And(hn::ShiftRight<24>(upper), byte);
+        const auto c = hn::And(hn::ShiftRight<16>(lower), byte);
+        const auto d = hn::And(hn::ShiftRight<24>(lower), byte);
+        // VXBilinear's operations in its order.
+        const auto top = hn::Add(hn::ConvertTo(df, a), hn::Mul(hn::ConvertTo(df, hn::Sub(b, a)), fx));
+        const auto low = hn::Add(hn::ConvertTo(df, c), hn::Mul(hn::ConvertTo(df, hn::Sub(d, c)), fx));
+        hn::StoreU(hn::IfThenElseZero(inside, hn::Add(top, hn::Mul(hn::Sub(low, top), fy))), df, grey + i);
+    }
+}
+
+// Unused where the dispatcher never picks the target (the x86 baseline, for which the
+// SSE2 or scalar form stands in).
+[[maybe_unused]] const ReadFn kRead = Read;
+#else
+// No vectors of doubles: the form without a vector target reads the positions.
+[[maybe_unused]] const ReadFn kRead = nullptr;
+#endif
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vexilon_outline
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace {
+
+// Positions are padded to a multiple of this many, the most doubles a vector holds.
+constexpr size_t kPad = 8;
+
+vexilon_outline::ReadFn ReadFor(VXVectorTarget target) {
+    switch (target) {
+#if !defined(VEXILON_SCALAR_PIXELS)
+#if HWY_TARGETS & HWY_AVX3
+        case VXVectorTarget::AVX512: return vexilon_outline::N_AVX3::kRead;
+#endif
+#if HWY_TARGETS & HWY_AVX2
+        case VXVectorTarget::AVX2: return vexilon_outline::N_AVX2::kRead;
+#endif
+#if HWY_TARGETS & HWY_SSE4
+        case VXVectorTarget::SSE4: return vexilon_outline::N_SSE4::kRead;
+#endif
+#if HWY_TARGETS & HWY_NEON
+        case VXVectorTarget::NEON: return vexilon_outline::N_NEON::kRead;
+#endif
+#endif
+        default: return nullptr;
+    }
+}
+
+}  // namespace
 
 VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& modules) : count_(static_cast<int>(modules.size())) {
-    const size_t padded = (modules.size() + 3) / 4 * 4;
+    const size_t padded = (modules.size() + kPad - 1) / kPad * kPad;
     x_.reserve(padded);
     y_.reserve(padded);
     for (const VXPoint& p : modules) {
@@ -25,8 +156,42 @@ VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& modules) : count_(stati
     grey_.resize(padded);
 }
 
+int VXOutlineGrey::EvenRowStride(const VXImage* image) {
+    uint8_t* const* rows = image->rows;
+    const int h = image->height;
+    // The same image, row table and first row as last time: the rows are as they were.
+    if (image == strideImage_ && rows == strideRows_ && h == strideHeight_ && h > 0 && rows[0] == strideBase_)
+        return stride_;
+    strideImage_ = image;
+    strideRows_ = rows;
+    strideHeight_ = h;
+    strideBase_ = h > 0 ? rows[0] : nullptr;
+    stride_ = 0;
+    if (h < 2 || image->width < 1) return 0;
+    const VXLineRows even = VXEvenRows(image, 0, h - 1);
+    // Rows that overlap or run backwards would put a position's pixels outside the
+    // bytes its gather reads.
+    if (even.rowHi < even.rowLo || even.stride < image->width) return 0;
+    stride_ = even.stride;
+    return stride_;
+}
+
 float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
     const int padded = static_cast<int>(x_.size());
+    const vexilon_outline::ReadFn vector = ReadFor(VXActiveVectorTarget());
+    const int stride = vector != nullptr ? EvenRowStride(image) : 0;
+    if (stride > 0) {
+        const vexilon_outline::EvenRows rows{image->rows[0], stride, image->width, image->height};
+        vector(x_.data(), y_.data(), padded, m, rows, grey_.data());
+    } else {
+        ReadOneByOne(m, image, padded);
+    }
+    float sum = 0.0f;
+    for (int i = 0; i < count_; ++i) sum += grey_[static_cast<size_t>(i)];
+    return sum / static_cast<float>(count_);
+}
+
+void VXOutlineGrey::ReadOneByOne(const TransformationMatrix& m, const VXImage* image, int padded) {
 #if defined(__SSE2__)
     const __m128d a11 = _mm_set1_pd(m.a11), a12 = _mm_set1_pd(m.a12), a13 = _mm_set1_pd(m.a13);
     const __m128d a21 = _mm_set1_pd(m.a21), a22 = _mm_set1_pd(m.a22), a23 = _mm_set1_pd(m.a23);
@@ -99,7 +264,5 @@ float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
         grey_[static_cast<size_t>(i)] = VXInsideInset(image, p.x, p.y) ? VXBilinear(image, p.x, p.y) : 0.0f;
     }
 #endif
-    float sum = 0.0f;
-    for (int i = 0; i < count_; ++i) sum += grey_[static_cast<size_t>(i)];
-    return sum / static_cast<float>(count_);
 }
+#endif  // HWY_ONCE

@@ -3,6 +3,7 @@
 // reads the same module positions under hundreds of transforms.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/TransformationMatrix.h"
@@ -17,16 +18,32 @@ public:
     // The mean over the positions of the grey at each one mapped through `m`: VXBilinear
     // where VXInsideInset accepts the mapped position, 0 elsewhere, summed in the
     // positions' order. Bit for bit the value of mapping every position with
-    // transformPointsVX and reading it with VXBilinear one at a time; the mapping runs
-    // two positions and the reads four positions side by side where SSE2 is there, in
-    // the same operations and order (no contraction).
+    // transformPointsVX and reading it with VXBilinear one at a time. The active vector
+    // target maps and reads a whole vector of positions at once (the pixels gathered
+    // from one base, where the image's rows lie evenly apart); without one, SSE2 maps
+    // two positions and reads four side by side. Every form runs the same operations in
+    // the same order (no contraction); only the sum runs one position at a time.
     float Mean(const TransformationMatrix& m, const VXImage* image);
 
 private:
+    // The distance in bytes between the image's rows when every row lies that far after
+    // the one before (and all of them within reach of 32-bit offsets), else 0; worked out
+    // once per image read.
+    int EvenRowStride(const VXImage* image);
+    // The greys of the padded positions without the vector target: SSE2 where it is
+    // there, else one position at a time.
+    void ReadOneByOne(const TransformationMatrix& m, const VXImage* image, int padded);
+
     int count_ = 0;
-    // Positions widened to double once, padded to a multiple of four with copies of the
-    // first (their greys are read and never summed).
+    // Positions widened to double once, padded to a multiple of eight (the widest vector
+    // of doubles) with copies of the first (their greys are read and never summed).
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<float> grey_;
+    // The image EvenRowStride last looked at, its row table and first row, and the answer.
+    const VXImage* strideImage_ = nullptr;
+    uint8_t* const* strideRows_ = nullptr;
+    const uint8_t* strideBase_ = nullptr;
+    int strideHeight_ = 0;
+    int stride_ = 0;
 };
