@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/VXArrayUtils.h"
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
+#include "core/VXLineKernels.h"
 #include "core/VXRectangles.h"
 #include "twod/DMVersion.h"
 #include "twod/VXCommon2D.h"
@@ -77,14 +81,35 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int pol
     bool inside = true;
     const float innerRight = static_cast<float>(VXFrameColumns(image)) - 2.0f;
     const float innerBottom = static_cast<float>(VXFrameRows(image)) - 2.0f;
+    float top = innerBottom;
+    float low = 0.0f;
     for (const VXPoint end : {Along(p, a, first), Along(p, a, last), Along(q, b, first), Along(q, b, last)}) {
         if (!(end.x > -kSweepMargin && end.x < right && end.y > -kSweepMargin && end.y < bottom)) return -1;
         if (!(end.x >= 1.0f && end.y >= 1.0f && end.x <= innerRight && end.y <= innerBottom)) inside = false;
+        top = std::min(top, end.y);
+        low = std::max(low, end.y);
     }
     const int margin = VXGridMarginGrey(polarity);
+    // Inside the frame a vector of positions is read at once where the vector form can
+    // address the rows; the positions are those the one-at-a-time read computes. The
+    // vector form is given whole vectors (up to sixteen lanes): the positions past the
+    // profile's last lie on its line beyond it, are read within the frame (or stop the
+    // vector form, which then leaves them) and are never used.
+    const VXLineKernels* vector = inside ? VXActiveLineKernels() : nullptr;
+    const VXLineRows span =
+        vector != nullptr ? VXEvenRows(image, static_cast<int>(top) - 1, static_cast<int>(low) + 2) : VXLineRows();
+    if (span.rowHi < span.rowLo) vector = nullptr;
+    constexpr int kLanes = 16;
+    constexpr int kMostSamples = (kVXGridMaxProfiles / 4 + kLanes - 1) / kLanes * kLanes;
+    const int wholeVectors = (samples + kLanes - 1) / kLanes * kLanes;
+    float xs[kMostSamples];
+    float ys[kMostSamples];
+    // Greys of the profile being read and of the one before it.
+    uint8_t greys[2][kMostSamples];
+    uint8_t* current = greys[0];
+    uint8_t* previous = greys[1];
 
     const int profiles = n + 2 * kProfilesOutside;
-    std::vector<int> previous(samples), current(samples);
     std::vector<float> change(profiles - 1);
     float largest = 0.0f;
     float smallest = kMinChange;
@@ -93,21 +118,30 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int pol
         const VXPoint right = Along(q, b, static_cast<float>(i - kProfilesOutside));
         const float dx = (right.x - left.x) / samples;
         const float dy = (right.y - left.y) / samples;
-        if (inside) {
+        if (vector != nullptr) {
+            for (int j = 0; j < wholeVectors; ++j) {
+                xs[j] = left.x + j * dx;
+                ys[j] = left.y + j * dy;
+            }
+            const int done = vector->sampleNearest(xs, ys, wholeVectors, span, current);
+            for (int j = done; j < samples; ++j)
+                current[j] = image->rows[static_cast<int>(ys[j] + 0.5f)][static_cast<int>(xs[j] + 0.5f)];
+        } else if (inside) {
             for (int j = 0; j < samples; ++j)
                 current[j] = image->rows[static_cast<int>(left.y + j * dy + 0.5f)][static_cast<int>(left.x + j * dx + 0.5f)];
         } else {
-            for (int j = 0; j < samples; ++j) current[j] = VXGridPixel(image, left.x + j * dx, left.y + j * dy, margin);
+            for (int j = 0; j < samples; ++j)
+                current[j] = static_cast<uint8_t>(VXGridPixel(image, left.x + j * dx, left.y + j * dy, margin));
         }
         if (i > 0) {
             int sum = 0;
-            for (int j = 0; j < samples; ++j) sum += std::abs(current[j] - previous[j]);
+            for (int j = 0; j < samples; ++j) sum += std::abs(static_cast<int>(current[j]) - previous[j]);
             const float d = static_cast<float>(sum) / samples;
             change[i - 1] = d;
             if (d > largest) largest = d;
             if (d < smallest) smallest = d;
         }
-        previous.swap(current);
+        std::swap(previous, current);
     }
     // The counter takes the valley level but judges valleys by their rhythm alone.
     const float level = static_cast<float>(

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/TransformationMatrix.h"
 #include "core/VXGeometry.h"
+#include "core/VXImage.h"
 #include "support/Rasterizer.h"
+#include "support/VectorTargets.h"
 #include "support/TestNames.h"
 #include "twod/FinderTestImages.h"
 #include "twod/DMVersion.h"
@@ -557,6 +560,55 @@ TEST(GridAnalysisRobustness, ArbitraryBoundariesEndConsistently) {
             EXPECT_GE(r.columns, 11);
             EXPECT_EQ(r.columns, r.rows);
         }
+    }
+}
+
+// The sweep reads whole vectors of its profiles' pixels where the image's rows lie evenly
+// apart: every target counts as the scalar form does, on rows back to back, evenly
+// apart with bytes between them, and unevenly apart, for sweeps inside the frame,
+// reaching past it and refused. Frames of blocks under noise make the valleys, and so
+// the counts, depend on every pixel read.
+TEST(ModuleCountVectorForms, CountAsTheScalarForm) {
+    std::mt19937 rng(1215);
+    const int w = 180, h = 150;
+    for (int layout = 0; layout < 3; ++layout) {
+        const int stride = layout == 0 ? w : w + 5;
+        std::vector<uint8_t> pixels(static_cast<size_t>(stride) * h + 2);
+        std::uniform_int_distribution<int> noise(0, 60);
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < stride; ++c)
+                pixels[static_cast<size_t>(r) * stride + static_cast<size_t>(c)] =
+                    static_cast<uint8_t>(((c / 4 + r / 5) % 2 ? 180 : 20) + noise(rng));
+        VXImage* image = VXNewImageView(pixels.data(), w, h);
+        for (int r = 0; layout > 0 && r < h; ++r)
+            image->rows[r] = pixels.data() + static_cast<size_t>(r) * stride + (layout == 2 ? r % 2 : 0);
+        std::uniform_real_distribution<float> at(-8.0f, 190.0f);
+        for (int trial = 0; trial < 150; ++trial) {
+            VXPoint corners[4];
+            if (trial % 3 == 0) {
+                for (VXPoint& c : corners) c = VXMakePoint(at(rng), at(rng));
+            } else {
+                // A square turned a little, within the frame or across its edge.
+                std::uniform_real_distribution<float> jitter(-4.0f, 4.0f);
+                const float x0 = trial % 3 == 1 ? 20.0f : -3.0f, y0 = 15.0f, side = trial % 2 ? 120.0f : 70.0f;
+                const float xs[4] = {x0, x0 + side, x0 + side, x0}, ys[4] = {y0, y0, y0 + side, y0 + side};
+                for (int k = 0; k < 4; ++k) corners[k] = VXMakePoint(xs[k] + jitter(rng), ys[k] + jitter(rng));
+            }
+            for (int side = 0; side < 4; ++side) {
+                for (int polarity = 0; polarity < 2; ++polarity) {
+                    VXSelectVectorTarget(VXVectorTarget::Scalar);
+                    const int scalar = VXGridCountModules(corners, side, image, polarity);
+                    VXResetVectorTarget();
+                    for (VXVectorTarget t : RunnableVectorTargets()) {
+                        VectorTargetScope scope(t);
+                        ASSERT_EQ(VXGridCountModules(corners, side, image, polarity), scalar)
+                            << VXVectorTargetName(t) << " layout " << layout << " trial " << trial << " side "
+                            << side;
+                    }
+                }
+            }
+        }
+        VXReleaseImage(image);
     }
 }
 
