@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <iterator>
 #include <utility>
 
 #include "core/TransformationMatrix.h"
@@ -201,15 +201,54 @@ struct CornerKey {
     bool operator==(const CornerKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
 };
 
-struct CornerKeyHash {
-    size_t operator()(const CornerKey& k) const {
-        uint64_t h = 1469598103934665603ull;
-        for (uint32_t b : k.bits) {
-            h ^= b;
-            h *= 1099511628211ull;
-        }
-        return static_cast<size_t>(h);
+uint64_t HashOf(const CornerKey& k) {
+    uint64_t h = 1469598103934665603ull;
+    for (uint32_t b : k.bits) {
+        h ^= b;
+        h *= 1099511628211ull;
     }
+    return h;
+}
+
+// The contrasts read at one step size of the corner search, in an open-addressed table
+// on the stack: a step reads at most 1 + kCornerPasses * 4 * 8 sets of corners, under
+// half its slots. Should it fill, further corners are read without being kept.
+class ReadCorners {
+public:
+    // Forgets every entry (a new generation: no slot is touched).
+    void Clear() {
+        used_ = 0;
+        if (++generation_ != 0) return;
+        std::fill(std::begin(generations_), std::end(generations_), 0u);
+        generation_ = 1;
+    }
+    const float* Find(const CornerKey& key) const {
+        for (size_t i = Start(key);; i = (i + 1) % kSlots) {
+            if (generations_[i] != generation_) return nullptr;
+            if (keys_[i] == key) return &contrasts_[i];
+        }
+    }
+    void Add(const CornerKey& key, float contrast) {
+        if (used_ >= kSlots / 2) return;
+        size_t i = Start(key);
+        while (generations_[i] == generation_) i = (i + 1) % kSlots;
+        generations_[i] = generation_;
+        keys_[i] = key;
+        contrasts_[i] = contrast;
+        ++used_;
+    }
+
+private:
+    static constexpr int kSlotBits = 9;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+    // The hash's top bits: its multiplications carry every word's bits upwards, and the
+    // low bits of corners on a coarse step are mostly zero.
+    static size_t Start(const CornerKey& key) { return static_cast<size_t>(HashOf(key) >> (64 - kSlotBits)); }
+    CornerKey keys_[kSlots];
+    float contrasts_[kSlots];
+    uint32_t generations_[kSlots] = {};
+    uint32_t generation_ = 1;
+    size_t used_ = 0;
 };
 
 CornerKey KeyOf(const VXPoint* corners) {
@@ -228,13 +267,12 @@ void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* im
     const int h = o.h;
     // The search comes back to corners it has read already (a corner moved back to
     // where it stood, the others unchanged): each set of corners is read once.
-    std::unordered_map<CornerKey, float, CornerKeyHash> read;
+    ReadCorners read;
     auto contrastAt = [&](const VXPoint* at) {
         const CornerKey key = KeyOf(at);
-        const auto known = read.find(key);
-        if (known != read.end()) return known->second;
+        if (const float* known = read.Find(key)) return *known;
         const float c = OutlineContrast(o, at, polarity, image);
-        read.emplace(key, c);
+        read.Add(key, c);
         return c;
     };
     const VXPoint start[4] = {corners[0], corners[1], corners[2], corners[3]};
@@ -245,7 +283,7 @@ void FitCornersToOutline(VXPoint* corners, Outline& o, int polarity, VXImage* im
     float best = contrastAt(corners);
     for (float step : kCornerSteps) {
         // Corners come back to where they stood within one step size.
-        read.clear();
+        read.Clear();
         for (int pass = 0; pass < kCornerPasses; ++pass) {
             bool moved = false;
             for (int k = 0; k < 4; ++k) {
