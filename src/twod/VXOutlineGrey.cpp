@@ -159,12 +159,14 @@ VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& modules) : count_(stati
 int VXOutlineGrey::EvenRowStride(const VXImage* image) {
     uint8_t* const* rows = image->rows;
     const int h = image->height;
-    // The same image, row table and first row as last time: the rows are as they were.
-    if (image == strideImage_ && rows == strideRows_ && h == strideHeight_ && h > 0 && rows[0] == strideBase_)
+    // The same image, row table, size and first row as last time: the rows are as they were.
+    if (image == strideImage_ && rows == strideRows_ && h == strideHeight_ && image->width == strideWidth_ && h > 0 &&
+        rows[0] == strideBase_)
         return stride_;
     strideImage_ = image;
     strideRows_ = rows;
     strideHeight_ = h;
+    strideWidth_ = image->width;
     strideBase_ = h > 0 ? rows[0] : nullptr;
     stride_ = 0;
     if (h < 2 || image->width < 1) return 0;

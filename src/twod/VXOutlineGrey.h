@@ -40,10 +40,12 @@ private:
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<float> grey_;
-    // The image EvenRowStride last looked at, its row table and first row, and the answer.
+    // The image EvenRowStride last looked at, its row table, first row and size, and the
+    // answer.
     const VXImage* strideImage_ = nullptr;
     uint8_t* const* strideRows_ = nullptr;
     const uint8_t* strideBase_ = nullptr;
     int strideHeight_ = 0;
+    int strideWidth_ = 0;
     int stride_ = 0;
 };
