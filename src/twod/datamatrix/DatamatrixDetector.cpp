@@ -82,6 +82,14 @@ bool FacesSolidBar(int count, int opposite) {
     return !(ratio > kClockRatioLow && ratio < kClockRatioHigh);
 }
 
+// Whether a side with this count, facing a side with `opposite`, passes every test a
+// matched pair puts to each of its two sides that needs no other count: a size side,
+// near enough to its facing count, and facing a solid bar.
+bool CanFaceAsMatched(int count, int opposite) {
+    return CanBeSizeSide(count) && std::min(opposite, std::abs(count - opposite)) <= kOppositeLimit &&
+           FacesSolidBar(count, opposite);
+}
+
 // The growth's restart: the start square is cut into cells of about kEvidenceCell
 // pixels (kMinCells to kMaxCells a side), each read on a lattice of at most
 // kMaxCellSamples x kMaxCellSamples points; a cell looks like a matrix symbol when
@@ -332,6 +340,10 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
             countable = false;
 
     VXCrossingScratch scratch;
+    // The facing pair of sides that ruled the last shift out is tested first at the
+    // next: the counts of neighbouring shifts differ little, and a pair ruled out at
+    // once spares counting the other two sides.
+    int firstPair = 0;
     for (int shift = 0; shift <= kMaxShift && countable; ++shift) {
         int counts[4] = {0, 0, 0, 0};
         bool counted[4] = {false, false, false, false};
@@ -349,12 +361,19 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
             return counts[k];
         };
         // A size is matched by two neighbouring sides, and every side neighbours both
-        // sides of the other facing pair: when neither side of a facing pair can be a
-        // side of any size, no size is matched at this shift and the other sides are
-        // not counted.
-        if (!CanBeSizeSide(count(0)) && !CanBeSizeSide(count(2))) continue;
-        if (!CanBeSizeSide(count(1)) && !CanBeSizeSide(count(3))) continue;
-        for (int k = 0; k < 4; ++k) count(k);
+        // sides of the other facing pair: when neither side of a facing pair passes the
+        // tests each matched side must pass against the side it faces, no size is
+        // matched at this shift and the other two sides are not counted.
+        auto pairCanMatch = [&](int k) {
+            const int near = count(k);
+            const int far = count(k + 2);
+            return CanFaceAsMatched(near, far) || CanFaceAsMatched(far, near);
+        };
+        if (!pairCanMatch(firstPair)) continue;
+        if (!pairCanMatch(1 - firstPair)) {
+            firstPair = 1 - firstPair;
+            continue;
+        }
 
         for (int k = 0; k < 4; ++k) {
             const int a = counts[k];
@@ -362,17 +381,15 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
             const int oppositeA = counts[Wrap(k + 2)];
             const int oppositeB = counts[Wrap(k - 1)];
             // A size within the tolerance of both counts makes both of them size sides:
-            // a pair that is not has no size, and the table is not searched for one.
-            if (!CanBeSizeSide(a) || !CanBeSizeSide(b)) continue;
+            // a pair that is not, or that fails the tests against the sides they face,
+            // matches nothing, and the table is not searched for a size.
+            if (!CanFaceAsMatched(a, oppositeA) || !CanFaceAsMatched(b, oppositeB)) continue;
             const DMVersion* v = VersionForDimensions(a, b, kSizeTolerance, nullptr);
             if (v == nullptr) continue;
             const float shape = VXPositiveDeviation(
                 VXPositiveDeviation(static_cast<float>(v->symbolColumns), static_cast<float>(v->symbolRows)),
                 VXPositiveDeviation(lengths[k], lengths[Wrap(k + 1)]));
             if (shape > kShapeTolerance) continue;
-            if (std::min(oppositeA, std::abs(a - oppositeA)) > kOppositeLimit) continue;
-            if (std::min(oppositeB, std::abs(b - oppositeB)) > kOppositeLimit) continue;
-            if (!FacesSolidBar(a, oppositeA) || !FacesSolidBar(b, oppositeB)) continue;
 
             int columns = v->symbolColumns;
             int rows = v->symbolRows;
