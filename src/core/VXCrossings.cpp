@@ -19,15 +19,27 @@ constexpr float kWeightMeasured = 1.0f;
 constexpr float kWeightModelled = 2.0f;
 constexpr float kWeightFilled = 0.0f;  // until the model places the point
 
-using Histogram = std::array<int, kBins>;
+// Bins of values, which keep their fullest bin (the lowest of equals) as they are
+// filled: each count only grows, so the bin just filled becomes the fullest when it
+// passes the fullest so far, or equals it from below it, and a scan of the bins at the
+// end would find the same one.
+class Histogram {
+public:
+    void Add(int bin) {
+        const int count = ++bins_[bin];
+        if (peak_ < 0 || count > bins_[peak_] || (count == bins_[peak_] && bin < peak_)) peak_ = bin;
+    }
+    // The fullest bin, the lowest of equals; -1 when every bin is empty.
+    int Peak() const { return peak_; }
+    void Clear() {
+        bins_.fill(0);
+        peak_ = -1;
+    }
 
-// The fullest bin, the lowest of equals; -1 when every bin is empty.
-int Peak(const Histogram& h) {
-    int peak = -1;
-    for (int b = 0; b < kBins; ++b)
-        if (h[b] > 0 && (peak < 0 || h[b] > h[peak])) peak = b;
-    return peak;
-}
+private:
+    std::array<int, kBins> bins_{};
+    int peak_ = -1;
+};
 
 // Rounded bin of a non-negative value; kBins for anything beyond the last bin.
 int BinOf(float v) {
@@ -137,33 +149,33 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
     if (!(largest > 0.0f)) return 0;
     std::vector<float>& ratios = scratch.ratios;
     ratios.resize(n - 2);
-    Histogram ratioHistogram{};
+    Histogram ratioHistogram;
     for (size_t k = 0; k + 2 < n; ++k) {
         float r = gaps[k + 1] / gaps[k];
         if (!(static_cast<double>(r) <= kMaxRatio)) r = kMaxRatio;
         ratios[k] = r;
-        ++ratioHistogram[BinOf(4.0f * r)];
+        ratioHistogram.Add(BinOf(4.0f * r));
     }
 
     // The module size: a coarse gap histogram over [0, largest] finds the common gap,
     // a second one scaled to put it near bin 16 measures it finely.
-    Histogram gapHistogram{};
-    for (float g : gaps) ++gapHistogram[std::min(BinOf(g * 31.0f / largest), kBins - 1)];
-    const int coarse = Peak(gapHistogram);
+    Histogram gapHistogram;
+    for (float g : gaps) gapHistogram.Add(std::min(BinOf(g * 31.0f / largest), kBins - 1));
+    const int coarse = gapHistogram.Peak();
     if (coarse <= 0) return 0;
     const float scale = (31.0f / largest) * static_cast<float>(16.0 / coarse);
-    gapHistogram.fill(0);
+    gapHistogram.Clear();
     for (float g : gaps) {
         const int bin = BinOf(g * scale);
-        if (bin < kBins) ++gapHistogram[bin];
+        if (bin < kBins) gapHistogram.Add(bin);
     }
-    const int fine = Peak(gapHistogram);
+    const int fine = gapHistogram.Peak();
     if (fine < 0) return 0;
     const float module = fine / scale;
 
     const double upper = 1.33 * module;
     const float meanGap = MeanOf(gaps, [&](float g) { return g > 0.75f * module && g < upper; });
-    const int ratioPeak = Peak(ratioHistogram);
+    const int ratioPeak = ratioHistogram.Peak();
     const float ratioLo = (ratioPeak - 1) * 0.25f;
     const float ratioHi = (ratioPeak + 1) * 0.25f;
     const float meanRatio = MeanOf(ratios, [&](float r) { return r >= ratioLo && r < ratioHi; });
