@@ -102,6 +102,14 @@ constexpr int kMaxRegionCells = 128;
 constexpr int kMaxCellSamples = 8;
 constexpr int kMinChangesPerLine = 1;
 
+// The set bits of each byte value.
+constexpr std::array<uint8_t, 256> kBitCounts = [] {
+    std::array<uint8_t, 256> t{};
+    for (size_t b = 1; b < t.size(); ++b) t[b] = static_cast<uint8_t>(t[b / 2] + (b & 1));
+    return t;
+}();
+int BitCount(uint8_t bits) { return kBitCounts[bits]; }
+
 bool SidesClear(VXImage* image, const VXPoint* square, int threshold, int polarity) {
     for (int k = 0; k < 4; ++k)
         if (VXLineHasBlacksInt(square[k], square[Wrap(k + 1)], image, static_cast<unsigned char>(threshold), 0.1f, 1,
@@ -110,13 +118,10 @@ bool SidesClear(VXImage* image, const VXPoint* square, int threshold, int polari
     return true;
 }
 
-// The cell of the quadrilateral `area` (pixel-index corners, opposite sides parallel)
-// where colour changes across rows and down columns are both most frequent, as its
-// centre and side; false when no cell inside the image changes colour often enough
-// both ways. Cells of about kEvidenceCell pixels, at least kMinCells and at most
-// `maxCells` along each side.
-bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int maxCells, VXPoint* centre,
-                         float* side) {
+}  // namespace
+
+bool DatamatrixDetector::Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int maxCells,
+                                             VXPoint* centre, float* side) {
     const float across = VXDistanceBetweenTwoPoints(area[0], area[1]);
     const float down = VXDistanceBetweenTwoPoints(area[0], area[3]);
     const float limit = static_cast<float>(image->width + image->height);
@@ -133,13 +138,17 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int
     const int least = kMinChangesPerLine * m;
     std::vector<int> scores(static_cast<size_t>(cellsX) * cellsY, 0);
     int best = -1;
-    std::vector<uint8_t> dark(static_cast<size_t>(m) * m);
     // A sample's offset in its cell, and the first terms of its position along a cell
     // row: computed once, as every sample computes them.
     float offset[kMaxCellSamples];
     for (int i = 0; i < m; ++i) offset[i] = (static_cast<float>(i) + 0.5f) / static_cast<float>(m);
     float alongX[kMaxCellSamples];
     float alongY[kMaxCellSamples];
+    // The samples' colour bits, a byte per lattice row (bit i: column i dark).
+    uint8_t dark[kMaxCellSamples];
+    const uint8_t innerPairs = static_cast<uint8_t>((1u << (m - 1)) - 1u);  // bits of the m - 1 pairs in a row
+    const float width = static_cast<float>(image->width);
+    const float height = static_cast<float>(image->height);
     for (int cy = 0; cy < cellsY; ++cy) {
         for (int cx = 0; cx < cellsX; ++cx) {
             for (int i = 0; i < m; ++i) {
@@ -147,31 +156,41 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int
                 alongX[i] = area[0].x + u * ex.x;
                 alongY[i] = area[0].y + u * ex.y;
             }
+            // A cell with a position rounding outside the image is left out. Each rounded
+            // step of a position (the offsets grow with the index, a product with a
+            // fixed factor and a sum with a fixed term keep or reverse their order) is
+            // monotonic in each index, so the positions of a cell reach their extremes
+            // at its four corner samples: those alone are tested.
             bool inside = true;
-            for (int j = 0; j < m && inside; ++j) {
+            for (int j : {0, m - 1}) {
                 const float v = static_cast<float>(cy) + offset[j];
                 const float downX = v * ey.x;
                 const float downY = v * ey.y;
-                for (int i = 0; i < m; ++i) {
-                    // The nearest pixel; positions rounding outside the image end the cell.
+                for (int i : {0, m - 1}) {
                     const float x = alongX[i] + downX + 0.5f;
                     const float y = alongY[i] + downY + 0.5f;
-                    if (!(x >= 0.0f && y >= 0.0f && x < static_cast<float>(image->width) &&
-                          y < static_cast<float>(image->height))) {
-                        inside = false;
-                        break;
-                    }
-                    const uint8_t grey = image->rows[static_cast<int>(y)][static_cast<int>(x)];
-                    dark[static_cast<size_t>(j) * m + i] = grey < threshold ? 1 : 0;
+                    if (!(x >= 0.0f && y >= 0.0f && x < width && y < height)) inside = false;
                 }
             }
             if (!inside) continue;
             int changesAcross = 0, changesDown = 0;
-            for (int j = 0; j < m; ++j)
-                for (int i = 1; i < m; ++i) {
-                    changesAcross += dark[static_cast<size_t>(j) * m + i] != dark[static_cast<size_t>(j) * m + i - 1];
-                    changesDown += dark[static_cast<size_t>(i) * m + j] != dark[static_cast<size_t>(i - 1) * m + j];
+            for (int j = 0; j < m; ++j) {
+                const float v = static_cast<float>(cy) + offset[j];
+                const float downX = v * ey.x;
+                const float downY = v * ey.y;
+                unsigned bits = 0;
+                for (int i = 0; i < m; ++i) {
+                    // The nearest pixel.
+                    const float x = alongX[i] + downX + 0.5f;
+                    const float y = alongY[i] + downY + 0.5f;
+                    const uint8_t grey = image->rows[static_cast<int>(y)][static_cast<int>(x)];
+                    bits |= (grey < threshold ? 1u : 0u) << i;
                 }
+                dark[j] = static_cast<uint8_t>(bits);
+                // Neighbours along the row that differ, and neighbours down the column.
+                changesAcross += BitCount(static_cast<uint8_t>((bits ^ (bits >> 1)) & innerPairs));
+                if (j > 0) changesDown += BitCount(static_cast<uint8_t>(dark[j] ^ dark[j - 1]));
+            }
             const int score = std::min(changesAcross, changesDown);
             scores[static_cast<size_t>(cy) * cellsX + cx] = score;
             if (score >= least && (best < 0 || score > scores[static_cast<size_t>(best)])) best = cy * cellsX + cx;
@@ -195,8 +214,6 @@ bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int
     *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
     return true;
 }
-
-}  // namespace
 
 Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int) {
     DatamatrixContainer* c = container;

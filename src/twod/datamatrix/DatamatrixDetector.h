@@ -45,6 +45,14 @@ public:
     // colour. That is a symbol flush with the frame, or a growth that ran through a
     // textured ground to the edge.
     static bool ClosedByFrameEdge(const VXQuad& quad, const VXImage* image);
+    // The cell of the quadrilateral `area` (pixel-index corners, opposite sides
+    // parallel) where colour changes across rows and down columns are both most
+    // frequent, as its centre and side; false when no cell inside the image changes
+    // colour often enough both ways. Cells of about 12 pixels, at least 4 and at most
+    // `maxCells` along each side, each read on a lattice of at most 8 x 8 nearest
+    // pixels, dark below `threshold`.
+    static bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int maxCells, VXPoint* centre,
+                                    float* side);
 
     // Releases what the detector keeps from one boundary to the next.
     void ReleaseMemos() {
