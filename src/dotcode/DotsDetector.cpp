@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "core/VXDrawing.h"
 #include "core/VXGeometry.h"
@@ -20,6 +21,17 @@ bool Readable(const VXImage* image) {
            image->height > 0;
 }
 
+// Every grey level as a float, read from a table in the sampling of the dot tests: a
+// conversion of each pixel costs a register clear besides, and they sample the four
+// pixels of a hundred points or so per test. (The same values.)
+struct GreyLevels {
+    float level[256];
+    constexpr GreyLevels() : level() {
+        for (int i = 0; i < 256; ++i) level[i] = static_cast<float>(i);
+    }
+};
+constexpr GreyLevels kGreyLevels;
+
 // Bilinear grey value at (x, y) inside the image, away from its last row and column,
 // where no clamp changes anything.
 __attribute__((always_inline)) inline float InnerBilinear(uint8_t* const* rows, float x, float y) {
@@ -27,7 +39,8 @@ __attribute__((always_inline)) inline float InnerBilinear(uint8_t* const* rows, 
     const float ax = x - static_cast<float>(ix), ay = y - static_cast<float>(iy);
     const uint8_t* top = rows[iy] + ix;
     const uint8_t* bottom = rows[iy + 1] + ix;
-    const float p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+    const float* level = kGreyLevels.level;
+    const float p00 = level[top[0]], p10 = level[top[1]], p01 = level[bottom[0]], p11 = level[bottom[1]];
     const float upper = p00 + (p10 - p00) * ax;
     const float lower = p01 + (p11 - p01) * ax;
     return upper + (lower - upper) * ay;
@@ -77,9 +90,26 @@ bool BelongsToDot(float v, int kind, int t) {
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
 
-// BelongsToDot of the bilinear grey at a point, the image's bounds read once: a quality
-// test samples a hundred points or so, and reading them and calling out for each sample
-// cost about as much as the sample itself.
+// What a measurement's decisions turned on. Whether a sample is taken as part of the
+// dot is monotone in its grey (the darker, the more dot-like for dark dots; the lighter,
+// for light ones), so every decision is fixed by the least dot-like grey taken and the
+// most dot-like one refused. Another threshold that takes and refuses those two alike
+// takes every decision of the measurement alike, and as nothing else in a measurement
+// reads the threshold, the measurement gives the same result under it.
+struct DotDecisions {
+    float in, out;  // infinities, on the side no grey reaches, until a sample is taken or refused
+    explicit DotDecisions(int kind)
+        : in(kind == 1 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity()),
+          out(-in) {}
+    DotDecisions(float in_, float out_) : in(in_), out(out_) {}
+    bool SameUnder(int kind, int threshold) const {
+        return BelongsToDot(in, kind, threshold) && !BelongsToDot(out, kind, threshold);
+    }
+};
+
+// The bilinear grey at a point and BelongsToDot of it, the image's bounds read once: a
+// quality test samples a hundred points or so, and reading them and calling out for
+// each sample cost about as much as the sample itself.
 struct DotSide {
     const VXImage* image;
     uint8_t* const* rows;
@@ -92,11 +122,10 @@ struct DotSide {
           bottom(static_cast<float>(image_->height - 1)),
           kind(kind_),
           threshold(threshold_) {}
-    __attribute__((always_inline)) bool operator()(float x, float y) const {
-        const float v = x >= 0.0f && y >= 0.0f && x < right && y < bottom ? InnerBilinear(rows, x, y)
-                                                                          : Bilinear(image, x, y);
-        return BelongsToDot(v, kind, threshold);
+    __attribute__((always_inline)) float Grey(float x, float y) const {
+        return x >= 0.0f && y >= 0.0f && x < right && y < bottom ? InnerBilinear(rows, x, y) : Bilinear(image, x, y);
     }
+    const DotSide& Side() const { return *this; }
     // Whether every point a walk from (x, y) to `limit` reads lies inside the image, away
     // from its last row and column. A walk reads at most one step past its limit, and its
     // points, summed step by step, stray from the exact ones by far less than the pixel of
@@ -111,9 +140,25 @@ struct DotSide {
 // DotSide on a walk HoldsWalk holds: every point inside, none clamped.
 struct InnerDotSide {
     const DotSide& side;
-    __attribute__((always_inline)) bool operator()(float x, float y) const {
-        return BelongsToDot(InnerBilinear(side.rows, x, y), side.kind, side.threshold);
+    __attribute__((always_inline)) float Grey(float x, float y) const { return InnerBilinear(side.rows, x, y); }
+    const DotSide& Side() const { return side; }
+};
+
+// DotSide on a walk that ends at the frame's edge: beyond it lies the background, no
+// dot under any threshold (an infinite grey on the side away from the dot's, which
+// moves no DotDecisions).
+struct FrameDotSide {
+    const DotSide& side;
+    FramePixels frame;
+    float beyond;
+    FrameDotSide(const DotSide& side_, const VXImage* image)
+        : side(side_),
+          frame(image),
+          beyond(side_.kind == 1 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity()) {}
+    __attribute__((always_inline)) float Grey(float x, float y) const {
+        return frame.Holds(x, y) ? side.Grey(x, y) : beyond;
     }
+    const DotSide& Side() const { return side; }
 };
 
 // A walk's direction: the cosine and sine of its angle.
@@ -162,36 +207,66 @@ const TestDirections& Directions() {
     return directions;
 }
 
-// The walk of GetLineSize from (x, y) along `direction` (and back), while `inDot` holds.
-// Inlined into each walk's caller: a quality test makes fourteen or more short walks,
-// and the call itself cost about as much as their few steps.
-template <class InDot>
-__attribute__((always_inline)) inline float WalkDot(const InDot& inDot, float limit, float step, float& x, float& y,
-                                                    Direction direction, float size, int bothWays) {
+// The walk of GetLineSize from (x, y) along `direction` (and back), while the side takes
+// the samples; the decisions are added to `seen`. Inlined into each walk's caller: a
+// quality test makes fourteen or more short walks, and the call itself cost about as
+// much as their few steps.
+// (Made for each polarity: the test and the decisions' bounds then need no choice per
+// sample.)
+template <bool Dark, class InDot>
+__attribute__((always_inline)) inline float WalkDotOf(const InDot& inDot, DotDecisions& seen, float limit,
+                                                      float step, float& x, float& y, Direction direction, float size,
+                                                      int bothWays) {
     const float dx = direction.cos * step;
     const float dy = direction.sin * step;
+    const int threshold = inDot.Side().threshold;
+    float in = seen.in, out = seen.out;
+    // One sample: false, its decision noted, when it is no part of the dot.
+    const auto take = [&](float px, float py) {
+        const float v = inDot.Grey(px, py);
+        if (!BelongsToDot(v, Dark ? 1 : 0, threshold)) {
+            out = Dark ? std::min(out, v) : std::max(out, v);
+            return false;
+        }
+        in = Dark ? std::max(in, v) : std::min(in, v);
+        return true;
+    };
+    const auto done = [&](float len) {
+        seen.in = in;
+        seen.out = out;
+        return len;
+    };
     float len = 0.0f;
     float fx = x, fy = y;
     for (;;) {
         fx += dx;
         fy += dy;
-        if (!inDot(fx, fy)) break;
+        if (!take(fx, fy)) break;
         len += step;
-        if (len > limit) return 0.0f;
+        if (len > limit) return done(0.0f);
     }
     if (bothWays != 0) {
         float bx = x, by = y;
         for (;;) {
             bx -= dx;
             by -= dy;
-            if (!inDot(bx, by)) break;
+            if (!take(bx, by)) break;
             len += step;
-            if (len > limit) return 0.0f;
+            if (len > limit) return done(0.0f);
         }
         x = (fx + bx) / 2.0f;
         y = (fy + by) / 2.0f;
     }
-    return len >= size / 2.0f && len <= limit ? len : 0.0f;
+    return done(len >= size / 2.0f && len <= limit ? len : 0.0f);
+}
+
+template <class InDot>
+__attribute__((always_inline)) inline float WalkDot(const InDot& inDot, DotDecisions& seen, float limit, float step,
+                                                    float& x, float& y, Direction direction, float size,
+                                                    int bothWays) {
+    if (inDot.Side().kind == 1)
+        return WalkDotOf<true>(inDot, seen, limit, step, x, y, direction, size, bothWays);
+    return WalkDotOf<false>(inDot, seen, limit, step, x, y, direction, size, bothWays);
 }
 
 struct Run {
@@ -222,7 +297,7 @@ __attribute__((always_inline)) inline Walk WalkBounds(const DotsDetectorConfig& 
 
 // GetLineSize along a direction given by its cosine and sine, on a readable image.
 float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind, int threshold, float step, float& x,
-               float& y, Direction direction, float size, int bothWays) {
+               float& y, Direction direction, float size, int bothWays, DotDecisions& seen) {
     const float limit = std::min(config.maxDotSize, 2.0f * size);
     if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
     const DotSide inDot(image, kind, threshold);
@@ -231,14 +306,12 @@ float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind,
             return 0.0f;
         case Walk::Free:
             if (inDot.HoldsWalk(x, y, limit, step))
-                return WalkDot(InnerDotSide{inDot}, limit, step, x, y, direction, size, bothWays);
-            return WalkDot(inDot, limit, step, x, y, direction, size, bothWays);
+                return WalkDot(InnerDotSide{inDot}, seen, limit, step, x, y, direction, size, bothWays);
+            return WalkDot(inDot, seen, limit, step, x, y, direction, size, bothWays);
         case Walk::ToFrameEdge:
             break;
     }
-    const FramePixels frame(image);
-    return WalkDot([&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); }, limit, step, x, y,
-                   direction, size, bothWays);
+    return WalkDot(FrameDotSide(inDot, image), seen, limit, step, x, y, direction, size, bothWays);
 }
 
 }  // namespace
@@ -350,6 +423,14 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     BlankMask(x0, y0, x1 - 1, y1 - 1);
     for (int y = y0; y < y1; ++y) std::memset(mask->rows[y] + x0, 0, static_cast<size_t>(x1 - x0));
     if (x1 - x0 < 2) return found;
+    if (config.rayCount != measuredRays || config.minQuality != measuredMinQuality ||
+        config.maxDotSize != measuredMaxDotSize || config.frameEdge != measuredFrameEdge) {
+        ++measureGeneration;
+        measuredRays = config.rayCount;
+        measuredMinQuality = config.minQuality;
+        measuredMaxDotSize = config.maxDotSize;
+        measuredFrameEdge = config.frameEdge;
+    }
 
     // Every walk of a candidate test stays within maxDotSize of its centre, so rows and
     // columns within twice that of the image's border are never candidates. With the
@@ -433,7 +514,7 @@ void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int thres
     float fx = static_cast<float>(cx);
     float fy = static_cast<float>(cy);
     float fsize = static_cast<float>(size);
-    const float q = GetDotQuality(config, image, kind, threshold, step, fx, fy, fsize);
+    const float q = MeasureCandidate(config, kind, threshold, step, cx, cy, size, fx, fy, fsize);
     if (q > config.minQuality) {
         VXDot dot;
         dot.x = fx;
@@ -498,7 +579,8 @@ int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int thres
 float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
                                 float& x, float& y, float angle, float size, int bothWays) {
     if (!Readable(image)) return 0.0f;
-    return LineSize(config, image, kind, threshold, step, x, y, DirectionOf(angle), size, bothWays);
+    DotDecisions seen(kind);
+    return LineSize(config, image, kind, threshold, step, x, y, DirectionOf(angle), size, bothWays, seen);
 }
 
 
@@ -525,15 +607,16 @@ bool CentreOnDot(float v, int kind, int threshold) {
     return !((kind == 0 && v < t) || (kind == 1 && v > t));
 }
 
-// GetDotQuality on a readable image after its centre test passed.
+// GetDotQuality on a readable image after its centre test passed; its decisions are
+// added to `seen`.
 float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step, float& x,
-                         float& y, float& size) {
+                         float& y, float& size, DotDecisions& seen) {
     const TestDirections& directions = Directions();
     float cx = x, cy = y;
     const float s = size;
-    const float across = LineSize(config, image, kind, threshold, step, cx, cy, directions.across, s, 1);
+    const float across = LineSize(config, image, kind, threshold, step, cx, cy, directions.across, s, 1, seen);
     if (!(across > s / 2.0f && across < 2.0f * s)) return 0.0f;
-    const float down = LineSize(config, image, kind, threshold, step, cx, cy, directions.down, s, 1);
+    const float down = LineSize(config, image, kind, threshold, step, cx, cy, directions.down, s, 1, seen);
     if (!(down > s / 2.0f && down < 2.0f * s)) return 0.0f;
     x = cx;
     y = cy;
@@ -567,19 +650,18 @@ float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, i
         const InnerDotSide inner{inDot};
         for (int i = 0; i < n; ++i) {
             float rx = x, ry = y;
-            if (!take(WalkDot(inner, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
+            if (!take(WalkDot(inner, seen, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
         }
     } else if (walk == Walk::Free) {
         for (int i = 0; i < n; ++i) {
             float rx = x, ry = y;
-            if (!take(WalkDot(inDot, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
+            if (!take(WalkDot(inDot, seen, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
         }
     } else {
-        const FramePixels frame(image);
-        const auto onFrameInDot = [&](float px, float py) { return frame.Holds(px, py) && inDot(px, py); };
+        const FrameDotSide onFrame(inDot, image);
         for (int i = 0; i < n; ++i) {
             float rx = x, ry = y;
-            if (!take(WalkDot(onFrameInDot, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
+            if (!take(WalkDot(onFrame, seen, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
         }
     }
     if (hits == 0) return 0.0f;
@@ -600,7 +682,30 @@ float DotsDetector::GetDotQuality(DotsDetectorConfig& config, VXImage* image, in
     if (!Readable(image)) return 0.0f;
     float v = 0.0f;
     if (!CentreGrey(config, image, x, y, v) || !CentreOnDot(v, kind, threshold)) return 0.0f;
-    return QualityAfterCentre(config, image, kind, threshold, step, x, y, size);
+    DotDecisions seen(kind);
+    return QualityAfterCentre(config, image, kind, threshold, step, x, y, size, seen);
+}
+
+float DotsDetector::MeasureCandidate(DotsDetectorConfig& config, int kind, int threshold, float step, int cx, int cy,
+                                     int size, float& x, float& y, float& fsize) {
+    if (!Readable(image)) return 0.0f;
+    float v = 0.0f;
+    if (!CentreGrey(config, image, x, y, v) || !CentreOnDot(v, kind, threshold)) return 0.0f;
+    unsigned h = static_cast<unsigned>(cx) * 0x9E3779B1u ^ static_cast<unsigned>(cy) * 0x85EBCA77u ^
+                 static_cast<unsigned>(size) * 0xC2B2AE3Du ^ static_cast<unsigned>(kind);
+    h ^= h >> 15;
+    CandidateMeasure& m = measures[h % kMeasureSlots];
+    if (m.generation == measureGeneration && m.x == cx && m.y == cy && m.size == size && m.kind == kind &&
+        DotDecisions(m.in, m.out).SameUnder(kind, threshold)) {
+        x = m.outX;
+        y = m.outY;
+        fsize = m.outSize;
+        return m.quality;
+    }
+    DotDecisions seen(kind);
+    const float q = QualityAfterCentre(config, image, kind, threshold, step, x, y, fsize, seen);
+    m = CandidateMeasure{measureGeneration, cx, cy, size, kind, seen.in, seen.out, q, x, y, fsize};
+    return q;
 }
 
 float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, int kind, int* thresholds, int count,
@@ -620,16 +725,28 @@ float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, i
         anyInRange = true;
     }
     if (!anyInRange) return 0.0f;
+    constexpr int kMeasuredHere = 4;
     auto measureAt = [&](float px, float py) {
         // The centre's grey decides most positions under every threshold at once: a
         // prediction that missed its dot mostly lands on the background.
         float v = 0.0f;
         if (!CentreGrey(config, image, px, py, v) || !CentreOnDot(v, kind, easiest)) return false;
+        // The decisions of the thresholds measured here: a threshold that would take
+        // every decision of one of them alike gets its quality, which cannot beat the
+        // best, and is not measured again.
+        DotDecisions measured[kMeasuredHere] = {DotDecisions(kind), DotDecisions(kind), DotDecisions(kind),
+                                                DotDecisions(kind)};
+        int measuredCount = 0;
         for (int i = 0; i < count; ++i) {
             const int t = thresholds[i];
             if (t < config.lowThreshold || t > config.highThreshold || !CentreOnDot(v, kind, t)) continue;
+            bool known = false;
+            for (int j = 0; j < measuredCount && !known; ++j) known = measured[j].SameUnder(kind, t);
+            if (known) continue;
             float mx = px, my = py, ms = size;
-            const float q = QualityAfterCentre(config, image, kind, t, step, mx, my, ms);
+            DotDecisions seen(kind);
+            const float q = QualityAfterCentre(config, image, kind, t, step, mx, my, ms, seen);
+            if (measuredCount < kMeasuredHere) measured[measuredCount++] = seen;
             if (q > best) {
                 best = q;
                 bestX = mx;

@@ -46,7 +46,9 @@ public:
     DotsDetector& operator=(const DotsDetector&) = delete;
 
     // Every dot of the scan rectangle, by threshold, then row, then column. Clears the
-    // mask inside the rectangle first and marks every tested spot in it.
+    // mask inside the rectangle first and marks every tested spot in it. The image must
+    // not change while the detector is used: candidates measured by one search are
+    // remembered for the next.
     std::vector<VXDot> FindDots(DotsDetectorConfig& config);
 
     // thresholds {t, t + 12, t - 12} and the range [t - 12, t + 12].
@@ -96,5 +98,28 @@ private:
     void PaintMark(double left, double top, int side);
     void TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,
                        std::vector<VXDot>& found);
+
+    // The quality measures of candidates, by centre, size and polarity, with the greys
+    // their decisions turned on: the searches of a block under neighbouring thresholds
+    // test most dots again at the same centre, and a threshold that takes every decision
+    // of an earlier measure alike gives its result without a walk.
+    struct CandidateMeasure {
+        unsigned generation = 0;  // in use while it equals measureGeneration
+        int x = 0, y = 0, size = 0, kind = 0;
+        float in = 0.0f, out = 0.0f;  // its decisions' bounds
+        float quality = 0.0f, outX = 0.0f, outY = 0.0f, outSize = 0.0f;
+    };
+    static constexpr int kMeasureSlots = 256;
+    CandidateMeasure measures[kMeasureSlots];
+    unsigned measureGeneration = 1;
+    // The settings a measure reads besides the threshold, as the remembered ones took them.
+    int measuredRays = 0;
+    float measuredMinQuality = 0.0f;
+    float measuredMaxDotSize = 0.0f;
+    bool measuredFrameEdge = false;
+    // GetDotQuality at the centre (cx, cy) of a candidate of `size`, through the measures
+    // (the candidate test's step follows from the size).
+    float MeasureCandidate(DotsDetectorConfig& config, int kind, int threshold, float step, int cx, int cy,
+                           int size, float& x, float& y, float& fsize);
     bool HasPolarity(const DotsDetectorConfig& config, int kind, int threshold, int x, int y) const;
 };

@@ -468,3 +468,91 @@ TEST(DotsDetector, WalksInsideTheImageMeasureAsTheBoundsTestedOnes) {
     // The points include dots, not only the background.
     EXPECT_GT(positive, compared / 50);
 }
+
+// A detector remembers its candidates' measures from one search to the next, and takes
+// a measure again under another threshold only as far as that threshold would decide
+// its samples otherwise. Over discs with soft edges and a noisy ground, a detector that
+// searched the whole image under other thresholds first must find, under each, what a
+// new detector finds: the same dots, bit for bit.
+TEST(DotsDetector, SearchesAfterOtherThresholdsFindWhatAFreshDetectorFinds) {
+    DotImage image(224, 176, 0);
+    DrawTestDiscs(image, image.width());
+    const int sweep[] = {110, 122, 98, 134, 86, 146, 74, 111, 123, 60, 135};
+    int dots = 0, shared = 0;
+    for (const bool frameEdge : {false, true})
+        for (const int rays : {7, 12, 16})
+            for (const int mode : {-1, 1, 0}) {
+                DotsDetector warmed(image.get());
+                for (const int t : sweep) {
+                    DotsDetectorConfig config = WholeImage(image, t, mode);
+                    config.thresholds = {t};
+                    config.rayCount = rays;
+                    config.frameEdge = frameEdge;
+                    const std::vector<VXDot> found = warmed.FindDots(config);
+                    DotsDetector fresh(image.get());
+                    const std::vector<VXDot> expected = fresh.FindDots(config);
+                    const std::string where = "threshold " + std::to_string(t) + ", " + std::to_string(rays) +
+                                              " rays, mode " + std::to_string(mode) + (frameEdge ? ", frame edge" : "");
+                    ASSERT_EQ(found.size(), expected.size()) << where;
+                    for (size_t i = 0; i < found.size(); ++i) {
+                        ASSERT_EQ(found[i].x, expected[i].x) << where << ", dot " << i;
+                        ASSERT_EQ(found[i].y, expected[i].y) << where << ", dot " << i;
+                        ASSERT_EQ(found[i].size, expected[i].size) << where << ", dot " << i;
+                        ASSERT_EQ(found[i].quality, expected[i].quality) << where << ", dot " << i;
+                        ASSERT_EQ(found[i].kind, expected[i].kind) << where << ", dot " << i;
+                    }
+                    dots += static_cast<int>(found.size());
+                    if (t != sweep[0]) shared += static_cast<int>(found.size());
+                }
+            }
+    // Dots were found under the later thresholds, where the remembered measures are read.
+    EXPECT_GT(shared, dots / 2);
+}
+
+// The best measure over a list of thresholds, each measured on its own: the first of
+// the highest quality, none once one is perfect.
+TEST(DotsDetector, QualityOverThresholdsIsTheBestOfEachMeasuredAlone) {
+    DotImage image(160, 128, 0);
+    DrawTestDiscs(image, image.width());
+    int compared = 0, positive = 0;
+    for (const int rays : {7, 12, 16})
+        for (int py = 20; py < 108; py += 3)
+            for (int px = 20; px < 140; px += 2) {
+                const float x0 = static_cast<float>(px) + 0.25f * static_cast<float>(py % 4);
+                const float y0 = static_cast<float>(py) + 0.5f * static_cast<float>(px % 2);
+                const int kind = (px / 2 + py) % 2, t = 80 + (px * 7 + py) % 70;
+                const float size = 3.0f + static_cast<float>((px + 3 * py) % 8);
+                DotsDetectorConfig config;
+                config.rayCount = rays;
+                config.minQuality = 0.6f;
+                config.lowThreshold = t - 12;
+                config.highThreshold = t + 12;
+                int list[3] = {t, t + 12, t - 12};
+
+                float best = 0.0f, bx = x0, by = y0;
+                int bt = -1;
+                for (const int u : list) {
+                    float mx = x0, my = y0, ms = size;
+                    const float q = DotsDetector::GetDotQuality(config, image.get(), kind, u, 0.5f, mx, my, ms);
+                    if (q > best) {
+                        best = q;
+                        bx = mx;
+                        by = my;
+                        bt = u;
+                    }
+                    if (best >= 1.0f) break;
+                }
+
+                int threshold = -1;
+                float x = x0, y = y0, s = size;
+                const float q = DotsDetector::GetDotQualityT(config, image.get(), kind, list, 3, threshold, 0.5f, x, y,
+                                                             s, 0.0f);
+                ASSERT_EQ(q, best) << x0 << "," << y0 << " kind " << kind << " threshold " << t << " rays " << rays;
+                ASSERT_EQ(x, bx) << x0 << "," << y0;
+                ASSERT_EQ(y, by) << x0 << "," << y0;
+                ASSERT_EQ(threshold, bt) << x0 << "," << y0;
+                ++compared;
+                if (q > 0.0f) ++positive;
+            }
+    EXPECT_GT(positive, compared / 20);
+}
