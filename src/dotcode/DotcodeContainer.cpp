@@ -28,9 +28,4 @@ DotcodeContainer::DotcodeContainer(VXImage* image_, VXImagesSet* imagesSet_, VXR
     dotSpeedValue = b.dotRays;
 }
 
-const VXDot& DotcodeContainer::Dot(int x, int y) const {
-    static const VXDot blank;
-    if (!InLattice(x, y)) return blank;
-    const std::unique_ptr<VXDot[]>& tile = latticeTiles[(y / kTileSize) * kTilesPerSide + x / kTileSize];
-    return tile ? tile[(y % kTileSize) * kTileSize + x % kTileSize] : blank;
-}
+const VXDot DotcodeContainer::kBlank;

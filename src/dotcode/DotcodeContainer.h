@@ -45,6 +45,7 @@ struct DotcodeContainer {
     // lattice of blank records, a megabyte and a half of fresh pages, cost more than the
     // search itself on a small frame.
     static constexpr int kTileSize = 8;
+    static const VXDot kBlank;
     static constexpr int kTilesPerSide = (kVXLatticeSize + kTileSize - 1) / kTileSize;
     std::unique_ptr<VXDot[]> latticeTiles[kTilesPerSide * kTilesPerSide];
 
@@ -58,8 +59,13 @@ struct DotcodeContainer {
     void SetState(int x, int y, uint8_t state) {
         if (InLattice(x, y)) latticeState[y][x] = state;
     }
-    // Outside the lattice: a blank record.
-    const VXDot& Dot(int x, int y) const;
+    // Outside the lattice, or in a tile never written: a blank record. (Inline: the
+    // lattice search and its averages read a record per cell they visit.)
+    const VXDot& Dot(int x, int y) const {
+        if (!InLattice(x, y)) return kBlank;
+        const std::unique_ptr<VXDot[]>& tile = latticeTiles[(y / kTileSize) * kTilesPerSide + x / kTileSize];
+        return tile ? tile[(y % kTileSize) * kTileSize + x % kTileSize] : kBlank;
+    }
     void SetDot(int x, int y, const VXDot& dot) {
         if (InLattice(x, y)) MutableDot(x, y) = dot;
     }

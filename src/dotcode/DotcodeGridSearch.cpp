@@ -475,9 +475,11 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                             const VXDot rec = c.Dot(x, y);
                             passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
                                                         pass == 0 ? 8 : 0);
-                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty && NextToDot(c, x, y) &&
-                                   CanProbe(c, here, 1, true)) {
-                            // (The nearest dot one cell away: the cell itself holds none.)
+                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty && CanProbe(c, here, 1, true) &&
+                                   NextToDot(c, x, y)) {
+                            // (The nearest dot one cell away: the cell itself holds none.
+                            // Whether it can probe is asked first: inside a lattice already
+                            // searched most cells cannot, while most lie next to a dot.)
                             const VXDot rec = c.Dot(x, y);
                             passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
                         }
