@@ -11,41 +11,13 @@
 #include "core/VXPi.h"
 #include "twod/VXCommon2D.h"
 #include "twod/VXFinderRays.h"
+#include "twod/VXFinderWindows.h"
 
 namespace {
 
 // QRCrossCheck keeps per-direction results for at most this many directions.
 constexpr int kMaxCrossDirections = 256;
 constexpr int kMaxCrossDiameter = 1 << 16;
-
-// A sum of two runs in modules, rounded to the nearest integer, halves upwards.
-int PairModules(int a, int b, float module) {
-    return static_cast<int>(std::floor(static_cast<float>(a + b) / module + 0.5f));
-}
-
-// 2h + 1 runs around `index`, every neighbouring pair two modules wide.
-bool BullseyeWindow(const int* runs, int index, int h, float* module) {
-    int sum = 0;
-    for (int i = index - h; i <= index + h; ++i) sum += runs[i];
-    *module = static_cast<float>(sum) / static_cast<float>(2 * h + 1);
-    for (int i = index - h; i < index + h; ++i)
-        if (PairModules(runs[i], runs[i + 1], *module) != 2) return false;
-    return true;
-}
-
-// 1:1:3:1:1 around `index`.
-bool QRWindow(const int* runs, int index, float* module) {
-    int sum = 0;
-    for (int i = index - 2; i <= index + 2; ++i) sum += runs[i];
-    *module = static_cast<float>(sum) / 7.0f;
-    if (PairModules(runs[index - 2], runs[index - 1], *module) != 2) return false;
-    if (PairModules(runs[index + 1], runs[index + 2], *module) != 2) return false;
-    for (int i : {index - 1, index}) {
-        const int inner = PairModules(runs[i], runs[i + 1], *module);
-        if (inner < 3 || inner > 5) return false;
-    }
-    return true;
-}
 
 struct RayWalk {
     int steps = 0;
@@ -154,35 +126,7 @@ const std::array<VXPoint, VXFinderRays::kDirections>& RaySteps() {
 
 int VXCommon2D::CheckFinderPattern(int* runs, int index, float*, float* moduleSize, int windowRuns, int runCount,
                                    int kinds) {
-    if (runs == nullptr || index < 0) return 0;
-    int h = windowRuns / 2;
-    while (h > index || index + h >= runCount) {
-        if (windowRuns <= 5) return 0;
-        windowRuns -= 2;
-        h = windowRuns / 2;
-    }
-
-    int found = 0;
-    float module = 0.0f;
-    bool written = false;
-    if ((kinds & FINDER_AZTEC) != 0 && windowRuns >= 11) {
-        if (BullseyeWindow(runs, index, 5, &module)) found |= FINDER_AZTEC;
-        written = true;
-    }
-    if ((kinds & FINDER_AZTEC_COMPACT) != 0 && windowRuns >= 7) {
-        if (BullseyeWindow(runs, index, 3, &module)) found |= FINDER_AZTEC_COMPACT;
-        written = true;
-    }
-    if ((kinds & FINDER_QR) != 0 && windowRuns >= 5) {
-        float qrModule = 0.0f;
-        if (QRWindow(runs, index, &qrModule)) {
-            found |= FINDER_QR;
-            module = qrModule;
-            written = true;
-        }
-    }
-    if (written && moduleSize != nullptr) *moduleSize = module;
-    return found;
+    return VXFinderWindows(runs, index, moduleSize, windowRuns, runCount, kinds);
 }
 
 int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds, float moduleSize, int maxY,
@@ -196,22 +140,38 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
     // more than 22 modules and two rows, the ratio test below refuses the column and
     // the walks can stop (bars and gaps of 1D symbols run far along the column).
     const float windowLimit = 22.0f * moduleSize + 2.0f;
-    int window = -1;  // rows of those runs, the start row once
-    const auto tooLong = [&](int run) { return std::abs(run - h) <= 2 && static_cast<float>(++window) > windowLimit; };
+    // The most rows those runs may hold: a row count w passes while float(w) is at most
+    // the limit, that is while w is at most the limit's floor (row counts are far below
+    // 2^24, where every count is a float); a limit beyond any frame (or not a number)
+    // never stops a walk.
+    constexpr long long kUnbounded = 1LL << 40;
+    const long long mostWindow = !(windowLimit < 1e9f) ? kUnbounded
+                                 : windowLimit < -1e9f ? -2
+                                                       : static_cast<long long>(std::floor(windowLimit));
+    long long window = -1;  // rows of those runs, the start row once
+    // The rows the run `run` may still take: a walk that reaches one more ends the test.
+    const auto allowance = [&](int run) { return std::abs(run - h) <= 2 ? mostWindow - window : kUnbounded; };
 
-    // Upwards: the central run and h runs beyond it.
+    // Upwards: the central run and h runs beyond it, each run's rows walked in one go.
     int r1 = -1;
     {
         bool colour = centreDark;
         int run = h;
-        for (int row = y; row >= 0; --row) {
-            if (dark(row) != colour) {
-                if (run == h) r1 = row;
-                if (--run < 0) break;
-                colour = !colour;
-            }
-            ++counts[run];
-            if (tooLong(run)) return 0;
+        int row = y;
+        while (row >= 0) {
+            const long long allowed = allowance(run);
+            const int from = row;
+            const int lowest = static_cast<int>(std::max(-1LL, from - allowed - 1));
+            while (row > lowest && dark(row) == colour) --row;
+            const int taken = from - row;
+            if (taken > allowed) return 0;
+            counts[static_cast<size_t>(run)] += taken;
+            if (allowed != kUnbounded) window += taken;
+            if (row < 0) break;
+            // The row of another colour starts the next run.
+            if (run == h) r1 = row;
+            if (--run < 0) break;
+            colour = !colour;
         }
     }
     // Downwards.
@@ -219,21 +179,27 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
     {
         bool colour = centreDark;
         int run = h;
-        for (int row = y; row <= maxY; ++row) {
-            if (dark(row) != colour) {
-                if (run == h) r2 = row;
-                if (++run > 2 * h) break;
-                colour = !colour;
-            }
-            ++counts[run];
-            if (tooLong(run)) return 0;
+        int row = y;
+        while (row <= maxY) {
+            const long long allowed = allowance(run);
+            const int from = row;
+            const int highest = static_cast<int>(std::min(static_cast<long long>(maxY) + 1, from + allowed + 1));
+            while (row < highest && dark(row) == colour) ++row;
+            const int taken = row - from;
+            if (taken > allowed) return 0;
+            counts[static_cast<size_t>(run)] += taken;
+            if (allowed != kUnbounded) window += taken;
+            if (row > maxY) break;
+            if (run == h) r2 = row;
+            if (++run > 2 * h) break;
+            colour = !colour;
         }
     }
     --counts[h];  // the start row was counted by both walks
 
     if (centreOffset != nullptr) *centreOffset = static_cast<float>(y) - static_cast<float>(r1 + r2) / 2.0f;
     float columnModule = 0.0f;
-    const int found = CheckFinderPattern(counts.data(), h, nullptr, &columnModule, 2 * h + 1, 2 * h + 1, kinds);
+    const int found = VXFinderWindows(counts.data(), h, &columnModule, 2 * h + 1, 2 * h + 1, kinds);
     if (found == 0 || columnModule <= 0.0f) return 0;
     const float ratio = moduleSize / columnModule;
     return ratio >= 0.5f && ratio <= 2.0f ? found : 0;

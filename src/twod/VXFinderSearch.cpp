@@ -13,6 +13,7 @@
 #include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
 #include "twod/VXFinderRays.h"
+#include "twod/VXFinderWindows.h"
 
 namespace {
 
@@ -267,8 +268,9 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
             const int last = count - 1;
             for (int i = 0; i < count; ++i) {
                 float module = 0.0f;
+                // Runs lie end to end: their sums are differences of first positions.
                 const int found =
-                    CheckFinderPattern(runs.data(), i, nullptr, &module, kSearchWindowRuns, last, kinds);
+                    VXFinderWindows(runs.data(), i, &module, kSearchWindowRuns, last, kinds, starts.data());
                 if (found == 0) continue;
                 const int x = starts[i] + runs[i] / 2;
                 float offset = 0.0f;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "twod/FinderTestImages.h"
 #include "twod/VXCommon2D.h"
 #include "twod/VXFinderRays.h"
+#include "twod/VXFinderWindows.h"
 
 namespace {
 namespace finder_search {
@@ -484,6 +487,127 @@ TEST(FinderRays, FirstOnSideStopsWhereThePlainLoopStops) {
                     << "round " << round << ", from " << from << (below ? ", below" : ", not below");
             }
     }
+}
+
+// The run-window tests take four pairs at a time: they must give the kinds and the
+// module (to the bit) the pair-by-pair tests give, for runs near whole modules, on
+// the rounding edges between them, with empty runs, and with windows cut by either
+// end of the row.
+TEST(FinderSearch, RunWindowsFourPairsAtATimeAsPairByPair) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> modules(1, 3), noise(-2, 2), wide(0, 70), shape(0, 9), pick(0, 15);
+    int matched = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int module = 1 + round % 13;
+        std::vector<int> runs(static_cast<size_t>(5 + round % 11));
+        for (int& r : runs) {
+            const int s = shape(random);
+            r = s == 0 ? 0 : s == 1 ? wide(random) : std::max(0, modules(random) * module + (s < 5 ? noise(random) : 0));
+        }
+        const int count = static_cast<int>(runs.size());
+        std::vector<int> starts(runs.size() + 1, 3 + round % 50);
+        for (size_t k = 0; k < runs.size(); ++k) starts[k + 1] = starts[k] + runs[k];
+        for (int index = 0; index < count; ++index) {
+            const int kinds = 1 + pick(random) % 7;
+            const int windowRuns = (round & 1) != 0 ? 11 : 5 + 2 * (pick(random) % 4);
+            const int runCount = count - (pick(random) % 2);
+            float plain = -7.0f, vector = -7.0f, fromStarts = -7.0f;
+            const int expected = VXFinderWindowsPlain(runs.data(), index, &plain, windowRuns, runCount, kinds);
+            ASSERT_EQ(VXFinderWindows(runs.data(), index, &vector, windowRuns, runCount, kinds), expected)
+                << "round " << round << ", index " << index;
+            ASSERT_EQ(std::memcmp(&plain, &vector, sizeof plain), 0) << "round " << round << ", index " << index;
+            // The same with the sums taken from the runs' first positions, as a row gives them.
+            ASSERT_EQ(VXFinderWindows(runs.data(), index, &fromStarts, windowRuns, runCount, kinds, starts.data()),
+                      expected)
+                << "round " << round << ", index " << index;
+            ASSERT_EQ(std::memcmp(&plain, &fromStarts, sizeof plain), 0) << "round " << round << ", index " << index;
+            matched += expected != 0;
+        }
+    }
+    // The rounds reach every kind of match, not only refusals.
+    EXPECT_GT(matched, 1000);
+}
+
+// The column confirmation as it walked before, one row at a time with the window
+// tally checked on each: the walks that take each run's rows in one go must give the
+// same kinds and centre offset.
+int ConfirmRowByRow(uint8_t** rows, int x, int y, int kinds, float moduleSize, int maxY, uint8_t threshold,
+                    float* centreOffset) {
+    const int h = (kinds & FINDER_AZTEC) != 0 ? 5 : (kinds & FINDER_AZTEC_COMPACT) != 0 ? 3 : 2;
+    std::array<int, 11> counts{};
+    const auto dark = [&](int row) { return rows[row][x] <= threshold; };
+    const bool centreDark = dark(y);
+    const float windowLimit = 22.0f * moduleSize + 2.0f;
+    int window = -1;
+    const auto tooLong = [&](int run) { return std::abs(run - h) <= 2 && static_cast<float>(++window) > windowLimit; };
+    int r1 = -1;
+    bool colour = centreDark;
+    int run = h;
+    for (int row = y; row >= 0; --row) {
+        if (dark(row) != colour) {
+            if (run == h) r1 = row;
+            if (--run < 0) break;
+            colour = !colour;
+        }
+        ++counts[static_cast<size_t>(run)];
+        if (tooLong(run)) return 0;
+    }
+    int r2 = maxY + 1;
+    colour = centreDark;
+    run = h;
+    for (int row = y; row <= maxY; ++row) {
+        if (dark(row) != colour) {
+            if (run == h) r2 = row;
+            if (++run > 2 * h) break;
+            colour = !colour;
+        }
+        ++counts[static_cast<size_t>(run)];
+        if (tooLong(run)) return 0;
+    }
+    --counts[static_cast<size_t>(h)];
+    *centreOffset = static_cast<float>(y) - static_cast<float>(r1 + r2) / 2.0f;
+    float columnModule = 0.0f;
+    const int found = VXFinderWindowsPlain(counts.data(), h, &columnModule, 2 * h + 1, 2 * h + 1, kinds);
+    if (found == 0 || columnModule <= 0.0f) return 0;
+    const float ratio = moduleSize / columnModule;
+    return ratio >= 0.5f && ratio <= 2.0f ? found : 0;
+}
+
+TEST(FinderSearch, ColumnWalksRunByRunAsRowByRow) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> length(1, 4), longRun(5, 90), shape(0, 7), grey(0, 255);
+    const float moduleSizes[] = {0.3f, 1.0f, 1.5f, 2.0f, 3.0f, 4.5f, 7.0f, 12.0f, -1.0f, 1e12f};
+    int confirmed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        // A column of runs, mostly a few module widths long, some far longer.
+        const int module = 1 + round % 5;
+        std::vector<uint8_t> column;
+        bool darkRun = (round & 1) != 0;
+        while (column.size() < 160) {
+            const int s = shape(random);
+            const int n = s == 0 ? longRun(random) : length(random) * module;
+            for (int k = 0; k < n; ++k) column.push_back(s == 1 && k == n / 2 ? static_cast<uint8_t>(grey(random))
+                                                          : darkRun                ? 20 : 230);
+            darkRun = !darkRun;
+        }
+        const int height = static_cast<int>(column.size());
+        ImageView v(column, 1, height);
+        for (int y = 0; y < height; y += 1 + round % 3) {
+            const int kinds = 1 + (y + round) % 7;
+            const float moduleSize = moduleSizes[static_cast<size_t>(y + round) % 10];
+            const int maxY = height - 1 - (round % 4 == 0 ? 3 : 0);
+            if (y > maxY) continue;
+            float expectedOffset = -99.0f, offset = -99.0f;
+            const int expected =
+                ConfirmRowByRow(v.get()->rows, 0, y, kinds, moduleSize, maxY, 128, &expectedOffset);
+            const int found = VXCommon2D::ConfirmFinderVertically(v.get()->rows, 0, y, kinds, moduleSize, maxY, 128,
+                                                                  &offset, 0);
+            ASSERT_EQ(found, expected) << "round " << round << ", row " << y;
+            EXPECT_EQ(offset, expectedOffset) << "round " << round << ", row " << y;
+            confirmed += found != 0;
+        }
+    }
+    EXPECT_GT(confirmed, 100);
 }
 
 }  // namespace finder_search
