@@ -2,6 +2,7 @@
 // matching a QR finder or a bullseye confirmed on the column, centred, verified in
 // two dimensions and recorded with the range of thresholds over which they hold.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -76,6 +77,36 @@ private:
     std::vector<std::unique_ptr<VXFinderRays>> rays_;
 };
 
+// The bullseye verdicts of one search. Rows next to each other bring the same fixed
+// centre back with the same module and threshold, and the same check on the same frame
+// (nothing is painted out while a search runs) gives the same verdict; only the last
+// few checks are kept, as the rows meet one centre after the other.
+class BullseyeVerdicts {
+public:
+    template <typename Check>
+    int Shape(float x, float y, float radius, int rings, float threshold, Check check) {
+        for (const Verdict& v : kept_)
+            if (v.rings == rings && v.x == x && v.y == y && v.radius == radius && v.threshold == threshold)
+                return v.shape;
+        const int shape = check();
+        kept_[next_] = Verdict{x, y, radius, threshold, rings, shape};
+        next_ = (next_ + 1) % kept_.size();
+        return shape;
+    }
+
+private:
+    struct Verdict {
+        float x = 0.0f;
+        float y = 0.0f;
+        float radius = 0.0f;
+        float threshold = 0.0f;
+        int rings = 0;  // none kept yet
+        int shape = 0;
+    };
+    std::array<Verdict, 8> kept_{};
+    size_t next_ = 0;
+};
+
 struct Candidate {
     VXImage* image;
     std::vector<VXFinder>* finders;
@@ -85,6 +116,7 @@ struct Candidate {
     int threshold;
     VXBullseyeGreysSet* greys;  // of the bullseye checks' centres
     QRChecks* qr;
+    BullseyeVerdicts* verdicts;
 };
 
 // Returns true when the candidate is finished: a QR finder was added, or the final
@@ -180,9 +212,14 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     const float t = static_cast<float>(c.threshold);
     int shape = -1;  // of the last eleven-ring check at t, -1 before one ran
     bool roundChecked = false;
+    const auto shapeAt = [&](float radius, int rings) {
+        return c.verdicts->Shape(x, y, radius, rings, t, [&] {
+            return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, t, &greys);
+        });
+    };
 
     if ((kinds & FINDER_AZTEC) != 0 && VXCommon2D::FinderExists(x, y, FINDER_MAXICODE, reach, c.finders) == 0) {
-        shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t, &greys);
+        shape = shapeAt(9.0f * m, 11);
         roundChecked = true;
         if (shape == 1) {
             const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 1, greys);
@@ -194,7 +231,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     bool fullRangeAdded = false;
     if ((kinds & FINDER_AZTEC) != 0 &&
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) == 0) {
-        if (shape < 0) shape = VXBullseyeShape(x, y, kBullseyeRays, 9.0f * m, 11, c.image, t, &greys);
+        if (shape < 0) shape = shapeAt(9.0f * m, 11);
         if (shape == 4) {
             const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 4, greys);
             shape = r.finder.shape;
@@ -207,8 +244,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     if (VXCommon2D::FinderExists(x, y, FINDER_AZTEC_COMPACT, kCompactSpacing, c.finders) != 0 ||
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) != 0)
         return;
-    const int compactShape =
-        roundChecked ? shape : VXBullseyeShape(x, y, kBullseyeRays, 7.0f * m, 7, c.image, t, &greys);
+    const int compactShape = roundChecked ? shape : shapeAt(7.0f * m, 7);
     if (compactShape != 4) return;
     const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4, greys);
     VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC_COMPACT, r.range.working, r.range.minimum, r.range.maximum,
@@ -254,6 +290,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
     std::vector<uint8_t> bits;
     VXBullseyeGreysSet greys;
     QRChecks qr;
+    BullseyeVerdicts verdicts;
     for (int t : thresholds) {
         if (t < 0 || t > 255) continue;
         for (int y = top; y <= bottom; ++y) {
@@ -278,7 +315,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                                                                       static_cast<uint8_t>(t), &offset, 0);
                 if (confirmed == 0) continue;
                 const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
-                                  t,     &greys,   &qr};
+                                  t,     &greys,   &qr, &verdicts};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
                 if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
             }
