@@ -11,6 +11,7 @@
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 #include "twod/VXFinder.h"
+#include "twod/VXFinderRays.h"
 
 // The greys along the outline's lines through one candidate centre, each position read
 // once for every check of that centre: the threshold sweeps and the eleven- and
@@ -36,10 +37,12 @@ public:
         const size_t side = static_cast<size_t>(Side(line, dir));
         int s = from;
         const int kept = std::min(kept_[side], last);
-        if (s <= kept) {
+        if (s <= kept && s >= 1) {
+            // Step s is kept at s - 1: the first kept step on the other side, four at a time.
             const float* g = greys_.data() + side * static_cast<size_t>(steps_);
-            for (; s <= kept; ++s)
-                if ((g[s - 1] < threshold) != dark) return s;
+            const size_t i = VXFirstOnSide(g, static_cast<size_t>(s - 1), static_cast<size_t>(kept), threshold, !dark);
+            if (i < static_cast<size_t>(kept)) return static_cast<int>(i) + 1;
+            s = kept + 1;
         }
         for (; s <= last; ++s)
             if ((Read(line, dir, s, position(dir, s)) < threshold) != dark) return s;
