@@ -54,6 +54,28 @@ DirectionTable MakeDirectionTable() {
     return t;
 }
 
+// The weight of a direction byte against an edge's bin: 10 less their circular bin
+// difference, 0 where the byte carries no direction (kBins and above) or lies more
+// than kMaxBinDifference bins off. A row of 256 per bin, made once: the tracer weighs
+// three candidates at every step.
+struct BinWeightTable {
+    uint8_t row[kBins][256];
+};
+
+const BinWeightTable& BinWeights() {
+    static const BinWeightTable table = [] {
+        BinWeightTable t{};
+        for (int bin = 0; bin < kBins; ++bin) {
+            for (int value = 0; value < kBins; ++value) {
+                const int d = VXCircularDifference(kBins - 1 - value, bin, kBins);
+                if (d <= kMaxBinDifference) t.row[bin][value] = static_cast<uint8_t>(10 - d);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
 int Sign(float v) { return (v > 0.0f) - (v < 0.0f); }
 
 uint8_t Pixel(const VXImage* image, int x, int y) {
@@ -102,19 +124,28 @@ float TraceLimit(int size, int frame) {
 
 class EdgeTracer {
 public:
+    // The three images have the same sides (the caller checks).
     EdgeTracer(VXImage* gray, VXImage* angles, VXImage* magnitudes, const std::vector<VXMagnitudeLine>& found)
-        : gray_(gray), grey_(gray), angles_(angles), magnitudes_(magnitudes), found_(found) {
+        : gray_(gray),
+          grey_(gray),
+          angleData_(angles->data),
+          magnitudeData_(magnitudes->data),
+          width_(magnitudes->width),
+          height_(magnitudes->height),
+          found_(found) {
         pixels_.reserve(kMaxTracePixels);
     }
 
-    // Follows the edge through seed in both directions. False when the seed lies on
-    // a line already found with the same polarity: the edge was traced before.
+    // Follows the edge through seed in both directions, its direction bin 0 ..
+    // kBins - 1. False when the seed lies on a line already found with the same
+    // polarity: the edge was traced before.
     bool Trace(VXPoint seed, int bin, VXPoint step, VXPoint across, float magnitude) {
         pixels_.clear();
-        if (!TraceOneWay(seed, bin, step, across, magnitude)) return false;
+        weights_ = BinWeights().row[bin];
+        if (!TraceOneWay(seed, step, across, magnitude)) return false;
         // Reversed, the pixels run from the far end of the first way through the seed.
         std::reverse(pixels_.begin(), pixels_.end());
-        return TraceOneWay(seed, bin, VXMakePoint(-step.x, -step.y), across, magnitude);
+        return TraceOneWay(seed, VXMakePoint(-step.x, -step.y), across, magnitude);
     }
 
     // The frame's edge through `crossing`, where a strip leaves the frame along the
@@ -177,7 +208,7 @@ private:
 
     // The best of the three candidates across the edge at (x, y): the first of the
     // highest scores in the order k = -1, 0, 1; polarity -1 when none scores.
-    Candidate Best(float x, float y, int bin, VXPoint across, float magnitude, int previousPolarity) const {
+    Candidate Best(float x, float y, VXPoint across, float magnitude, int previousPolarity) const {
         // The tests that need no greys first: position, magnitude and direction, and
         // the score before the grey step weighs it.
         VXPoint points[3];
@@ -190,14 +221,13 @@ private:
             points[i] = c;
             const int col = static_cast<int>(static_cast<double>(c.x) + 0.5);
             const int row = static_cast<int>(static_cast<double>(c.y) + 0.5);
-            if (col < 0 || row < 0 || col >= magnitudes_->width || row >= magnitudes_->height) continue;
-            if (Pixel(magnitudes_, col, row) < kMinMagnitude) continue;
-            const int value = Pixel(angles_, col, row);
-            // Bytes beyond the last bin carry no direction.
-            if (value >= kBins) continue;
-            const int d = VXCircularDifference(kBins - 1 - value, bin, kBins);
-            if (d > kMaxBinDifference) continue;
-            float score = static_cast<float>(10 - d) * magnitude;
+            if (col < 0 || row < 0 || col >= width_ || row >= height_) continue;
+            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(col);
+            if (magnitudeData_[at] < kMinMagnitude) continue;
+            // 10 less the bin difference, 0 for a direction too far off or none.
+            const int weight = weights_[angleData_[at]];
+            if (weight == 0) continue;
+            float score = static_cast<float>(weight) * magnitude;
             if (k == 0) score *= kCentreBonus;
             base[i] = score;
             usable[i] = true;
@@ -257,7 +287,7 @@ private:
 
     // One way along the edge. A step without a candidate, or whose candidate changes
     // polarity, is bridged once; the second such step in a row ends the way.
-    bool TraceOneWay(VXPoint seed, int bin, VXPoint step, VXPoint across, float magnitude) {
+    bool TraceOneWay(VXPoint seed, VXPoint step, VXPoint across, float magnitude) {
         const float maxX = TraceLimit(gray_->width, VXFrameWidth(*gray_));
         const float maxY = TraceLimit(gray_->height, VXFrameHeight(*gray_));
         VXPoint pos = seed;
@@ -269,7 +299,7 @@ private:
             const float y = pos.y + step.y;
             if (y < kBorder || y >= maxY) return true;
 
-            const Candidate winner = Best(x, y, bin, across, magnitude, previousPolarity);
+            const Candidate winner = Best(x, y, across, magnitude, previousPolarity);
             if (winner.polarity < 0) {
                 if (misses == 1) return true;
                 misses = 1;
@@ -300,8 +330,11 @@ private:
 
     VXImage* gray_;
     GreySampler grey_;
-    VXImage* angles_;
-    VXImage* magnitudes_;
+    const uint8_t* angleData_;
+    const uint8_t* magnitudeData_;
+    int width_;
+    int height_;
+    const uint8_t* weights_ = nullptr;  // the weights of the traced edge's bin
     const std::vector<VXMagnitudeLine>& found_;
     std::vector<VXMagnitudeLinePixel> pixels_;
 };
