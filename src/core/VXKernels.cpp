@@ -273,8 +273,8 @@ int VXApplyKernelToRowInt(uint8_t* src, uint8_t* dst, const float* kernel, int n
     if (klen == 3) FilterRowMiddle<3>(row, dst, taps, n);
     if (klen == 7) FilterRowMiddle<7>(row, dst, taps, n);
     for (int i = 0; i < n; ++i) {
-        const bool middle = i >= half && i + half < n;
-        if (middle && fixedMiddle) continue;
+        // The middle, done above, is passed over in one step: the ends are left.
+        if (fixedMiddle && i == half && half < n - half) i = n - half;
         int acc = 0;
         // Near the ends the row's first and last values stand for those beyond.
         for (int j = 0; j < klen; ++j) acc += taps[j] * row[std::min(std::max(i - half + j, 0), n - 1)];

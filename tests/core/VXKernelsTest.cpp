@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -178,6 +179,40 @@ TEST(ApplyKernel, AmplifyScalesAroundTheImpulse) {
     EXPECT_FLOAT_EQ(out[0], 0.5f);
     EXPECT_FLOAT_EQ(out[1], 0.0f);
     EXPECT_FLOAT_EQ(out[2], 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The sharpening taps of sampled lines (3 and 7 long) on rows of every length around
+// the kernel's: each output against the taps applied with repeated end values, the
+// ends and the middle alike, so that a row with no middle or a one-sample middle is
+// filtered whole.
+TEST(ApplyKernelToRowInt, FixedTapsOnRowsAroundTheKernelLength) {
+    const std::vector<std::vector<float>> kernels = {
+        {-0.5f, 2.0f, -0.5f},
+        {-0.1f, -0.2f, -0.4f, 2.4f, -0.4f, -0.2f, -0.1f},
+    };
+    for (const std::vector<float>& kernel : kernels) {
+        const int klen = static_cast<int>(kernel.size());
+        int taps[7];
+        int sum = 0;
+        for (int j = 0; j < klen; ++j) sum += taps[j] = static_cast<int>(16.0f * kernel[j] + 0.5f);
+        taps[klen / 2] += 16 - sum;
+        for (int n = 1; n <= 2 * klen + 3; ++n) {
+            std::vector<uint8_t> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) row[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 97 + 31) % 256);
+            std::vector<uint8_t> out(static_cast<size_t>(n), 7);
+            ASSERT_EQ(VXApplyKernelToRowInt(row.data(), out.data(), kernel.data(), n, klen), 1);
+            for (int i = 0; i < n; ++i) {
+                int acc = 0;
+                for (int j = 0; j < klen; ++j) acc += taps[j] * row[static_cast<size_t>(std::clamp(i - klen / 2 + j, 0, n - 1))];
+                const int expected = acc < 0 ? 0 : std::min(255, acc >> 4);
+                EXPECT_EQ(out[static_cast<size_t>(i)], expected) << "taps " << klen << ", row " << n << ", sample " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
