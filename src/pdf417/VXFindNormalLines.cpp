@@ -20,6 +20,7 @@ namespace {
 constexpr int kBins = 36;             // 5-degree direction bins over half a turn
 constexpr int kMinMagnitude = 7;      // weaker pixels are no edge
 constexpr int kMaxBinDifference = 5;  // 25 degrees from the seed's direction
+constexpr int kMaxBinWeight = 10;     // a candidate's weight: 10 less its bin difference
 constexpr int kBorder = 3;            // seeds and traces keep this far from the image border
 constexpr float kStepLength = 2.0f;   // pixels along the edge per tracing step
 constexpr size_t kMaxTracePixels = 2000;
@@ -68,7 +69,7 @@ const BinWeightTable& BinWeights() {
         for (int bin = 0; bin < kBins; ++bin) {
             for (int value = 0; value < kBins; ++value) {
                 const int d = VXCircularDifference(kBins - 1 - value, bin, kBins);
-                if (d <= kMaxBinDifference) t.row[bin][value] = static_cast<uint8_t>(10 - d);
+                if (d <= kMaxBinDifference) t.row[bin][value] = static_cast<uint8_t>(kMaxBinWeight - d);
             }
         }
         return t;
@@ -214,24 +215,24 @@ private:
         VXPoint points[3];
         float base[3];
         bool usable[3];
-        for (int k = -1; k <= 1; ++k) {
+        auto test = [&](int k) {
             const int i = k + 1;
             usable[i] = false;
             const VXPoint c = VXMakePoint(x + static_cast<float>(k) * across.x, y + static_cast<float>(k) * across.y);
             points[i] = c;
             const int col = static_cast<int>(static_cast<double>(c.x) + 0.5);
             const int row = static_cast<int>(static_cast<double>(c.y) + 0.5);
-            if (col < 0 || row < 0 || col >= width_ || row >= height_) continue;
+            if (col < 0 || row < 0 || col >= width_ || row >= height_) return;
             const size_t at = static_cast<size_t>(row) * static_cast<size_t>(width_) + static_cast<size_t>(col);
-            if (magnitudeData_[at] < kMinMagnitude) continue;
-            // 10 less the bin difference, 0 for a direction too far off or none.
+            if (magnitudeData_[at] < kMinMagnitude) return;
+            // kMaxBinWeight less the bin difference, 0 for a direction too far off or none.
             const int weight = weights_[angleData_[at]];
-            if (weight == 0) continue;
+            if (weight == 0) return;
             float score = static_cast<float>(weight) * magnitude;
             if (k == 0) score *= kCentreBonus;
             base[i] = score;
             usable[i] = true;
-        }
+        };
         // The score and polarity of candidate i.
         auto weigh = [&](int i, float& score, int& polarity) {
             const VXPoint c = points[i];
@@ -248,17 +249,28 @@ private:
         };
         float centreScore = 0.0f;
         int centrePolarity = -1;
+        test(0);
         if (usable[1]) weigh(1, centreScore, centrePolarity);
         // A side candidate scores at most what the strongest grey step (greys lie in
         // 0 .. 255) would give it, rounded as its score is: one whose bound stays
         // below the centre's score cannot win, and its greys are not read.
-        auto outscored = [&](int i) {
-            if (!usable[1]) return false;
-            const float bound =
-                previousPolarity == -1 ? base[i] : static_cast<float>(base[i] * kMaxGreyStep * kSamePolarityContrast);
-            return bound < centreScore;
+        auto bound = [&](float sideBase) {
+            return previousPolarity == -1 ? sideBase
+                                          : static_cast<float>(sideBase * kMaxGreyStep * kSamePolarityContrast);
         };
+        auto outscored = [&](int i) { return usable[1] && bound(base[i]) < centreScore; };
         Candidate best;
+        // The bound of a side of the largest weight, which no side's exceeds (for a
+        // magnitude above 0): below the centre's score, neither side can win, and
+        // neither is looked at.
+        if (usable[1] && magnitude > 0.0f && bound(static_cast<float>(kMaxBinWeight) * magnitude) < centreScore) {
+            best.point = points[1];
+            best.score = centreScore;
+            best.polarity = centrePolarity;
+            return best;
+        }
+        test(-1);
+        test(1);
         for (int i = 0; i < 3; ++i) {
             if (!usable[i]) continue;
             float score = centreScore;
