@@ -400,21 +400,8 @@ uint8_t NearestSample(uint8_t* const* rows, int maxX, int maxY, float x, float y
 // The rows a segment's samples can read, when they lie a fixed stride apart in memory
 // (the vector forms address pixels from one base); rowHi < rowLo when they do not.
 VXLineRows RowsAround(const VXImage* image, const VXPoint& a, const VXPoint& b) {
-    VXLineRows rows;
-    rows.maxX = image->width - 1;
-    rows.maxY = image->height - 1;
-    rows.rowLo = std::max(0, static_cast<int>(std::min(a.y, b.y)) - 1);
-    const int hi = std::min(rows.maxY, static_cast<int>(std::max(a.y, b.y)) + 2);
-    if (hi <= rows.rowLo) return rows;
-    const ptrdiff_t stride = image->rows[rows.rowLo + 1] - image->rows[rows.rowLo];
-    // Byte offsets are 32-bit in the vector forms.
-    if (std::abs(stride) * (hi - rows.rowLo + 1) >= (ptrdiff_t{1} << 30)) return rows;
-    for (int r = rows.rowLo + 2; r <= hi; ++r)
-        if (image->rows[r] - image->rows[r - 1] != stride) return rows;
-    rows.base = image->rows[rows.rowLo];
-    rows.stride = static_cast<int>(stride);
-    rows.rowHi = hi;
-    return rows;
+    return VXEvenRows(image, static_cast<int>(std::min(a.y, b.y)) - 1,
+                      static_cast<int>(std::max(a.y, b.y)) + 2);
 }
 
 }  // namespace
