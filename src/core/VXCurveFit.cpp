@@ -17,7 +17,9 @@ struct CountedPoint {
 // integral of y, y - y0 = -a c (x - x0) + c S, so c is the S coefficient of the
 // regression of dy on (dx, S) without a constant term. Counts weight every sum
 // exactly as repeating the point would (a repeat adds a zero-width trapezoid).
-VXLine FitExponential(const std::vector<CountedPoint>& pts, bool capInfinite) {
+// A rate c below minRate ends the fit there: c2 holds it, c0, c1 and `valid` stay 0.
+template <typename Point, typename CountOf>
+VXLine FitExponential(const std::vector<Point>& pts, bool capInfinite, double minRate, CountOf countOf) {
     VXLine line;
     if (pts.empty()) return line;
 
@@ -29,7 +31,7 @@ VXLine FitExponential(const std::vector<CountedPoint>& pts, bool capInfinite) {
         integral = integral + (pts[i].x - pts[i - 1].x) * (pts[i].y + pts[i - 1].y) * 0.5f;
         const float dx = pts[i].x - x0;
         const float dy = pts[i].y - y0;
-        const float k = pts[i].count;
+        const float k = countOf(pts[i]);
         sxx += k * (dx * dx);
         sxs += k * (dx * integral);
         sys += k * (dy * integral);
@@ -39,12 +41,16 @@ VXLine FitExponential(const std::vector<CountedPoint>& pts, bool capInfinite) {
     float det = sss * sxx - sxs * sxs;
     if (det == 0.0f) det = 1.0f;  // gives c = 0 for a single point
     const float c = (sys * sxx - sxy * sxs) / det;
+    if (static_cast<double>(c) < minRate) {
+        line.c2 = c;
+        return line;
+    }
 
     VXStraightSums s;
-    for (const CountedPoint& p : pts) {
+    for (const Point& p : pts) {
         float e = static_cast<float>(std::exp(static_cast<double>(c) * static_cast<double>(p.x)));
         if (capInfinite && std::isinf(e)) e = 100.0f;
-        s.Add(e, p.y, p.count);
+        s.Add(e, p.y, countOf(p));
     }
     const VXLine straight = VXSolveStraightFit(s, 1);
     line.c0 = straight.c0;
@@ -94,11 +100,14 @@ VXLine FitQuadratic(const std::vector<VXPoint>& points, WeightOf weightOf) {
 
 }  // namespace
 
+// Every point counted once: a count of 1 leaves each product as it is, so the sums
+// are the ones a list of counted copies would give, without the copies.
 VXLine VXExponentialLineFromPointsArray(std::vector<VXPoint>* points) {
-    std::vector<CountedPoint> pts;
-    pts.reserve(points->size());
-    for (const VXPoint& p : *points) pts.push_back({p.x, p.y, 1.0f});
-    return FitExponential(pts, true);
+    return VXExponentialLineFromPointsArray(points, -HUGE_VAL);
+}
+
+VXLine VXExponentialLineFromPointsArray(std::vector<VXPoint>* points, double minRate) {
+    return FitExponential(*points, true, minRate, [](const VXPoint&) { return 1.0f; });
 }
 
 VXLine VXExponentialLineFromPointsArrayWeight(std::vector<VXPoint>* points) {
@@ -111,7 +120,7 @@ VXLine VXExponentialLineFromPointsArrayWeight(std::vector<VXPoint>* points) {
         if (!(count >= 1.0)) continue;  // weights below 0.4 (and NaN) drop the point
         pts.push_back({p.x, p.y, static_cast<float>(count)});
     }
-    return FitExponential(pts, false);
+    return FitExponential(pts, false, -HUGE_VAL, [](const CountedPoint& p) { return p.count; });
 }
 
 VXLine VXQuadraticLineFromPointsArray(std::vector<VXPoint>* points) {

@@ -12,6 +12,10 @@
 // gives `valid` 0.
 VXLine VXExponentialLineFromPointsArray(std::vector<VXPoint>* points);
 
+// The same, for a caller that refuses a curve whose rate c2 is below minRate: such a
+// fit stops once c2 is known, with c0, c1 and `valid` left 0 (NaN rates go on).
+VXLine VXExponentialLineFromPointsArray(std::vector<VXPoint>* points, double minRate);
+
 // The same with each point counted trunc(weight + 0.6) times (weights below 0.4 drop
 // the point).
 VXLine VXExponentialLineFromPointsArrayWeight(std::vector<VXPoint>* points);

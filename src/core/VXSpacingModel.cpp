@@ -4,10 +4,16 @@
 
 #include "core/VXCurveFit.h"
 
+namespace {
+constexpr double kMinExponentialRate = 0.1;
+}  // namespace
+
 VXSpacingModel VXFitSpacingModel(std::vector<VXPoint>* pairs, bool requireValid) {
     VXSpacingModel model;
-    model.fit = VXExponentialLineFromPointsArray(pairs);
-    model.exponential = !(static_cast<double>(model.fit.c2) < 0.1) && (!requireValid || model.fit.valid);
+    // A rate below 0.1 hands the model to the parabola whatever the curve's other
+    // terms are, so the curve is not finished for it.
+    model.fit = VXExponentialLineFromPointsArray(pairs, kMinExponentialRate);
+    model.exponential = !(static_cast<double>(model.fit.c2) < kMinExponentialRate) && (!requireValid || model.fit.valid);
     if (!model.exponential) model.fit = VXQuadraticLineFromPointsArray(pairs);
     return model;
 }

@@ -5,6 +5,7 @@
 
 #include "PointsForTests.h"
 #include "core/VXCurveFit.h"
+#include "core/VXSpacingModel.h"
 
 namespace {
 
@@ -42,6 +43,52 @@ TEST(ExponentialFit, DegenerateListsAreInvalid) {
         const VXLine fit = VXExponentialLineFromPointsArray(&points);
         EXPECT_EQ(fit.valid, 0);
         EXPECT_EQ(fit.c2, 0.0f);
+    }
+}
+
+TEST(ExponentialFit, ARateFloorStopsOnlyTheFitsBelowIt) {
+    // Rates either side of the floor, a flat row and a slightly noisy one.
+    std::vector<std::vector<VXPoint>> lists = {Exponential(2.0f, 3.0f, 0.1f, 20), Exponential(2.0f, 3.0f, 0.3f, 9),
+                                               Exponential(1.0f, 5.0f, 0.02f, 15), Exponential(0.0f, 4.0f, -0.2f, 12),
+                                               {P(0, 1), P(1, 3), P(2, 5), P(3, 7)}};
+    for (size_t i = 0; i < lists[2].size(); ++i) lists[2][i].y += (i % 2 == 0) ? 0.25f : -0.25f;
+    for (double floor : {0.1, 0.25, -1.0}) {
+        for (std::vector<VXPoint>& points : lists) {
+            SCOPED_TRACE(floor);
+            const VXLine whole = VXExponentialLineFromPointsArray(&points);
+            const VXLine cut = VXExponentialLineFromPointsArray(&points, floor);
+            EXPECT_EQ(cut.c2, whole.c2);  // bit for bit
+            if (static_cast<double>(whole.c2) < floor) {
+                EXPECT_EQ(cut.c0, 0.0f);
+                EXPECT_EQ(cut.c1, 0.0f);
+                EXPECT_EQ(cut.valid, 0);
+            } else {
+                EXPECT_EQ(cut.c0, whole.c0);
+                EXPECT_EQ(cut.c1, whole.c1);
+                EXPECT_EQ(cut.valid, whole.valid);
+            }
+        }
+    }
+}
+
+TEST(SpacingModel, KeepsTheCurveOnlyWhenItIsSteepEnough) {
+    // Steep, borderline-flat and falling rows: the model is the whole curve when its rate
+    // reaches 0.1 (and, when asked, its fit holds), the parabola otherwise.
+    std::vector<std::vector<VXPoint>> lists = {Exponential(2.0f, 3.0f, 0.15f, 20), Exponential(1.0f, 5.0f, 0.05f, 15),
+                                               Exponential(0.0f, 4.0f, -0.2f, 12), {P(0, 1), P(1, 3), P(2, 5)}};
+    for (bool requireValid : {true, false}) {
+        for (std::vector<VXPoint>& points : lists) {
+            SCOPED_TRACE(requireValid);
+            const VXLine curve = VXExponentialLineFromPointsArray(&points);
+            const bool steep = !(static_cast<double>(curve.c2) < 0.1) && (!requireValid || curve.valid);
+            const VXLine expected = steep ? curve : VXQuadraticLineFromPointsArray(&points);
+            const VXSpacingModel model = VXFitSpacingModel(&points, requireValid);
+            EXPECT_EQ(model.exponential, steep);
+            EXPECT_EQ(model.fit.c0, expected.c0);
+            EXPECT_EQ(model.fit.c1, expected.c1);
+            EXPECT_EQ(model.fit.c2, expected.c2);
+            EXPECT_EQ(model.fit.valid, expected.valid);
+        }
     }
 }
 
