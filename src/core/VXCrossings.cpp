@@ -63,8 +63,13 @@ bool MeasureCentres(VXPoint p1, VXPoint p2, float step, int threshold, int polar
     const int runs = line.GetElementsByThreshold(static_cast<float>(threshold), -1, 1);
     if (runs < kMinRuns) return false;
     const ScanLineElements& e = line.elements;
+    // The list grows to its largest count once per scratch instead of doubling up to it.
+    centres.reserve(static_cast<size_t>(runs - 2));
     for (int k = 1; k <= runs - 2; ++k) {
-        VXPoint c = VXMiddlePoint(e.edges[k], e.edges[k + 1]);
+        // The middle of the run, as VXMiddlePoint places it, worked out here in line.
+        const VXPoint& a = e.edges[k];
+        const VXPoint& b = e.edges[k + 1];
+        VXPoint c = VXMakePoint((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
         c.valid = ColourCode(e.colors[k], polarity);
         c.weight = kWeightMeasured;
         centres.push_back(c);
