@@ -68,19 +68,8 @@ bool OneSampleAtATime(VXImage* image, const VXPoint* area, int threshold, int ma
         }
     }
     if (best < 0) return false;
-    const int bx = best % cellsX, by = best / cellsX;
-    float su = 0.0f, sv = 0.0f, weight = 0.0f;
-    for (int cy = std::max(0, by - 1); cy <= std::min(cellsY - 1, by + 1); ++cy)
-        for (int cx = std::max(0, bx - 1); cx <= std::min(cellsX - 1, bx + 1); ++cx) {
-            const int score = scores[static_cast<size_t>(cy) * cellsX + cx];
-            if (score < least) continue;
-            su += static_cast<float>(score) * (static_cast<float>(cx) + 0.5f);
-            sv += static_cast<float>(score) * (static_cast<float>(cy) + 0.5f);
-            weight += static_cast<float>(score);
-        }
-    const float u = su / weight, v = sv / weight;
-    *centre = VXMakePoint(area[0].x + u * ex.x + v * ey.x, area[0].y + u * ex.y + v * ey.y);
-    *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
+    // The centre step is not what this search changes: the reference reports through it too.
+    DatamatrixDetector::EvidenceCentre(scores, cellsX, cellsY, best, least, area[0], ex, ey, centre, side);
     return true;
 }
 

@@ -197,6 +197,12 @@ bool DatamatrixDetector::Strongest2DEvidence(VXImage* image, const VXPoint* area
         }
     }
     if (best < 0) return false;
+    EvidenceCentre(scores, cellsX, cellsY, best, least, area[0], ex, ey, centre, side);
+    return true;
+}
+
+void DatamatrixDetector::EvidenceCentre(const std::vector<int>& scores, int cellsX, int cellsY, int best, int least,
+                                        VXPoint origin, VXPoint ex, VXPoint ey, VXPoint* centre, float* side) {
     // The best cell often lies on the symbol's edge, where its modules meet the quiet
     // zone: the centre is drawn towards the symbol by its qualifying neighbours.
     const int bx = best % cellsX, by = best / cellsX;
@@ -210,9 +216,8 @@ bool DatamatrixDetector::Strongest2DEvidence(VXImage* image, const VXPoint* area
             weight += static_cast<float>(score);
         }
     const float u = su / weight, v = sv / weight;
-    *centre = VXMakePoint(area[0].x + u * ex.x + v * ey.x, area[0].y + u * ex.y + v * ey.y);
+    *centre = VXMakePoint(origin.x + u * ex.x + v * ey.x, origin.y + u * ex.y + v * ey.y);
     *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
-    return true;
 }
 
 Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int) {

@@ -3,6 +3,8 @@
 // size and the corner where the two clock tracks meet.
 #pragma once
 
+#include <vector>
+
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
@@ -53,6 +55,11 @@ public:
     // pixels, dark below `threshold`.
     static bool Strongest2DEvidence(VXImage* image, const VXPoint* area, int threshold, int maxCells, VXPoint* centre,
                                     float* side);
+    // The centre and side Strongest2DEvidence reports for its best cell `best` (row-major
+    // among cellsX x cellsY cells of steps `ex`, `ey` from `origin`): the scores of the
+    // best cell and its neighbours of at least `least` changes weigh the cell centres.
+    static void EvidenceCentre(const std::vector<int>& scores, int cellsX, int cellsY, int best, int least,
+                               VXPoint origin, VXPoint ex, VXPoint ey, VXPoint* centre, float* side);
 
     // Releases what the detector keeps from one boundary to the next.
     void ReleaseMemos() {
