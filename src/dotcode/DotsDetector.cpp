@@ -607,6 +607,29 @@ bool CentreOnDot(float v, int kind, int threshold) {
     return !((kind == 0 && v < t) || (kind == 1 && v > t));
 }
 
+// Whether the centre test under `threshold` fails at every point within `reach` of (x, y)
+// along each axis, found from the pixels those points' greys are drawn from. A bilinear
+// grey lies within its four pixels' range (its rounding moves it by far less than a grey
+// level), and the test compares it with a whole threshold: where every pixel lies a level
+// or more on the background's side, so does every grey drawn from them. Only points on
+// the pixels inside [1, width - 2] x [1, height - 2] are judged, where the test reads the
+// bilinear grey itself (a point beyond the frame, when its edge bounds the dots, fails
+// the test whatever its grey); false decides nothing.
+bool CentresOffDot(const VXImage* image, int kind, int threshold, float x, float y, float reach) {
+    const float left = x - reach, right = x + reach, top = y - reach, bottom = y + reach;
+    if (!(left >= 1.0f && top >= 1.0f && right <= static_cast<float>(image->width - 2) &&
+          bottom <= static_cast<float>(image->height - 2)))
+        return false;
+    const int c0 = static_cast<int>(left), c1 = static_cast<int>(right) + 1;
+    const int r0 = static_cast<int>(top), r1 = static_cast<int>(bottom) + 1;
+    for (int r = r0; r <= r1; ++r) {
+        const uint8_t* row = image->rows[r];
+        for (int c = c0; c <= c1; ++c)
+            if (kind == 1 ? row[c] <= threshold : row[c] >= threshold) return false;
+    }
+    return true;
+}
+
 // GetDotQuality on a readable image after its centre test passed; its decisions are
 // added to `seen`.
 float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step, float& x,
@@ -764,8 +787,12 @@ float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, i
         return true;
     };
     if (measureAt(x, y)) return best;
-    // The prediction may sit just off the dot: try around it.
+    // The prediction may sit just off the dot: try around it. Each position lies within
+    // |radius| of it along each axis (a sine or cosine is at most 1, and the rounded sums
+    // stay between the rounded extremes); most predictions that missed land on the
+    // background, where the pixels under all of them fail the centre test.
     const float ox = x, oy = y;
+    if (CentresOffDot(image, kind, easiest, ox, oy, std::fabs(radius))) return 0.0f;
     const int positions = radius > 0.3f ? 8 : 1;
     const Direction* around = Directions().around;
     for (int k = 0; k < positions; ++k)
