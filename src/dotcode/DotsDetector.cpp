@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/VXDrawing.h"
 #include "core/VXGeometry.h"
@@ -78,6 +79,7 @@ __attribute__((always_inline)) inline float Bilinear(const VXImage* image, float
 struct FramePixels {
     float right;
     float bottom;
+    FramePixels() : right(0.0f), bottom(0.0f) {}
     explicit FramePixels(const VXImage* image)
         : right(static_cast<float>(VXFrameWidth(*image) - 1)), bottom(static_cast<float>(VXFrameHeight(*image) - 1)) {}
     bool Holds(float x, float y) const { return x >= 0.0f && y >= 0.0f && x <= right && y <= bottom; }
@@ -151,9 +153,9 @@ struct FrameDotSide {
     const DotSide& side;
     FramePixels frame;
     float beyond;
-    FrameDotSide(const DotSide& side_, const VXImage* image)
+    FrameDotSide(const DotSide& side_, const FramePixels& frame_)
         : side(side_),
-          frame(image),
+          frame(frame_),
           beyond(side_.kind == 1 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity()) {}
     __attribute__((always_inline)) float Grey(float x, float y) const {
         return frame.Holds(x, y) ? side.Grey(x, y) : beyond;
@@ -278,30 +280,38 @@ struct Run {
 
 enum class Walk { Refused, Free, ToFrameEdge };
 
-// How a walk from (x, y) to `limit` may go. Without the frame's edge bounding the dots, a
-// walk that could leave the image is refused. With it, a walk that could leave the frame
-// ends at its edge: the background lies beyond, so a dot drawn up to the frame's edge is
-// measured whole; and one from beyond the frame is refused. (A walk reads at most one
-// step past the limit.)
-__attribute__((always_inline)) inline Walk WalkBounds(const DotsDetectorConfig& config, const VXImage* image, float x, float y, float limit, float step) {
-    if (!config.frameEdge)
-        return x - limit >= 1.0f && x + limit <= static_cast<float>(image->width - 2) && y - limit >= 1.0f &&
-                       y + limit <= static_cast<float>(image->height - 2)
-                   ? Walk::Free
-                   : Walk::Refused;
-    const FramePixels frame(image);
-    if (!frame.Holds(x, y)) return Walk::Refused;
-    const float reach = limit + step;
-    return frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach) ? Walk::Free : Walk::ToFrameEdge;
-}
+// How the walks of one quality test may go, by the image's and the frame's bounds, read
+// once for the test's two extent walks and its rays instead of at every walk. Without
+// the frame's edge bounding the dots, a walk that could leave the image is refused.
+// With it, a walk that could leave the frame ends at its edge: the background lies
+// beyond, so a dot drawn up to the frame's edge is measured whole; and one from beyond
+// the frame is refused. (A walk reads at most one step past the limit.)
+struct WalkBounds {
+    bool frameEdge;
+    float lastX, lastY;  // a free walk keeps within [1, lastX] x [1, lastY]
+    FramePixels frame;   // read with frameEdge only
+    WalkBounds(const DotsDetectorConfig& config, const VXImage* image)
+        : frameEdge(config.frameEdge),
+          lastX(static_cast<float>(image->width - 2)),
+          lastY(static_cast<float>(image->height - 2)),
+          frame(config.frameEdge ? FramePixels(image) : FramePixels()) {}
+    __attribute__((always_inline)) Walk Of(float x, float y, float limit, float step) const {
+        if (!frameEdge)
+            return x - limit >= 1.0f && x + limit <= lastX && y - limit >= 1.0f && y + limit <= lastY ? Walk::Free
+                                                                                                      : Walk::Refused;
+        if (!frame.Holds(x, y)) return Walk::Refused;
+        const float reach = limit + step;
+        return frame.Holds(x - reach, y - reach) && frame.Holds(x + reach, y + reach) ? Walk::Free : Walk::ToFrameEdge;
+    }
+};
 
-// GetLineSize along a direction given by its cosine and sine, on a readable image.
-float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind, int threshold, float step, float& x,
-               float& y, Direction direction, float size, int bothWays, DotDecisions& seen) {
-    const float limit = std::min(config.maxDotSize, 2.0f * size);
+// GetLineSize along a direction given by its cosine and sine, on a readable image, with
+// the walk's limit for `size` found; the decisions are added to `seen`.
+__attribute__((noinline)) float ExtentWalk(const WalkBounds& bounds, const DotSide& inDot, float limit, float step,
+                                            float& x, float& y, Direction direction, float size, int bothWays,
+                                            DotDecisions& seen) {
     if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
-    const DotSide inDot(image, kind, threshold);
-    switch (WalkBounds(config, image, x, y, limit, step)) {
+    switch (bounds.Of(x, y, limit, step)) {
         case Walk::Refused:
             return 0.0f;
         case Walk::Free:
@@ -311,8 +321,11 @@ float LineSize(const DotsDetectorConfig& config, const VXImage* image, int kind,
         case Walk::ToFrameEdge:
             break;
     }
-    return WalkDot(FrameDotSide(inDot, image), seen, limit, step, x, y, direction, size, bothWays);
+    return WalkDot(FrameDotSide(inDot, bounds.frame), seen, limit, step, x, y, direction, size, bothWays);
 }
+
+// The walk's limit: twice the size, no more than the largest dot.
+float WalkLimit(const DotsDetectorConfig& config, float size) { return std::min(config.maxDotSize, 2.0f * size); }
 
 }  // namespace
 
@@ -580,7 +593,8 @@ float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int 
                                 float& x, float& y, float angle, float size, int bothWays) {
     if (!Readable(image)) return 0.0f;
     DotDecisions seen(kind);
-    return LineSize(config, image, kind, threshold, step, x, y, DirectionOf(angle), size, bothWays, seen);
+    return ExtentWalk(WalkBounds(config, image), DotSide(image, kind, threshold), WalkLimit(config, size), step, x, y,
+                      DirectionOf(angle), size, bothWays, seen);
 }
 
 
@@ -635,11 +649,14 @@ bool CentresOffDot(const VXImage* image, int kind, int threshold, float x, float
 float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step, float& x,
                          float& y, float& size, DotDecisions& seen) {
     const TestDirections& directions = Directions();
+    const WalkBounds bounds(config, image);
+    const DotSide inDot(image, kind, threshold);
     float cx = x, cy = y;
     const float s = size;
-    const float across = LineSize(config, image, kind, threshold, step, cx, cy, directions.across, s, 1, seen);
+    const float extentLimit = WalkLimit(config, s);
+    const float across = ExtentWalk(bounds, inDot, extentLimit, step, cx, cy, directions.across, s, 1, seen);
     if (!(across > s / 2.0f && across < 2.0f * s)) return 0.0f;
-    const float down = LineSize(config, image, kind, threshold, step, cx, cy, directions.down, s, 1, seen);
+    const float down = ExtentWalk(bounds, inDot, extentLimit, step, cx, cy, directions.down, s, 1, seen);
     if (!(down > s / 2.0f && down < 2.0f * s)) return 0.0f;
     x = cx;
     y = cy;
@@ -660,33 +677,39 @@ float QualityAfterCentre(DotsDetectorConfig& config, VXImage* image, int kind, i
         }
         return misses++ < allowedMisses;
     };
-    // LineSize's walks, all from one centre to one limit: how they may go is the same for
+    // The rays: walks, all from one centre to one limit: how they may go is the same for
     // every ray, and found once; a refused walk is a miss, so a refusal fails the whole
     // test.
     const float raySize = size / 2.0f;
-    const float limit = std::min(config.maxDotSize, 2.0f * raySize);
+    const float limit = WalkLimit(config, raySize);
     if (!(limit > 0.0f) || !(step > 0.0f)) return 0.0f;
-    const Walk walk = WalkBounds(config, image, x, y, limit, step);
+    const Walk walk = bounds.Of(x, y, limit, step);
     if (walk == Walk::Refused) return 0.0f;
-    const DotSide inDot(image, kind, threshold);
-    if (walk == Walk::Free && inDot.HoldsWalk(x, y, limit, step)) {
-        const InnerDotSide inner{inDot};
-        for (int i = 0; i < n; ++i) {
-            float rx = x, ry = y;
-            if (!take(WalkDot(inner, seen, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
-        }
-    } else if (walk == Walk::Free) {
-        for (int i = 0; i < n; ++i) {
-            float rx = x, ry = y;
-            if (!take(WalkDot(inDot, seen, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
-        }
-    } else {
-        const FrameDotSide onFrame(inDot, image);
-        for (int i = 0; i < n; ++i) {
-            float rx = x, ry = y;
-            if (!take(WalkDot(onFrame, seen, limit, step, rx, ry, rayDirections[i], raySize, 0))) return 0.0f;
-        }
-    }
+    // The rays' decisions are gathered in a copy, which stays in registers, and added to
+    // `seen` once (the same decisions in the same order).
+    DotDecisions raySeen = seen;
+    // False once a ray fails the test.
+    const auto walkRays = [&](const auto& side) {
+        const auto walkAll = [&](auto dark) {
+            for (int i = 0; i < n; ++i) {
+                float rx = x, ry = y;
+                if (!take(WalkDotOf<decltype(dark)::value>(side, raySeen, limit, step, rx, ry, rayDirections[i],
+                                                           raySize, 0)))
+                    return false;
+            }
+            return true;
+        };
+        return kind == 1 ? walkAll(std::true_type()) : walkAll(std::false_type());
+    };
+    bool passed;
+    if (walk == Walk::Free && inDot.HoldsWalk(x, y, limit, step))
+        passed = walkRays(InnerDotSide{inDot});
+    else if (walk == Walk::Free)
+        passed = walkRays(inDot);
+    else
+        passed = walkRays(FrameDotSide(inDot, bounds.frame));
+    seen = raySeen;
+    if (!passed) return 0.0f;
     if (hits == 0) return 0.0f;
     float sum = 0.0f;
     for (int i = 0; i < hits; ++i) sum += rays[i];
