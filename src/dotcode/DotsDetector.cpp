@@ -271,13 +271,6 @@ __attribute__((always_inline)) inline float WalkDot(const InDot& inDot, DotDecis
     return WalkDotOf<false>(inDot, seen, limit, step, x, y, direction, size, bothWays);
 }
 
-struct Run {
-    int start = -1;   // first column, -1 when the run began without a change of polarity
-    int length = 0;
-    int last = -1;    // last column seen of this polarity, -1 after the other one
-};
-
-
 enum class Walk { Refused, Free, ToFrameEdge };
 
 // How the walks of one quality test may go, by the image's and the frame's bounds, read
@@ -473,41 +466,35 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
             if (!offEdge(y, frameHeight)) continue;
             const uint8_t* row = image->rows[y];
             const uint8_t* marks = mask->rows[y];
-            // The run in progress of each polarity, [0] light and [1] dark.
-            Run runs[2];
+            // The run that ended where the current one began: its first column, -1 when it
+            // is no candidate (it began without a change of polarity, or was dropped at a
+            // tested spot), and its length. Each step of the walk below takes a whole run:
+            // one that stopped on a change of polarity is followed by a run of the other
+            // polarity, one that stopped on a tested spot by the jump over it.
+            int endedStart = -1, endedLength = 0;
             int prevKind = marks[x0] == 0 && row[x0] < t ? 1 : 0;
             for (int c = first; c < end; ++c) {
                 if (marks[c] != 0) {
                     // Jump over a dot already tested; the run in progress is dropped.
                     c += marks[c];
-                    runs[0] = runs[1] = Run();
+                    endedStart = -1;
                     continue;
                 }
                 const int kind = row[c] < t ? 1 : 0;
-                Run& current = runs[kind];
-                Run& ended = runs[1 - kind];
-                if (prevKind != kind) {
-                    current.length = 1;
-                    current.start = c;
-                } else {
-                    ++current.length;
-                }
                 // A run is a candidate only when it began and ended with a change of
                 // polarity, so the first run of a row never is.
-                if (config.mode != kind && ended.start >= 1 && ended.last >= 1 &&
-                    config.minDotSize <= static_cast<float>(ended.length) &&
-                    static_cast<float>(ended.length) <= config.maxDotSize)
-                    TestCandidate(config, 1 - kind, t, ended.start + ended.length / 2, y, ended.length, found);
-                ended = Run();
+                if (config.mode != kind && endedStart >= 1 && config.minDotSize <= static_cast<float>(endedLength) &&
+                    static_cast<float>(endedLength) <= config.maxDotSize)
+                    TestCandidate(config, 1 - kind, t, endedStart + endedLength / 2, y, endedLength, found);
+                endedStart = prevKind != kind ? c : -1;
                 prevKind = kind;
                 // The rest of the run, up to the next change of polarity or tested spot,
                 // only grows it: the run that ended before it was just closed, and a
                 // candidate is tested only where a run ends. (The marks are read after
                 // the test above, which may have painted some on this row.)
                 const int next = VXDotRunEnd(row, marks, c + 1, end, t, kind);
-                current.length += next - 1 - c;
+                endedLength = next - c;
                 c = next - 1;
-                current.last = c;
             }
         }
     }
