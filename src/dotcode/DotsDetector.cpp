@@ -404,6 +404,48 @@ __attribute__((always_inline)) inline bool RunThrough(const Test& test, int x, i
     return true;
 }
 
+// CheckLine's run along (dx, dy) alone: 1 when it has dot length, the centre moved to
+// its middle and size set to its length.
+__attribute__((always_inline)) inline int LineCheck(const PolarityTest& hasPolarity, const DotsDetectorConfig& config,
+                                                    int& x, int& y, int dx, int dy, int& size) {
+    const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
+    const int n = std::max(limit, 1);
+    int back = 0, forward = 0;
+    // Most candidates lie well inside: their walks read without a bounds test.
+    const bool run = hasPolarity.HoldsWalk(x, y, dx, dy, n)
+                         ? RunThrough([&](int px, int py) { return hasPolarity.Inside(px, py); }, x, y, dx, dy,
+                                      limit, n, back, forward)
+                         : RunThrough(hasPolarity, x, y, dx, dy, limit, n, back, forward);
+    if (!run) return 0;
+    int len = 1 + back + forward;
+    if (dx != 0 && dy != 0) len = static_cast<int>(len * 1.414 + 0.5);
+    if (len < size / 2 || len > limit) return 0;
+    x = (2 * x - back * dx + forward * dx) / 2;
+    y = (2 * y - back * dy + forward * dy) / 2;
+    size = len;
+    return 1;
+}
+
+// CheckDiagonals with the polarity test made.
+__attribute__((always_inline)) inline int Diagonals(const PolarityTest& hasPolarity, const DotsDetectorConfig& config,
+                                                    int x, int y, int size) {
+    const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
+    const int n = std::max(limit, 1);
+    const int half = size / 2;
+    // Out along (ux, uy), then back along (-ux, -uy); the run counts the centre.
+    auto diagonal = [&](int ux, int uy) {
+        int out = 0, back = 0;
+        const bool run = hasPolarity.HoldsWalk(x, y, ux, uy, n)
+                             ? RunThrough([&](int px, int py) { return hasPolarity.Inside(px, py); }, x, y, -ux, -uy,
+                                          limit, n, out, back)
+                             : RunThrough(hasPolarity, x, y, -ux, -uy, limit, n, out, back);
+        if (!run) return 0;
+        const int len = static_cast<int>((1 + out + back) * 1.414 + 0.5);
+        return half <= len && len <= limit ? 1 : 0;
+    };
+    return diagonal(1, -1) + diagonal(-1, -1);
+}
+
 }  // namespace
 
 bool DotsDetector::HasPolarity(const DotsDetectorConfig& config, int kind, int threshold, int x, int y) const {
@@ -503,12 +545,16 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
 
 void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,
                                  std::vector<VXDot>& found) {
-    if (CheckLine(config, kind, threshold, cx, cy, 0, 1, size, 1) == 0) return;
+    // CheckLine down and then across, and CheckDiagonals, with one polarity test and
+    // their directions known here.
+    const PolarityTest hasPolarity(image, config, kind, threshold);
+    if (LineCheck(hasPolarity, config, cx, cy, 0, 1, size) == 0) return;
+    if (LineCheck(hasPolarity, config, cx, cy, 1, 0, size) == 0) return;
     if (static_cast<float>(size) > config.maxDotSize) return;
     if (cx < 0 || cy < 0 || cx >= mask->width || cy >= mask->height) return;
     BlankMask(cx, cy, cx, cy);
     if (mask->rows[cy][cx] != 0) return;
-    if (CheckDiagonals(config, kind, threshold, cx, cy, size) < 1) return;
+    if (Diagonals(hasPolarity, config, cx, cy, size) < 1) return;
 
     const float step = size < 8 ? 0.5f : 1.0f;
     float fx = static_cast<float>(cx);
@@ -538,42 +584,13 @@ int DotsDetector::CheckLine(DotsDetectorConfig& config, int kind, int threshold,
                             int& size, int recheck) {
     if (dx == 0 && dy == 0) return 0;
     const PolarityTest hasPolarity(image, config, kind, threshold);
-    const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
-    const int n = std::max(limit, 1);
-    int back = 0, forward = 0;
-    // Most candidates lie well inside: their walks read without a bounds test.
-    const bool run = hasPolarity.HoldsWalk(x, y, dx, dy, n)
-                         ? RunThrough([&](int px, int py) { return hasPolarity.Inside(px, py); }, x, y, dx, dy,
-                                      limit, n, back, forward)
-                         : RunThrough(hasPolarity, x, y, dx, dy, limit, n, back, forward);
-    if (!run) return 0;
-    int len = 1 + back + forward;
-    if (dx != 0 && dy != 0) len = static_cast<int>(len * 1.414 + 0.5);
-    if (len < size / 2 || len > limit) return 0;
-    x = (2 * x - back * dx + forward * dx) / 2;
-    y = (2 * y - back * dy + forward * dy) / 2;
-    size = len;
-    if (recheck != 0) return CheckLine(config, kind, threshold, x, y, 1, 0, size, 0);
+    if (LineCheck(hasPolarity, config, x, y, dx, dy, size) == 0) return 0;
+    if (recheck != 0) return LineCheck(hasPolarity, config, x, y, 1, 0, size);
     return 1;
 }
 
 int DotsDetector::CheckDiagonals(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int& size) {
-    const int limit = std::min(static_cast<int>(config.maxDotSize), 2 * size);
-    const int n = std::max(limit, 1);
-    const int half = size / 2;
-    const PolarityTest hasPolarity(image, config, kind, threshold);
-    // Out along (ux, uy), then back along (-ux, -uy); the run counts the centre.
-    auto diagonal = [&](int ux, int uy) {
-        int out = 0, back = 0;
-        const bool run = hasPolarity.HoldsWalk(x, y, ux, uy, n)
-                             ? RunThrough([&](int px, int py) { return hasPolarity.Inside(px, py); }, x, y, -ux, -uy,
-                                          limit, n, out, back)
-                             : RunThrough(hasPolarity, x, y, -ux, -uy, limit, n, out, back);
-        if (!run) return 0;
-        const int len = static_cast<int>((1 + out + back) * 1.414 + 0.5);
-        return half <= len && len <= limit ? 1 : 0;
-    };
-    return diagonal(1, -1) + diagonal(-1, -1);
+    return Diagonals(PolarityTest(image, config, kind, threshold), config, x, y, size);
 }
 
 float DotsDetector::GetLineSize(DotsDetectorConfig& config, VXImage* image, int kind, int threshold, float step,
