@@ -85,12 +85,41 @@ struct FramePixels {
     bool Holds(float x, float y) const { return x >= 0.0f && y >= 0.0f && x <= right && y <= bottom; }
 };
 
-// The light/dark side of a dot under threshold t; a sample within 3 grey levels of the
-// threshold is taken as part of the dot so blurred rims do not cut the extent short.
-bool BelongsToDot(float v, int kind, int t) {
+}  // namespace
+
+// A sample within 3 grey levels of the threshold is taken as part of the dot so blurred
+// rims do not cut the extent short.
+bool VXBelongsToDot(float v, int kind, int t) {
     const float tf = static_cast<float>(t);
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
+
+// VXBelongsToDot turns on the difference v - t as rounded (below 3 for dark dots, as a
+// darker grey gives a negative one; above -3 for light dots), and that difference grows
+// with v: each test holds on one side of an edge, the least grey whose difference is 3
+// or more for dark dots, the greatest whose difference is -3 or less for light ones.
+// For whole thresholds in the range of grey levels the edge is t + 3, or t - 3 (the
+// difference of a grey that near the threshold is exact); others are searched from there.
+float VXDotEdge(int kind, int threshold) {
+    const float t = static_cast<float>(threshold);
+    const float inf = std::numeric_limits<float>::infinity();
+    if (kind == 1) {
+        if (threshold >= 0 && threshold <= 65536) return t + 3.0f;
+        float e = t + 3.0f;
+        while (!(e - t >= 3.0f)) e = std::nextafter(e, inf);
+        for (float p = std::nextafter(e, -inf); p - t >= 3.0f; p = std::nextafter(p, -inf)) e = p;
+        return e;
+    }
+    if (threshold >= 6 && threshold <= 65536) return t - 3.0f;
+    float e = t - 3.0f;
+    while (!(e - t <= -3.0f)) e = std::nextafter(e, -inf);
+    for (float p = std::nextafter(e, inf); p - t <= -3.0f; p = std::nextafter(p, inf)) e = p;
+    return e;
+}
+
+namespace {
+
+bool BelongsToDot(float v, int kind, int t) { return VXBelongsToDot(v, kind, t); }
 
 // What a measurement's decisions turned on. Whether a sample is taken as part of the
 // dot is monotone in its grey (the darker, the more dot-like for dark dots; the lighter,
@@ -117,13 +146,15 @@ struct DotSide {
     uint8_t* const* rows;
     float right, bottom;  // the last column and row, whose neighbours are clamped
     int kind, threshold;
+    float edge;  // VXDotEdge
     DotSide(const VXImage* image_, int kind_, int threshold_)
         : image(image_),
           rows(image_->rows),
           right(static_cast<float>(image_->width - 1)),
           bottom(static_cast<float>(image_->height - 1)),
           kind(kind_),
-          threshold(threshold_) {}
+          threshold(threshold_),
+          edge(VXDotEdge(kind_, threshold_)) {}
     __attribute__((always_inline)) float Grey(float x, float y) const {
         return x >= 0.0f && y >= 0.0f && x < right && y < bottom ? InnerBilinear(rows, x, y) : Bilinear(image, x, y);
     }
@@ -221,12 +252,12 @@ __attribute__((always_inline)) inline float WalkDotOf(const InDot& inDot, DotDec
                                                       int bothWays) {
     const float dx = direction.cos * step;
     const float dy = direction.sin * step;
-    const int threshold = inDot.Side().threshold;
+    const float edge = inDot.Side().edge;
     float in = seen.in, out = seen.out;
     // One sample: false, its decision noted, when it is no part of the dot.
     const auto take = [&](float px, float py) {
         const float v = inDot.Grey(px, py);
-        if (!BelongsToDot(v, Dark ? 1 : 0, threshold)) {
+        if (!(Dark ? v < edge : v > edge)) {
             out = Dark ? std::min(out, v) : std::max(out, v);
             return false;
         }

@@ -12,6 +12,12 @@
 // The ray lengths of one quality test live in a fixed array of this many entries.
 constexpr int kVXMaxDotRays = 32;
 
+// Whether a sample of grey v lies on the side of a dot of `kind` (1 dark, 0 light) under
+// `threshold`, and the grey edge that decides the same by one comparison: dark dots take
+// the greys below it, light dots those above.
+bool VXBelongsToDot(float v, int kind, int threshold);
+float VXDotEdge(int kind, int threshold);
+
 struct DotsDetectorConfig {
     int x = 0;  // scan rectangle, pixels
     int y = 0;
