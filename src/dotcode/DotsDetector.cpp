@@ -381,7 +381,17 @@ void DotsDetector::BlankMask(int x0, int y0, int x1, int y1) {
 void DotsDetector::PaintMark(double left, double top, int side) {
     if (side <= 0) return;
     const int x = static_cast<int>(left + 0.5), y = static_cast<int>(top + 0.5);
-    BlankMask(x, y, x + side, y + side);
+    // Mostly the tiles under the mark were made blank before. A mark inside the mask and
+    // narrower than a tile lies on at most two tiles each way, those of its corners.
+    if (side < kMaskTile && x >= 0 && y >= 0 && x + side < mask->width && y + side < mask->height) {
+        const uint8_t* upper = &blankTiles[static_cast<size_t>(y / kMaskTile) * tilesPerRow];
+        const uint8_t* lower = &blankTiles[static_cast<size_t>((y + side) / kMaskTile) * tilesPerRow];
+        const int first = x / kMaskTile, last = (x + side) / kMaskTile;
+        if (upper[first] == 0 || upper[last] == 0 || lower[first] == 0 || lower[last] == 0)
+            BlankMask(x, y, x + side, y + side);
+    } else {
+        BlankMask(x, y, x + side, y + side);
+    }
     VXFillRectFast(mask, static_cast<uint8_t>(side % 256), x, y, side, side);
 }
 
@@ -583,7 +593,8 @@ void DotsDetector::TestCandidate(DotsDetectorConfig& config, int kind, int thres
     if (LineCheck(hasPolarity, config, cx, cy, 1, 0, size) == 0) return;
     if (static_cast<float>(size) > config.maxDotSize) return;
     if (cx < 0 || cy < 0 || cx >= mask->width || cy >= mask->height) return;
-    BlankMask(cx, cy, cx, cy);
+    // Mostly the centre's tile was made blank before.
+    if (blankTiles[static_cast<size_t>(cy / kMaskTile) * tilesPerRow + cx / kMaskTile] == 0) BlankMask(cx, cy, cx, cy);
     if (mask->rows[cy][cx] != 0) return;
     if (Diagonals(hasPolarity, config, cx, cy, size) < 1) return;
 

@@ -22,8 +22,8 @@ TEST(DotSampleEdge, DecidesEveryGreyAsTheSampleTest) {
             const float edge = VXDotEdge(kind, t);
             const auto check = [&](float v) {
                 const bool byEdge = kind == 1 ? v < edge : v > edge;
-                ASSERT_EQ(byEdge, VXBelongsToDot(v, kind, t))
-                    << "grey " << v << " kind " << kind << " threshold " << t << " edge " << edge;
+                if (byEdge != VXBelongsToDot(v, kind, t))
+                    ADD_FAILURE() << "grey " << v << " kind " << kind << " threshold " << t << " edge " << edge;
             };
             // Every float near the edge, the threshold and 3 levels either side of it.
             const float tf = static_cast<float>(t);
