@@ -2,6 +2,8 @@
 // columns that do not look like DotCode data, and its outline in image pixels.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "core/TransformationMatrix.h"
 #include "dotcode/Dotcode.h"
@@ -65,15 +67,26 @@ VXRectInt Dotcode::GetDataGridBoundary(int trim, VXQuad* quad) {
     if (quad != nullptr) quad->valid = 0;
     const DotcodeContainer& c = *container;
 
+    // The box of the dots, row by row: a search fills a few dozen rows round the middle
+    // of the lattice, so most rows hold no dot, and of a row that does only the part
+    // beyond the box so far can move its right side.
     int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
-    for (int y = 0; y < kVXLatticeSize; ++y)
-        for (int x = 0; x < kVXLatticeSize; ++x)
-            if (c.latticeState[y][x] == kVXLatticeDot) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
+    for (int y = 0; y < kVXLatticeSize; ++y) {
+        const uint8_t* row = c.latticeState[y];
+        const void* first = std::memchr(row, kVXLatticeDot, kVXLatticeSize);
+        if (first == nullptr) continue;
+        const int x = static_cast<int>(static_cast<const uint8_t*>(first) - row);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        if (minY == INT_MAX) minY = y;
+        maxY = y;
+        for (const uint8_t* from = row + maxX + 1;;) {
+            const void* beyond = std::memchr(from, kVXLatticeDot, static_cast<size_t>(row + kVXLatticeSize - from));
+            if (beyond == nullptr) break;
+            maxX = static_cast<int>(static_cast<const uint8_t*>(beyond) - row);
+            from = row + maxX + 1;
+        }
+    }
     if (minX > maxX) return failed;
     const int colSpan = maxX - minX, rowSpan = maxY - minY;
     if (colSpan < kMinSpan || rowSpan < kMinSpan) return failed;

@@ -203,6 +203,14 @@ bool CanProbe(const DotcodeContainer& c, VXPointInt cell, int steps, bool straig
     return AnyOpenCell(c, cell, steps, straight);
 }
 
+// Every cell of the bounds' part inside the lattice made never visited.
+void ClearCells(DotcodeContainer& c, const VXRectInt& b) {
+    const int x0 = std::max(b.minX, 0), x1 = std::min(b.maxX, kVXLatticeSize - 1);
+    if (x1 < x0) return;
+    for (int y = std::max(b.minY, 0); y <= std::min(b.maxY, kVXLatticeSize - 1); ++y)
+        std::memset(&c.latticeState[y][x0], kVXLatticeUnvisited, static_cast<size_t>(x1 - x0 + 1));
+}
+
 // Whether a cell has a dot among its eight neighbours.
 bool NextToDot(const DotcodeContainer& c, int x, int y) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -239,35 +247,47 @@ std::vector<VXPoint> Dotcode::GetAverageDeltas(VXRect bounds) {
     DotcodeContainer& c = *container;
     const int x0 = static_cast<int>(bounds.origin.x), y0 = static_cast<int>(bounds.origin.y);
     const int x1 = x0 + static_cast<int>(bounds.width) - 1, y1 = y0 + static_cast<int>(bounds.height) - 1;
+    // Cells outside the lattice are never visited and hold no dot: the walks cover the
+    // bounds' part inside it, reading the states row by row.
+    const int xa = std::max(x0, 0), xb = std::min(x1, kVXLatticeSize - 1);
+    const int ya = std::max(y0, 0), yb = std::min(y1, kVXLatticeSize - 1);
     double ax = 0, ay = 0, bx = 0, by = 0;
     int nA = 0, nB = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
-            if (c.State(x, y) != kVXLatticeDot) continue;
+    for (int y = ya; y <= yb; ++y) {
+        const uint8_t* row = c.latticeState[y];
+        const uint8_t* below = y + 1 < kVXLatticeSize ? c.latticeState[y + 1] : nullptr;
+        for (int x = xa; x <= xb; ++x) {
+            if (row[x] != kVXLatticeDot || below == nullptr) continue;
+            const bool right = x + 1 < kVXLatticeSize && below[x + 1] == kVXLatticeDot;
+            const bool left = x >= 1 && below[x - 1] == kVXLatticeDot;
+            if (!right && !left) continue;
             const VXDot& d = c.Dot(x, y);
-            if (c.State(x + 1, y + 1) == kVXLatticeDot) {
+            if (right) {
                 const VXDot& e = c.Dot(x + 1, y + 1);
                 ax += e.x - d.x;
                 ay += e.y - d.y;
                 ++nA;
             }
-            if (c.State(x - 1, y + 1) == kVXLatticeDot) {
+            if (left) {
                 const VXDot& e = c.Dot(x - 1, y + 1);
                 bx += e.x - d.x;
                 by += e.y - d.y;
                 ++nB;
             }
         }
+    }
     if (nA < 2 || nB < 2) return {};
     const VXPoint meanA = Point(static_cast<float>(ax / nA), static_cast<float>(ay / nA));
     const VXPoint meanB = Point(static_cast<float>(bx / nB), static_cast<float>(by / nB));
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (c.State(x, y) != kVXLatticeUnvisited && DotcodeContainer::InLattice(x, y)) {
+    for (int y = ya; y <= yb; ++y) {
+        const uint8_t* row = c.latticeState[y];
+        for (int x = xa; x <= xb; ++x)
+            if (row[x] != kVXLatticeUnvisited) {
                 VXDot& d = c.MutableDot(x, y);
                 d.stepA = meanA;
                 d.stepB = meanB;
             }
+    }
     return {meanA, meanB};
 }
 
@@ -434,7 +454,8 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
 
     // The second walk starts again from the seed with the steps averaged over the first.
     GetAverageDeltas(VXRectWithRectInt(bounds));
-    std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
+    // The first walk marked cells of its bounds only, in a lattice cleared before it.
+    ClearCells(c, bounds);
     StartBounds(bounds);
     const VXDot& seedRecord = c.Dot(kSeedCell, kSeedCell);
     SearchSegment(bounds, config, origin, seedCell, seedRecord.stepA, seedRecord.stepB, config.stepCount, 0, 0, 8);
@@ -458,25 +479,38 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
             marked = 0;
             for (int pass = 0; pass < 3; ++pass) {
                 if (idleAt[pass] == marks) continue;
+                // The walks from empty cells come with the second length: before it the
+                // pass marks nothing. (The mean steps it would set first are set again
+                // by the next pass to run, before anything reads them: nothing is marked
+                // in between.)
+                if (pass == 2 && l < 2) {
+                    idleAt[pass] = marks;
+                    continue;
+                }
                 if (stepsSetAt != marks) {
                     GetAverageDeltas(VXRectWithRectInt(bounds));
                     stepsSetAt = marks;
                 }
                 int passMarked = 0;
+                // The bounds hold only cells of the lattice (a probe marks none outside
+                // it); the states are read row by row, as the walks change them.
                 const VXRectInt scan = bounds;
-                for (int y = scan.minY; y <= scan.maxY; ++y)
-                    for (int x = scan.minX; x <= scan.maxX; ++x) {
-                        const uint8_t s = c.State(x, y);
+                const uint8_t origins = pass < 2 ? kVXLatticeDot : kVXLatticeEmpty;
+                const int xa = std::max(scan.minX, 0), xb = std::min(scan.maxX, kVXLatticeSize - 1);
+                const int ya = std::max(scan.minY, 0), yb = std::min(scan.maxY, kVXLatticeSize - 1);
+                for (int y = ya; y <= yb; ++y) {
+                    const uint8_t* row = c.latticeState[y];
+                    for (int x = xa; x <= xb; ++x) {
+                        if (row[x] != origins) continue;
                         const VXPointInt here{x, y};
                         // (A segment that cannot probe is not started: its origin's
                         // record is not even read.)
-                        if (pass < 2 && s == kVXLatticeDot) {
+                        if (pass < 2) {
                             if (!CanProbe(c, here, l, pass != 0)) continue;
                             const VXDot rec = c.Dot(x, y);
                             passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
                                                         pass == 0 ? 8 : 0);
-                        } else if (pass == 2 && l >= 2 && s == kVXLatticeEmpty && CanProbe(c, here, 1, true) &&
-                                   NextToDot(c, x, y)) {
+                        } else if (CanProbe(c, here, 1, true) && NextToDot(c, x, y)) {
                             // (The nearest dot one cell away: the cell itself holds none.
                             // Whether it can probe is asked first: inside a lattice already
                             // searched most cells cannot, while most lie next to a dot.)
@@ -484,6 +518,7 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                             passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
                         }
                     }
+                }
                 if (passMarked == 0) idleAt[pass] = marks;
                 marks += passMarked;
                 marked += passMarked;
