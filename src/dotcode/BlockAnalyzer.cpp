@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "core/VXArrayUtils.h"
@@ -146,7 +147,9 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         if (dotScore > best) {
             best = dotScore;
             bestThreshold = candidates[i];
-            bestDots = dots;
+            // (Taken, not copied: the block keeps the best list in the end, and what
+            // the detections of later candidates leave in `dots` only when none scores.)
+            bestDots.swap(dots);
         }
     }
     if (best > 0.0f) {
@@ -185,8 +188,11 @@ int BlockAnalyzer::GetDots(DotsDetector& detector, DotsDetectorConfig& config) {
     for (const VXDot& d : found) {
         if (d.kind != kind || !(VXPositiveDeviation(d.size, peak) < kMaxSizeDeviation)) continue;
         bool tooClose = false;
+        // (Dots further apart than that across the rows are so in the plane: most kept
+        // dots lie on other rows, and their distance is not taken.)
         for (const VXDot& kept : dots)
-            if (VXDistanceBetweenTwoPoints(d.x, d.y, kept.x, kept.y) < kMinDotDistance) {
+            if (std::fabs(kept.y - d.y) < kMinDotDistance &&
+                VXDistanceBetweenTwoPoints(d.x, d.y, kept.x, kept.y) < kMinDotDistance) {
                 tooClose = true;
                 break;
             }
