@@ -104,6 +104,10 @@ private:
         int firstGridSearchDelta = 0;
     };
     std::vector<RefusedLattice> refused;
+    // SearchSegment once the segment is known to be able to probe (the refinement asks
+    // that before it reads the origin's record).
+    int WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VXDot& origin, VXPointInt cell,
+                    VXPoint stepA, VXPoint stepB, int steps, int depth, int straight, int maxDepth);
     // The budgets' changes of a search from `seed` that would repeat a refused lattice's;
     // false when it would not.
     bool RefusedAt(const VXDot& seed, bool frameEdge, size_t sinkCount, int& blockDelta, int& gridSearchDelta) const;

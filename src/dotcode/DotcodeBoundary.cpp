@@ -41,22 +41,26 @@ DotcodeLineStats Dotcode::DotcodeAnalyzeLine(int x0, int y0, int x1, int y1) con
     const int d = row ? x1 - x0 : y1 - y0;
     if (d < 0) return st;
     const DotcodeContainer& c = *container;
+    // One walk: the dots and empty cells, the never-visited cells of each parity, and
+    // the parity of the first visited cell, on which the missing cells are counted.
     int parity = -1;
+    int unvisited[2] = {0, 0};
     for (int i = 0; i <= d; ++i) {
         const int x = row ? x0 + i : x0, y = row ? y0 : y0 + i;
+        const int p = (row ? x : y) & 1;
         const uint8_t s = c.State(x, y);
-        if (s == kVXLatticeUnvisited) continue;
+        if (s == kVXLatticeUnvisited) {
+            ++unvisited[p];
+            continue;
+        }
         if (s == kVXLatticeDot)
             ++st.ones;
         else
             ++st.zeros;
-        if (parity < 0) parity = ((row ? x : y) % 2 + 2) % 2;
+        if (parity < 0) parity = p;
     }
     if (parity < 0) return DotcodeLineStats();
-    for (int i = 0; i <= d; ++i) {
-        const int x = row ? x0 + i : x0, y = row ? y0 : y0 + i;
-        if (c.State(x, y) == kVXLatticeUnvisited && ((row ? x : y) % 2 + 2) % 2 == parity) ++st.missing;
-    }
+    st.missing = unvisited[parity];
     st.total = st.ones + st.zeros + st.missing;
     st.nonDots = st.zeros + st.missing;
     return st;

@@ -48,14 +48,18 @@ struct Density {
 // Dots and empty cells of the bounds without their last row and column.
 Density CountDensity(const DotcodeContainer& c, const VXRectInt& b) {
     Density d;
-    for (int y = b.minY; y < b.maxY; ++y)
-        for (int x = b.minX; x < b.maxX; ++x) {
-            const uint8_t s = c.State(x, y);
+    // (Cells outside the lattice are never visited.)
+    const int x0 = std::max(b.minX, 0), x1 = std::min(b.maxX, kVXLatticeSize);
+    for (int y = std::max(b.minY, 0); y < std::min(b.maxY, kVXLatticeSize); ++y) {
+        const uint8_t* row = c.latticeState[y];
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t s = row[x];
             if (s == kVXLatticeDot)
                 ++d.ones;
             else if (s == kVXLatticeEmpty)
                 ++d.zeros;
         }
+    }
     return d;
 }
 
@@ -96,7 +100,7 @@ bool NearFrameEdge(float x, float y, int width, int height, float distance) {
 // puts it.
 struct Prediction {
     bool valid = false;
-    VXDot neighbour;
+    const VXDot* neighbour = nullptr;  // its record in the lattice
     VXPoint at;
     float radius = 0.0f;  // a tenth of the step
 };
@@ -106,20 +110,23 @@ Prediction Predict(const DotcodeContainer& c, int x, int y, int e) {
     const int offsets[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
     int best = -1;
     float bestQuality = 0.0f;
+    const VXDot* bestDot = nullptr;
     for (int i = 0; i < 4; ++i) {
         const int nx = x + offsets[i][0], ny = y + offsets[i][1];
         if (c.State(nx, ny) != kVXLatticeDot) continue;
-        if (best < 0 || c.Dot(nx, ny).quality > bestQuality) {
+        const VXDot& d = c.Dot(nx, ny);
+        if (best < 0 || d.quality > bestQuality) {
             best = i;
-            bestQuality = c.Dot(nx, ny).quality;
+            bestQuality = d.quality;
+            bestDot = &d;
         }
     }
     if (best < 0) return p;
     const int dx = offsets[best][0], dy = offsets[best][1];
-    const VXDot& n = c.Dot(x + dx, y + dy);
+    const VXDot& n = *bestDot;
     const VXPoint step = dx == dy ? n.stepA : n.stepB;
     p.valid = true;
-    p.neighbour = n;
+    p.neighbour = &n;
     p.at = dx == dy ? Add(Point(n.x, n.y), n.stepA, static_cast<float>(-dx))
                     : Add(Point(n.x, n.y), n.stepB, static_cast<float>(dx));
     p.radius = 0.1f * std::sqrt(step.x * step.x + step.y * step.y);
@@ -130,7 +137,7 @@ Prediction Predict(const DotcodeContainer& c, int x, int y, int e) {
 // either side: true, with its record (the neighbour's, moved onto the dot), when its
 // quality passes the configuration's minimum.
 bool Remeasure(const DotcodeContainer& c, DotsDetectorConfig& config, const Prediction& p, VXDot& rec) {
-    const VXDot& n = p.neighbour;
+    const VXDot& n = *p.neighbour;
     int list[3] = {n.threshold, n.threshold + 12, n.threshold - 12};
     int threshold = n.threshold;
     float size = n.size;
@@ -167,21 +174,29 @@ private:
     alignas(Pending) unsigned char storage_[kMaxPending * sizeof(Pending)];
 };
 
+// The state bit that tells a never-visited cell from a visited one.
+constexpr unsigned kUnvisitedBit = 0x80;
+static_assert((kVXLatticeUnvisited & kUnvisitedBit) != 0 && (kVXLatticeEmpty & kUnvisitedBit) == 0 &&
+                  (kVXLatticeDot & kUnvisitedBit) == 0,
+              "only a never-visited cell has the top bit");
+
 // Whether a segment of `steps` steps from `cell` (along the rows and columns too when
 // `straight`) has a never-visited cell to probe.
 bool AnyOpenCell(const DotcodeContainer& c, VXPointInt cell, int steps, bool straight) {
     const int reach = straight ? 2 * steps : steps;
     if (cell.x - reach >= 0 && cell.y - reach >= 0 && cell.x + reach < kVXLatticeSize &&
         cell.y + reach < kVXLatticeSize) {
-        // Every cell of the segment lies in the lattice: read the states directly.
-        auto open = [&](int x, int y) { return c.latticeState[y][x] == kVXLatticeUnvisited; };
+        // Every cell of the segment lies in the lattice: the states are read directly,
+        // and those of one step apart all at once (only a never-visited cell's state has
+        // its top bit set).
+        const int x = cell.x, y = cell.y;
         for (int k = 1; k <= steps; ++k) {
-            if (open(cell.x + k, cell.y + k) || open(cell.x - k, cell.y + k) || open(cell.x - k, cell.y - k) ||
-                open(cell.x + k, cell.y - k))
-                return true;
-            if (straight && (open(cell.x + 2 * k, cell.y) || open(cell.x, cell.y + 2 * k) ||
-                             open(cell.x - 2 * k, cell.y) || open(cell.x, cell.y - 2 * k)))
-                return true;
+            unsigned any = c.latticeState[y + k][x + k] | c.latticeState[y + k][x - k] |
+                           c.latticeState[y - k][x - k] | c.latticeState[y - k][x + k];
+            if (straight)
+                any |= c.latticeState[y][x + 2 * k] | c.latticeState[y + 2 * k][x] | c.latticeState[y][x - 2 * k] |
+                       c.latticeState[y - 2 * k][x];
+            if ((any & kUnvisitedBit) != 0) return true;
         }
         return false;
     }
@@ -293,8 +308,13 @@ std::vector<VXPoint> Dotcode::GetAverageDeltas(VXRect bounds) {
 
 int Dotcode::SearchSegment(VXRectInt& bounds, DotsDetectorConfig& config, VXDot origin, VXPointInt cell,
                            VXPoint stepA, VXPoint stepB, int steps, int depth, int straight, int maxDepth) {
+    if (!CanProbe(*container, cell, steps, straight != 0)) return 0;
+    return WalkSegment(bounds, config, origin, cell, stepA, stepB, steps, depth, straight, maxDepth);
+}
+
+int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VXDot& origin, VXPointInt cell,
+                         VXPoint stepA, VXPoint stepB, int steps, int depth, int straight, int maxDepth) {
     DotcodeContainer& c = *container;
-    if (!CanProbe(c, cell, steps, straight != 0)) return 0;
     if (!AreDeltasValid(stepA, stepB)) return 0;
 
     // The prediction may be a little off near the origin; further out the steps have
@@ -508,14 +528,14 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                         if (pass < 2) {
                             if (!CanProbe(c, here, l, pass != 0)) continue;
                             const VXDot rec = c.Dot(x, y);
-                            passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
-                                                        pass == 0 ? 8 : 0);
+                            passMarked += WalkSegment(bounds, config, rec, here, rec.stepA, rec.stepB, l, 0, pass,
+                                                      pass == 0 ? 8 : 0);
                         } else if (CanProbe(c, here, 1, true) && NextToDot(c, x, y)) {
                             // (The nearest dot one cell away: the cell itself holds none.
                             // Whether it can probe is asked first: inside a lattice already
                             // searched most cells cannot, while most lie next to a dot.)
                             const VXDot rec = c.Dot(x, y);
-                            passMarked += SearchSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
+                            passMarked += WalkSegment(bounds, config, rec, here, rec.stepA, rec.stepB, 1, 0, 1, 0);
                         }
                     }
                 }
@@ -600,7 +620,7 @@ bool Dotcode::ExtendToFrameEdge(const VXDot& seed) {
         done = 1;
         const Prediction p = Predict(c, cell.x, cell.y, 1);
         if (!p.valid || !NearFrameEdge(p.at.x, p.at.y, width, height, reach)) continue;
-        VXDot rec = p.neighbour;
+        VXDot rec = *p.neighbour;
         rec.x = p.at.x;
         rec.y = p.at.y;
         rec.quality = 0.0f;
