@@ -45,7 +45,8 @@ int BlockAnalyzer::GetAnglesFFT(int useBlockPixels) {
         VXFillCircleFast(work, 0, rx, ry, disc, d.kind == 0 ? 1 : 0);
     }
     std::vector<float> spectrum(static_cast<size_t>(n) * n);
-    VXFFTGetAmplitudesPffft(work->data, n, n, 0, 0, n, spectrum.data(), rowSetup, colSetup);
+    // The lattice analysis reads the frequencies up to a quarter of the block only.
+    VXFFTGetAmplitudesPffft(work->data, n, n, 0, 0, n, spectrum.data(), rowSetup, colSetup, n / 2 - n / 4);
     VXReleaseImage(work);
     // The analyser's own image serves only the bounds test of the centred block.
     dotsInfo = VXFFTGetDotsInfo(image->data, image->width, image->height, n / 2, n / 2, n, spectrum.data(),

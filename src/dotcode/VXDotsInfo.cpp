@@ -44,7 +44,8 @@ VXDotsInfo VXFFTGetDotsInfo(const uint8_t* data, int width, int height, int cx, 
         if (data == nullptr) return info;
         local.resize(static_cast<size_t>(n) * n);
         a = local.data();
-        VXFFTGetAmplitudes(data, width, height, static_cast<int>(x0), static_cast<int>(y0), n, a);
+        // Only the columns read below (kx = 0 to h - q) are transformed.
+        VXFFTGetAmplitudes(data, width, height, static_cast<int>(x0), static_cast<int>(y0), n, a, h - q);
     }
     auto at = [a, n](int r, int c) -> float& { return a[static_cast<size_t>(r) * n + c]; };
     // The block's mean and its slow shading sit in the centre; they are no lattice.

@@ -40,7 +40,7 @@ std::vector<float> BlockAsFloats(const uint8_t* data, int width, int x, int y, i
 
 // Power of the half-spectrum (X(ky, kx) as interleaved floats at ky * stride + kx) into
 // the centred layout of VXFFT.h.
-void PowerIntoLayout(const float* spectrum, int stride, int n, float* out) {
+void PowerIntoLayout(const float* spectrum, int stride, int n, float* out, int columns) {
     const int h = n / 2;
     std::fill(out, out + static_cast<size_t>(n) * n, 0.0f);
     for (int ky = 0; ky < n; ++ky) {
@@ -48,7 +48,7 @@ void PowerIntoLayout(const float* spectrum, int stride, int n, float* out) {
         if (r == 0 || r == n - 1) continue;
         const float* row = spectrum + 2 * static_cast<size_t>(ky) * stride;
         float* target = out + static_cast<size_t>(r) * n;
-        for (int kx = 0; kx < h; ++kx) {
+        for (int kx = 0; kx < columns; ++kx) {
             const float re = row[2 * kx], im = row[2 * kx + 1];
             target[h - kx] = re * re + im * im;
         }
@@ -73,7 +73,15 @@ const VXFFTSetup* VXFFTColumnSetup(int n) {
     return &pffft_cfg_col[i];
 }
 
-void fft2Dpffft(const float* in, float* out, int n, const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup) {
+namespace {
+
+// The highest kx of a transform of size n asked to stop at lastKx.
+int LastColumn(int n, int lastKx) { return lastKx >= 0 && lastKx < n / 2 ? lastKx : n / 2; }
+
+}  // namespace
+
+void fft2Dpffft(const float* in, float* out, int n, const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup,
+                int lastKx) {
     if (out == nullptr || n <= 0) return;
     const size_t stride = 2 * static_cast<size_t>(n);
     std::fill(out, out + stride * n, 0.0f);
@@ -96,7 +104,8 @@ void fft2Dpffft(const float* in, float* out, int n, const VXFFTSetup* rowSetup, 
     }
     // Columns 0 to n/2: the others follow from the real input's symmetry and are not read.
     std::vector<float> column(stride);
-    for (int kx = 0; kx <= h; ++kx) {
+    const int last = LastColumn(n, lastKx);
+    for (int kx = 0; kx <= last; ++kx) {
         for (int r = 0; r < n; ++r) {
             column[2 * r] = out[stride * r + 2 * kx];
             column[2 * r + 1] = out[stride * r + 2 * kx + 1];
@@ -110,7 +119,7 @@ void fft2Dpffft(const float* in, float* out, int n, const VXFFTSetup* rowSetup, 
 }
 
 void VXFFTGetAmplitudesPffft(const uint8_t* data, int width, int height, int x, int y, int n, float* out,
-                             const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup) {
+                             const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup, int lastKx) {
     if (out == nullptr || n <= 0 || n > kVXFFTMaxSize) return;
     if (!BlockInside(data, width, height, x, y, n)) {
         std::fill(out, out + static_cast<size_t>(n) * n, 0.0f);
@@ -118,14 +127,15 @@ void VXFFTGetAmplitudesPffft(const uint8_t* data, int width, int height, int x, 
     }
     const std::vector<float> block = BlockAsFloats(data, width, x, y, n);
     std::vector<float> spectrum(2 * static_cast<size_t>(n) * n);
-    fft2Dpffft(block.data(), spectrum.data(), n, rowSetup, colSetup);
-    PowerIntoLayout(spectrum.data(), n, n, out);
+    fft2Dpffft(block.data(), spectrum.data(), n, rowSetup, colSetup, lastKx);
+    // (kx = h has no place in the layout.)
+    PowerIntoLayout(spectrum.data(), n, n, out, std::min(LastColumn(n, lastKx) + 1, n / 2));
 }
 
-void VXFFTGetAmplitudes(const uint8_t* data, int width, int height, int x, int y, int n, float* out) {
+void VXFFTGetAmplitudes(const uint8_t* data, int width, int height, int x, int y, int n, float* out, int lastKx) {
     // kissfft's own two-dimensional real plan is not used: the packaged version makes no
     // plan for 64 x 64 and larger. Row and column plans made for this call serve instead.
     const VXFFTSetup rows{n, VXFFTKind::Real};
     const VXFFTSetup columns{n, VXFFTKind::Complex};
-    VXFFTGetAmplitudesPffft(data, width, height, x, y, n, out, &rows, &columns);
+    VXFFTGetAmplitudesPffft(data, width, height, x, y, n, out, &rows, &columns, lastKx);
 }

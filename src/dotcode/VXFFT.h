@@ -24,12 +24,18 @@ const VXFFTSetup* VXFFTColumnSetup(int n);
 
 // Forward 2D transform of n x n floats: `out` (n rows of n interleaved complex values)
 // holds X(ky, kx) at row ky, column kx for kx = 0 to n / 2; the columns above hold 0.
-// Both setups must be of size n; otherwise `out` is zeroed.
-void fft2Dpffft(const float* in, float* out, int n, const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup);
+// Both setups must be of size n; otherwise `out` is zeroed. With lastKx (0 to n / 2),
+// only the columns up to it are transformed: those above it up to n / 2 hold the rows'
+// transforms only, and are not to be read.
+void fft2Dpffft(const float* in, float* out, int n, const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup,
+                int lastKx = -1);
 
 // Spectrum of the n x n block at (x, y) of an image with row stride `width`, through
-// fft2Dpffft with the given setups. A block outside the image gives all zeros.
+// fft2Dpffft with the given setups. A block outside the image gives all zeros. With
+// lastKx, only the columns of kx = 0 to lastKx (h - lastKx to h) are filled, the others
+// hold 0.
 void VXFFTGetAmplitudesPffft(const uint8_t* data, int width, int height, int x, int y, int n, float* out,
-                             const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup);
+                             const VXFFTSetup* rowSetup, const VXFFTSetup* colSetup, int lastKx = -1);
 // The same spectrum with setups made for the call, for any even n up to 128.
-void VXFFTGetAmplitudes(const uint8_t* data, int width, int height, int x, int y, int n, float* out);
+void VXFFTGetAmplitudes(const uint8_t* data, int width, int height, int x, int y, int n, float* out,
+                        int lastKx = -1);

@@ -1,6 +1,8 @@
 // The lattice scans that read the states row by row (the box of the dots, the mean
 // steps) against cell-by-cell readings through the checked accessors, on random
-// lattices whose dots reach every edge of the lattice and bounds that run past it.
+// lattices whose dots reach every edge of the lattice and bounds that run past it; and
+// the spectrum of the lattice analysis, transformed only up to the frequencies it reads,
+// against the whole one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "dotcode/Dotcode.h"
+#include "dotcode/VXFFT.h"
 #include "records/Config.h"
 
 namespace {
@@ -139,6 +142,34 @@ TEST(DotcodeLatticeScan, MeanStepsMatchEveryCell) {
                     EXPECT_FALSE(stepsSet) << "round " << round << " cell " << x << "," << y;
                 }
             }
+    }
+}
+
+TEST(DotcodeLatticeScan, SpectrumUpToAQuarterMatchesTheWholeOne) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> grey(0, 255);
+    for (const int n : {8, 16, 32, 64, 128}) {
+        std::vector<uint8_t> block(static_cast<size_t>(n) * n);
+        for (uint8_t& v : block) v = static_cast<uint8_t>(grey(random));
+        const int h = n / 2, lastKx = h - n / 4;
+        std::vector<float> whole(block.size()), part(block.size());
+        VXFFTGetAmplitudes(block.data(), n, n, 0, 0, n, whole.data());
+        VXFFTGetAmplitudes(block.data(), n, n, 0, 0, n, part.data(), lastKx);
+        // Columns h - lastKx to h are the same floats; the others hold 0.
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const size_t i = static_cast<size_t>(r) * n + c;
+                if (c >= h - lastKx && c <= h)
+                    EXPECT_EQ(part[i], whole[i]) << "n " << n << " at " << r << "," << c;
+                else
+                    EXPECT_EQ(part[i], 0.0f) << "n " << n << " at " << r << "," << c;
+            }
+        if (n < 32 || n > kVXFFTMaxSize) continue;
+        VXFFTGetAmplitudesPffft(block.data(), n, n, 0, 0, n, part.data(), VXFFTRowSetup(n), VXFFTColumnSetup(n),
+                                lastKx);
+        for (int r = 0; r < n; ++r)
+            for (int c = h - lastKx; c <= h; ++c)
+                EXPECT_EQ(part[static_cast<size_t>(r) * n + c], whole[static_cast<size_t>(r) * n + c]) << "n " << n;
     }
 }
 
