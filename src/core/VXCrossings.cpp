@@ -110,6 +110,42 @@ private:
     float s_;
 };
 
+// Whether a model point placed at distance d from p1 along the segment p1-p2 is kept,
+// told from d alone where the placement's rounding cannot change the answer; the full
+// test decides the rest. The point is p1 + d (cos, sin) of the segment's angle, so it
+// lies on the segment's line up to the rounding of the angle and of its coordinates.
+// With every end within kModerate of the origin and |d| at most kFarReach, those
+// errors, and the rounding of the nearness test's projection and distances, stay below
+// a quarter of a pixel (the angle's few float steps of error move a point 10^-6 of
+// its distance; each coordinate's rounding is below 0.01 pixel). A point in [0, length)
+// then lies well within a pixel of the segment and is kept; one more than `far` (a
+// pixel beyond the end distance, and at least two) before p1 or past p2 is projected
+// onto that end and lies too far from the segment and from both ends, and is dropped.
+// Anything else (a point near an end, huge or non-finite distances, ends far out)
+// takes the full test.
+class ModelPointVerdict {
+public:
+    ModelPointVerdict(VXPoint p1, VXPoint p2, float length, float nearEnd)
+        : moderate_(Moderate(p1) && Moderate(p2)), length_(length), far_(std::max(1.0f, nearEnd) + 1.0f) {}
+
+    // 1 kept, 0 dropped, -1 for the full test.
+    int Of(float d) const {
+        if (!moderate_ || !(std::fabs(d) <= kFarReach)) return -1;
+        if (d >= 0.0f && d < length_) return 1;
+        if (d < -far_ || d - length_ > far_) return 0;
+        return -1;
+    }
+
+private:
+    static constexpr float kModerate = 16384.0f;
+    static constexpr float kFarReach = 65536.0f;
+    static bool Moderate(VXPoint p) { return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate; }
+
+    bool moderate_;
+    float length_;
+    float far_;
+};
+
 // The model's points beyond the `listed` ones, each by its distance from p1: first
 // backwards from index -1 while the distance is at least 0 (a model that overflows
 // gives no distance and stops there too), then forwards from index `listed` while it
@@ -284,7 +320,13 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
     if (crossings == nullptr) {
         int count = 0;
         for (const VXPoint& p : points) count += keeps(p) ? 1 : 0;
-        ExtendAlongModel(model, listed, length, [&](float d, bool) { count += keeps(placed(d, 0)) ? 1 : 0; });
+        // The model's points run along the segment's line: most are told from their
+        // distance alone, without placing them.
+        const ModelPointVerdict verdict(p1, p2, length, nearEnd);
+        ExtendAlongModel(model, listed, length, [&](float d, bool) {
+            const int v = verdict.Of(d);
+            count += v >= 0 ? v : (keeps(placed(d, 0)) ? 1 : 0);
+        });
         return count;
     }
 
