@@ -136,9 +136,39 @@ public:
         return -1;
     }
 
+    // Whether the parabola's points from index k (at distance d, as Distance gives it)
+    // on to index `last` are all dropped: d lies beyond a dropped distance by more than
+    // the rounding of any of them, and the curve only moves further away over those
+    // indices. A model that runs away from the segment (a parabola bending back past
+    // p2 while the walk goes backwards, or before p1 while it goes forwards) otherwise
+    // places every one of its up to kMaxExtension points to see each one dropped.
+    bool RestDropped(const VXSpacingModel& model, int k, int last, float d) const {
+        if (!moderate_ || model.exponential || k == last) return false;
+        const double c0 = model.fit.c0;
+        const double c1 = model.fit.c1;
+        const double reach = std::max(std::abs(k), std::abs(last));
+        // Every distance of these indices is below kRestBound, well within kFarReach,
+        // and each is rounded by at most 2^-21 of it (five float roundings).
+        const double bound = std::fabs(c0) * reach * reach + std::fabs(c1) * reach + std::fabs(model.fit.c2);
+        if (!(bound <= kRestBound)) return false;
+        const double error = bound * 0x1p-21 + 1e-6;
+        // The curve's step from index j to the next one of the walk, exact in double for
+        // these small indices; linear in j, so its sign over all the steps is that of
+        // its first and last step.
+        const int dir = last > k ? 1 : -1;
+        auto step = [&](int j) { return c0 * (2.0 * j * dir + 1.0) + c1 * dir; };
+        const double first = step(k);
+        const double closing = step(last - dir);
+        if (static_cast<double>(d) + 2.0 * error < -static_cast<double>(far_) - 1.0) return first <= 0.0 && closing <= 0.0;
+        if (static_cast<double>(d) - 2.0 * error > static_cast<double>(length_) + far_ + 1.0)
+            return first >= 0.0 && closing >= 0.0;
+        return false;
+    }
+
 private:
     static constexpr float kModerate = 16384.0f;
     static constexpr float kFarReach = 65536.0f;
+    static constexpr double kRestBound = 60000.0;
     static bool Moderate(VXPoint p) { return std::fabs(p.x) <= kModerate && std::fabs(p.y) <= kModerate; }
 
     bool moderate_;
@@ -149,18 +179,20 @@ private:
 // The model's points beyond the `listed` ones, each by its distance from p1: first
 // backwards from index -1 while the distance is at least 0 (a model that overflows
 // gives no distance and stops there too), then forwards from index `listed` while it
-// is below `length`; at most kMaxExtension each way. `emit(d, before)`.
+// is below `length`; at most kMaxExtension each way. `emit(d, before, k, last)`
+// returns false when nothing from index k on to index `last` (the way's last index)
+// would count, which ends that way there.
 template <typename Emit>
 void ExtendAlongModel(const VXSpacingModel& model, int listed, float length, Emit emit) {
     for (int k = -1; k >= -kMaxExtension; --k) {
         const float d = model.Distance(k);
         if (!(d >= 0.0f)) break;
-        emit(d, true);
+        if (!emit(d, true, k, -kMaxExtension)) break;
     }
     for (int k = listed; k < listed + kMaxExtension; ++k) {
         const float d = model.Distance(k);
         if (!(d < length)) break;
-        emit(d, false);
+        if (!emit(d, false, k, listed + kMaxExtension - 1)) break;
     }
 }
 
@@ -323,9 +355,11 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
         // The model's points run along the segment's line: most are told from their
         // distance alone, without placing them.
         const ModelPointVerdict verdict(p1, p2, length, nearEnd);
-        ExtendAlongModel(model, listed, length, [&](float d, bool) {
+        ExtendAlongModel(model, listed, length, [&](float d, bool, int k, int last) {
             const int v = verdict.Of(d);
             count += v >= 0 ? v : (keeps(placed(d, 0)) ? 1 : 0);
+            // Only a dropped point can start a run of them.
+            return v != 0 || !verdict.RestDropped(model, k, last, d);
         });
         return count;
     }
@@ -334,13 +368,14 @@ int VXGetBWCrossingOnLine(VXPoint p1, VXPoint p2, float step, int threshold, int
     std::vector<VXPoint>& front = scratch.front;
     front.clear();
     int frontCode = points.front().valid;
-    ExtendAlongModel(model, listed, length, [&](float d, bool before) {
+    ExtendAlongModel(model, listed, length, [&](float d, bool before, int, int) {
         if (before) {
             frontCode = 1 - frontCode;
             front.push_back(placed(d, frontCode));
         } else {
             points.push_back(placed(d, 1 - points.back().valid));
         }
+        return true;
     });
     points.insert(points.begin(), front.rbegin(), front.rend());
 
