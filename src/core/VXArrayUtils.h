@@ -36,6 +36,9 @@ unsigned long long VXNextPowerOf2(unsigned long long v);
 
 // Smooths values in place and returns how many regular valleys the profile holds.
 int VXCountValleysInArray(float* values, int n, float unused, int repair);
+// The same count taking the smoothing rates one at a time, as the plain loops do: the
+// reference the count above (which takes them side by side) is tested against.
+int VXCountValleysInArrayOneRateAtATime(float* values, int n);
 int VXCountPeaksInArray(float* values, int n, float unused);
 
 float VXLinearInterpolation(float x0, float x1, float y0, float y1, float x);
