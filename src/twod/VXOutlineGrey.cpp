@@ -30,7 +30,7 @@ struct EvenRows {
     int width;
     int height;
 };
-using ReadFn = void (*)(const double* xs, const double* ys, int padded, const TransformationMatrix& m,
+using ReadFn = void (*)(const double* xs, const double* ys, int count, const TransformationMatrix& m,
                         const EvenRows& rows, float* grey);
 }  // namespace vexilon_outline
 #endif
@@ -40,17 +40,22 @@ namespace vexilon_outline {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_HAVE_FLOAT64
-// The grey at each of padded positions (a multiple of the lanes), as Mean reads them
-// one at a time: each lane maps its position as transformPointsVX does (products
-// summed left to right in double, both coordinates divided by the same w and rounded
-// to float) and reads it as VXBilinear does, or 0 outside VXInsideInset.
-void Read(const double* xs, const double* ys, int padded, const TransformationMatrix& m, const EvenRows& rows,
+#if HWY_HAVE_FLOAT64 && HWY_TARGET != HWY_SCALAR
+// The grey at each of `count` positions, and at the ones after it up to a whole
+// vector of floats (read from the padding, never used), as Mean reads them one at a
+// time: each lane maps its position as transformPointsVX does (products summed left
+// to right in double, both coordinates divided by the same w and rounded to float)
+// and reads it as VXBilinear does, or 0 outside VXInsideInset. Two vectors of doubles
+// are mapped into one vector of floats, so that the reading works a full vector of
+// floats at a time.
+void Read(const double* xs, const double* ys, int count, const TransformationMatrix& m, const EvenRows& rows,
           float* grey) {
     const hn::ScalableTag<double> dd;
-    const hn::Rebind<float, decltype(dd)> df;
-    const hn::Rebind<int32_t, decltype(dd)> di;
-    const int lanes = static_cast<int>(hn::Lanes(dd));
+    const hn::Rebind<float, decltype(dd)> dh;        // a vector of doubles rounded to float
+    const hn::Repartition<float, decltype(dd)> df;   // two of them side by side
+    const hn::Rebind<int32_t, decltype(df)> di;
+    const int half = static_cast<int>(hn::Lanes(dd));
+    const int lanes = static_cast<int>(hn::Lanes(df));
     const auto a11 = hn::Set(dd, m.a11), a12 = hn::Set(dd, m.a12), a13 = hn::Set(dd, m.a13);
     const auto a21 = hn::Set(dd, m.a21), a22 = hn::Set(dd, m.a22), a23 = hn::Set(dd, m.a23);
     const auto a31 = hn::Set(dd, m.a31), a32 = hn::Set(dd, m.a32), a33 = hn::Set(dd, m.a33);
@@ -61,14 +66,22 @@ void Read(const double* xs, const double* ys, int padded, const TransformationMa
     const auto two = hn::Set(di, 2);
     const auto byte = hn::Set(di, 0xff);
     const int32_t* base = reinterpret_cast<const int32_t*>(rows.base);
-    for (int i = 0; i < padded; i += lanes) {
-        const auto px = hn::LoadU(dd, xs + i);
-        const auto py = hn::LoadU(dd, ys + i);
-        const auto w = hn::Add(hn::Add(hn::Mul(a13, px), hn::Mul(a23, py)), a33);
-        const auto nx = hn::Add(hn::Add(hn::Mul(a11, px), hn::Mul(a21, py)), a31);
-        const auto ny = hn::Add(hn::Add(hn::Mul(a12, px), hn::Mul(a22, py)), a32);
-        auto x = hn::DemoteTo(df, hn::Div(nx, w));
-        auto y = hn::DemoteTo(df, hn::Div(ny, w));
+    for (int i = 0; i < count; i += lanes) {
+        // Positions i.. and i + half.. mapped; the lower half of the floats holds the first.
+        auto map = [&](int at, hn::Vec<decltype(dh)>& x, hn::Vec<decltype(dh)>& y) {
+            const auto px = hn::LoadU(dd, xs + at);
+            const auto py = hn::LoadU(dd, ys + at);
+            const auto w = hn::Add(hn::Add(hn::Mul(a13, px), hn::Mul(a23, py)), a33);
+            const auto nx = hn::Add(hn::Add(hn::Mul(a11, px), hn::Mul(a21, py)), a31);
+            const auto ny = hn::Add(hn::Add(hn::Mul(a12, px), hn::Mul(a22, py)), a32);
+            x = hn::DemoteTo(dh, hn::Div(nx, w));
+            y = hn::DemoteTo(dh, hn::Div(ny, w));
+        };
+        auto xLow = hn::Zero(dh), yLow = hn::Zero(dh), xHigh = hn::Zero(dh), yHigh = hn::Zero(dh);
+        map(i, xLow, yLow);
+        map(i + half, xHigh, yHigh);
+        auto x = hn::Combine(df, xHigh, xLow);
+        auto y = hn::Combine(df, yHigh, yLow);
         // VXInsideInset; a NaN fails every comparison. Positions outside read the
         // pixels at (1, 1) and count 0.
         const auto inside =
@@ -116,8 +129,9 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace {
 
-// Positions are padded to a multiple of this many, the most doubles a vector holds.
-constexpr size_t kPad = 8;
+// Positions are padded to a multiple of this many, the most floats a vector holds: the
+// vector form reads whole vectors of floats, two vectors of doubles each.
+constexpr size_t kPad = 16;
 
 vexilon_outline::ReadFn ReadFor(VXVectorTarget target) {
     switch (target) {
@@ -179,14 +193,13 @@ int VXOutlineGrey::EvenRowStride(const VXImage* image) {
 }
 
 float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
-    const int padded = static_cast<int>(x_.size());
     const vexilon_outline::ReadFn vector = ReadFor(VXActiveVectorTarget());
     const int stride = vector != nullptr ? EvenRowStride(image) : 0;
     if (stride > 0) {
         const vexilon_outline::EvenRows rows{image->rows[0], stride, image->width, image->height};
-        vector(x_.data(), y_.data(), padded, m, rows, grey_.data());
+        vector(x_.data(), y_.data(), count_, m, rows, grey_.data());
     } else {
-        ReadOneByOne(m, image, padded);
+        ReadOneByOne(m, image, (count_ + 3) / 4 * 4);
     }
     float sum = 0.0f;
     for (int i = 0; i < count_; ++i) sum += grey_[static_cast<size_t>(i)];

@@ -35,8 +35,8 @@ private:
     void ReadOneByOne(const TransformationMatrix& m, const VXImage* image, int padded);
 
     int count_ = 0;
-    // Positions widened to double once, padded to a multiple of eight (the widest vector
-    // of doubles) with copies of the first (their greys are read and never summed).
+    // Positions widened to double once, padded to a multiple of sixteen (the widest
+    // vector of floats) with copies of the first (their greys are read and never summed).
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<float> grey_;

@@ -86,14 +86,14 @@ TEST(OutlineGrey, MeanIsTheOneAtATimeMeanBitForBit) {
     std::uniform_real_distribution<float> jitter(-0.75f, 0.75f);
     // Frames that the mapped outline fills, overhangs or misses, down to ones too small
     // for any position inside their border; counts that do and do not fill the last
-    // vector (four or eight positions).
+    // vector (four, eight or sixteen positions).
     const int sizes[][2] = {{120, 100}, {64, 64}, {37, 129}, {3, 3}, {2, 2}, {1, 1}};
     for (VXVectorTarget form : Forms()) {
         VectorTargetScope scope(form);
         for (Rows layout : {Rows::BackToBack, Rows::Strided, Rows::Uneven}) {
             for (const auto& size : sizes) {
                 Frame frame(size[0], size[1], rng, layout);
-                for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 58, 103, 161}) {
+                for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 33, 58, 103, 161}) {
                     const std::vector<VXPoint> modules = Modules(n, rng);
                     VXOutlineGrey outline(modules);
                     for (int trial = 0; trial < 60; ++trial) {
