@@ -155,13 +155,18 @@ vexilon_outline::ReadFn ReadFor(VXVectorTarget target) {
 
 }  // namespace
 
-VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& modules) : count_(static_cast<int>(modules.size())) {
-    const size_t padded = (modules.size() + kPad - 1) / kPad * kPad;
+VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& modules) : VXOutlineGrey(modules, {}) {}
+
+VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& first, const std::vector<VXPoint>& second)
+    : count_(static_cast<int>(first.size() + second.size())), firstCount_(static_cast<int>(first.size())) {
+    const size_t padded = (first.size() + second.size() + kPad - 1) / kPad * kPad;
     x_.reserve(padded);
     y_.reserve(padded);
-    for (const VXPoint& p : modules) {
-        x_.push_back(p.x);
-        y_.push_back(p.y);
+    for (const std::vector<VXPoint>* group : {&first, &second}) {
+        for (const VXPoint& p : *group) {
+            x_.push_back(p.x);
+            y_.push_back(p.y);
+        }
     }
     while (x_.size() < padded) {
         x_.push_back(x_.front());
@@ -193,6 +198,23 @@ int VXOutlineGrey::EvenRowStride(const VXImage* image) {
 }
 
 float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
+    Read(m, image);
+    return MeanOf(0, firstCount_);
+}
+
+void VXOutlineGrey::Means(const TransformationMatrix& m, const VXImage* image, float& first, float& second) {
+    Read(m, image);
+    first = MeanOf(0, firstCount_);
+    second = MeanOf(firstCount_, count_);
+}
+
+float VXOutlineGrey::MeanOf(int from, int to) const {
+    float sum = 0.0f;
+    for (int i = from; i < to; ++i) sum += grey_[static_cast<size_t>(i)];
+    return sum / static_cast<float>(to - from);
+}
+
+void VXOutlineGrey::Read(const TransformationMatrix& m, const VXImage* image) {
     const vexilon_outline::ReadFn vector = ReadFor(VXActiveVectorTarget());
     const int stride = vector != nullptr ? EvenRowStride(image) : 0;
     if (stride > 0) {
@@ -201,9 +223,6 @@ float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
     } else {
         ReadOneByOne(m, image, (count_ + 3) / 4 * 4);
     }
-    float sum = 0.0f;
-    for (int i = 0; i < count_; ++i) sum += grey_[static_cast<size_t>(i)];
-    return sum / static_cast<float>(count_);
 }
 
 void VXOutlineGrey::ReadOneByOne(const TransformationMatrix& m, const VXImage* image, int padded) {

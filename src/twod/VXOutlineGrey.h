@@ -14,6 +14,10 @@ class VXOutlineGrey {
 public:
     // The module-space positions, in the order their greys are summed.
     explicit VXOutlineGrey(const std::vector<VXPoint>& modules);
+    // Two groups of positions read through the same transforms (a symbol's dark and
+    // light outline modules): each transform maps and reads both in one go, and each
+    // group's mean is its own sum, in its own order, as if it were read alone.
+    VXOutlineGrey(const std::vector<VXPoint>& first, const std::vector<VXPoint>& second);
 
     // The mean over the positions of the grey at each one mapped through `m`: VXBilinear
     // where VXInsideInset accepts the mapped position, 0 elsewhere, summed in the
@@ -23,9 +27,16 @@ public:
     // from one base, where the image's rows lie evenly apart); without one, SSE2 maps
     // two positions and reads four side by side. Every form runs the same operations in
     // the same order (no contraction); only the sum runs one position at a time.
+    // With two groups, the first group's mean.
     float Mean(const TransformationMatrix& m, const VXImage* image);
+    // Each group's mean as Mean gives it for a group read alone.
+    void Means(const TransformationMatrix& m, const VXImage* image, float& first, float& second);
 
 private:
+    // The grey of every position (the padding included) into grey_.
+    void Read(const TransformationMatrix& m, const VXImage* image);
+    // The mean of the greys of positions from..to - 1, summed in order.
+    float MeanOf(int from, int to) const;
     // The distance in bytes between the image's rows when every row lies that far after
     // the one before (and all of them within reach of 32-bit offsets), else 0; worked out
     // once per image read.
@@ -35,6 +46,7 @@ private:
     void ReadOneByOne(const TransformationMatrix& m, const VXImage* image, int padded);
 
     int count_ = 0;
+    int firstCount_ = 0;  // positions of the first group; the second follows them
     // Positions widened to double once, padded to a multiple of sixteen (the widest
     // vector of floats) with copies of the first (their greys are read and never summed).
     std::vector<double> x_;

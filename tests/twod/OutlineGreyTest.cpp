@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/VXBilinear.h"
@@ -132,6 +133,33 @@ TEST(OutlineGrey, EachFrameReadWithItsOwnRows) {
         for (Frame* f : {&a, &b, &uneven, &a, &uneven, &b})
             ASSERT_EQ(Bits(outline.Mean(m, f->image)), Bits(OneAtATime(modules, m, f->image)))
                 << VXVectorTargetName(form);
+    }
+}
+
+// Two groups read together give each group's mean as the group read alone does, bit for
+// bit, whichever vector a group's first and last positions fall in.
+TEST(OutlineGrey, TwoGroupsReadTogetherGiveEachGroupsOwnMean) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> jitter(-0.75f, 0.75f);
+    for (VXVectorTarget form : Forms()) {
+        VectorTargetScope scope(form);
+        Frame frame(120, 100, rng);
+        for (const auto& counts : {std::pair<int, int>{1, 1}, {3, 9}, {8, 8}, {16, 1}, {39, 73}, {15, 17}}) {
+            const std::vector<VXPoint> first = Modules(counts.first, rng);
+            const std::vector<VXPoint> second = Modules(counts.second, rng);
+            VXOutlineGrey both(first, second);
+            for (int trial = 0; trial < 20; ++trial) {
+                const float s[8] = {10, 10, 90, 12, 88, 91, 11, 89};
+                float c[8];
+                for (int k = 0; k < 8; ++k) c[k] = s[k] + jitter(rng);
+                const TransformationMatrix m = GridOnto(20, 20, c);
+                float a = 0.0f, b = 0.0f;
+                both.Means(m, frame.image, a, b);
+                ASSERT_EQ(Bits(a), Bits(OneAtATime(first, m, frame.image))) << VXVectorTargetName(form);
+                ASSERT_EQ(Bits(b), Bits(OneAtATime(second, m, frame.image))) << VXVectorTargetName(form);
+                ASSERT_EQ(Bits(both.Mean(m, frame.image)), Bits(a)) << VXVectorTargetName(form);
+            }
+        }
     }
 }
 

@@ -156,19 +156,18 @@ OutlineModules SymbolOutlineModules(int w, int h) {
 
 // The outline of one w x h symbol, read under every set of corners tried for it.
 struct Outline {
-    Outline(int w, int h, const OutlineModules& modules)
+    Outline(int w, int h, const OutlineModules& outline)
         : w(w),
           h(h),
           gridToSquare(quadrilateralToSquare(-0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f)),
-          dark(modules.dark),
-          light(modules.light) {}
+          modules(outline.dark, outline.light) {}
     Outline(int w, int h) : Outline(w, h, SymbolOutlineModules(w, h)) {}
     int w;
     int h;
     // The first half of GridToCorners, the same for every set of corners.
     TransformationMatrix gridToSquare;
-    VXOutlineGrey dark;
-    VXOutlineGrey light;
+    // The dark modules, then the light ones.
+    VXOutlineGrey modules;
 };
 
 // Module (c, r) of a w x h grid at its centre (c, r), the grid's outer corners at the
@@ -185,8 +184,10 @@ float OutlineContrast(Outline& o, const VXPoint* corners, int polarity, VXImage*
     const VXPoint* c = corners;
     const TransformationMatrix m = matrixMulyiply(
         squareToQuadrilateral(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y), o.gridToSquare);
-    const float light = o.light.Mean(m, image);
-    const float contrast = light - o.dark.Mean(m, image);
+    float dark = 0.0f;
+    float light = 0.0f;
+    o.modules.Means(m, image, dark, light);
+    const float contrast = light - dark;
     return polarity == 0 ? contrast : -contrast;
 }
 
