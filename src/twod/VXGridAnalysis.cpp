@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -104,8 +105,12 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int pol
     const int wholeVectors = (samples + kLanes - 1) / kLanes * kLanes;
     float xs[kMostSamples];
     float ys[kMostSamples];
-    // Greys of the profile being read and of the one before it.
-    uint8_t greys[2][kMostSamples];
+    // Greys of the profile being read and of the one before it. Past a profile's
+    // samples lie zeros up to a whole number of kSumBlock bytes: the change is summed
+    // over whole blocks (the zeros add nothing), with no loop over a remainder.
+    constexpr int kSumBlock = 16;
+    const int summed = (samples + kSumBlock - 1) / kSumBlock * kSumBlock;
+    uint8_t greys[2][kMostSamples + kSumBlock];
     uint8_t* current = greys[0];
     uint8_t* previous = greys[1];
 
@@ -133,9 +138,10 @@ int VXGridCountModules(const VXPoint* corners, int side, VXImage* image, int pol
             for (int j = 0; j < samples; ++j)
                 current[j] = static_cast<uint8_t>(VXGridPixel(image, left.x + j * dx, left.y + j * dy, margin));
         }
+        std::memset(current + samples, 0, kSumBlock);
         if (i > 0) {
             int sum = 0;
-            for (int j = 0; j < samples; ++j) sum += std::abs(static_cast<int>(current[j]) - previous[j]);
+            for (int j = 0; j < summed; ++j) sum += std::abs(static_cast<int>(current[j]) - previous[j]);
             const float d = static_cast<float>(sum) / samples;
             change[i - 1] = d;
             if (d > largest) largest = d;
