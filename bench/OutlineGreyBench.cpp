@@ -5,6 +5,7 @@
 // The whole second look runs in BM_DatamatrixOnOtherSymbols on the DotCode frames.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,23 @@ void BM_OutlineMeanGrey(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.modules.size()));
 }
 BENCHMARK(BM_OutlineMeanGrey);
+
+// A symbol's dark and light outline modules read as one outline, each group's mean
+// kept (the contrast the corner search reads once per set of corners).
+void BM_OutlineMeansTwoGroups(benchmark::State& state) {
+    OutlineFrame f;
+    const size_t half = f.modules.size() / 3;
+    const std::vector<VXPoint> dark(f.modules.begin(), f.modules.begin() + static_cast<std::ptrdiff_t>(half));
+    const std::vector<VXPoint> light(f.modules.begin() + static_cast<std::ptrdiff_t>(half), f.modules.end());
+    VXOutlineGrey outline(dark, light);
+    for (auto _ : state) {
+        float d = 0.0f, l = 0.0f;
+        outline.Means(f.m, f.image, d, l);
+        benchmark::DoNotOptimize(l - d);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.modules.size()));
+}
+BENCHMARK(BM_OutlineMeansTwoGroups);
 
 // The same without the vector target: the form a processor without one runs.
 void BM_OutlineMeanGreyNoVectorTarget(benchmark::State& state) {

@@ -23,6 +23,9 @@
 #ifndef VX_OUTLINE_GREY_ROWS
 #define VX_OUTLINE_GREY_ROWS
 namespace vexilon_outline {
+// Frames up to this many pixels a side (2^23) are read by the vector form: positions
+// inside them lie below it, where a float holds every integer and its neighbours.
+constexpr int kExactBelow = 1 << 23;
 // An image whose rows lie `stride` bytes apart from `base` (row 0), `width` x `height`.
 struct EvenRows {
     const uint8_t* base;
@@ -65,6 +68,8 @@ void Read(const double* xs, const double* ys, int count, const TransformationMat
     const auto stride = hn::Set(di, rows.stride);
     const auto two = hn::Set(di, 2);
     const auto byte = hn::Set(di, 0xff);
+    const auto magic = hn::Set(df, 8388608.0f);  // 2^23
+    const auto magicBits = hn::Set(di, 0x4B000000);  // its bits
     const int32_t* base = reinterpret_cast<const int32_t*>(rows.base);
     for (int i = 0; i < count; i += lanes) {
         // Positions i.. and i + half.. mapped; the lower half of the floats holds the first.
@@ -93,14 +98,19 @@ void Read(const double* xs, const double* ys, int count, const TransformationMat
         }
         x = hn::IfThenElse(inside, x, one);
         y = hn::IfThenElse(inside, y, one);
-        const auto c0 = hn::ConvertTo(di, x);
-        const auto r0 = hn::ConvertTo(di, y);
-        const auto fx = hn::Sub(x, hn::ConvertTo(df, c0));
-        const auto fy = hn::Sub(y, hn::ConvertTo(df, r0));
+        // Every lane now lies in [1, kExactBelow): its integer part (VXBilinear's
+        // truncation) is its floor, an integer that adding 2^23 leaves exact in the low
+        // bits of the sum; x less it is VXBilinear's fraction.
+        const auto xFloor = hn::Floor(x);
+        const auto yFloor = hn::Floor(y);
+        const auto fx = hn::Sub(x, xFloor);
+        const auto fy = hn::Sub(y, yFloor);
+        const auto r0 = hn::Sub(hn::BitCast(di, hn::Add(yFloor, magic)), magicBits);
         // Pixels c0 and c0 + 1 of a row are bytes 2 and 3 of the four read from c0 - 2:
         // with 1 <= c0 <= width - 2 and 1 <= r0 <= height - 2 every byte read lies in
         // the image.
-        const auto offset = hn::Add(hn::Mul(r0, stride), hn::Sub(c0, two));
+        const auto c0LessTwo = hn::Sub(hn::BitCast(di, hn::Add(xFloor, magic)), hn::Add(magicBits, two));
+        const auto offset = hn::Add(hn::Mul(r0, stride), c0LessTwo);
         const auto upper = hn::GatherOffset(di, base, offset);
         const auto lower = hn::GatherOffset(di, base, hn::Add(offset, stride));
         const auto a = hn::And(hn::ShiftRight<16>(upper), byte);
@@ -188,7 +198,9 @@ int VXOutlineGrey::EvenRowStride(const VXImage* image) {
     strideWidth_ = image->width;
     strideBase_ = h > 0 ? rows[0] : nullptr;
     stride_ = 0;
-    if (h < 2 || image->width < 1) return 0;
+    // The vector form takes integer parts as exact floats below 2^23.
+    if (h < 2 || image->width < 1 || h > vexilon_outline::kExactBelow ||
+        image->width > vexilon_outline::kExactBelow) return 0;
     const VXLineRows even = VXEvenRows(image, 0, h - 1);
     // Rows that overlap or run backwards would put a position's pixels outside the
     // bytes its gather reads.
