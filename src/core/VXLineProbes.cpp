@@ -27,17 +27,33 @@ constexpr int kLightOutside = -1;
 constexpr int kMarginOutside = -2;
 
 // Nearest pixel; outside the image (Light) or beyond the frame (Margin) the marker of
-// what lies there, which NaN positions also get.
-int Nearest(const VXImage* image, float x, float y, Outside outside) {
-    const double rx = static_cast<double>(x) + 0.5;
-    const double ry = static_cast<double>(y) + 0.5;
-    if (outside == Outside::Margin) {
-        if (!(rx >= 0.0 && rx < VXFrameColumns(image) && ry >= 0.0 && ry < VXFrameRows(image))) return kMarginOutside;
-    } else if (!(rx > -1.0 && rx < image->width && ry > -1.0 && ry < image->height)) {
-        return kLightOutside;
+// what lies there, which NaN positions also get. The bounds of what is read are taken
+// once for the many samples of a segment.
+class NearestReader {
+public:
+    NearestReader(const VXImage* image, Outside outside)
+        : rows_(image->rows),
+          margin_(outside == Outside::Margin),
+          columns_(margin_ ? VXFrameColumns(image) : image->width),
+          rowCount_(margin_ ? VXFrameRows(image) : image->height) {}
+
+    int operator()(float x, float y) const {
+        const double rx = static_cast<double>(x) + 0.5;
+        const double ry = static_cast<double>(y) + 0.5;
+        if (margin_) {
+            if (!(rx >= 0.0 && rx < columns_ && ry >= 0.0 && ry < rowCount_)) return kMarginOutside;
+        } else if (!(rx > -1.0 && rx < columns_ && ry > -1.0 && ry < rowCount_)) {
+            return kLightOutside;
+        }
+        return rows_[static_cast<int>(ry)][static_cast<int>(rx)];
     }
-    return image->rows[static_cast<int>(ry)][static_cast<int>(rx)];
-}
+
+private:
+    uint8_t* const* rows_;
+    bool margin_;
+    double columns_;
+    double rowCount_;
+};
 
 // The sample count: one per step, halved on dense segments, at most 160.
 int SampleCount(float length, int step) {
@@ -74,6 +90,17 @@ int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int sample
     const int64_t columns = outside == Outside::Margin ? VXFrameColumns(image) : image->width;
     const int64_t rows = outside == Outside::Margin ? VXFrameRows(image) : image->height;
     int dark = 0;
+    // The positions move by a fixed step: when the first and the last lie inside, all
+    // do, and no sample needs its own bounds test.
+    const int64_t lastX = x + (samples - 1) * sx;
+    const int64_t lastY = y + (samples - 1) * sy;
+    if ((std::min(x, lastX) >> 16) >= 0 && (std::max(x, lastX) >> 16) < columns && (std::min(y, lastY) >> 16) >= 0 &&
+        (std::max(y, lastY) >> 16) < rows) {
+        uint8_t* const* pixels = image->rows;
+        for (int i = 0; i < samples && dark < enough; ++i, x += sx, y += sy)
+            if (pixels[y >> 16][x >> 16] < threshold) ++dark;
+        return dark;
+    }
     for (int i = 0; i < samples && dark < enough; ++i, x += sx, y += sy) {
         const int64_t c = x >> 16;
         const int64_t r = y >> 16;
@@ -90,12 +117,13 @@ int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshol
     const float stepY = (p2.y - p1.y) / samples;
     // Dark: below the threshold. Light: above it, or outside the image; beyond the
     // frame, neither.
+    const NearestReader nearest(image, outside);
     auto isDark = [&](const VXPoint& p) {
-        const int v = Nearest(image, p.x, p.y, outside);
+        const int v = nearest(p.x, p.y);
         return v >= 0 && v < threshold;
     };
     auto isLight = [&](const VXPoint& p) {
-        const int v = Nearest(image, p.x, p.y, outside);
+        const int v = nearest(p.x, p.y);
         return v == kLightOutside || v > threshold;
     };
 

@@ -400,16 +400,53 @@ namespace {
 // nothing; a probe that walks further keeps the rest in a list of its own.
 constexpr size_t kInlineSamples = 16;
 
+// The frame's bounds and pixels as the probes read them (VXInsideFrame and
+// VXFrameBilinear), worked out once for all the probes of a square.
+struct FrameGreys {
+    FrameGreys() = default;
+    explicit FrameGreys(const VXImage* image)
+        : rows(image->rows),
+          lastColumn(VXFrameColumns(image) - 1),
+          lastRow(VXFrameRows(image) - 1),
+          right(static_cast<float>(VXFrameColumns(image)) - 0.5f),
+          bottom(static_cast<float>(VXFrameRows(image)) - 0.5f) {}
+
+    // The grey at (x, y), NaN beyond the frame.
+    float At(float x, float y) const {
+        if (!(x >= -0.5f && y >= -0.5f && x < right && y < bottom)) return std::numeric_limits<float>::quiet_NaN();
+        const float px = std::min(std::max(x, 0.0f), static_cast<float>(lastColumn));
+        const float py = std::min(std::max(y, 0.0f), static_cast<float>(lastRow));
+        return VXBilinearOnPixels(rows, lastColumn, lastRow, px, py);
+    }
+
+    uint8_t* const* rows = nullptr;
+    int lastColumn = 0;
+    int lastRow = 0;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
 class SideProbe {
 public:
-    SideProbe(const VXImage* image, VXPoint start, float dx, float dy, int maxSteps, float reach)
+    SideProbe(const FrameGreys& frame, VXPoint start, float dx, float dy, int maxSteps, float reach)
         : start_(start), dx_(dx), dy_(dy), reach_(reach) {
         if (maxSteps <= 0) return;
-        const VXWalkSpan span = VXWalkSpanInRect(start, dx, dy, maxSteps, -0.5f, -0.5f,
-                                                 VXFrameColumns(image) - 0.5f, VXFrameRows(image) - 0.5f);
-        if (span.Empty()) return;
-        count_ = static_cast<size_t>(span.last - span.first + 1);
-        first_ = VXWalkPosition(start, dx, dy, span.first);
+        // A walk from a start inside the frame to an end inside it keeps every step
+        // (the span the general routine finds, which reaches a pixel beyond the frame).
+        const double endX = static_cast<double>(start.x) + static_cast<double>(maxSteps - 1) * dx;
+        const double endY = static_cast<double>(start.y) + static_cast<double>(maxSteps - 1) * dy;
+        const double right = static_cast<double>(frame.right), bottom = static_cast<double>(frame.bottom);
+        if ((dx != 0.0f || dy != 0.0f) && start.x >= -0.5f && start.y >= -0.5f &&
+            static_cast<double>(start.x) <= right && static_cast<double>(start.y) <= bottom && endX >= -0.5 &&
+            endY >= -0.5 && endX <= right && endY <= bottom) {
+            count_ = static_cast<size_t>(maxSteps);
+            first_ = start;
+        } else {
+            const VXWalkSpan span = VXWalkSpanInRect(start, dx, dy, maxSteps, -0.5f, -0.5f, frame.right, frame.bottom);
+            if (span.Empty()) return;
+            count_ = static_cast<size_t>(span.last - span.first + 1);
+            first_ = VXWalkPosition(start, dx, dy, span.first);
+        }
         next_ = first_;
     }
 
@@ -420,16 +457,12 @@ public:
     size_t Count() const { return count_; }
 
     // The index of the first position of the symbol's colour at `threshold` (dark, or
-    // light for `invert` 1); Count() when there is none.
-    size_t First(const VXImage* image, int threshold, int invert) {
+    // light for `invert` 1); Count() when there is none. A position beyond the frame
+    // (NaN) is of neither colour: it fails both tests.
+    size_t First(const FrameGreys& frame, int threshold, int invert) {
         const float t = static_cast<float>(threshold);
-        for (size_t i = 0; i < count_; ++i) {
-            if (i == taken_) Take(image);
-            const float grey = i < kInlineSamples ? greys_[i] : more_[i - kInlineSamples];
-            if (std::isnan(grey)) continue;  // beyond the frame
-            if ((((grey < t) ? 1 : 0) ^ invert) == 1) return i;
-        }
-        return count_;
+        return invert == 0 ? Search(frame, [t](float grey) { return grey < t; })
+                           : Search(frame, [t](float grey) { return grey >= t; });
     }
 
     // The position of index i (below Count(), taken by First), valid 1.
@@ -447,9 +480,22 @@ public:
     }
 
 private:
-    void Take(const VXImage* image) {
-        float grey = std::numeric_limits<float>::quiet_NaN();
-        if (VXInsideFrame(image, next_.x, next_.y)) grey = VXFrameBilinear(image, next_.x, next_.y);
+    // The first index whose grey is `wanted`: the kept greys first, then new ones.
+    template <typename Wanted>
+    size_t Search(const FrameGreys& frame, Wanted wanted) {
+        const size_t kept = std::min(taken_, count_);
+        const size_t inline_ = std::min(kept, kInlineSamples);
+        for (size_t i = 0; i < inline_; ++i)
+            if (wanted(greys_[i])) return i;
+        for (size_t i = inline_; i < kept; ++i)
+            if (wanted(more_[i - kInlineSamples])) return i;
+        for (size_t i = kept; i < count_; ++i)
+            if (wanted(Take(frame))) return i;
+        return count_;
+    }
+
+    float Take(const FrameGreys& frame) {
+        const float grey = frame.At(next_.x, next_.y);
         if (taken_ < kInlineSamples)
             greys_[taken_] = grey;
         else
@@ -457,6 +503,7 @@ private:
         ++taken_;
         next_.x += dx_;
         next_.y += dy_;
+        return grey;
     }
 
     VXPoint start_;
@@ -475,8 +522,9 @@ private:
 // both trimmed at their ends, and the line fitted to what they meet.
 class SideFit {
 public:
-    SideFit(VXLine side, VXLine opposite, const VXImage* image) : image_(image) {
+    SideFit(VXLine side, VXLine opposite, const VXImage* image) {
         if (image == nullptr || image->rows == nullptr) return;
+        frame_ = FrameGreys(image);
         s_ = Trimmed(side.start, side.end, kSideTrim);
         e_ = Trimmed(side.end, side.start, kSideTrim);
         o1_ = Trimmed(opposite.start, opposite.end, kSideTrim);
@@ -495,7 +543,7 @@ public:
             const VXPoint b = VXMakePoint(o1_.x + f * (o2_.x - o1_.x), o1_.y + f * (o2_.y - o1_.y));
             const float d = VXDistanceBetweenTwoPoints(a, b);
             if (!(d > 0.0f)) continue;
-            probes_.emplace_back(image, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
+            probes_.emplace_back(frame_, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
         }
         points_.reserve(probes_.size());
         met_.resize(probes_.size());
@@ -508,7 +556,7 @@ public:
         // at which every probe meets what it met at the last one gives the same line.
         bool same = fitted_;
         for (size_t k = 0; k < probes_.size(); ++k) {
-            const size_t first = probes_[k].First(image_, threshold, polarity);
+            const size_t first = probes_[k].First(frame_, threshold, polarity);
             if (first != met_[k]) same = false;
             met_[k] = first;
         }
@@ -564,7 +612,7 @@ private:
         return line;
     }
 
-    const VXImage* image_;
+    FrameGreys frame_;
     bool usable_ = false;
     VXPoint s_, e_, o1_, o2_;
     std::vector<SideProbe> probes_;
