@@ -55,6 +55,25 @@ private:
     double rowCount_;
 };
 
+// Whether a sample is of the colour a probe follows. Dark (mode 0): below the
+// threshold. Light (other modes): above it, or outside the image; beyond the frame,
+// neither.
+class SampleColour {
+public:
+    SampleColour(const VXImage* image, Outside outside, int mode, int threshold)
+        : nearest_(image, outside), dark_(mode == 0), threshold_(threshold) {}
+
+    bool operator()(const VXPoint& p) const {
+        const int v = nearest_(p.x, p.y);
+        return dark_ ? v >= 0 && v < threshold_ : v == kLightOutside || v > threshold_;
+    }
+
+private:
+    NearestReader nearest_;
+    bool dark_;
+    int threshold_;
+};
+
 // The sample count: one per step, halved on dense segments, at most 160.
 int SampleCount(float length, int step) {
     const float perStep = length / static_cast<float>(step);
@@ -74,8 +93,8 @@ int CountThatExceeds(float ratio, int samples) {
     return c;
 }
 
-// Dark samples counted with 16.16 fixed-point positions, up to `enough` of them; a
-// position outside the pixels read is never dark.
+// Dark samples counted with 16.16 fixed-point positions, until `enough` of them (a
+// few more may be counted past it); a position outside the pixels read is never dark.
 int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int samples, int threshold, Outside outside,
                         int enough) {
     // 64-bit positions hold any segment that can still touch an image.
@@ -96,9 +115,22 @@ int CountDarkFixedPoint(const VXImage* image, VXPoint p1, VXPoint p2, int sample
     const int64_t lastY = y + (samples - 1) * sy;
     if ((std::min(x, lastX) >> 16) >= 0 && (std::max(x, lastX) >> 16) < columns && (std::min(y, lastY) >> 16) >= 0 &&
         (std::max(y, lastY) >> 16) < rows) {
+        // Four samples between tests of the count: the share only grows with it, so
+        // a count past `enough` decides as `enough` does.
         uint8_t* const* pixels = image->rows;
-        for (int i = 0; i < samples && dark < enough; ++i, x += sx, y += sy)
-            if (pixels[y >> 16][x >> 16] < threshold) ++dark;
+        int i = 0;
+        auto sample = [&]() {
+            dark += pixels[y >> 16][x >> 16] < threshold ? 1 : 0;
+            x += sx;
+            y += sy;
+        };
+        for (; i + 4 <= samples && dark < enough; i += 4) {
+            sample();
+            sample();
+            sample();
+            sample();
+        }
+        for (; i < samples && dark < enough; ++i) sample();
         return dark;
     }
     for (int i = 0; i < samples && dark < enough; ++i, x += sx, y += sy) {
@@ -113,30 +145,19 @@ int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshol
                   VXPoint* first, VXPoint* last, Outside outside) {
     const int samples = SampleCount(VXDistanceBetweenTwoPoints(p1, p2), step);
     if (samples < 1) return 0;
-    const float stepX = (p2.x - p1.x) / samples;
-    const float stepY = (p2.y - p1.y) / samples;
-    // Dark: below the threshold. Light: above it, or outside the image; beyond the
-    // frame, neither.
-    const NearestReader nearest(image, outside);
-    auto isDark = [&](const VXPoint& p) {
-        const int v = nearest(p.x, p.y);
-        return v >= 0 && v < threshold;
-    };
-    auto isLight = [&](const VXPoint& p) {
-        const int v = nearest(p.x, p.y);
-        return v == kLightOutside || v > threshold;
-    };
-
     if (mode < 0 || first == nullptr || last == nullptr) {
         // The share only grows with the count: counting may stop once it exceeds the
         // ratio, except for mode -1, which compares the count with the rest.
         const int enough = mode == -1 ? samples + 1 : CountThatExceeds(ratio, samples);
         int count = mode == 0 ? CountDarkFixedPoint(image, p1, p2, samples, threshold, outside, enough) : -1;
         if (count < 0) {
+            // Positions added up in floats, where the fixed-point count does not serve.
             count = 0;
+            const SampleColour member(image, outside, mode, threshold);
+            const float sx = (p2.x - p1.x) / samples, sy = (p2.y - p1.y) / samples;
             VXPoint p = p1;
-            for (int i = 0; i < samples && count < enough; ++i, p.x += stepX, p.y += stepY)
-                if (mode == 0 ? isDark(p) : isLight(p)) ++count;
+            for (int i = 0; i < samples && count < enough; ++i, p.x += sx, p.y += sy)
+                if (member(p)) ++count;
         }
         if (mode == -1) count = std::min(count, samples - count);
         return static_cast<float>(count) / samples > ratio ? 1 : 0;
@@ -163,10 +184,12 @@ int LineHasBlacks(VXPoint p1, VXPoint p2, VXImage* image, unsigned char threshol
         recorded = true;
     };
     bool inRun = false;
+    const SampleColour colour(image, outside, mode, threshold);
+    const float sx = (p2.x - p1.x) / samples, sy = (p2.y - p1.y) / samples;
     VXPoint p = p1;
     VXPoint previous = p1;
-    for (int i = 0; i < samples; ++i, p.x += stepX, p.y += stepY) {
-        const bool member = mode == 0 ? isDark(p) : isLight(p);
+    for (int i = 0; i < samples; ++i, p.x += sx, p.y += sy) {
+        const bool member = colour(p);
         if (member && !inRun) {
             ++runs;
             recordEnd(p);

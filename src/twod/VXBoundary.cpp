@@ -175,7 +175,14 @@ int GrowthStep(int speed) {
 class Growth {
 public:
     Growth(VXImage* image, VXRegion* region, int threshold, int polarity, int step)
-        : image_(image), region_(region), threshold_(threshold), polarity_(polarity), step_(step) {}
+        : image_(image),
+          region_(region),
+          threshold_(threshold),
+          polarity_(polarity),
+          step_(step),
+          reach_(0.5f + static_cast<float>(step)),
+          right_(static_cast<float>(VXFrameColumns(image)) - 1.0f + reach_),
+          bottom_(static_cast<float>(VXFrameRows(image)) - 1.0f + reach_) {}
 
     VXPoint corners[4];
 
@@ -191,9 +198,7 @@ public:
     // brings the side there. A symbol cut by the edge is closed there too, and its
     // error correction refuses it.
     bool InImage(VXPoint p) const {
-        const float reach = 0.5f + static_cast<float>(step_);
-        return p.x >= -reach && p.y >= -reach && p.x <= static_cast<float>(VXFrameColumns(image_)) - 1.0f + reach &&
-               p.y <= static_cast<float>(VXFrameRows(image_)) - 1.0f + reach;
+        return p.x >= -reach_ && p.y >= -reach_ && p.x <= right_ && p.y <= bottom_;
     }
     // The enlarged region, a position beyond the frame taken at the frame's edge: a
     // region reaching the edge holds a side standing just outside it.
@@ -247,6 +252,10 @@ private:
     int threshold_;
     int polarity_;
     int step_;
+    // Where InImage ends, worked out once.
+    float reach_;
+    float right_;
+    float bottom_;
 };
 
 // Grows the start square under one polarity; false when it cannot close on a symbol.
@@ -399,6 +408,9 @@ namespace {
 // are kept in the probe itself, so that the walks of a small frame's probes allocate
 // nothing; a probe that walks further keeps the rest in a list of its own.
 constexpr size_t kInlineSamples = 16;
+// A float addition rounds by at most 2^-24 of its result: four times that bounds it
+// with room for the rounding of the bound's own arithmetic.
+constexpr double kRoundingShare = 1.0 / 4194304.0;  // 2^-22
 
 // The frame's bounds and pixels as the probes read them (VXInsideFrame and
 // VXFrameBilinear), worked out once for all the probes of a square.
@@ -436,9 +448,22 @@ public:
         const double endX = static_cast<double>(start.x) + static_cast<double>(maxSteps - 1) * dx;
         const double endY = static_cast<double>(start.y) + static_cast<double>(maxSteps - 1) * dy;
         const double right = static_cast<double>(frame.right), bottom = static_cast<double>(frame.bottom);
-        if ((dx != 0.0f || dy != 0.0f) && start.x >= -0.5f && start.y >= -0.5f &&
-            static_cast<double>(start.x) <= right && static_cast<double>(start.y) <= bottom && endX >= -0.5 &&
-            endY >= -0.5 && endX <= right && endY <= bottom) {
+        auto within = [&](double x0, double y0, double x1, double y1) {
+            return start.x >= x0 && start.y >= y0 && start.x <= x1 && start.y <= y1 && endX >= x0 && endY >= y0 &&
+                   endX <= x1 && endY <= y1;
+        };
+        // The positions are added up in floats: each addition rounds by at most half a
+        // unit in the last place of a coordinate, so they stay within `drift` of the
+        // walk's line. A walk that keeps that far inside the outermost pixels' centres
+        // reads every position between four frame pixels, unclamped.
+        const double drift =
+            static_cast<double>(maxSteps) * (std::max(right, bottom) + 2.0) * kRoundingShare + 1e-6;
+        const bool moves = dx != 0.0f || dy != 0.0f;
+        if (moves && within(drift, drift, frame.lastColumn - drift, frame.lastRow - drift)) {
+            count_ = static_cast<size_t>(maxSteps);
+            first_ = start;
+            inside_ = true;
+        } else if (moves && within(-0.5, -0.5, right, bottom)) {
             count_ = static_cast<size_t>(maxSteps);
             first_ = start;
         } else {
@@ -495,7 +520,8 @@ private:
     }
 
     float Take(const FrameGreys& frame) {
-        const float grey = frame.At(next_.x, next_.y);
+        const float grey = inside_ ? VXBilinearOnPixels(frame.rows, frame.lastColumn, frame.lastRow, next_.x, next_.y)
+                                   : frame.At(next_.x, next_.y);
         if (taken_ < kInlineSamples)
             greys_[taken_] = grey;
         else
@@ -512,10 +538,37 @@ private:
     float reach_;
     size_t count_ = 0;                // positions that can lie in the frame
     size_t taken_ = 0;                // positions taken so far
+    bool inside_ = false;             // every position between four frame pixels
     float greys_[kInlineSamples];     // the first greys taken
     std::vector<float> more_;         // the rest
     VXPoint first_;                   // the first position that can lie in the frame
     VXPoint next_;                    // the position taken next
+};
+
+// VXPointInQuad against one quad for many points: the same areas in the same
+// operations, inlined, with each triangle's whole area worked out once.
+class InQuad {
+public:
+    InQuad(VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3)
+        : c0_(c0), c1_(c1), c2_(c2), c3_(c3), first_(Area(c0, c1, c2)), second_(Area(c0, c2, c3)) {}
+
+    bool operator()(VXPoint p) const {
+        return InTriangle(p, c0_, c1_, c2_, first_) || InTriangle(p, c0_, c2_, c3_, second_);
+    }
+
+private:
+    static constexpr float kAreaTolerance = 2.0f;  // as VXPointInTriangle's
+
+    static float Area(VXPoint p, VXPoint q, VXPoint r) {
+        return std::fabs(p.x * (q.y - r.y) + q.x * (r.y - p.y) + r.x * (p.y - q.y)) * 0.5f;
+    }
+    static bool InTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c, float whole) {
+        const float parts = Area(p, a, c) + Area(p, b, c) + Area(p, a, b);
+        return std::fabs(whole - parts) < kAreaTolerance;
+    }
+
+    VXPoint c0_, c1_, c2_, c3_;
+    float first_, second_;
 };
 
 // The probes of one side, walked from it towards the facing side (the same way round),
@@ -602,8 +655,8 @@ private:
         VXPoint from = line.start;
         VXPoint to = line.end;
         if (VXDistanceBetweenTwoPoints(from, s_) > VXDistanceBetweenTwoPoints(to, s_)) std::swap(from, to);
-        points.erase(std::remove_if(points.begin(), points.end(),
-                                    [&](const VXPoint& p) { return VXPointBetweenLines(p, from, to, o2_, o1_, 0.0f); }),
+        const InQuad between(from, to, o2_, o1_);
+        points.erase(std::remove_if(points.begin(), points.end(), [&](const VXPoint& p) { return between(p); }),
                      points.end());
         if (points.size() > static_cast<size_t>(kFitPoints)) {
             line = fit();

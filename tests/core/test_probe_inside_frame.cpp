@@ -120,4 +120,31 @@ TEST(LineProbeCounts, WalksFromInsideToInsideKeepEveryStep) {
     EXPECT_GT(checked, 5000);
 }
 
+// The side probes read a walk from inside unclamped when its exact line keeps
+// n (M + 2) 2^-22 pixels inside (n steps, coordinates below M): positions added up
+// in floats, step after step, never stray further than that from the line, for
+// walks of any direction and length over frames small and large.
+TEST(LineProbeCounts, FloatWalksStayWithinTheRoundingBoundOfTheirLine) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> angle(0.0f, 6.2831853f), share(0.0f, 1.0f);
+    const float sizes[] = {40.0f, 700.0f, 5000.0f, 30000.0f};
+    for (int n = 0; n < 4000; ++n) {
+        const float size = sizes[n % 4];
+        const float a = angle(random);
+        const float dx = std::cos(a), dy = std::sin(a);
+        const int steps = 1 + static_cast<int>(share(random) * 400.0f);
+        VXPoint p = P(share(random) * size, share(random) * size);
+        const VXPoint start = p;
+        const double bound = static_cast<double>(steps) * (size + steps + 2.0) / 4194304.0 + 1e-6;
+        for (int k = 0; k < steps; ++k) {
+            const double x = static_cast<double>(start.x) + static_cast<double>(k) * dx;
+            const double y = static_cast<double>(start.y) + static_cast<double>(k) * dy;
+            ASSERT_LE(std::fabs(p.x - x), bound) << n << " step " << k;
+            ASSERT_LE(std::fabs(p.y - y), bound) << n << " step " << k;
+            p.x += dx;
+            p.y += dy;
+        }
+    }
+}
+
 }  // namespace
