@@ -413,9 +413,8 @@ constexpr size_t kInlineSamples = 16;
 constexpr double kRoundingShare = 1.0 / 4194304.0;  // 2^-22
 
 // The frame's bounds and pixels as the probes read them (VXInsideFrame and
-// VXFrameBilinear), worked out once for all the probes of a square.
+// VXFrameBilinear), worked out once for all the probes of a side.
 struct FrameGreys {
-    FrameGreys() = default;
     explicit FrameGreys(const VXImage* image)
         : rows(image->rows),
           lastColumn(VXFrameColumns(image) - 1),
@@ -431,11 +430,11 @@ struct FrameGreys {
         return VXBilinearOnPixels(rows, lastColumn, lastRow, px, py);
     }
 
-    uint8_t* const* rows = nullptr;
-    int lastColumn = 0;
-    int lastRow = 0;
-    float right = 0.0f;
-    float bottom = 0.0f;
+    uint8_t* const* rows;
+    int lastColumn;
+    int lastRow;
+    float right;
+    float bottom;
 };
 
 class SideProbe {
@@ -536,9 +535,9 @@ private:
     float dx_;
     float dy_;
     float reach_;
+    bool inside_ = false;             // every position between four frame pixels
     size_t count_ = 0;                // positions that can lie in the frame
     size_t taken_ = 0;                // positions taken so far
-    bool inside_ = false;             // every position between four frame pixels
     float greys_[kInlineSamples];     // the first greys taken
     std::vector<float> more_;         // the rest
     VXPoint first_;                   // the first position that can lie in the frame
@@ -575,9 +574,9 @@ private:
 // both trimmed at their ends, and the line fitted to what they meet.
 class SideFit {
 public:
-    SideFit(VXLine side, VXLine opposite, const VXImage* image) {
+    SideFit(VXLine side, VXLine opposite, const VXImage* image) : image_(image) {
         if (image == nullptr || image->rows == nullptr) return;
-        frame_ = FrameGreys(image);
+        const FrameGreys frame(image);
         s_ = Trimmed(side.start, side.end, kSideTrim);
         e_ = Trimmed(side.end, side.start, kSideTrim);
         o1_ = Trimmed(opposite.start, opposite.end, kSideTrim);
@@ -596,7 +595,7 @@ public:
             const VXPoint b = VXMakePoint(o1_.x + f * (o2_.x - o1_.x), o1_.y + f * (o2_.y - o1_.y));
             const float d = VXDistanceBetweenTwoPoints(a, b);
             if (!(d > 0.0f)) continue;
-            probes_.emplace_back(frame_, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
+            probes_.emplace_back(frame, a, (b.x - a.x) / d, (b.y - a.y) / d, static_cast<int>(d / 8.0f), d / 8.0f);
         }
         points_.reserve(probes_.size());
         met_.resize(probes_.size());
@@ -608,8 +607,9 @@ public:
         // The line depends on nothing but the positions the probes meet: a threshold
         // at which every probe meets what it met at the last one gives the same line.
         bool same = fitted_;
+        const FrameGreys frame(image_);
         for (size_t k = 0; k < probes_.size(); ++k) {
-            const size_t first = probes_[k].First(frame_, threshold, polarity);
+            const size_t first = probes_[k].First(frame, threshold, polarity);
             if (first != met_[k]) same = false;
             met_[k] = first;
         }
@@ -665,7 +665,7 @@ private:
         return line;
     }
 
-    FrameGreys frame_;
+    const VXImage* image_;
     bool usable_ = false;
     VXPoint s_, e_, o1_, o2_;
     std::vector<SideProbe> probes_;
