@@ -64,6 +64,25 @@ public:
             const VXFrameGrey frame(image);
             // Four positions at a time while all four lie in the frame; they are
             // reached by the same additions one at a time.
+#if defined(VX_FRAME_GREY_FOUR)
+            // A position and the step side by side in the low lanes of a vector: one
+            // addition of the two makes the x and y sums of a step.
+            const __m128 step = _mm_setr_ps(step_.x, step_.y, 0.0f, 0.0f);
+            __m128 p = _mm_setr_ps(next_.x, next_.y, 0.0f, 0.0f);
+            while (i + 4 <= count && firstOutside_ == kMaxKept) {
+                const __m128 p1 = _mm_add_ps(p, step), p2 = _mm_add_ps(p1, step), p3 = _mm_add_ps(p2, step);
+                const __m128 firstTwo = _mm_movelh_ps(p, p1), lastTwo = _mm_movelh_ps(p2, p3);
+                const __m128 x = _mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(2, 0, 2, 0));
+                const __m128 y = _mm_shuffle_ps(firstTwo, lastTwo, _MM_SHUFFLE(3, 1, 3, 1));
+                if (!frame.InsideFour(x, y)) break;
+                frame.AtFour(x, y, out + i);
+                p = _mm_add_ps(p3, step);
+                i += 4;
+            }
+            alignas(16) float kept[4];
+            _mm_store_ps(kept, p);
+            next_ = VXMakePoint(kept[0], kept[1]);
+#else
             while (i + 4 <= count && firstOutside_ == kMaxKept) {
                 float x[4], y[4];
                 VXPoint p = next_;
@@ -78,6 +97,7 @@ public:
                 next_ = p;
                 i += 4;
             }
+#endif
             for (; i < count; ++i) {
                 const float x = next_.x, y = next_.y;
                 next_.x += step_.x;
