@@ -1,8 +1,25 @@
 #include "core/VXRowRuns.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/VXLineKernels.h"
+
+namespace {
+
+// The colour bits of 64 pixels, the first pixel's in the lowest bit: one load where
+// the bytes lie in that order.
+uint64_t Word(const uint8_t* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+#else
+    return VXColourBitsWord(bytes);
+#endif
+}
+
+}  // namespace
 
 int VXRowRuns(const uint8_t* row, int left, int right, int t, int* runs, int* starts, std::vector<uint8_t>& bits) {
     int count = 0;
@@ -25,16 +42,23 @@ int VXRowRuns(const uint8_t* row, int left, int right, int t, int* runs, int* st
         }
         return count;
     }
-    // Whole sixteens in vector form (it reads exactly those pixels), the rest one by one.
+    // Whole sixteens in vector form (it reads exactly those pixels), then the rest from
+    // the row's last sixteen (n is at least sixteen), shifted down to the first pixel
+    // not yet coded.
     const int whole = n / 16 * 16;
     const size_t words = (static_cast<size_t>(n) + 63) / 64;
     bits.assign(words * 8, 0);
     vector->colourBits(row + left, whole, static_cast<uint8_t>(t + 1), bits.data());
-    for (int i = whole; i < n; ++i)
-        if (row[left + i] <= t) bits[static_cast<size_t>(i) / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    if (whole < n) {
+        uint8_t last[2];
+        vector->colourBits(row + right - 16, 16, static_cast<uint8_t>(t + 1), last);
+        const unsigned rest = (last[0] | static_cast<unsigned>(last[1]) << 8) >> (16 - (n - whole));
+        bits[static_cast<size_t>(whole) / 8] = static_cast<uint8_t>(rest & 0xFF);
+        bits[static_cast<size_t>(whole) / 8 + 1] = static_cast<uint8_t>(rest >> 8);
+    }
     uint64_t previous = bits[0] & 1u;
     for (int base = 0; base < n; base += 64) {
-        const uint64_t word = VXColourBitsWord(bits.data() + base / 8);
+        const uint64_t word = Word(bits.data() + base / 8);
         uint64_t changes = word ^ ((word << 1) | previous);
         const int valid = std::min(64, n - base);
         if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
