@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/VXImage.h"
 #include "core/VXVectorTargets.h"
@@ -39,10 +40,17 @@ struct VXLineKernels {
 };
 
 // Eight bytes of colour bits as one word, the first byte lowest: bit i is sample i.
+// On a little-endian processor that is the bytes as they lie, in one load.
 inline uint64_t VXColourBitsWord(const uint8_t* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+#else
     uint64_t word = 0;
     for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
     return word;
+#endif
 }
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

@@ -1,25 +1,8 @@
 #include "core/VXRowRuns.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/VXLineKernels.h"
-
-namespace {
-
-// The colour bits of 64 pixels, the first pixel's in the lowest bit: one load where
-// the bytes lie in that order.
-uint64_t Word(const uint8_t* bytes) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-#else
-    return VXColourBitsWord(bytes);
-#endif
-}
-
-}  // namespace
 
 int VXRowRuns(const uint8_t* row, int left, int right, int t, int* runs, int* starts, std::vector<uint8_t>& bits) {
     int count = 0;
@@ -58,7 +41,7 @@ int VXRowRuns(const uint8_t* row, int left, int right, int t, int* runs, int* st
     }
     uint64_t previous = bits[0] & 1u;
     for (int base = 0; base < n; base += 64) {
-        const uint64_t word = Word(bits.data() + base / 8);
+        const uint64_t word = VXColourBitsWord(bits.data() + base / 8);
         uint64_t changes = word ^ ((word << 1) | previous);
         const int valid = std::min(64, n - base);
         if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
