@@ -54,7 +54,7 @@ public:
             // A colour change at the limit's own step still ends the walk.
             const bool beyond = !centreDark;
             for (;;) {
-                const std::vector<float>& kept = ray_->Grey();
+                const VXFinderRays::Ray::Greys& kept = ray_->Grey();
                 const float* grey = kept.data();
                 const size_t stop = std::min(kept.size(), i + static_cast<size_t>(limit - n) + 1);
                 const size_t from = i;

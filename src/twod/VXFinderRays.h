@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -34,6 +37,28 @@ inline size_t VXFirstOnSide(const float* grey, size_t i, size_t end, float thres
     return end;
 }
 
+// An allocator whose elements made without a value are left unset: a ray grows its
+// kept samples by resizing and then writes every new one, so that nothing is zeroed
+// first.
+template <typename T>
+struct VXUnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = VXUnsetAllocator<U>;
+    };
+    VXUnsetAllocator() = default;
+    template <typename U>
+    VXUnsetAllocator(const VXUnsetAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class VXFinderRays {
 public:
     // Rays of at most this many directions over half a turn share the samples.
@@ -47,7 +72,8 @@ public:
     // start by the same additions a step-by-step walk makes.
     class Ray {
     public:
-        const std::vector<float>& Grey() const { return grey_; }
+        using Greys = std::vector<float, VXUnsetAllocator<float>>;
+        const Greys& Grey() const { return grey_; }
         // The index of the first kept sample beyond the frame (the size when none is):
         // the frame is convex, so a ray that leaves it never comes back, and the samples
         // before this one are all grey values.
@@ -120,7 +146,7 @@ public:
         VXPoint next_;
         VXPoint step_;
         size_t firstOutside_ = kMaxKept;
-        std::vector<float> grey_;
+        Greys grey_;
     };
 
     VXFinderRays(const VXImage* image, float x, float y) : image_(image), x_(x), y_(y) {}

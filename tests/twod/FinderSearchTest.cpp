@@ -438,7 +438,7 @@ TEST(FinderRays, KeptSamplesAreTheFramesGreyAtEachPosition) {
                 // Grown in uneven steps, so that blocks of four start anywhere.
                 for (const size_t count : {size_t{3}, size_t{10}, size_t{11}, size_t{40}, size_t{400}})
                     ray->Extend(v.get(), count);
-                const std::vector<float>& grey = ray->Grey();
+                const VXFinderRays::Ray::Greys& grey = ray->Grey();
                 ASSERT_EQ(grey.size(), 400u);
                 VXPoint p = backward ? Pt(c.x - dx, c.y - dy) : c;
                 const float sx = backward ? -dx : dx, sy = backward ? -dy : dy;
