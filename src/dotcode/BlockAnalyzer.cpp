@@ -147,9 +147,7 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         if (dotScore > best) {
             best = dotScore;
             bestThreshold = candidates[i];
-            // (Taken, not copied: the block keeps the best list in the end, and what
-            // the detections of later candidates leave in `dots` only when none scores.)
-            bestDots.swap(dots);
+            bestDots = dots;
         }
     }
     if (best > 0.0f) {
