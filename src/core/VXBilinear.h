@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/VXImage.h"
 
@@ -69,13 +70,6 @@ inline int VXFrameRows(const VXImage* image) {
     return image->frame.height > 0 && image->frame.height < image->height ? image->frame.height : image->height;
 }
 
-// True on the frame's own pixels, in pixel-index coordinates (pixel (c, r) covers
-// [c - 0.5, c + 0.5) x [r - 0.5, r + 0.5)); false for NaN coordinates.
-inline bool VXInsideFrame(const VXImage* image, float x, float y) {
-    return x >= -0.5f && y >= -0.5f && x < static_cast<float>(VXFrameColumns(image)) - 0.5f &&
-           y < static_cast<float>(VXFrameRows(image)) - 0.5f;
-}
-
 // The grey between the four pixels around (px, py), given in pixel-index space and
 // already clamped to 0..lastColumn and 0..lastRow; on the last column or row that
 // pixel stands for its neighbour beyond.
@@ -93,17 +87,47 @@ inline float VXBilinearOnPixels(uint8_t* const* rows, int lastColumn, int lastRo
     return top + (bottom - top) * fy;
 }
 
-// The value at a position VXInsideFrame accepts, interpolated from the four pixels
-// around it; within half a pixel of the frame's edge the edge pixels stand for the
-// neighbours beyond it. The same value as VXBilinear wherever that reads frame pixels
-// only.
-inline float VXFrameBilinear(const VXImage* image, float x, float y) {
-    const int lastColumn = VXFrameColumns(image) - 1;
-    const int lastRow = VXFrameRows(image) - 1;
-    const float px = std::min(std::max(x, 0.0f), static_cast<float>(lastColumn));
-    const float py = std::min(std::max(y, 0.0f), static_cast<float>(lastRow));
-    return VXBilinearOnPixels(image->rows, lastColumn, lastRow, px, py);
-}
+// The frame's bounds and pixels as VXInsideFrame and VXFrameBilinear read them,
+// worked out once for the many positions of a walk.
+struct VXFrameGreys {
+    explicit VXFrameGreys(const VXImage* image)
+        : rows(image->rows),
+          lastColumn(VXFrameColumns(image) - 1),
+          lastRow(VXFrameRows(image) - 1),
+          right(static_cast<float>(VXFrameColumns(image)) - 0.5f),
+          bottom(static_cast<float>(VXFrameRows(image)) - 0.5f) {}
+
+    // True on the frame's own pixels, in pixel-index coordinates (pixel (c, r) covers
+    // [c - 0.5, c + 0.5) x [r - 0.5, r + 0.5)); false for NaN coordinates.
+    bool Inside(float x, float y) const { return x >= -0.5f && y >= -0.5f && x < right && y < bottom; }
+
+    // The value at a position Inside accepts, interpolated from the four pixels around
+    // it; within half a pixel of the frame's edge the edge pixels stand for the
+    // neighbours beyond it.
+    float Bilinear(float x, float y) const {
+        const float px = std::min(std::max(x, 0.0f), static_cast<float>(lastColumn));
+        const float py = std::min(std::max(y, 0.0f), static_cast<float>(lastRow));
+        return VXBilinearOnPixels(rows, lastColumn, lastRow, px, py);
+    }
+
+    // Bilinear inside the frame, NaN beyond it.
+    float At(float x, float y) const {
+        return Inside(x, y) ? Bilinear(x, y) : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    uint8_t* const* rows;
+    int lastColumn;
+    int lastRow;
+    float right;
+    float bottom;
+};
+
+// VXFrameGreys::Inside for one position.
+inline bool VXInsideFrame(const VXImage* image, float x, float y) { return VXFrameGreys(image).Inside(x, y); }
+
+// VXFrameGreys::Bilinear for one position: the same value as VXBilinear wherever that
+// reads frame pixels only.
+inline float VXFrameBilinear(const VXImage* image, float x, float y) { return VXFrameGreys(image).Bilinear(x, y); }
 
 // The same in pixel-centre coordinates: the frame is [0, width) x [0, height).
 inline bool VXInsideFrameCentred(const VXImage* image, float x, float y) {

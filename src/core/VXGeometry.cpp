@@ -8,14 +8,6 @@
 
 namespace {
 
-// Distance tolerance of the area test, in square pixels: generous enough that a
-// point a hair outside a large polygon's edge still counts as inside.
-constexpr float kAreaTolerance = 2.0f;
-
-float TriangleArea(VXPoint p, VXPoint q, VXPoint r) {
-    return std::fabs(p.x * (q.y - r.y) + q.x * (r.y - p.y) + r.x * (p.y - q.y)) * 0.5f;
-}
-
 // Cross product of the edges entering and leaving a corner, in double.
 double Turn(const VXPoint& prev, const VXPoint& at, const VXPoint& next) {
     double ix = at.x - prev.x, iy = at.y - prev.y;
@@ -114,9 +106,7 @@ VXPoint VXGetLocationCenter(VXPoint* corners) {
 }
 
 bool VXPointInTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c) {
-    float whole = TriangleArea(a, b, c);
-    float parts = TriangleArea(p, a, c) + TriangleArea(p, b, c) + TriangleArea(p, a, b);
-    return std::fabs(whole - parts) < kAreaTolerance;
+    return VXPointInTriangleOfArea(p, a, b, c, VXTriangleArea(a, b, c));
 }
 
 bool VXPointInQuad(VXPoint p, VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3) {

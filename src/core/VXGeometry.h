@@ -119,8 +119,34 @@ inline VXPoint VXNearestPointOnSegment(VXPoint p, VXPoint a, VXPoint b, float dx
     return n;
 }
 bool VXPointBetweenPoints(VXPoint p, VXPoint a, VXPoint b);
+// The area of the triangle pqr.
+inline float VXTriangleArea(VXPoint p, VXPoint q, VXPoint r) {
+    return std::fabs(p.x * (q.y - r.y) + q.x * (r.y - p.y) + r.x * (p.y - q.y)) * 0.5f;
+}
+// Whether p lies in the triangle abc whose area is `whole`: the three triangles p makes
+// with its sides add up to it within 2 square pixels, generous enough that a point a
+// hair outside a large polygon's edge still counts as inside.
+inline bool VXPointInTriangleOfArea(VXPoint p, VXPoint a, VXPoint b, VXPoint c, float whole) {
+    const float parts = VXTriangleArea(p, a, c) + VXTriangleArea(p, b, c) + VXTriangleArea(p, a, b);
+    return std::fabs(whole - parts) < 2.0f;
+}
 bool VXPointInTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c);
 bool VXPointInQuad(VXPoint p, VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3);
+// VXPointInQuad against one quad for many points, each triangle's whole area worked
+// out once.
+class VXQuadTest {
+public:
+    VXQuadTest(VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3)
+        : c0_(c0), c1_(c1), c2_(c2), c3_(c3), first_(VXTriangleArea(c0, c1, c2)), second_(VXTriangleArea(c0, c2, c3)) {}
+
+    bool operator()(VXPoint p) const {
+        return VXPointInTriangleOfArea(p, c0_, c1_, c2_, first_) || VXPointInTriangleOfArea(p, c0_, c2_, c3_, second_);
+    }
+
+private:
+    VXPoint c0_, c1_, c2_, c3_;
+    float first_, second_;
+};
 bool VXPointBetweenLines(VXPoint p, VXPoint a1, VXPoint a2, VXPoint b1, VXPoint b2, float margin);
 
 // Lines and segments against each other.

@@ -412,34 +412,9 @@ constexpr size_t kInlineSamples = 16;
 // with room for the rounding of the bound's own arithmetic.
 constexpr double kRoundingShare = 1.0 / 4194304.0;  // 2^-22
 
-// The frame's bounds and pixels as the probes read them (VXInsideFrame and
-// VXFrameBilinear), worked out once for all the probes of a side.
-struct FrameGreys {
-    explicit FrameGreys(const VXImage* image)
-        : rows(image->rows),
-          lastColumn(VXFrameColumns(image) - 1),
-          lastRow(VXFrameRows(image) - 1),
-          right(static_cast<float>(VXFrameColumns(image)) - 0.5f),
-          bottom(static_cast<float>(VXFrameRows(image)) - 0.5f) {}
-
-    // The grey at (x, y), NaN beyond the frame.
-    float At(float x, float y) const {
-        if (!(x >= -0.5f && y >= -0.5f && x < right && y < bottom)) return std::numeric_limits<float>::quiet_NaN();
-        const float px = std::min(std::max(x, 0.0f), static_cast<float>(lastColumn));
-        const float py = std::min(std::max(y, 0.0f), static_cast<float>(lastRow));
-        return VXBilinearOnPixels(rows, lastColumn, lastRow, px, py);
-    }
-
-    uint8_t* const* rows;
-    int lastColumn;
-    int lastRow;
-    float right;
-    float bottom;
-};
-
 class SideProbe {
 public:
-    SideProbe(const FrameGreys& frame, VXPoint start, float dx, float dy, int maxSteps, float reach)
+    SideProbe(const VXFrameGreys& frame, VXPoint start, float dx, float dy, int maxSteps, float reach)
         : start_(start), dx_(dx), dy_(dy), reach_(reach) {
         if (maxSteps <= 0) return;
         // A walk from a start inside the frame to an end inside it keeps every step
@@ -483,7 +458,7 @@ public:
     // The index of the first position of the symbol's colour at `threshold` (dark, or
     // light for `invert` 1); Count() when there is none. A position beyond the frame
     // (NaN) is of neither colour: it fails both tests.
-    size_t First(const FrameGreys& frame, int threshold, int invert) {
+    size_t First(const VXFrameGreys& frame, int threshold, int invert) {
         const float t = static_cast<float>(threshold);
         return invert == 0 ? Search(frame, [t](float grey) { return grey < t; })
                            : Search(frame, [t](float grey) { return grey >= t; });
@@ -506,7 +481,7 @@ public:
 private:
     // The first index whose grey is `wanted`: the kept greys first, then new ones.
     template <typename Wanted>
-    size_t Search(const FrameGreys& frame, Wanted wanted) {
+    size_t Search(const VXFrameGreys& frame, Wanted wanted) {
         const size_t kept = std::min(taken_, count_);
         const size_t inline_ = std::min(kept, kInlineSamples);
         for (size_t i = 0; i < inline_; ++i)
@@ -518,7 +493,7 @@ private:
         return count_;
     }
 
-    float Take(const FrameGreys& frame) {
+    float Take(const VXFrameGreys& frame) {
         const float grey = inside_ ? VXBilinearOnPixels(frame.rows, frame.lastColumn, frame.lastRow, next_.x, next_.y)
                                    : frame.At(next_.x, next_.y);
         if (taken_ < kInlineSamples)
@@ -544,39 +519,13 @@ private:
     VXPoint next_;                    // the position taken next
 };
 
-// VXPointInQuad against one quad for many points: the same areas in the same
-// operations, inlined, with each triangle's whole area worked out once.
-class InQuad {
-public:
-    InQuad(VXPoint c0, VXPoint c1, VXPoint c2, VXPoint c3)
-        : c0_(c0), c1_(c1), c2_(c2), c3_(c3), first_(Area(c0, c1, c2)), second_(Area(c0, c2, c3)) {}
-
-    bool operator()(VXPoint p) const {
-        return InTriangle(p, c0_, c1_, c2_, first_) || InTriangle(p, c0_, c2_, c3_, second_);
-    }
-
-private:
-    static constexpr float kAreaTolerance = 2.0f;  // as VXPointInTriangle's
-
-    static float Area(VXPoint p, VXPoint q, VXPoint r) {
-        return std::fabs(p.x * (q.y - r.y) + q.x * (r.y - p.y) + r.x * (p.y - q.y)) * 0.5f;
-    }
-    static bool InTriangle(VXPoint p, VXPoint a, VXPoint b, VXPoint c, float whole) {
-        const float parts = Area(p, a, c) + Area(p, b, c) + Area(p, a, b);
-        return std::fabs(whole - parts) < kAreaTolerance;
-    }
-
-    VXPoint c0_, c1_, c2_, c3_;
-    float first_, second_;
-};
-
 // The probes of one side, walked from it towards the facing side (the same way round),
 // both trimmed at their ends, and the line fitted to what they meet.
 class SideFit {
 public:
     SideFit(VXLine side, VXLine opposite, const VXImage* image) : image_(image) {
         if (image == nullptr || image->rows == nullptr) return;
-        const FrameGreys frame(image);
+        const VXFrameGreys frame(image);
         s_ = Trimmed(side.start, side.end, kSideTrim);
         e_ = Trimmed(side.end, side.start, kSideTrim);
         o1_ = Trimmed(opposite.start, opposite.end, kSideTrim);
@@ -607,7 +556,7 @@ public:
         // The line depends on nothing but the positions the probes meet: a threshold
         // at which every probe meets what it met at the last one gives the same line.
         bool same = fitted_;
-        const FrameGreys frame(image_);
+        const VXFrameGreys frame(image_);
         for (size_t k = 0; k < probes_.size(); ++k) {
             const size_t first = probes_[k].First(frame, threshold, polarity);
             if (first != met_[k]) same = false;
@@ -655,7 +604,7 @@ private:
         VXPoint from = line.start;
         VXPoint to = line.end;
         if (VXDistanceBetweenTwoPoints(from, s_) > VXDistanceBetweenTwoPoints(to, s_)) std::swap(from, to);
-        const InQuad between(from, to, o2_, o1_);
+        const VXQuadTest between(from, to, o2_, o1_);
         points.erase(std::remove_if(points.begin(), points.end(), [&](const VXPoint& p) { return between(p); }),
                      points.end());
         if (points.size() > static_cast<size_t>(kFitPoints)) {
