@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "JpegScans.h"
+
 namespace VexilonScan {
 
 namespace {
@@ -12,6 +14,11 @@ constexpr size_t kMaxTokenShown = 24;
 uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+uint32_t Be16(const std::vector<uint8_t>& b, size_t at) { return b[at] << 8 | b[at + 1]; }
+uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
 }
 
 bool StartsWith(const std::vector<uint8_t>& b, const char* magic) {
@@ -149,6 +156,132 @@ void CheckGif(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Heade
     check.fault = Truncated(check.width, check.height);
 }
 
+// PNG: the signature, the IHDR chunk with the sides, then chunks (length, type, data,
+// check) up to IEND. The pixel data runs in IDAT chunks whose compressed stream has no
+// length of its own, so a file is whole only with its IEND chunk: one that ends before
+// it is cut, wherever the cut falls.
+void CheckPng(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(b.data(), kSignature, b.size() < 8 ? b.size() : 8) != 0) return;  // the decoder names it
+    check.known = true;
+    constexpr size_t kHeaderEnd = 8 + 8 + 13 + 4;
+    if (b.size() < kHeaderEnd) {
+        check.fault = kHeaderCut;
+        return;
+    }
+    if (Be32(b, 8) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) {
+        check.known = false;  // no image header where it belongs: the decoder names it
+        return;
+    }
+    const int64_t width = Be32(b, 16), height = Be32(b, 20);
+    check.width = std::to_string(width);
+    check.height = std::to_string(height);
+    if (!SidesAcceptable(check, width, height, acceptable)) return;
+    for (uint64_t at = kHeaderEnd; at + 8 <= b.size();) {
+        const uint64_t end = at + 12 + Be32(b, at);
+        if (end > b.size()) break;
+        if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return;
+        at = end;
+    }
+    check.fault = Truncated(check.width, check.height);
+}
+
+bool IsJpegFrameHeader(uint8_t code) { return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC; }
+
+// JPEG: segments (a marker, a length, data) up to the frame header (SOFn) with the
+// sides, then tables and scans, each scan's entropy-coded data running to the next
+// marker, up to the end-of-image marker. Huffman scans are walked code by code, so a
+// header promising more blocks than the data codes is refused as truncated; a file that
+// ends before its end-of-image marker is cut. What the walk cannot read (a segment or
+// table out of shape, an unsupported coding) is left to the decoder to judge.
+void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
+    check.known = true;
+    JpegFrame frame;
+    // Whether the frame's coding is one the walk reads, and its tables are in shape.
+    bool haveFrame = false, walkable = false, tablesSound = true;
+    // Leaves the file to the decoder: before the frame header its sides are unknown.
+    const auto leave = [&] { check.known = haveFrame; };
+    size_t at = 2;
+    while (at < b.size()) {
+        if (b[at] != 0xFF) return leave();
+        while (at < b.size() && b[at] == 0xFF) ++at;  // fill bytes
+        if (at >= b.size()) break;
+        const uint8_t code = b[at++];
+        if (code == 0xD9) return leave();                                // end of image
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;  // no segment
+        if (at + 2 > b.size()) break;
+        const size_t length = Be16(b, at);
+        if (length < 2) return leave();
+        const size_t body = at + 2, end = at + length;
+        if (end > b.size()) break;
+        if (IsJpegFrameHeader(code) && !haveFrame) {
+            if (length < 8) return leave();
+            const int64_t height = Be16(b, body + 1), width = Be16(b, body + 3);
+            const int count = b[body + 5];
+            check.width = std::to_string(width);
+            check.height = std::to_string(height);
+            if (!SidesAcceptable(check, width, height, acceptable)) return;
+            haveFrame = true;
+            frame.width = static_cast<int>(width);
+            frame.height = static_cast<int>(height);
+            frame.progressive = code == 0xC2;
+            walkable = (code == 0xC0 || code == 0xC1 || code == 0xC2) && count >= 1 && count <= 4 &&
+                       length >= 8 + 3u * count;
+            for (int i = 0; walkable && i < count; ++i) {
+                JpegComponent c;
+                c.id = b[body + 6 + 3 * i];
+                c.h = b[body + 7 + 3 * i] >> 4;
+                c.v = b[body + 7 + 3 * i] & 15;
+                walkable = c.h >= 1 && c.h <= 4 && c.v >= 1 && c.v <= 4;
+                frame.components.push_back(c);
+            }
+        } else if (code == 0xC4) {  // Huffman tables
+            for (size_t p = body; tablesSound && p < end;) {
+                const int tableClass = b[p] >> 4, id = b[p] & 15;
+                tablesSound = tableClass <= 1 && id <= 3 && p + 17 <= end;
+                if (!tablesSound) break;
+                JpegHuffmanTable& table = (tableClass == 0 ? frame.dc : frame.ac)[static_cast<size_t>(id)];
+                size_t total = 0;
+                for (int length = 1; length <= 16; ++length) total += table.counts[length] = b[p + length];
+                tablesSound = p + 17 + total <= end;
+                if (!tablesSound) break;
+                table.symbols.assign(b.begin() + static_cast<std::ptrdiff_t>(p + 17),
+                                     b.begin() + static_cast<std::ptrdiff_t>(p + 17 + total));
+                table.defined = true;
+                p += 17 + total;
+            }
+        } else if (code == 0xDD && length >= 4) {  // restart interval
+            frame.restartInterval = static_cast<int>(Be16(b, body));
+        } else if (code == 0xDA) {  // a scan
+            if (!haveFrame) return leave();
+            const size_t count = b[body];
+            JpegScan scan;
+            bool scanWalkable = walkable && tablesSound && count >= 1 && count <= 4 && length == 6 + 2 * count;
+            for (size_t i = 0; scanWalkable && i < count; ++i) {
+                int index = -1;
+                for (size_t k = 0; k < frame.components.size(); ++k)
+                    if (frame.components[k].id == b[body + 1 + 2 * i]) index = static_cast<int>(k);
+                const int dc = b[body + 2 + 2 * i] >> 4, ac = b[body + 2 + 2 * i] & 15;
+                scanWalkable = index >= 0 && dc <= 3 && ac <= 3;
+                scan.components.push_back(index);
+                scan.dcTable.push_back(dc);
+                scan.acTable.push_back(ac);
+            }
+            if (scanWalkable) {
+                scan.ss = b[end - 3];
+                scan.se = b[end - 2];
+                scan.ah = b[end - 1] >> 4;
+                scan.al = b[end - 1] & 15;
+                if (WalkJpegScan(b, end, frame, scan) == ScanData::Short) break;
+            }
+            at = JpegScanEnd(b, end);
+            continue;
+        }
+        at = end;
+    }
+    check.fault = haveFrame ? Truncated(check.width, check.height) : kHeaderCut;
+}
+
 bool IsPnmSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // A header token read as a decimal number; -1 when it is not one, kMaxSide + 1 above
@@ -229,7 +362,11 @@ HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptabl
         CheckBmp(bytes, acceptable, check);
     } else if (StartsWith(bytes, "GIF87a") || StartsWith(bytes, "GIF89a")) {
         CheckGif(bytes, acceptable, check);
-    } else if (!StartsWith(bytes, "\x89PNG") && !StartsWith(bytes, "\xFF\xD8") && !StartsWith(bytes, "8BPS") &&
+    } else if (StartsWith(bytes, "\x89PNG")) {
+        CheckPng(bytes, acceptable, check);
+    } else if (StartsWith(bytes, "\xFF\xD8")) {
+        CheckJpeg(bytes, acceptable, check);
+    } else if (!StartsWith(bytes, "8BPS") &&
                !StartsWith(bytes, "#?RADIANCE") && !StartsWith(bytes, "#?RGBE") &&
                !StartsWith(bytes, "\x53\x80\xF6\x34")) {
         CheckTga(bytes, acceptable, check);

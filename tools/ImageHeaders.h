@@ -1,8 +1,10 @@
 // What an image file's header says of its image, checked against the bytes the file
 // holds, before any pixel is decoded. The image decoder fills the pixel data that a
-// binary PNM, BMP, TGA or GIF file lacks with zeros instead of failing, so a cut file
-// would decode as a partial image; and its PNM reader wraps sides beyond int and takes
-// a maximum sample value of 0. These formats are read here first.
+// binary PNM, BMP, TGA or GIF file lacks with zeros instead of failing, and pads a JPEG's
+// coded data that ends early with zero bits, so a cut file would decode as a partial
+// image; its PNM reader wraps sides beyond int and takes a maximum sample value of 0;
+// and it refuses PNG sides of 0 or beyond its own limit without naming them. These
+// formats are read here first.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +19,11 @@ struct HeaderCheck {
     std::string fault;          // why the file cannot be an image; empty when it can
 };
 
-// The header of a binary PNM (P5, P6), BMP, TGA or GIF file. `acceptable` is the
-// library's test of a frame's sides: a header it refuses is reported before the file's
-// length is compared with what the header promises. Other formats come back unknown.
+// The header of a binary PNM (P5, P6), BMP, TGA, GIF, PNG or JPEG file. `acceptable` is
+// the library's test of a frame's sides: a header it refuses is reported before the
+// file's length is compared with what the header promises. A PNG or JPEG is whole only
+// up to its end (the IEND chunk, the end-of-image marker): their compressed pixel data
+// has no length a header fixes. Other formats come back unknown.
 HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptable)(int width, int height));
 
 // The three numbers of a PNM header (P2, P5, P6) after the two-byte magic: decimal

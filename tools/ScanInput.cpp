@@ -133,11 +133,16 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
     }
     const auto* data = bytes.data();
     const int size = static_cast<int>(bytes.size());  // ReadInput keeps files below 2^31 bytes
-    int width = 0, height = 0, channels = 0;
-    if (bytes.empty() || !stbi_info_from_memory(data, size, &width, &height, &channels)) {
-        error = std::string("not a readable image (") + (bytes.empty() ? "empty" : stbi_failure_reason()) + ")";
+    // A file whose header was read above is named by the sides it writes.
+    const auto undecodable = [&](const char* reason) {
+        error = header.known ? "cannot decode the pixel data of its header's " + header.width + " x " + header.height +
+                                   " pixels (" + reason + ")"
+                             : std::string("not a readable image (") + reason + ")";
         return false;
-    }
+    };
+    int width = 0, height = 0, channels = 0;
+    if (bytes.empty()) return undecodable("empty");
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels)) return undecodable(stbi_failure_reason());
     // The sides of the formats read above are checked already (a top-down BMP's height
     // comes back negative here).
     if (!header.known) {
@@ -148,10 +153,7 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
     // so that transparency can be laid on white.
     const bool alpha = channels == 2 || channels == 4;
     stbi_uc* decoded = stbi_load_from_memory(data, size, &width, &height, &channels, alpha ? 2 : 1);
-    if (decoded == nullptr) {
-        error = std::string("not a readable image (") + stbi_failure_reason() + ")";
-        return false;
-    }
+    if (decoded == nullptr) return undecodable(stbi_failure_reason());
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     image.width = width;
     image.height = height;

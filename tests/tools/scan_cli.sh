@@ -55,6 +55,38 @@ truncated)  # a binary PGM cut short is named as such, exit 2, nothing decoded
     run "$tmp/cut.pgm"
     expect 2 '' "vexilon-scan: [^ ]*/cut.pgm: truncated: the file ends before the pixel data of its header's ${dims/ / x } pixels"
     ;;
+png-header)  # a PNG cut short, of no image size or too large: exit 2, named by its IHDR sides
+    sides=$(od -An -tu1 -j16 -N8 "$image" | awk '{print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8}')
+    w=${sides% *} h=${sides#* }
+    head -c $(( $(stat -c %s "$image") / 2 )) "$image" >"$tmp/cut.png"
+    run "$tmp/cut.png"
+    expect 2 '' "vexilon-scan: [^ ]*/cut.png: truncated: the file ends before the pixel data of its header's $w x $h pixels"
+    # with_sides BYTES FILE: the image with its IHDR's eight side bytes replaced
+    with_sides() { cp "$image" "$2" && printf "$1" | dd of="$2" bs=1 seek=16 conv=notrunc status=none; }
+    with_sides '\x00\x00\x00\x00\x00\x00\x00\x05' "$tmp/zero.png"
+    run "$tmp/zero.png"
+    expect 2 '' "vexilon-scan: [^ ]*/zero.png: the header's 0 x 5 pixels is not an image size"
+    with_sides '\x00\x01\x86\xa0\x00\x01\x86\xa0' "$tmp/huge.png"
+    run --json "$tmp/huge.png"
+    expect 2 '\[\{"file":"[^"]*/huge.png","error":"100000 x 100000 pixels is too large for the library"\}\]' \
+        'vexilon-scan: [^"]*/huge.png: 100000 x 100000 pixels is too large for the library'
+    ;;
+jpeg-header)  # a JPEG decodes; cut short, or claiming 60000 x 300 pixels, it exits 2 without decoding
+    jpeg=$data/images/code128-hello.jpg
+    run "$jpeg"
+    expect 0 'Code 128: Hello' ''
+    # The frame header's place: the first FF C0; its height and width follow 5 bytes on.
+    sof=$(od -An -v -tu1 -w1 "$jpeg" | awk '$1 == 192 && last == 255 { print NR - 2; exit } { last = $1 }')
+    sides=$(od -An -tu1 -j$(( sof + 5 )) -N4 "$jpeg" | awk '{print $3*256 + $4, $1*256 + $2}')
+    w=${sides% *} h=${sides#* }
+    head -c $(( $(stat -c %s "$jpeg") - 200 )) "$jpeg" >"$tmp/cut.jpg"
+    run "$tmp/cut.jpg"
+    expect 2 '' "vexilon-scan: [^ ]*/cut.jpg: truncated: the file ends before the pixel data of its header's $w x $h pixels"
+    cp "$jpeg" "$tmp/forged.jpg"
+    printf '\x01\x2c\xea\x60' | dd of="$tmp/forged.jpg" bs=1 seek=$(( sof + 5 )) conv=notrunc status=none
+    run "$tmp/forged.jpg"
+    expect 2 '' "vexilon-scan: [^ ]*/forged.jpg: truncated: the file ends before the pixel data of its header's 60000 x 300 pixels"
+    ;;
 plain-pgm)  # a plain PGM of a rendered symbol decodes
     "$render" "$data/dumps/code128-hello.txt" "$tmp/binary.pgm" >/dev/null || fail "cannot render the symbol"
     dims=$(sed -n 2p "$tmp/binary.pgm")

@@ -146,6 +146,52 @@ std::vector<uint8_t> Png(int width, int height, int channels, const std::vector<
     return out;
 }
 
+// A baseline JPEG of `channels` channels per pixel (3: luma sampled 2 x 2 against the
+// colour, so that a unit holds six blocks), in memory.
+std::vector<uint8_t> Jpeg(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> out;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+            bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        },
+        &out, width, height, channels, pixels.data(), 90);
+    return out;
+}
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(ReadInput(TestDataPath(name), bytes, error)) << name << ": " << error;
+    return bytes;
+}
+
+// Where a JPEG's frame header (the first SOFn segment) starts: its sides are 5 and 7
+// bytes on. 0 when there is none.
+size_t JpegFrameHeader(const std::vector<uint8_t>& f) {
+    for (size_t at = 2; at + 4 <= f.size() && f[at] == 0xFF;) {
+        const uint8_t code = f[at + 1];
+        if (code >= 0xC0 && code <= 0xC2) return at;
+        at += 2 + (f[at + 2] << 8 | f[at + 3]);
+    }
+    return 0;
+}
+
+// The file with its header's sides replaced: a PNG's IHDR or a JPEG's frame header.
+std::vector<uint8_t> WithPngSides(std::vector<uint8_t> f, uint32_t width, uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        f[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+        f[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    return f;
+}
+std::vector<uint8_t> WithJpegSides(std::vector<uint8_t> f, int width, int height) {
+    const size_t at = JpegFrameHeader(f);
+    f[at + 5] = static_cast<uint8_t>(height >> 8), f[at + 6] = static_cast<uint8_t>(height);
+    f[at + 7] = static_cast<uint8_t>(width >> 8), f[at + 8] = static_cast<uint8_t>(width);
+    return f;
+}
+
 }  // namespace
 
 TEST(ScanInput, TransparentPixelsAreLaidOnWhite) {
@@ -204,7 +250,8 @@ TEST(ScanInput, BadOrOversizedImagesAreRefusedWithTheReason) {
     } rows[] = {
         {"empty file", {}, "not a readable image"},
         {"not an image", Bytes("hello, world"), "not a readable image"},
-        {"truncated PNG", std::vector<uint8_t>(png.begin(), png.begin() + 40), "not a readable image"},
+        {"truncated PNG", std::vector<uint8_t>(png.begin(), png.begin() + 40),
+         "truncated: the file ends before the pixel data of its header's 4 x 4 pixels"},
         {"PNG too large", Png(17, 2, 1, std::vector<uint8_t>(34)), "17 x 2 pixels is too large for the library"},
         {"PGM header cut short", Bytes("P2 3 2"), "bad header"},
         {"PGM zero width", Bytes("P2 0 2 255\n"), "the header's 0 x 2 pixels is not an image size"},
@@ -314,11 +361,95 @@ TEST(ScanInput, HeaderSidesAreNamedAsWritten) {
         {"TGA too large", withSides(Tga(1, 1, {0}, false).bytes, 12, 17, 1), "17 x 1 pixels is too large"},
         {"GIF 0 x 0", withSides(Gif(1, 1, {0}).bytes, 6, 0, 0), "the header's 0 x 0 pixels is not"},
         {"GIF too large", withSides(Gif(1, 1, {0}).bytes, 6, 1, 17), "1 x 17 pixels is too large"},
+        {"PNG 0 x 3", WithPngSides(Png(1, 1, 1, {0}), 0, 3), "the header's 0 x 3 pixels is not an image size"},
+        {"PNG 100000 x 100000", WithPngSides(Png(1, 1, 1, {0}), 100000, 100000),
+         "100000 x 100000 pixels is too large for the library"},
+        {"PNG sides beyond 2^31", WithPngSides(Png(1, 1, 1, {0}), 4294967295u, 1),
+         "4294967295 x 1 pixels is too large for the library"},
+        {"JPEG height 0", WithJpegSides(Jpeg(8, 8, 1, std::vector<uint8_t>(64)), 8, 0),
+         "the header's 8 x 0 pixels is not an image size"},
+        {"JPEG too large", WithJpegSides(Jpeg(8, 8, 1, std::vector<uint8_t>(64)), 60000, 300),
+         "60000 x 300 pixels is too large for the library"},
     };
     for (const auto& row : rows) {
         GreyImage image;
         std::string error;
         EXPECT_FALSE(DecodeImage(row.file, AtMost16, image, error)) << row.name;
         EXPECT_NE(error.find(row.error), std::string::npos) << row.name << ": " << error;
+    }
+}
+
+TEST(ScanInput, PngAndJpegAreReadWholeAndRefusedWhenCutAnywhere) {
+    // 21 x 13 pixels: partial blocks and units at the right and bottom edges.
+    const int width = 21, height = 13;
+    std::vector<uint8_t> grey(width * height), rgb(3 * width * height), rgba(4 * width * height);
+    for (int i = 0; i < width * height; ++i) {
+        grey[i] = static_cast<uint8_t>(11 * i);
+        for (int c = 0; c < 4; ++c) rgba[4 * i + c] = static_cast<uint8_t>(c == 3 ? 255 - i : 7 * i + 50 * c);
+        std::copy(rgba.begin() + 4 * i, rgba.begin() + 4 * i + 3, rgb.begin() + 3 * i);
+    }
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        size_t headerEnd;  // cut here or later, the file is named by its sides
+    } rows[] = {
+        {"PNG grey", Png(width, height, 1, grey), 33},
+        {"PNG with alpha", Png(width, height, 4, rgba), 33},
+        {"JPEG grey", Jpeg(width, height, 1, grey), 0},
+        {"JPEG colour, six blocks a unit", Jpeg(width, height, 3, rgb), 0},
+        // cjpeg -progressive -sample 2x2, and cjpeg -restart 1 -sample 2x1 (a restart
+        // marker after every unit row), of the same 21 x 13 colour gradient.
+        {"JPEG progressive", ReadFixture("images/gradient-progressive.jpg"), 0},
+        {"JPEG with restart markers", ReadFixture("images/gradient-restarts.jpg"), 0},
+    };
+    for (const auto& row : rows) {
+        ASSERT_GT(row.file.size(), 33u) << row.name;
+        // A JPEG's sides are known once its frame header is whole.
+        const size_t headerEnd = row.headerEnd != 0 ? row.headerEnd : JpegFrameHeader(row.file) + 10;
+        ASSERT_GT(headerEnd, 10u) << row.name;
+        GreyImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(row.file, AnySize, image, error)) << row.name << ": " << error;
+        EXPECT_EQ(image.width, width) << row.name;
+        EXPECT_EQ(image.height, height) << row.name;
+        for (size_t length = 1; length < row.file.size(); ++length) {
+            const std::vector<uint8_t> cut(row.file.begin(), row.file.begin() + length);
+            GreyImage partial;
+            EXPECT_FALSE(DecodeImage(cut, AnySize, partial, error)) << row.name << " cut to " << length;
+            EXPECT_TRUE(partial.pixels.empty()) << row.name << " cut to " << length;
+            if (length >= headerEnd)
+                EXPECT_EQ(error, "truncated: the file ends before the pixel data of its header's 21 x 13 pixels")
+                    << row.name << " cut to " << length;
+        }
+    }
+}
+
+TEST(ScanInput, HeadersPromisingMorePixelsThanTheDataHoldAreRefused) {
+    // The sides are ones the library takes; the coded data holds fewer blocks or rows.
+    const std::vector<uint8_t> grey(16 * 16, 128);
+    const std::vector<uint8_t> progressive = ReadFixture("images/gradient-progressive.jpg");
+    const std::vector<uint8_t> restarts = ReadFixture("images/gradient-restarts.jpg");
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string error;
+    } rows[] = {
+        {"JPEG 16 x 16 claiming 60000 x 300", WithJpegSides(Jpeg(16, 16, 1, grey), 60000, 300),
+         "truncated: the file ends before the pixel data of its header's 60000 x 300 pixels"},
+        {"JPEG 16 x 16 claiming one block row more", WithJpegSides(Jpeg(16, 16, 1, grey), 16, 17),
+         "truncated: the file ends before the pixel data of its header's 16 x 17 pixels"},
+        {"progressive JPEG claiming one unit column more", WithJpegSides(progressive, 33, 13),
+         "truncated: the file ends before the pixel data of its header's 33 x 13 pixels"},
+        {"JPEG with restart markers claiming one unit row more", WithJpegSides(restarts, 21, 17),
+         "truncated: the file ends before the pixel data of its header's 21 x 17 pixels"},
+        {"PNG 16 x 16 claiming 16 x 17", WithPngSides(Png(16, 16, 1, grey), 16, 17),
+         "cannot decode the pixel data of its header's 16 x 17 pixels (not enough pixels)"},
+    };
+    for (const auto& row : rows) {
+        GreyImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(row.file, AnySize, image, error)) << row.name;
+        EXPECT_EQ(error, row.error) << row.name;
+        EXPECT_TRUE(image.pixels.empty()) << row.name;
     }
 }
