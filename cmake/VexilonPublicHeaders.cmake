@@ -1,8 +1,10 @@
 # vexilon_public_headers(OUT_DIR HEADER...): copies the named headers of src/ into one
 # folder, each include of another of them turned into an include of its neighbour, so
-# that a caller needs only OUT_DIR's parent on its include path (#include <vexilon/...>).
-# Fails when a public header includes a project header that is not public. Runs at
-# configure time; editing a public header configures again.
+# that a caller needs only OUT_DIR's parent on its include path (#include <vexilon/...>),
+# and each mention of one in a comment (records/Config.h) turned into the name a caller
+# includes it by (vexilon/Config.h). Fails when a public header includes a project
+# header that is not public. Runs at configure time; editing a public header configures
+# again.
 function(vexilon_public_headers out_dir)
   set(public ${ARGN})
   set(names "")
@@ -26,6 +28,11 @@ function(vexilon_public_headers out_dir)
       endif()
       get_filename_component(name ${included} NAME)
       string(REPLACE "${line}" "#include \"${name}\"" text "${text}")
+    endforeach()
+    get_filename_component(folder ${out_dir} NAME)
+    foreach(other IN LISTS public)
+      get_filename_component(name ${other} NAME)
+      string(REPLACE "${other}" "${folder}/${name}" text "${text}")
     endforeach()
     get_filename_component(name ${header} NAME)
     file(WRITE ${out_dir}.staging/${name} "${text}")

@@ -7,8 +7,15 @@
 
 #include "oned/OnedBase.h"
 
-// Blocks deeper than this in a chain are not followed further: the chain path holds
-// far more, and no symbol the decoders read has that many characters in one line.
+// Depth bound of following: the children of a block at a level above this are kept
+// but not followed themselves. A chain thus ends at level kVXMaxFollowLevel + 2 at the
+// latest (a block at kVXMaxFollowLevel + 1 is followed, its children are not), and a
+// symbol of more than kVXMaxFollowLevel + 3 patterns from its start to its stop, both
+// counted, is not read: Code 128 beyond 59 symbol characters between the start and the
+// check character (a digit pair of code set C, a shift or a code-set switch is one),
+// Code 93 beyond 58 characters before its two check characters, Code 39 without a
+// check character beyond 60. The bound keeps the block tree, and the recursion that
+// grows it, shallow on a busy image; the chain path holds far more.
 constexpr int kVXMaxFollowLevel = 59;
 // Blocks one decoder may gather while following in one region. A real symbol needs a
 // few per character; a busy image could otherwise multiply branches level by level.
