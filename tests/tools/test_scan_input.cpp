@@ -134,28 +134,16 @@ ImageFile Pgm(int width, int height, const std::vector<uint8_t>& grey, bool wide
     return f;
 }
 
+// The image writer's output callback: appends to the std::vector<uint8_t> it is given.
+void AppendWritten(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+    bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
 // A PNG of `channels` channels per pixel, in memory.
 std::vector<uint8_t> Png(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
     std::vector<uint8_t> out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto* bytes = static_cast<std::vector<uint8_t>*>(context);
-            bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, width, height, channels, pixels.data(), width * channels);
-    return out;
-}
-
-// A baseline JPEG of `channels` channels per pixel (3: luma sampled 2 x 2 against the
-// colour, so that a unit holds six blocks), in memory.
-std::vector<uint8_t> Jpeg(int width, int height, int channels, const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> out;
-    stbi_write_jpg_to_func(
-        [](void* context, void* data, int size) {
-            auto* bytes = static_cast<std::vector<uint8_t>*>(context);
-            bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, width, height, channels, pixels.data(), 90);
+    stbi_write_png_to_func(AppendWritten, &out, width, height, channels, pixels.data(), width * channels);
     return out;
 }
 
@@ -165,6 +153,11 @@ std::vector<uint8_t> ReadFixture(const std::string& name) {
     EXPECT_TRUE(ReadInput(TestDataPath(name), bytes, error)) << name << ": " << error;
     return bytes;
 }
+
+// JPEGs of one 21 x 13 colour gradient (its grey for the first), made with cjpeg:
+// -grayscale; -sample 2x2 (six blocks a unit); -progressive -sample 2x2; and
+// -restart 1 -sample 2x1 (a restart marker after every row of units).
+std::vector<uint8_t> GradientJpeg(const std::string& kind) { return ReadFixture("images/gradient-" + kind + ".jpg"); }
 
 // Where a JPEG's frame header (the first SOFn segment) starts: its sides are 5 and 7
 // bytes on. 0 when there is none.
@@ -366,9 +359,8 @@ TEST(ScanInput, HeaderSidesAreNamedAsWritten) {
          "100000 x 100000 pixels is too large for the library"},
         {"PNG sides beyond 2^31", WithPngSides(Png(1, 1, 1, {0}), 4294967295u, 1),
          "4294967295 x 1 pixels is too large for the library"},
-        {"JPEG height 0", WithJpegSides(Jpeg(8, 8, 1, std::vector<uint8_t>(64)), 8, 0),
-         "the header's 8 x 0 pixels is not an image size"},
-        {"JPEG too large", WithJpegSides(Jpeg(8, 8, 1, std::vector<uint8_t>(64)), 60000, 300),
+        {"JPEG height 0", WithJpegSides(GradientJpeg("grey"), 8, 0), "the header's 8 x 0 pixels is not an image size"},
+        {"JPEG too large", WithJpegSides(GradientJpeg("grey"), 60000, 300),
          "60000 x 300 pixels is too large for the library"},
     };
     for (const auto& row : rows) {
@@ -382,11 +374,10 @@ TEST(ScanInput, HeaderSidesAreNamedAsWritten) {
 TEST(ScanInput, PngAndJpegAreReadWholeAndRefusedWhenCutAnywhere) {
     // 21 x 13 pixels: partial blocks and units at the right and bottom edges.
     const int width = 21, height = 13;
-    std::vector<uint8_t> grey(width * height), rgb(3 * width * height), rgba(4 * width * height);
+    std::vector<uint8_t> grey(width * height), rgba(4 * width * height);
     for (int i = 0; i < width * height; ++i) {
         grey[i] = static_cast<uint8_t>(11 * i);
         for (int c = 0; c < 4; ++c) rgba[4 * i + c] = static_cast<uint8_t>(c == 3 ? 255 - i : 7 * i + 50 * c);
-        std::copy(rgba.begin() + 4 * i, rgba.begin() + 4 * i + 3, rgb.begin() + 3 * i);
     }
     const struct {
         const char* name;
@@ -395,17 +386,17 @@ TEST(ScanInput, PngAndJpegAreReadWholeAndRefusedWhenCutAnywhere) {
     } rows[] = {
         {"PNG grey", Png(width, height, 1, grey), 33},
         {"PNG with alpha", Png(width, height, 4, rgba), 33},
-        {"JPEG grey", Jpeg(width, height, 1, grey), 0},
-        {"JPEG colour, six blocks a unit", Jpeg(width, height, 3, rgb), 0},
-        // cjpeg -progressive -sample 2x2, and cjpeg -restart 1 -sample 2x1 (a restart
-        // marker after every unit row), of the same 21 x 13 colour gradient.
-        {"JPEG progressive", ReadFixture("images/gradient-progressive.jpg"), 0},
-        {"JPEG with restart markers", ReadFixture("images/gradient-restarts.jpg"), 0},
+        {"JPEG grey", GradientJpeg("grey"), 0},
+        {"JPEG colour, six blocks a unit", GradientJpeg("colour"), 0},
+        {"JPEG progressive", GradientJpeg("progressive"), 0},
+        {"JPEG with restart markers", GradientJpeg("restarts"), 0},
     };
     for (const auto& row : rows) {
         ASSERT_GT(row.file.size(), 33u) << row.name;
-        // A JPEG's sides are known once its frame header is whole.
-        const size_t headerEnd = row.headerEnd != 0 ? row.headerEnd : JpegFrameHeader(row.file) + 10;
+        // A JPEG's sides are known once its frame header segment is whole.
+        const size_t frame = JpegFrameHeader(row.file);
+        const size_t headerEnd =
+            row.headerEnd != 0 ? row.headerEnd : frame + 2 + (row.file[frame + 2] << 8 | row.file[frame + 3]);
         ASSERT_GT(headerEnd, 10u) << row.name;
         GreyImage image;
         std::string error;
@@ -417,32 +408,30 @@ TEST(ScanInput, PngAndJpegAreReadWholeAndRefusedWhenCutAnywhere) {
             GreyImage partial;
             EXPECT_FALSE(DecodeImage(cut, AnySize, partial, error)) << row.name << " cut to " << length;
             EXPECT_TRUE(partial.pixels.empty()) << row.name << " cut to " << length;
-            if (length >= headerEnd)
+            if (length >= headerEnd) {
                 EXPECT_EQ(error, "truncated: the file ends before the pixel data of its header's 21 x 13 pixels")
                     << row.name << " cut to " << length;
+            }
         }
     }
 }
 
 TEST(ScanInput, HeadersPromisingMorePixelsThanTheDataHoldAreRefused) {
     // The sides are ones the library takes; the coded data holds fewer blocks or rows.
-    const std::vector<uint8_t> grey(16 * 16, 128);
-    const std::vector<uint8_t> progressive = ReadFixture("images/gradient-progressive.jpg");
-    const std::vector<uint8_t> restarts = ReadFixture("images/gradient-restarts.jpg");
     const struct {
         const char* name;
         std::vector<uint8_t> file;
         std::string error;
     } rows[] = {
-        {"JPEG 16 x 16 claiming 60000 x 300", WithJpegSides(Jpeg(16, 16, 1, grey), 60000, 300),
+        {"JPEG 21 x 13 claiming 60000 x 300", WithJpegSides(GradientJpeg("grey"), 60000, 300),
          "truncated: the file ends before the pixel data of its header's 60000 x 300 pixels"},
-        {"JPEG 16 x 16 claiming one block row more", WithJpegSides(Jpeg(16, 16, 1, grey), 16, 17),
-         "truncated: the file ends before the pixel data of its header's 16 x 17 pixels"},
-        {"progressive JPEG claiming one unit column more", WithJpegSides(progressive, 33, 13),
-         "truncated: the file ends before the pixel data of its header's 33 x 13 pixels"},
-        {"JPEG with restart markers claiming one unit row more", WithJpegSides(restarts, 21, 17),
+        {"JPEG 21 x 13 claiming one block row more", WithJpegSides(GradientJpeg("grey"), 21, 17),
          "truncated: the file ends before the pixel data of its header's 21 x 17 pixels"},
-        {"PNG 16 x 16 claiming 16 x 17", WithPngSides(Png(16, 16, 1, grey), 16, 17),
+        {"progressive JPEG claiming one unit column more", WithJpegSides(GradientJpeg("progressive"), 33, 13),
+         "truncated: the file ends before the pixel data of its header's 33 x 13 pixels"},
+        {"JPEG with restart markers claiming one unit row more", WithJpegSides(GradientJpeg("restarts"), 21, 17),
+         "truncated: the file ends before the pixel data of its header's 21 x 17 pixels"},
+        {"PNG 16 x 16 claiming 16 x 17", WithPngSides(Png(16, 16, 1, std::vector<uint8_t>(256, 128)), 16, 17),
          "cannot decode the pixel data of its header's 16 x 17 pixels (not enough pixels)"},
     };
     for (const auto& row : rows) {
