@@ -40,7 +40,8 @@ int ExtendedPair(uint8_t shift, uint8_t c) {
             return letter ? c - 'A' + 1 : -1;
         case '+':  // small letters
             return letter ? c - 'A' + 'a' : -1;
-        case '/':  // punctuation 33 to 47 and ':'
+        case '/':  // punctuation 33 to 47 and ':'; digits are written as themselves, so
+                   // /P to /Y (a path, a date in a standard symbol) stay as read
             if (c >= 'A' && c <= 'O') return c - 'A' + '!';
             return c == 'Z' ? ':' : -1;
         case '%':
@@ -111,17 +112,16 @@ std::vector<uint8_t> Code39::DecodeExtended(const std::vector<uint8_t>& characte
     out.reserve(characters.size());
     for (size_t i = 0; i < characters.size(); ++i) {
         const uint8_t c = characters[i];
-        if (IsShift(c) && i + 1 < characters.size()) {
-            const int pair = ExtendedPair(c, characters[i + 1]);
-            if (pair >= 0) {
-                out.push_back(static_cast<uint8_t>(pair));
-                ++i;
-                continue;
-            }
+        if (!IsShift(c)) {
+            out.push_back(c);
+            continue;
         }
-        // A plain symbol may hold $ % + / as themselves: a pair the table does not list,
-        // or a shift with nothing after it, keeps its characters.
-        out.push_back(c);
+        // No full ASCII encoder writes a shift without a listed partner: such a symbol
+        // is standard Code 39, and no byte of it is converted.
+        const int pair = i + 1 < characters.size() ? ExtendedPair(c, characters[i + 1]) : -1;
+        if (pair < 0) return {};
+        out.push_back(static_cast<uint8_t>(pair));
+        ++i;
     }
     return out;
 }
@@ -198,7 +198,10 @@ int Code39::Decode(VXOnedDetectorResult* result) {
         characters.pop_back();
     }
     if (!vin) {
-        const std::vector<uint8_t> bytes = DecodeExtended(characters);
+        // A standard symbol may hold $ % + / as themselves: where the conversion finds a
+        // pair outside the table (and so gives nothing), the characters stand as read.
+        std::vector<uint8_t> bytes = DecodeExtended(characters);
+        if (bytes.empty()) bytes = characters;
         // An empty payload is not a reading.
         if (bytes.empty()) return 0;
         result->bytes.insert(result->bytes.end(), bytes.begin(), bytes.end());

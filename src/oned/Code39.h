@@ -18,6 +18,7 @@ public:
     // 1 when the chain decodes as Code 32 or Code 39, else 0.
     int Decode(VXOnedDetectorResult* result) override;
     // Full ASCII: each shift character and the character after it become one byte.
+    // Empty when a shift has no partner the full ASCII table lists (or none at all).
     static std::vector<uint8_t> DecodeExtended(const std::vector<uint8_t>& characters);
     // 1 when the six characters are a Code 32 number with a good check digit; fills the
     // result's payload as nine digits.

@@ -76,10 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Row{"Plain", Chain("CODE-39 1.5"), {}, 1, Bytes("CODE-39 1.5"), "CODE-39 1.5", 6},
         Row{"FullAsciiPairs", Chain("+A+B/A%K$A"), {}, 1, Bytes("ab![\x01"), "ab![\x01", 6},
-        // A pair the table does not list, and a shift at the end, keep their characters:
-        // plain symbols hold + $ % / as themselves.
+        // A pair the table does not list, and a shift at the end, keep the characters of
+        // the whole symbol, listed pairs beside them too: plain symbols hold + $ % / as
+        // themselves.
         Row{"UnlistedPairKept", Chain("A+1"), {}, 1, Bytes("A+1"), "A+1", 6},
         Row{"TrailingShiftKept", Chain("AB$"), {}, 1, Bytes("AB$"), "AB$", 6},
+        Row{"ListedPairBesideUnlisted", Chain("+A+1"), {}, 1, Bytes("+A+1"), "+A+1", 6},
+        Row{"ListedPairBeforeTrailingShift", Chain("%U%"), {}, 1, Bytes("%U%"), "%U%", 6},
         Row{"NulIsDataInTheText", Chain("%UA"), {}, 1, {0, 'A'}, std::string("\0A", 2), 6},
         Row{"CheckCharacter", Chain("ABCX"), {1}, 1, Bytes("ABC"), "ABC", 6},
         Row{"WrongCheckCharacter", Chain("ABCY"), {1}, 0, {}, "", 0},
@@ -114,12 +117,17 @@ TEST(Code39DecodeExtended, PairsOfTheTable) {
         std::string in;
         std::vector<uint8_t> out;
     };
+    // The last rows: a pair outside the table, or a shift ending the data, converts
+    // nothing.
     for (const Case& c : std::vector<Case>{{"$A$Z", {1, 26}},
                                            {"%A%E%F%J%K%O%P%T", {27, 31, 59, 63, 91, 95, 123, 127}},
                                            {"%U%V%W%X%Y%Z", {0, 64, 96, 127, 127, 127}},
                                            {"/A/O/Z", {'!', '/', ':'}},
                                            {"+A+Z", {'a', 'z'}},
-                                           {"/P$1%%", Bytes("/P$1%%")}}) {
+                                           {"/P", {}},
+                                           {"+A+1", {}},
+                                           {"$A$", {}},
+                                           {"%%X", {}}}) {
         EXPECT_EQ(Code39::DecodeExtended(Bytes(c.in)), c.out) << c.in;
     }
 }
