@@ -33,6 +33,8 @@ void Code128::InitOnedParams() {
     patternCount = kCode128PatternCount;
     modulesPerCharacter = 11;
     startPrefixElements = 3;
+    terminatingBarModules = 2;  // after the stop's 11 matched modules
+    stopMatchedModules = 11;
     startPatterns = {kStartA, kStartB, kStartC};
     stopPatterns = {kStop};
     for (int v = 0; v < kCode128PatternCount; ++v) SetModuleWidths(v, kCode128Widths[v].data());

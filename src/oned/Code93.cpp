@@ -60,6 +60,8 @@ void Code93::InitOnedParams() {
     patternCount = kCode93PatternCount;
     modulesPerCharacter = 9;
     startPrefixElements = 0;
+    terminatingBarModules = 1;  // after the stop's 9 matched modules
+    stopMatchedModules = 9;
     startPatterns = {kStartStop};
     stopPatterns = {kStartStop};
     for (int v = 0; v < kCode93PatternCount; ++v) SetModuleWidths(v, kCode93Widths[v].data());

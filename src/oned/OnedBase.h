@@ -124,6 +124,12 @@ public:
     int useShouldCancel = 0;
     float startWidthRatio = 0.0f;
     float stopWidthRatio = 0.0f;
+    // A terminating bar that follows the runs the stop is matched on (Code 128: 2
+    // modules after a stop matched on 11; Code 93: 1 after 9). An accepted chain's end
+    // side is moved out by its width, so that the result's corners enclose every bar;
+    // 0: the stop's matched runs end the symbol.
+    int terminatingBarModules = 0;
+    int stopMatchedModules = 0;
     int crossCheckCharacter = 0;
     int crossCheckStop = 0;
     int followThresholdStep = 16;

@@ -16,6 +16,14 @@ constexpr float kHeightRatio = 10.0f;
 constexpr float kMsiHeightRatio = 3.0f;
 constexpr int kMsiSymbology = 9;
 
+// The point `extra` times the segment from -> to beyond to, on the same line.
+VXPoint Beyond(const VXPoint& from, const VXPoint& to, float extra) {
+    VXPoint p = to;
+    p.x = to.x + (to.x - from.x) * extra;
+    p.y = to.y + (to.y - from.y) * extra;
+    return p;
+}
+
 }  // namespace
 
 int OnedBase::SearchCharacters(int startBlock) {
@@ -100,6 +108,17 @@ int OnedBase::BuildDetectionResults() {
         r.location[1] = last.corners[1];
         r.location[2] = last.corners[3];
         r.location[3] = first.corners[2];
+        // The stop's quiet-zone test saw the terminating bar after it: the symbol ends
+        // where that bar ends, a stop's width times the bar's share beyond the stop on
+        // each outer line. The outline's end points move with the corners.
+        if (terminatingBarModules > 0 && stopMatchedModules > 0 && chain.size() > 1 && IsStopKind(last.type)) {
+            const float extra = static_cast<float>(terminatingBarModules) / static_cast<float>(stopMatchedModules);
+            r.location[1] = Beyond(last.corners[0], last.corners[1], extra);
+            r.location[2] = Beyond(last.corners[2], last.corners[3], extra);
+            const size_t endOfFirstLine = 2 * chain.size() - 1;
+            r.locationPoints[endOfFirstLine] = r.location[1];
+            r.locationPoints[endOfFirstLine + 1] = r.location[2];
+        }
         detectorResults.push_back(r);
     }
     return static_cast<int>(chains.size());

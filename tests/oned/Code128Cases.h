@@ -47,10 +47,9 @@ inline std::vector<Code128Case> Code128Symbols() {
     };
 }
 
-// The reading ends with the stop's sixth element, so the end side's truth is 2 modules
-// (the terminating bar) inside the symbol.
+// The corners enclose the whole symbol, the stop's terminating bar included.
 using Code128CornerError = OnedCornerError;
 
 inline Code128CornerError Code128Corners(const BaseResult& r, const GreyImage& g, const ModuleMatrix& m) {
-    return OnedCorners(r, g, m.width - 2.0f);
+    return OnedCorners(r, g, static_cast<float>(m.width));
 }

@@ -127,8 +127,8 @@ TEST(CorrectLocation, RefitsTheCornersOfResultsReadEndToEnd) {
         const std::vector<BaseResult> results = Vexilon::DecodeImageMemory(&config, pixels.data(), g.width, g.height);
         ASSERT_EQ(results.size(), 1u) << rotation;
         EXPECT_GE(results[0].locationPoints.size(), 8u) << rotation;
-        // The chain ends before the stop pattern's last bar, 2 modules wide.
-        const OnedCornerError e = OnedCorners(results[0], g, static_cast<float>(m.width - 2));
+        // The refit keeps the stop's terminating bar inside the corners.
+        const OnedCornerError e = OnedCorners(results[0], g, static_cast<float>(m.width));
         EXPECT_LE(e.acrossModules, 1.0f) << rotation;
         EXPECT_LE(e.alongPixels, 0.5f * o.barHeight * o.moduleSize) << rotation;
     }

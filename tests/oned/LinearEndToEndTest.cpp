@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Vexilon.h"
+#include "oned/Coop25Symbol.h"
 #include "oned/OnedCorners.h"
 #include "oned/UpcEanPatterns.h"
 #include "support/Rasterizer.h"
@@ -290,26 +291,9 @@ TEST(LinearEndToEnd, Itf14WithBearerBars) {
     }
 }
 
-// COOP 2 of 5, which no generator here draws, from its elements: a digit is five
-// elements (bar first, two of them wide) and a narrow gap, between a start of wide,
-// narrow, wide and a stop of narrow, wide, wide.
-ModuleMatrix Coop(const std::string& digits) {
-    static const char* const kDigits[] = {"WWnnn", "nnnWW", "nnWnW", "nnWWn", "nWnnW",
-                                          "nWnWn", "nWWnn", "WnnnW", "WnnWn", "WnWnn"};
-    std::string elements = "WnWn";
-    for (char c : digits) elements += std::string(kDigits[c - '0']) + "n";
-    elements += "nWW";
-    ModuleMatrix m;
-    m.height = 1;
-    for (size_t k = 0; k < elements.size(); ++k)
-        m.modules.insert(m.modules.end(), elements[k] == 'W' ? 3 : 1, k % 2 == 0 ? 1 : 0);
-    m.width = static_cast<int>(m.modules.size());
-    return m;
-}
-
 TEST(LinearEndToEnd, Coop25FromElements) {
     // 1234565: the check digit 5 weights 3 on the 6 before it.
-    const ModuleMatrix m = Coop("1234565");
+    const ModuleMatrix m = Coop25Symbol("1234565");
     const Symbol plain{"coop", Only(NSVexilon::COOP25), 24, "COOP 2/5", "1234565"};
     const Symbol checked{"coop", Only(NSVexilon::COOP25, 1), 24, "COOP 2/5", "123456"};
     for (const Frame& f : {kClean, Frame{"2 px", 2, 0, 0, false}, Frame{"180", 3, 180, 0, false},
@@ -319,7 +303,7 @@ TEST(LinearEndToEnd, Coop25FromElements) {
         ExpectResult(Decode(g, checked.settings), checked, Where(checked, f));
     }
     // A wrong check digit: nothing with the check setting.
-    EXPECT_TRUE(Decode(Render(Coop("1234566"), Options(kClean)), checked.settings).empty());
+    EXPECT_TRUE(Decode(Render(Coop25Symbol("1234566"), Options(kClean)), checked.settings).empty());
 }
 
 // With the misshaped setting on, characters are followed on short lines laid along each
@@ -349,7 +333,7 @@ TEST(LinearEndToEnd, MisshapedFollowingReadsEveryWideNarrowDecoder) {
     Symbol coop{"coop", Only(COOP25), 24, "COOP 2/5", "1234565"};
     coop.settings.misshaped = 1;
     for (const Frame& f : frames)
-        ExpectResult(Decode(Render(Coop("1234565"), Options(f)), coop.settings), coop, Where(coop, f));
+        ExpectResult(Decode(Render(Coop25Symbol("1234565"), Options(f)), coop.settings), coop, Where(coop, f));
 }
 
 // A blurred Datalogic 2 of 5 seen from its far end: the stop's wide bar blurs into a

@@ -28,8 +28,8 @@ struct Symbol {
     const char* name;
     std::vector<uint8_t> bytes;
     std::string text;
-    // Modules from the matrix's end back to where the reading ends: Code 93's
-    // terminating bar, the light module the Codabar dumps end with.
+    // Modules from the matrix's end back to where the symbol ends: the light module
+    // the Codabar dumps end with.
     int endInset;
 };
 
@@ -62,12 +62,12 @@ std::vector<Symbol> Symbols() {
         {"code39-vin", {{NSVexilon::Code39}, 0, 1}, 6, "Code 39", Bytes("I1M8GDM9AXKP042788"), "1M8GDM9AXKP042788", 0},
         {"codabar-mixed", kCodabar, 7, "Codabar", Bytes("40-2$:/.+9"), "40-2$:/.+9", 1},
         {"codabar-digits", kCodabar, 7, "Codabar", Bytes("0123456789"), "0123456789", 1},
-        {"code93-text", kCode93, 5, "Code 93", Bytes("VEXILON-93 $/+%"), "VEXILON-93 $/+%", 1},
-        {"code93-fullascii", kCode93, 5, "Code 93", Bytes("Code 93: ok!"), "Code 93: ok!", 1},
-        {"code93-long", kCode93, 5, "Code 93", Bytes("THE QUICK BROWN FOX JUMPS 0123"), "THE QUICK BROWN FOX JUMPS 0123", 1},
+        {"code93-text", kCode93, 5, "Code 93", Bytes("VEXILON-93 $/+%"), "VEXILON-93 $/+%", 0},
+        {"code93-fullascii", kCode93, 5, "Code 93", Bytes("Code 93: ok!"), "Code 93: ok!", 0},
+        {"code93-long", kCode93, 5, "Code 93", Bytes("THE QUICK BROWN FOX JUMPS 0123"), "THE QUICK BROWN FOX JUMPS 0123", 0},
         // Full ASCII %U is a NUL: data in the text as in the bytes.
         {"code39-nul", kCode39, 6, "Code 39", Bytes(kNul), kNul, 0},
-        {"code93-nul", kCode93, 5, "Code 93", Bytes(kNul), kNul, 1},
+        {"code93-nul", kCode93, 5, "Code 93", Bytes(kNul), kNul, 0},
     };
 }
 
