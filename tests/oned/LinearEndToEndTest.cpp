@@ -30,8 +30,8 @@ struct Symbol {
     int type;
     const char* name;
     std::string text;
-    // Modules from the matrix's end back to where the reading ends: Telepen's stop is
-    // matched without its last bar.
+    // Modules from the matrix's end back to the last bar: zint's Telepen dumps end with
+    // a light module.
     int endInset = 0;
     // The localiser gives a symbol and its add-on one region only while the gap
     // between them is narrower than its blocks: add-ons are drawn at 2 px a module.
