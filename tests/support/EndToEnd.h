@@ -16,3 +16,6 @@ std::vector<BaseResult> DecodeFrame(const std::vector<uint8_t>& pixels, int widt
                                     std::initializer_list<NSVexilon::DecoderType> enabled, bool everyDecoder);
 std::vector<BaseResult> DecodeFrame(const GreyImage& g, std::initializer_list<NSVexilon::DecoderType> enabled,
                                     bool everyDecoder);
+// The same at a decoding speed (NSVexilon::Fast, Normal or Slow).
+std::vector<BaseResult> DecodeFrameAt(const GreyImage& g, int speed,
+                                      std::initializer_list<NSVexilon::DecoderType> enabled, bool everyDecoder);

@@ -202,6 +202,48 @@ TEST(QRDecoderDamage, M1NeedsItsFinderAndALightMargin) {
     }
 }
 
+// A Micro QR whose last row the frame cut: sampled as light margin it does not decode;
+// read again with the greys the frame kept of it, it does. Greys that do not repair it
+// leave the grid as it was, and a cut module listed outside the symbol is refused.
+TEST(QRDecoderDamage, CutModulesAreReadOnceMoreFromTheFrame) {
+    const ModuleMatrix m = LoadDumpFixture("microqr-micro1");
+    const int n = m.width;
+    auto cutLastRow = [&](bool keptGreys) {
+        auto c = ContainerFromMatrix(m);
+        for (int a = 0; a < n; ++a) {
+            const uint8_t kept = keptGreys ? c->moduleGrid[a][n - 1] : uint8_t{255};
+            c->moduleGrid[a][n - 1] = 255;
+            c->cutModules.push_back(QRCutModule{a, n - 1, kept});
+        }
+        return c;
+    };
+    auto margin = cutLastRow(false);
+    QRDecoder marginDecoder(margin.get());
+    EXPECT_EQ(marginDecoder.Decode(), 0);
+
+    auto kept = cutLastRow(true);
+    QRDecoder keptDecoder(kept.get());
+    ASSERT_EQ(keptDecoder.DecodeCutModules(), 1);
+    EXPECT_EQ(kept->result.textualData, "MICRO1");
+
+    // Every cut module read dark: still no symbol, and the margin's greys back.
+    auto dark = cutLastRow(true);
+    for (QRCutModule& cut : dark->cutModules) cut.grey = 0;
+    QRDecoder darkDecoder(dark.get());
+    EXPECT_EQ(darkDecoder.DecodeCutModules(), 0);
+    for (int a = 0; a < n; ++a) EXPECT_EQ(dark->moduleGrid[a][n - 1], 255) << "column " << a;
+
+    auto stray = cutLastRow(true);
+    stray->cutModules.push_back(QRCutModule{n, 0, 0});
+    QRDecoder strayDecoder(stray.get());
+    EXPECT_EQ(strayDecoder.DecodeCutModules(), 0);
+    EXPECT_EQ(stray->moduleGrid[0][n - 1], 255);
+
+    auto none = ContainerFromMatrix(m);
+    QRDecoder noneDecoder(none.get());
+    EXPECT_EQ(noneDecoder.DecodeCutModules(), 0);
+}
+
 TEST(QRDecoderDamage, HostileGridsReadNothing) {
     std::mt19937 random(7);
     auto c = std::make_unique<QRContainer>(nullptr, VXFindersQR());

@@ -37,9 +37,12 @@ int QR::DecodeMicro() {
     found = 0;
     // The finder as found: a second look measures it again from the start.
     const VXFinder finder = container->finder;
-    if (detector.DetectMicroFromFinder() <= 0 || decoder.Decode() == 0) {
+    // A grid that does not decode as sampled, with the frame's edge as the margin of
+    // the modules it cuts, is read once more with what the frame shows of them.
+    auto decode = [&] { return decoder.Decode() != 0 || decoder.DecodeCutModules() != 0; };
+    if (detector.DetectMicroFromFinder() <= 0 || !decode()) {
         container->finder = finder;
-        if (detector.DetectMicroOnEdgeCrossings() <= 0 || decoder.Decode() == 0) return 0;
+        if (detector.DetectMicroOnEdgeCrossings() <= 0 || !decode()) return 0;
     }
     Finish(NSVexilon::QRMicro, "QR Micro", false);
     return 1;

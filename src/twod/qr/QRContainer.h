@@ -27,6 +27,14 @@ struct VXQRAlign {
     float moduleSize = 0.0f;
 };
 
+// A Micro QR module whose centre lies beyond the frame's edge while a part of it lies
+// inside: the grey of the frame's pixel nearest its centre.
+struct QRCutModule {
+    int column = 0;
+    int row = 0;
+    uint8_t grey = 0;
+};
+
 // Large (a full-size module grid): always built on the heap, one per attempt.
 class QRContainer {
 public:
@@ -58,6 +66,10 @@ public:
     // Grey value at every module centre: moduleGrid[column][row]. Meaningful below
     // `dimension` (below 12 for M1, whose row and column beyond the symbol are sampled).
     uint8_t moduleGrid[kQRMaxDimension][kQRMaxDimension] = {};
+    // Micro QR: the symbol's modules the frame's edge cuts, as the last grid sampled
+    // them. The grid reads them as the margin beyond the frame; what the frame still
+    // shows of them is kept here for a second reading.
+    std::vector<QRCutModule> cutModules;
     std::vector<uint8_t> codewords;  // corrected data codewords of all blocks, in block order
     NSVexilon::Config* config = nullptr;  // not owned
     int sequenceLastIndex = -1;  // Structured Append: symbol count - 1, -1 when absent

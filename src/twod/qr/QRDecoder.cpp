@@ -99,6 +99,22 @@ int QRDecoder::Decode() {
     return decodeBothWays() ? 1 : 0;
 }
 
+int QRDecoder::DecodeCutModules() {
+    QRContainer& c = *container;
+    if (c.cutModules.empty()) return 0;
+    const int n = c.dimension;
+    std::vector<uint8_t> margin;
+    margin.reserve(c.cutModules.size());
+    for (const QRCutModule& m : c.cutModules) {
+        if (m.column < 0 || m.row < 0 || m.column >= n || m.row >= n) return 0;
+        margin.push_back(c.moduleGrid[m.column][m.row]);
+    }
+    for (const QRCutModule& m : c.cutModules) c.moduleGrid[m.column][m.row] = m.grey;
+    if (Decode() != 0) return 1;
+    for (size_t i = 0; i < margin.size(); ++i) c.moduleGrid[c.cutModules[i].column][c.cutModules[i].row] = margin[i];
+    return 0;
+}
+
 std::vector<int> QRDecoder::Thresholds() const {
     const QRContainer& c = *container;
     std::vector<int> list(QR_thresholds, QR_thresholds + kDecoderThresholds);

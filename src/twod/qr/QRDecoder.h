@@ -16,6 +16,11 @@ public:
     // moduleGrid set by the detector). 1 with the container's result, codewords,
     // character set and Structured Append words filled; 0 when nothing decodes.
     int Decode();
+    // Decodes the grid once more with the modules the frame's edge cuts read from the
+    // frame's pixels nearest them rather than as the margin beyond it: a symbol cut by
+    // less than a module still shows them there. 0, the grid unchanged, when there are
+    // none or nothing decodes; the error correction decides.
+    int DecodeCutModules();
     // One binarised matrix: 1 decoded, 0 rejected before the data, -1 when the data
     // segments do not parse.
     int DecodeBits(QRBitMatrix* matrix);

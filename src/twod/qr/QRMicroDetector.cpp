@@ -286,9 +286,23 @@ void TimingOffsets(const VXPoint* centres, bool tracked, bool row, const Transfo
     FillOffsets(offsets, kFirstTimingModule, n);
 }
 
+// True when a part of the module around module-space centre (u, v) lies on the
+// frame's pixels: one of the corners of the module less a tenth of it on each side.
+bool ModuleReachesFrame(const VXImage* image, const TransformationMatrix& transform, float u, float v) {
+    constexpr float kHalf = 0.4f;
+    for (const float du : {-kHalf, kHalf})
+        for (const float dv : {-kHalf, kHalf}) {
+            const VXPoint q = QRMapModule(transform, u + du, v + dv);
+            if (Finite(q) && VXInsideFrameCentred(image, q.x, q.y)) return true;
+        }
+    return false;
+}
+
 // Samples every module centre of rows and columns 0 to n into the grid through
 // `transform`, each moved to where the timing tracks saw its column and row, and
-// returns the mean distance of the symbol's cells from the threshold.
+// returns the mean distance of the symbol's cells from the threshold. The symbol's
+// modules the frame's edge cuts are kept with the grey of the frame's pixel nearest
+// their centres.
 float SampleMicroCells(const QRDetector& detector, QRContainer& c, const TransformationMatrix& transform, int n,
                        const VXPoint* rowCentres, bool rowTracked, const VXPoint* columnCentres, bool columnTracked) {
     const TransformationMatrix inverse = inverseMatix(transform);
@@ -296,16 +310,23 @@ float SampleMicroCells(const QRDetector& detector, QRContainer& c, const Transfo
     float dy[kQRMaxDimension + 1];
     TimingOffsets(rowCentres, rowTracked, true, inverse, n, dx);
     TimingOffsets(columnCentres, columnTracked, false, inverse, n, dy);
+    c.cutModules.clear();
     float contrast = 0.0f;
     for (int a = 0; a <= n; ++a) {
         for (int b = 0; b <= n; ++b) {
             c.moduleGrid[a][b] = 0;
-            const VXPoint p = QRMapModule(transform, static_cast<float>(a) + 0.5f + dx[a],
-                                          static_cast<float>(b) + 0.5f + dy[b]);
+            const float u = static_cast<float>(a) + 0.5f + dx[a];
+            const float v = static_cast<float>(b) + 0.5f + dy[b];
+            const VXPoint p = QRMapModule(transform, u, v);
             // Nowhere (a degenerate transform) the cell stays 0.
             if (!Finite(p)) continue;
             const float grey = detector.ModuleGrey(p);
             c.moduleGrid[a][b] = static_cast<uint8_t>(grey + 0.5f);
+            // Beyond the frame the frame-bounded read clamps to the edge pixel nearest p.
+            if (a < n && b < n && !VXInsideFrameCentred(c.image, p.x, p.y) &&
+                ModuleReachesFrame(c.image, transform, u, v))
+                c.cutModules.push_back(
+                    QRCutModule{a, b, static_cast<uint8_t>(VXFrameBilinearCentred(c.image, p.x, p.y) + 0.5f)});
             if (a < n && b < n) contrast += std::fabs(grey - static_cast<float>(c.threshold));
         }
     }
