@@ -18,6 +18,9 @@ constexpr std::array<float, 4> kTwoDScoreThresholds = {0.3f, 0.6f, 0.8f, 0.1f};
 constexpr std::array<float, 4> kOneDScoreThresholds = {0.9f, 0.9f, 0.8f, 0.8f};
 constexpr std::array<float, 4> kPdfScoreThresholds = {0.5f, 0.3f, 0.25f, 0.4f};
 constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
+// A second look with more strips where the first found no candidate: Fast's single
+// strip through the region's middle can miss the few edges of a small MicroPDF417.
+constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 0, 0};
 
 size_t SpeedIndex(int speed) { return static_cast<unsigned>(speed) < 3u ? static_cast<size_t>(speed) : 3u; }
 
@@ -120,17 +123,29 @@ bool ScaleUsable(int s, const VXRegion& region, const Config& config) {
 
 }  // namespace
 
-void VXRunPdfBranch(VXScaleContext& ctx, int strips) {
+void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips) {
     // Pre-location reads the gradient images of the level; without them there is no
     // candidate to look at.
     if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
     VXDecoderFamilies& families = VXFamilies();
-    std::vector<VXPDFPreLocation> pre = VXAttempt(
-        [&] {
-            return families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle,
-                                         strips);
-        },
-        std::vector<VXPDFPreLocation>());
+    auto locate = [&](int n) {
+        return VXAttempt(
+            [&] {
+                return families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle,
+                                             n);
+            },
+            std::vector<VXPDFPreLocation>());
+    };
+    std::vector<VXPDFPreLocation> pre = locate(strips);
+    // A one-column MicroPDF417 has four column edges that run through all its rows,
+    // unevenly spaced and too few to order; the edges inside its address patterns that
+    // complete them run through a few rows only, and one strip can cross the symbol
+    // where none of them does. More strips cross more rows. A region where a symbol was
+    // read, at this scale or an earlier one (a linear one, mostly), has it blanked out
+    // and is left.
+    if (pre.empty() && secondLookStrips > strips && ctx.found == 0 && ctx.region->done == 0 &&
+        ctx.config->pdf417MicroConfig.enabled)
+        pre = locate(secondLookStrips);
     if (pre.empty()) return;
     BaseResult out;
     if (VXAttempt([&] { return families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out); }, false))
@@ -141,6 +156,7 @@ float VXTwoDScoreThreshold(int speed) { return kTwoDScoreThresholds[SpeedIndex(s
 float VXOneDScoreThreshold(int speed) { return kOneDScoreThresholds[SpeedIndex(speed)]; }
 float VXPdfScoreThreshold(int speed) { return kPdfScoreThresholds[SpeedIndex(speed)]; }
 int VXPdfStripCount(int speed) { return kPdfStripCounts[SpeedIndex(speed)]; }
+int VXPdfSecondLookStripCount(int speed) { return kPdfSecondLookStripCounts[SpeedIndex(speed)]; }
 
 void VXScaleContext::Report(const BaseResult& result) {
     VexilonResult::addResult(result, results, scale, images, config, 0);
@@ -202,7 +218,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
         if (cfg.dotcodeConfig.enabled && wholeRoi) RunDotcodeBranch(ctx);
         if ((cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
             score >= VXPdfScoreThreshold(cfg.decodingSpeed) && !wholeRoi)
-            VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed));
+            VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed), VXPdfSecondLookStripCount(cfg.decodingSpeed));
         if (datamatrixTried && ctx.found == 0 && !readEarlier) {
             if (holdFallbacks)
                 held->scales.push_back({region, s, static_cast<int>(i), std::move(looks), results});

@@ -62,8 +62,10 @@ struct VXScaleContext {
 float VXTwoDScoreThreshold(int speed);
 float VXOneDScoreThreshold(int speed);
 float VXPdfScoreThreshold(int speed);
-// The scan segments PDF417 pre-location lays across a region.
+// The scan segments PDF417 pre-location lays across a region, and across a region
+// where they found no candidate (0: no second look).
 int VXPdfStripCount(int speed);
+int VXPdfSecondLookStripCount(int speed);
 
 // The finder-pattern roads, split around the Data Matrix branch: the search (with the
 // thresholds and row step of `searchSpeed`) and the Aztec attempts first, the QR roads
@@ -82,8 +84,9 @@ bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
 void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
 
 // PDF417 pre-location along the region's angle on `strips` scan segments, and the
-// decode of its candidates.
-void VXRunPdfBranch(VXScaleContext& ctx, int strips);
+// decode of its candidates. Where they find none in a region where nothing was read and
+// MicroPDF417 is enabled, a `secondLookStrips` larger than `strips` lays that many again.
+void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips = 0);
 
 // The region covering the region of interest of a level's image, in its pixels.
 VXRegion VXRoiRegion(const VXImage* image);

@@ -17,6 +17,7 @@
 #include "pdf417/PDFMicroRAP.h"
 #include "pdf417/PDFMicroRAPPatterns.h"
 #include "pdf417/PDFMicroVersions.h"
+#include "support/EndToEnd.h"
 #include "support/Points.h"
 #include "support/Rasterizer.h"
 
@@ -349,6 +350,43 @@ TEST(MicroPDF417EndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
                        "flush " + std::to_string(d.module) + " px, " + std::to_string(d.rotation) + " deg" +
                            (d.invert ? " inverted" : ""),
                        2.5f);
+}
+
+// A one-column symbol at 2 px per module (rows of 4 px) with 8 px of margin on the left,
+// right and top and little or none below: its only edges through every row are the
+// outer edges of its address patterns and data column, too few to order, so it reads
+// where the pre-location's strips cross rows whose address patterns complete them.
+// Fast's one strip may cross none; a second look with two strips reads it at every
+// speed.
+TEST(MicroPDF417EndToEnd, AOneColumnSymbolAtTwoPixelsWithLittleMarginBelowReadsAtEverySpeed) {
+    struct Case {
+        const char* fixture;
+        const char* payload;
+    };
+    const Case cases[] = {{"micropdf417-micropdf", "MicroPDF"}, {"micropdf417-c1-r14", "012345678"}};
+    const int speeds[] = {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow};
+    for (const Case& c : cases) {
+        RenderOptions o = Drawn(0.0f);
+        o.moduleSize = 2.0f;
+        o.quietZone = 4.0f;
+        const GreyImage g = Render(LoadDumpFixture(c.fixture), o);
+        for (const int below : {0, 1, 2, 4}) {
+            const GreyImage frame = g.CutAway(3, 8 - below);
+            // The frame: 92 x 64, flush with the bottom edge.
+            if (std::string(c.fixture) == "micropdf417-micropdf" && below == 0) {
+                ASSERT_EQ(frame.width, 92);
+                ASSERT_EQ(frame.height, 64);
+            }
+            for (const int speed : speeds) {
+                const std::string where = std::string(c.fixture) + ", " + std::to_string(below) +
+                                          " px below, speed " + std::to_string(speed);
+                const std::vector<BaseResult> results = DecodeFrameAt(frame, speed, {NSVexilon::PDF417Micro}, false);
+                ASSERT_EQ(results.size(), 1u) << where;
+                EXPECT_EQ(Payload(results[0]), c.payload) << where;
+                EXPECT_EQ(results[0].barcodeType, NSVexilon::PDF417Micro) << where;
+            }
+        }
+    }
 }
 
 TEST(MicroPDF417EndToEnd, SymbolsWithANarrowMarginRead) {
