@@ -10,6 +10,7 @@
 
 #include "core/GaloisField.h"
 #include "core/ReedSolomonCodec.h"
+#include "core/ReedSolomonDecoder.h"
 #include "twod/AztecCases.h"
 #include "twod/AztecGrid.h"
 #include "twod/aztec/AztecDecoder.h"
@@ -121,10 +122,31 @@ TEST(AztecDecoder, CorrectsErrorsWithinCapacityOnly) {
     }
 }
 
+// CorrectInput on a symbol of `layers` layers holding `data` data codewords, encoded
+// with every other codeword for checking, after `errors` codewords were changed.
+int CorrectEncoded(bool compact, int layers, int data, int errors) {
+    Attempt a;
+    a.container->modeRingDistance = compact ? 5 : 7;
+    a.container->layers = layers;
+    a.container->dataCodewords = data;
+    const int n = AztecCodewordCount(layers, compact);
+    const int width = AztecCodewordBits(layers);
+    const GaloisField& field = width == 6    ? *GaloisField::AZTEC_DATA_6
+                               : width == 8  ? *GaloisField::AZTEC_DATA_8
+                               : width == 10 ? *GaloisField::AZTEC_DATA_10
+                                             : *GaloisField::AZTEC_DATA_12;
+    std::vector<int> words(static_cast<size_t>(data));
+    for (int i = 0; i < data; ++i) words[static_cast<size_t>(i)] = 2 + (7 * i) % 60;
+    std::vector<int> codewords = testcodec::Encode(field, words, n - data);
+    for (int e = 0; e < errors; ++e) codewords[static_cast<size_t>((3 * e + 1) % n)] ^= 0x15;
+    a.decoder.rawBits = new std::vector<int>(AztecRawBits(layers, compact, codewords));
+    return a.decoder.CorrectInput();
+}
+
 TEST(AztecDecoder, ShortSymbolsKeepEnoughCheckCodewordsToSpare) {
     // Fewer than eight data codewords read only while a random set of codewords would
-    // correct as well with a chance of at most 2^-30; from eight on, every correction
-    // stands. One layer: 17 (compact) or 21 (full-range) six-bit codewords.
+    // correct as well with a chance of at most 2^-30 per decoding. One layer: 17
+    // (compact) or 21 (full-range) six-bit codewords.
     const struct {
         bool compact;
         int layers;
@@ -142,22 +164,60 @@ TEST(AztecDecoder, ShortSymbolsKeepEnoughCheckCodewordsToSpare) {
         {false, 1, 7, 7, -1},
         {true, 2, 7, 16, 1},   // 40 codewords: every correctable set
         {true, 2, 7, 17, -1},  // beyond correction
-        {true, 1, 8, 4, 1},    // eight data codewords: the correction alone decides
+        {true, 1, 8, 2, 1},    // eight data codewords: the bound per frame decides (2^-27.0)
+        {true, 1, 8, 3, -1},   // 2^-18.7 per frame
     };
-    for (const auto& row : rows) {
-        Attempt a;
-        a.container->modeRingDistance = row.compact ? 5 : 7;
-        a.container->layers = row.layers;
-        a.container->dataCodewords = row.data;
-        const int n = AztecCodewordCount(row.layers, row.compact);
-        std::vector<int> data(static_cast<size_t>(row.data));
-        for (int i = 0; i < row.data; ++i) data[static_cast<size_t>(i)] = 2 + (7 * i) % 60;
-        std::vector<int> codewords = testcodec::Encode(*GaloisField::AZTEC_DATA_6, data, n - row.data);
-        for (int e = 0; e < row.errors; ++e) codewords[static_cast<size_t>((3 * e + 1) % n)] ^= 0x15;
-        a.decoder.rawBits = new std::vector<int>(AztecRawBits(row.layers, row.compact, codewords));
-        EXPECT_EQ(a.decoder.CorrectInput(), row.result)
+    for (const auto& row : rows)
+        EXPECT_EQ(CorrectEncoded(row.compact, row.layers, row.data, row.errors), row.result)
             << (row.compact ? "compact " : "full-range ") << row.layers << " layers, " << row.data << " data, "
             << row.errors << " errors";
+}
+
+// A frame decodes a symbol up to 2^8 times: a correction of e codewords stands only
+// while 2^8 times the chance that a random set corrects as well stays at most 2^-20.
+TEST(AztecDecoder, CorrectionsStandOnlyWhereTheFrameCanAffordThem) {
+    const struct {
+        bool compact;
+        int layers;
+        int data;  // the rest are check codewords
+        int errors;
+        int result;
+        const char* why;  // log2 of the chance per frame
+    } rows[] = {
+        {true, 1, 14, 0, 1, "three check codewords and nothing to correct"},
+        {true, 1, 14, 1, -1, "+0.1: one error in three check codewords"},
+        {true, 1, 10, 1, 1, "-23.9"},
+        {true, 1, 10, 2, -1, "-15.0: within the 3 errors seven check codewords correct"},
+        {false, 3, 57, 1, -1, "-2.1"},
+        {false, 3, 54, 1, 1, "-26.1"},
+        {false, 3, 54, 2, -1, "-13.2"},
+        {false, 9, 227, 1, -1, "-4.2"},
+        {false, 9, 225, 1, 1, "-24.2"},
+        {false, 23, 915, 1, 1, "-30.2"},
+        {false, 23, 915, 2, -1, "-9.3"},
+        {true, 4, 53, 11, 1, "-45.7: 23 check codewords keep their full correction"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CorrectEncoded(row.compact, row.layers, row.data, row.errors), row.result)
+            << (row.compact ? "compact " : "full-range ") << row.layers << " layers, " << row.data << " data, "
+            << row.errors << " errors: " << row.why;
+}
+
+// With an odd number of check codewords the decoder may reach one error further than
+// half of them; which codeword that far off the symbol holds is not known.
+TEST(AztecDecoder, NoCorrectionBeyondHalfTheCheckCodewords) {
+    // Compact, 4 layers: 76 codewords, 53 of data, 23 check codewords.
+    Attempt a;
+    const std::vector<int> clean = MatrixCodewords(a, "aztec-compact-4", true);
+    ASSERT_EQ(a.container->dataCodewords, 53);
+    for (const auto& [errors, result] : {std::pair{11, 1}, std::pair{12, -1}}) {
+        std::vector<int> damaged = clean;
+        for (int e = 0; e < errors; ++e) damaged[static_cast<size_t>(e * 6 + 2)] ^= 0x3C;
+        // The decoder itself restores the symbol from both.
+        auto block = std::make_shared<std::vector<int>>(damaged);
+        ASSERT_EQ(ReedSolomonDecoder(GaloisField::AZTEC_DATA_8).Decode(block, 23), 1) << errors;
+        ASSERT_EQ(*block, clean) << errors;
+        EXPECT_EQ(Correct(a, damaged), result) << errors;
     }
 }
 

@@ -2,9 +2,13 @@
 // the thresholds it tries, and the reference-grid probes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/GaloisField.h"
+#include "core/ReedSolomonCodec.h"
+#include "core/ReedSolomonDecoder.h"
 #include "core/VXGeometry.h"
 #include "twod/FinderTestImages.h"
 #include "twod/VXCommon2D.h"
@@ -84,6 +88,63 @@ TEST(AztecDetector, ThresholdRetriesStopAtTheEndsOfTheFindersRange) {
         EXPECT_EQ(aztec.Decode(), decodes) << row.threshold << " in " << row.minimum << ".." << row.maximum;
         EXPECT_EQ(aztec.decoded, decodes);
         if (decodes != 0) EXPECT_EQ(aztec.container->threshold, row.decodedAt);
+    }
+}
+
+// The mode message's bits, one 4-bit word after the other, most significant bit first.
+std::vector<char> ModeBits(const std::vector<int>& words) {
+    std::vector<char> bits;
+    for (int w : words)
+        for (int b = 3; b >= 0; --b) bits.push_back(static_cast<char>((w >> b) & 1));
+    return bits;
+}
+
+// Five check words (compact) correct two words of the mode message, six (full-range)
+// three. A ring read further off names no symbol, even where the decoder reaches a
+// mode message one word further away.
+TEST(AztecDetector, ModeMessageCorrectionsStopAtHalfItsCheckWords) {
+    const GaloisField& field = *GaloisField::AZTEC_PARAM;
+    const struct {
+        bool compact;
+        std::vector<int> data;  // layers - 1, then data codewords - 1
+        int layers, dataCodewords;
+    } symbols[] = {
+        {true, {0x9, 0x3}, 3, 20},             // 10 010011
+        {false, {0x2, 0x0, 0x6, 0x3}, 5, 100},  // 00100 00001100011
+    };
+    for (const auto& s : symbols) {
+        const int check = s.compact ? 5 : 6;
+        const std::vector<int> clean = testcodec::Encode(field, s.data, check);
+        auto container = std::make_unique<AztecContainer>();
+        container->modeRingDistance = s.compact ? 5 : 7;
+        AztecDetector d(container.get(), nullptr);
+
+        // Up to half the check words: corrected, and the parameters read.
+        std::vector<int> damaged = clean;
+        for (int e = 0; e < check / 2; ++e) damaged[static_cast<size_t>(2 * e + 1)] ^= 0x6 + e;
+        std::vector<char> bits = ModeBits(damaged);
+        ASSERT_EQ(d.CorrectParameterData(bits.data(), s.compact ? 1 : 0), 0) << s.compact;
+        ASSERT_EQ(d.GetParameters(reinterpret_cast<uint8_t*>(bits.data())), 0) << s.compact;
+        EXPECT_EQ(container->layers, s.layers) << s.compact;
+        EXPECT_EQ(container->dataCodewords, s.dataCodewords) << s.compact;
+
+        // One word more: the first such damage of the compact message that the decoder
+        // still takes to a mode message is refused.
+        if (!s.compact) continue;
+        bool reached = false;
+        for (int v = 1; v < 16 && !reached; ++v)
+            for (int first = 0; first + 2 < 7 && !reached; ++first) {
+                damaged = clean;
+                damaged[static_cast<size_t>(first)] ^= v;
+                damaged[static_cast<size_t>(first + 1)] ^= 1 + (v + 4) % 15;
+                damaged[static_cast<size_t>(first + 2)] ^= 1 + (v + 9) % 15;
+                auto block = std::make_shared<std::vector<int>>(damaged);
+                if (ReedSolomonDecoder(GaloisField::AZTEC_PARAM).Decode(block, check) != 1) continue;
+                reached = true;
+                bits = ModeBits(damaged);
+                EXPECT_EQ(d.CorrectParameterData(bits.data(), 1), -1) << "three words off, value " << v;
+            }
+        EXPECT_TRUE(reached);
     }
 }
 

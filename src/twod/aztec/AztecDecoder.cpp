@@ -90,21 +90,22 @@ const char* const kUnknownCharset = "ASCII";
 constexpr int kShortSymbolCodewords = 8;
 // log2 of the largest chance, per decoding, that a false ring reads as a short symbol.
 constexpr double kLog2FalsePassLimit = -30.0;
+// A frame decodes one symbol many times: up to five thresholds, each with up to three
+// looks at the data, at every scale of every region that holds the symbol, and each
+// decoding that corrects is a chance of a wrong text. Measured over scratched symbols
+// at every speed, alone and in large frames: at most 150 decodings of one symbol in
+// one frame. log2 of the number allowed for.
+constexpr double kLog2DecodingsPerFrame = 8.0;
+// log2 of the largest chance, per frame, that a damaged symbol is corrected into a
+// wrong one.
+constexpr double kLog2FrameFalsePassLimit = -20.0;
 
-// A short symbol is what a false or damaged bullseye names most often: an empty mode
-// ring reads as one layer and one data codeword. Its data layers decide. The code
-// has q^D of the q^n words of n codewords of m bits (q = 2^m, D data codewords), and
-// each lies within e errors of sum_{i<=e} C(n,i) (q-1)^i words, so a random set of
-// codewords corrects with e errors or fewer with a chance of at most
+// The code has q^D of the q^n words of n codewords of m bits (q = 2^m, D data
+// codewords), and each lies within e errors of sum_{i<=e} C(n,i) (q-1)^i words, so a
+// random set of codewords corrects with e errors or fewer with a chance of at most
 //     P(e) = sum_{i<=e} C(n,i) (q-1)^i / q^(n-D).
-// The read stands when P(e) <= 2^-30, e being the codewords the correction changed:
-// about one in a billion decodings. Only one-layer symbols ever come near the bound
-// (a compact one with 4 data codewords allows 5 of its 6 correctable errors); from
-// two layers on every correctable set passes.
-bool FalsePassNegligible(const std::vector<int>& received, const std::vector<int>& corrected, int data, int bits) {
-    const int n = static_cast<int>(received.size());
-    int errors = 0;
-    for (int i = 0; i < n; ++i) errors += received[i] != corrected[i] ? 1 : 0;
+// Returns log2 P(e).
+double Log2FalsePass(int n, int errors, int data, int bits) {
     // log2 of the sum, term by term: log2 C(n,i) + i log2(q-1), added as powers of two.
     const double log2Alphabet = std::log2(std::ldexp(1.0, bits) - 1.0);
     double log2Binomial = 0.0, log2Sum = 0.0;  // the i = 0 term is 1
@@ -114,7 +115,44 @@ bool FalsePassNegligible(const std::vector<int>& received, const std::vector<int
         const double high = std::max(log2Sum, term), low = std::min(log2Sum, term);
         log2Sum = high + std::log2(1.0 + std::exp2(low - high));
     }
-    return log2Sum - static_cast<double>(n - data) * bits <= kLog2FalsePassLimit;
+    return log2Sum - static_cast<double>(n - data) * bits;
+}
+
+int Corrections(const std::vector<int>& received, const std::vector<int>& corrected) {
+    int errors = 0;
+    for (size_t i = 0; i < received.size(); ++i) errors += received[i] != corrected[i] ? 1 : 0;
+    return errors;
+}
+
+// A short symbol is what a false or damaged bullseye names most often: an empty mode
+// ring reads as one layer and one data codeword. Its data layers decide: the read
+// stands when P(e) <= 2^-30, e being the codewords the correction changed: about one
+// in a billion decodings, even of a correction-free set.
+bool FalsePassNegligible(const std::vector<int>& received, const std::vector<int>& corrected, int data, int bits) {
+    const int n = static_cast<int>(received.size());
+    return Log2FalsePass(n, Corrections(received, corrected), data, bits) <= kLog2FalsePassLimit;
+}
+
+// Any symbol, damaged, must give its payload or nothing. A correction of e codewords
+// stands when the 2^8 decodings a frame may make of the symbol leave a chance of at
+// most 2^-20 that one of them is a wrong symbol corrected as well: 2^8 P(e) <= 2^-20.
+// To correct one error, six-bit codewords need 7 check codewords, eight-bit ones 6,
+// ten- and twelve-bit ones 5, and each further error about two more: symbols drawn
+// near their capacity, with three or four check codewords, correct nothing. With the
+// usual share of check codewords (23 % and three more), symbols of three layers and
+// more keep their full correction; a compact one-layer symbol corrects 1 of its 3
+// correctable errors, a full-range one 2 of 4, two-layer ones all but one.
+// A set that needs no correction stands on its check codewords alone: refusing it
+// would refuse the undamaged symbol.
+// Nor may a correction reach beyond half the check codewords: with an odd number of
+// them the decoder may answer with a codeword as far from the word read as another
+// codeword may lie, and which of them the symbol holds is not known.
+bool CorrectionStands(const std::vector<int>& received, const std::vector<int>& corrected, int data, int bits) {
+    const int n = static_cast<int>(received.size());
+    const int errors = Corrections(received, corrected);
+    if (errors == 0) return true;
+    if (2 * errors > n - data) return false;
+    return kLog2DecodingsPerFrame + Log2FalsePass(n, errors, data, bits) <= kLog2FrameFalsePassLimit;
 }
 
 bool IsModeChange(const std::string& entry) { return entry.size() == 7 && entry.compare(0, 5, "CTRL_") == 0; }
@@ -243,7 +281,7 @@ int AztecDecoder::CorrectInput() {
 
     const std::vector<int> received = *codewords;
     ReedSolomonDecoder rs(field);
-    if (rs.Decode(codewords, n - data) != 1 ||
+    if (rs.Decode(codewords, n - data) != 1 || !CorrectionStands(received, *codewords, data, width) ||
         (data < kShortSymbolCodewords && !FalsePassNegligible(received, *codewords, data, width))) {
         failedHashes.push_back(key);
         failedCodewords.push_back(received);

@@ -200,7 +200,13 @@ int AztecDetector::CorrectParameterData(char* bits, int compact) {
         (*received)[w] = v;
     }
     ReedSolomonDecoder rs(GaloisField::AZTEC_PARAM);
+    const std::vector<int> read = *received;
     if (rs.Decode(received, checkWords) != 1) return -1;
+    // With five check words the decoder may answer with a word three errors away, as
+    // far as another mode message may lie: a ring read that far off names no symbol.
+    int corrections = 0;
+    for (int w = 0; w < words; ++w) corrections += read[w] != (*received)[w] ? 1 : 0;
+    if (2 * corrections > checkWords) return -1;
     for (int w = 0; w < words - checkWords; ++w)
         for (int b = 0; b < 4; ++b) bits[4 * w + b] = static_cast<char>(((*received)[w] >> (3 - b)) & 1);
     return 0;
