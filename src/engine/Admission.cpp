@@ -21,6 +21,17 @@ constexpr std::chrono::nanoseconds kAdmissionPoll{500000};
 // Result callbacks running on this thread (a plain counter: one thread's own state).
 thread_local int callbackPlaces = 0;
 
+// The places this thread took with VXIsDecoderBusyWithAdd and has neither handed to a
+// forced submission nor given back. A thread that ends with some gives them back, so
+// that a caller that forgets one cannot keep it from every later request.
+struct CallersPlaces {
+    int count = 0;
+    ~CallersPlaces() {
+        for (; count > 0; --count) VXEndCPUTask();
+    }
+};
+thread_local CallersPlaces callersPlaces;
+
 }  // namespace
 
 VXCallbackPlaceScope::VXCallbackPlaceScope() { ++callbackPlaces; }
@@ -28,17 +39,38 @@ VXCallbackPlaceScope::~VXCallbackPlaceScope() { --callbackPlaces; }
 
 bool VXThreadHoldsCallbackPlace() { return callbackPlaces > 0; }
 
-int VXIsDecoderBusyWithAdd() {
+bool VXTryAddCPUTask() {
     std::lock_guard<std::mutex> lock(TasksMutex());
     if (processingTasks < maxImageProcessingTasks.load()) {
         ++processingTasks;
-        return 0;
+        return true;
     }
-    return 1;
+    return false;
 }
 
 void VXWaitAndAddCPUTask() {
-    while (VXIsDecoderBusyWithAdd() != 0) std::this_thread::sleep_for(kAdmissionPoll);
+    while (!VXTryAddCPUTask()) std::this_thread::sleep_for(kAdmissionPoll);
+}
+
+void VXKeepPlaceForCaller() { ++callersPlaces.count; }
+
+bool VXUseCallersPlace() {
+    if (callersPlaces.count == 0) return false;
+    --callersPlaces.count;
+    return true;
+}
+
+int VXIsDecoderBusyWithAdd() {
+    if (!VXTryAddCPUTask()) return 1;
+    VXKeepPlaceForCaller();
+    return 0;
+}
+
+// Only a place of the calling thread's own is given back: a stray call can neither free
+// a place a request holds nor take the count below zero.
+int VXRemoveCPUTask() {
+    if (VXUseCallersPlace()) return VXEndCPUTask();
+    return VXProcessingTasksCount();
 }
 
 void VXWaitFreeCPUTasks() {
@@ -56,7 +88,7 @@ int VXAddCPUTask() {
     return ++processingTasks;
 }
 
-int VXRemoveCPUTask() {
+int VXEndCPUTask() {
     std::lock_guard<std::mutex> lock(TasksMutex());
     return --processingTasks;
 }

@@ -1,18 +1,30 @@
 // Admission of decode requests: at most maxImageProcessingTasks requests, synchronous
-// and asynchronous together, are in flight at once.
+// and asynchronous together, are in flight at once. The places a caller takes for its
+// forced submissions (VXIsDecoderBusyWithAdd, VXRemoveCPUTask) are declared with the
+// entry points in engine/Vexilon.h.
 #pragma once
 
-// Under the admission lock: counts the request in and returns 0 when there is room,
-// else returns 1 and changes nothing.
-int VXIsDecoderBusyWithAdd();
+#include "engine/Vexilon.h"
+
+// Under the admission lock: counts a request in and returns true when there is room,
+// else returns false and changes nothing.
+bool VXTryAddCPUTask();
 // Waits (0.5 ms sleeps) until there is room and counts the request in, in one step
 // under the lock, so callers woken together cannot overshoot the limit.
 void VXWaitAndAddCPUTask();
 // Returns once fewer requests than the limit are in flight (nothing is counted).
 void VXWaitFreeCPUTasks();
-// Counts in or out unconditionally and returns the new count.
+// Counts a request in unconditionally and returns the new count.
 int VXAddCPUTask();
-int VXRemoveCPUTask();
+// Counts out a request that holds a place and returns the new count.
+int VXEndCPUTask();
+// Hands one place the calling thread took with VXIsDecoderBusyWithAdd, and has neither
+// used nor given back, to the request being submitted: true when the thread had one;
+// the request then counts it out.
+bool VXUseCallersPlace();
+// Makes one counted place the calling thread's, as VXIsDecoderBusyWithAdd does after
+// counting it in.
+void VXKeepPlaceForCaller();
 // The number of requests in flight.
 int VXProcessingTasksCount();
 // Sets the admission limit under the admission lock (global option 0).
@@ -32,25 +44,29 @@ public:
 // True on a worker thread while it runs a result callback.
 bool VXThreadHoldsCallbackPlace();
 
-// Counts a request out when it goes out of scope, on every exit path.
+// Counts a request out when it goes out of scope, on every exit path. A submitter that
+// took a place of its own for a forced submission (VXIsDecoderBusyWithAdd) holds it as
+// VXAdmissionPlace(VXRemoveCPUTask), which gives that place back.
 class VXAdmissionPlace {
 public:
-    VXAdmissionPlace() = default;
+    explicit VXAdmissionPlace(int (*release)() = VXEndCPUTask) : release_(release) {}
     ~VXAdmissionPlace() {
-        if (held_) VXRemoveCPUTask();
+        if (held_) release_();
     }
     VXAdmissionPlace(const VXAdmissionPlace&) = delete;
     VXAdmissionPlace& operator=(const VXAdmissionPlace&) = delete;
 
     void Take() { held_ = true; }
+    bool Held() const { return held_; }
     // Counts out now (before the destructor would).
     void Release() {
-        if (held_) VXRemoveCPUTask();
+        if (held_) release_();
         held_ = false;
     }
     // Hands the place to someone else, who will count it out.
     void Detach() { held_ = false; }
 
 private:
+    int (*release_)();
     bool held_ = false;
 };

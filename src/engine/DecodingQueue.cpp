@@ -107,7 +107,7 @@ void Deliver(int slot, bool decode) {
         std::lock_guard<std::mutex> lock(lockDispatcher());
         item->status = Released;
     }
-    VXRemoveCPUTask();
+    VXEndCPUTask();
     StartDispatcher();
     StartDispatcher();
 }
@@ -176,13 +176,16 @@ namespace Vexilon {
 
 int DecodeImageMemoryAsync(NSVexilon::Config* config, uint8_t* pixels, int width, int height,
                            DecodingResultCallback callback, int id, bool force) {
+    // The place the calling thread took for this submission is the request's from here
+    // on: refused, the request gives it back, so the caller never gives it back twice.
     VXAdmissionPlace place;
-    if (force) place.Take();
+    if (force && VXUseCallersPlace()) place.Take();
     try {
-        if (config == nullptr || !VXFrameIsAcceptable(pixels, width, height)) return -1;
+        // Without a callback the results would reach nobody.
+        if (config == nullptr || !callback || !VXFrameIsAcceptable(pixels, width, height)) return -1;
         std::unique_ptr<NSVexilon::Config> own = NSVexilon::Config::Snapshot(*config);
-        if (!force) {
-            if (VXIsDecoderBusyWithAdd() != 0) {
+        if (!place.Held()) {
+            if (!VXTryAddCPUTask()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 return -1;
             }

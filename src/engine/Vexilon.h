@@ -35,13 +35,19 @@ namespace Vexilon {
 std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pixels, int width, int height);
 
 // Queues one frame and returns 0, or refuses it with -1: busy (after a 1 ms pause),
-// bad input, or no free queue slot or thread. The request's copy of the configuration
-// is taken (as in DecodeImageMemory) before this call returns. The pixels must stay
-// valid until the callback for `id` has returned. With `force` the caller has already taken an
-// admission place (VXIsDecoderBusyWithAdd); the request then owns that place and
-// gives it back itself, also when it returns -1. Nothing leaves the worker thread: a
-// failing decoder ends its own attempt as in DecodeImageMemory, and a request that ran
-// out of memory (or failed outside the decoders) is called back with no results.
+// bad input, no callback (null or empty: nobody could receive the results), or no free
+// queue slot or thread. A refused request queues nothing and holds no admission place
+// afterwards. The request's copy of the configuration is taken (as in
+// DecodeImageMemory) before this call returns. The pixels must stay valid until the
+// callback for `id` has returned.
+// `force`: the request runs on an admission place the calling thread took beforehand
+// with VXIsDecoderBusyWithAdd (below), which then belongs to the request, whether it is
+// queued (counted out after its callback) or refused (given back at once). A thread
+// that holds no such place gets none from force: its request takes a place of its own,
+// as without force.
+// Nothing leaves the worker thread: a failing decoder ends its own attempt as in
+// DecodeImageMemory, and a request that ran out of memory (or failed outside the
+// decoders) is called back with no results.
 int DecodeImageMemoryAsync(NSVexilon::Config* config, uint8_t* pixels, int width, int height,
                            DecodingResultCallback callback, int id, bool force);
 
@@ -49,3 +55,17 @@ bool IsDecoderBusy();
 std::string GetLibVersion();
 
 }  // namespace Vexilon
+
+// Admission places for forced submissions: a caller that must know it will be admitted
+// before it prepares a frame (the Java bridge copies the frame only then) takes a place
+// first and submits with `force`.
+//
+// Takes a place for the calling thread: 0 taken, 1 busy (maxImageProcessingTasks
+// requests in flight; nothing taken). The place counts against the limit until the
+// thread's next forced DecodeImageMemoryAsync uses it or VXRemoveCPUTask gives it
+// back; a thread that ends holding places gives them back.
+int VXIsDecoderBusyWithAdd();
+// Gives back one place the calling thread took with VXIsDecoderBusyWithAdd and has not
+// used; does nothing when it holds none (a place a request holds is never freed here,
+// and the count never goes below zero). Returns the number of places held afterwards.
+int VXRemoveCPUTask();

@@ -246,7 +246,9 @@ void Unregister(JNIEnv* env, AsyncRegistry& reg, unsigned key) {
 jint SubmitFrame(JNIEnv* env, jobject config, jobject image, jobject callback) {
     AsyncRegistry& reg = InitJniGlobals();
     std::lock_guard<std::mutex> lock(reg.asyncDecodeMutex);
-    VXAdmissionPlace place;
+    // Taken before the frame is copied: a busy decoder costs no copy. Given back on
+    // every refusal below, or handed to the engine with the forced submission.
+    VXAdmissionPlace place(VXRemoveCPUTask);
     if (VXIsDecoderBusyWithAdd() != 0) return -1;
     place.Take();
     VXRememberVM(env);

@@ -158,8 +158,12 @@ TEST(AsyncRoad, ForcedSubmitWithEverySlotInUseIsRefusedAndGivesItsPlaceBack) {
         ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, i, false), 0) << i;
     ASSERT_TRUE(gate.WaitForWaiting(kDecodingQueueSlots));
     EXPECT_EQ(VXIsDecoderBusyWithAdd(), 1);
-    VXAddCPUTask();  // a caller that took its place past the limit
+    // A place held past the limit (no public call can take one) reaches the full queue.
+    VXAddCPUTask();
+    VXKeepPlaceForCaller();
     EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 99, true), -1);
+    EXPECT_EQ(VXProcessingTasksCount(), kDecodingQueueSlots);
+    VXRemoveCPUTask();  // the refused request gave the place back already
     EXPECT_EQ(VXProcessingTasksCount(), kDecodingQueueSlots);
     gate.Open();
     EXPECT_TRUE(WaitForIdle());
@@ -186,6 +190,113 @@ TEST(AsyncRoad, ForcedSubmitUsesTheCallersPlace) {
     ASSERT_TRUE(WaitForIdle());
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(texts, (std::vector<std::string>{"frame5"}));
+}
+
+// Refused forced submissions that held no place of their own must not free places for
+// later requests: the burst that follows is admitted exactly up to the limit.
+TEST(AsyncRoad, RefusedForcedSubmissionsLeaveTheLimitIntact) {
+    RoadFakes fakes;
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> frame = QueuedFrame(32, 32, 1);
+    for (const int max : {1, 2}) {
+        AdmissionLimit limit(max);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(nullptr, frame.data(), 32, 32,
+                                                      [](std::vector<BaseResult>, int) {}, i, true),
+                      -1);
+        EXPECT_EQ(VXProcessingTasksCount(), 0);
+        Gate gate;
+        auto blocking = [&](std::vector<BaseResult>, int) { gate.Wait(); };
+        int accepted = 0;
+        for (int i = 0; i < 8; ++i)
+            accepted += Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 10 + i, false) == 0;
+        EXPECT_EQ(accepted, max);
+        gate.Open();
+        ASSERT_TRUE(WaitForIdle());
+    }
+}
+
+struct RefusedRow {
+    const char* name;
+    bool config, pixels;
+    int width;
+    bool callback;
+};
+
+class RefusedSubmission : public ::testing::TestWithParam<RefusedRow> {};
+
+// Refused with or without force, with or without a place the caller took first: nothing
+// is queued or decoded, and the request holds no place afterwards (a forced one gave the
+// caller's back; without force the caller still has its own). Giving the caller's place
+// back then (as a caller that saw -1 may do) leaves no place held, and never fewer.
+TEST_P(RefusedSubmission, QueuesNothingAndHoldsNoPlace) {
+    const RefusedRow row = GetParam();
+    RoadFakes fakes;
+    AdmissionLimit limit(2);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> frame = QueuedFrame(32, 32, 1);
+    int calls = 0;
+    DecodingResultCallback callback;
+    if (row.callback) callback = [&](std::vector<BaseResult>, int) { ++calls; };
+    for (const bool force : {false, true}) {
+        for (const bool callerTookPlace : {false, true}) {
+            if (callerTookPlace) ASSERT_EQ(VXIsDecoderBusyWithAdd(), 0);
+            EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(row.config ? &config : nullptr,
+                                                      row.pixels ? frame.data() : nullptr, row.width, 32, callback,
+                                                      1, force),
+                      -1)
+                << "force " << force << " place " << callerTookPlace;
+            EXPECT_EQ(DecodingQueue::ActiveQueuesCount(), 0);
+            EXPECT_EQ(VXProcessingTasksCount(), callerTookPlace && !force ? 1 : 0)
+                << "force " << force << " place " << callerTookPlace;
+            VXRemoveCPUTask();
+            EXPECT_EQ(VXProcessingTasksCount(), 0) << "force " << force << " place " << callerTookPlace;
+        }
+    }
+    EXPECT_TRUE(WaitForIdle());
+    EXPECT_EQ(fakes.processed.load(), 0);
+    EXPECT_EQ(calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedSubmission,
+                         ::testing::Values(RefusedRow{"no_configuration", false, true, 32, true},
+                                           RefusedRow{"no_pixels", true, false, 32, true},
+                                           RefusedRow{"zero_width", true, true, 0, true},
+                                           RefusedRow{"no_callback", true, true, 32, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A place belongs to the thread that took it: another thread's forced submission cannot
+// use it, giving a place back on a thread that holds none frees nobody's, and a thread
+// that ends with a place unused gives it back.
+TEST(AsyncRoad, TakenPlacesBelongToTheirThread) {
+    RoadFakes fakes;
+    AdmissionLimit limit(1);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    std::vector<uint8_t> frame = QueuedFrame(32, 32, 1);
+    Gate gate;
+    auto blocking = [&](std::vector<BaseResult>, int) { gate.Wait(); };
+
+    ASSERT_EQ(VXIsDecoderBusyWithAdd(), 0);
+    int other = 0;
+    std::thread([&] {
+        other = Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 1, true);
+        VXRemoveCPUTask();
+    }).join();
+    EXPECT_EQ(other, -1);
+    EXPECT_EQ(VXProcessingTasksCount(), 1);
+    ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 2, true), 0);
+    ASSERT_TRUE(gate.WaitForWaiting(1));
+    VXRemoveCPUTask();  // this thread's place went to the request
+    EXPECT_TRUE(Vexilon::IsDecoderBusy());
+    EXPECT_EQ(Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 3, false), -1);
+    gate.Open();
+    ASSERT_TRUE(WaitForIdle());
+
+    std::thread([] { EXPECT_EQ(VXIsDecoderBusyWithAdd(), 0); }).join();
+    EXPECT_EQ(VXProcessingTasksCount(), 0);
 }
 
 // A result callback that decodes synchronously on its own thread runs on the place its

@@ -208,10 +208,11 @@ TEST(Admission, ChecksAndCountsInOneStep) {
     EXPECT_EQ(VXIsDecoderBusyWithAdd(), 1);
     EXPECT_EQ(VXProcessingTasksCount(), 2);
     EXPECT_EQ(VXAddCPUTask(), 3);  // unconditional
-    EXPECT_EQ(VXRemoveCPUTask(), 2);
+    EXPECT_EQ(VXEndCPUTask(), 2);
     EXPECT_EQ(VXRemoveCPUTask(), 1);
     EXPECT_FALSE(Vexilon::IsDecoderBusy());
     EXPECT_EQ(VXRemoveCPUTask(), 0);
+    EXPECT_EQ(VXRemoveCPUTask(), 0);  // none of this thread's left: the count stays at 0
     EXPECT_EQ(Vexilon::GetLibVersion(), "1.2.6.0");
 }
 
