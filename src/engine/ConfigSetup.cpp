@@ -2,7 +2,6 @@
 // decoders' one-time tables, and the admission limit is set under the engine's
 // admission lock.
 #include <memory>
-#include <vector>
 
 #include "dotcode/VXFFT.h"
 #include "engine/Admission.h"
@@ -15,25 +14,15 @@ namespace NSVexilon {
 ConfigResponse CreateConfig() {
     Templates::InitTemplatesSets();
     VXFFTInitTables();
-    // The first configuration, every decoder enabled, is made once per process and
-    // kept registered (it serves DefaultConfig); it is never handed out. Each creation
-    // hands out a copy of it whose top-level settings are at their defaults. It is
-    // enabled before it is registered, so no look-up can watch it change.
-    bool madeNow = false;
-    static Config* const first = [&madeNow] {
-        std::unique_ptr<Config> made(new Config(Config::Unregistered{}));
-        std::vector<DecoderType> all;
-        for (int t = 0; t < kDecoderTypeCount; ++t) all.push_back(static_cast<DecoderType>(t));
-        made->SetEnabledDecoders(all);
-        ConfigRegistry::Register(made.get());
-        madeNow = true;
-        return made.release();
-    }();
-    std::unique_ptr<Config> copy = Config::UnregisteredCopy(*first);
-    // Every creation uses two handles, as when each built a first configuration of its
-    // own: after the first creation the handle before the copy's is left unissued.
-    ConfigRegistry::Register(copy.get(), madeNow ? 1 : 2);
-    return ConfigResponse(ConfigResponse::Success, "OK", copy.release());
+    // Made afresh for every creation: a starting configuration kept for copying would be
+    // reachable by handle, and whatever a caller did to it (a decoder disabled, the
+    // object deleted) would reach every later creation. It is complete before it is
+    // registered, so no look-up can watch it change.
+    std::unique_ptr<Config> made = Config::EveryDecoderEnabled();
+    // Two handles per creation, as when each built a starting configuration of its own
+    // first; the first of the two is never issued, so no look-up finds anything there.
+    ConfigRegistry::Register(made.get(), 2);
+    return ConfigResponse(ConfigResponse::Success, "OK", made.release());
 }
 
 ConfigResponse Config::Initialize() { return CreateConfig(); }

@@ -40,11 +40,10 @@ Config::Config(Unregistered) { FillDecoderConfigs(); }
 // source's handle leaves the source registered.
 Config::~Config() { ConfigRegistry::Unregister(handle, this); }
 
-std::unique_ptr<Config> Config::UnregisteredCopy(const Config& source) {
-    std::unique_ptr<Config> copy(new Config(Unregistered{}));
-    std::lock_guard<std::mutex> lock(source.settingsMutex);
-    copy->CopySubConfigs(source);
-    return copy;
+std::unique_ptr<Config> Config::EveryDecoderEnabled() {
+    std::unique_ptr<Config> made(new Config(Unregistered{}));
+    for (auto& kv : made->decoderConfigs) kv.second->enabled = true;
+    return made;
 }
 
 std::unique_ptr<Config> Config::Snapshot(const Config& source) {

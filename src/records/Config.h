@@ -62,12 +62,12 @@ class Config;
 class ConfigResponse;
 
 // Prepares the decoders' one-time tables and returns a new registered configuration
-// with every decoder enabled and its top-level settings at their defaults: a copy of
-// the first configuration, which the first creation of the process builds and
-// registers (and which is never handed out). Every creation uses two handles, so the
-// first configuration handed out has handle 2, the next 4, and so on; the handle
-// between two creations is never issued. Defined by the engine
-// (engine/ConfigSetup.cpp), which reaches the decoders.
+// with every decoder enabled and every other setting at the library's defaults, made
+// afresh each time: nothing a caller does to the configurations it was handed reaches
+// later ones. Every creation uses two handles, the first of which is never issued (no
+// look-up finds anything under it), so the first configuration handed out has handle
+// 2, the next 4, and so on. Defined by the engine (engine/ConfigSetup.cpp), which
+// reaches the decoders.
 ConfigResponse CreateConfig();
 
 class ConfigResponse {
@@ -137,10 +137,13 @@ public:
     // Initialize and SetGlobalOption are defined by the engine (engine/ConfigSetup.cpp):
     // creation prepares the decoders' tables, the admission limit is the engine's.
     static ConfigResponse Initialize();
-    // A new registered copy of the registered configuration with the lowest handle, or
-    // NotInitialised when none is registered.
+    // A new registered configuration with every decoder enabled and every other setting
+    // at the library's defaults (as Initialize makes, without preparing the decoders'
+    // tables), or NotInitialised while no configuration has been made yet.
     static ConfigResponse DefaultConfig();
     static Config* GetByHandle(int handle);
+    // The configuration registered under the handle, or null: for a handle never issued,
+    // one whose configuration was destroyed, and the handles creation skips.
     static int SetGlobalOption(VXGlobalOption option, int value);
     static int GetGlobalOption(VXGlobalOption option);
 
@@ -202,9 +205,9 @@ private:
     void FillDecoderConfigs();
     // Copies the sub-configurations of `other`; the caller holds other's lock.
     void CopySubConfigs(const Config& other);
-    // An unregistered configuration whose sub-configurations are copies of the
-    // source's, taken under the source's lock; top-level settings at their defaults.
-    static std::unique_ptr<Config> UnregisteredCopy(const Config& source);
+    // An unregistered configuration with every decoder enabled and every other setting
+    // at its default: what creation hands out.
+    static std::unique_ptr<Config> EveryDecoderEnabled();
 
     // Guards the sub-configurations, customOptions, lineSharpening and
     // regionOfInterest against the locking methods above and the copies requests

@@ -62,19 +62,14 @@ int Count() {
 
 namespace NSVexilon {
 
-// The copy is taken while the registry is locked, so the source cannot finish being
-// destroyed (its destructor unregisters it first) while it is copied.
+// Made afresh rather than copied from a registered configuration: every registered one
+// is some caller's, which it may have changed or may be destroying.
 ConfigResponse Config::DefaultConfig() {
-    std::unique_ptr<Config> copy;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> lock(r.mutex);
-        if (r.configs.empty())
-            return ConfigResponse(ConfigResponse::NotInitialised, "SDK not initialised properly", nullptr);
-        copy = UnregisteredCopy(*r.configs.begin()->second);
-    }
-    ConfigRegistry::Register(copy.get());
-    return ConfigResponse(ConfigResponse::Success, "OK", copy.release());
+    if (registry().counter.load() == 0)
+        return ConfigResponse(ConfigResponse::NotInitialised, "SDK not initialised properly", nullptr);
+    std::unique_ptr<Config> made = EveryDecoderEnabled();
+    ConfigRegistry::Register(made.get());
+    return ConfigResponse(ConfigResponse::Success, "OK", made.release());
 }
 
 Config* Config::GetByHandle(int handle) { return ConfigRegistry::Find(handle); }

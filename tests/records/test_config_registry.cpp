@@ -19,6 +19,7 @@ namespace {
 std::string CheckFirstInitialize() {
     std::string errors;
     if (Config::GetByHandle(1) != nullptr) errors += "handle 1 registered before any creation; ";
+    if (Config::DefaultConfig().GetResult() != ConfigResponse::NotInitialised) errors += "default before creation; ";
     ConfigResponse r = Config::Initialize();
     Config* c = r.GetConfig();
     if (r.GetResult() != ConfigResponse::Success) errors += "result not 0; ";
@@ -26,17 +27,15 @@ std::string CheckFirstInitialize() {
     if (c == nullptr) return errors + "no configuration";
     if (c->handle != 2) errors += "handle " + std::to_string(c->handle) + " instead of 2; ";
     if (c->GetEnabledDecoders().size() != 28) errors += "not all 28 symbologies enabled; ";
-    Config* hidden = Config::GetByHandle(1);
-    if (hidden == nullptr || hidden == c) errors += "handle 1 is not the hidden first configuration; ";
-    else if (hidden->GetEnabledDecoders().size() != 28) errors += "hidden configuration not fully enabled; ";
+    // Handle 1 went to the library's own starting configuration, which is never handed
+    // out, not even by a look-up.
+    if (Config::GetByHandle(1) != nullptr) errors += "handle 1 is found; ";
     if (Config::GetByHandle(2) != c) errors += "handle 2 not found; ";
     if (Config::GetByHandle(3) != nullptr) errors += "handle 3 exists; ";
     if (Config::GetByHandle(0) != nullptr || Config::GetByHandle(-7) != nullptr) errors += "unknown handle found; ";
-    // Later creations copy the same first configuration and build no other.
     ConfigResponse second = Config::Initialize();
     if (second.GetConfig() == nullptr || second.GetConfig()->handle != 4) errors += "second creation not handle 4; ";
-    if (Config::GetByHandle(1) != hidden) errors += "first configuration replaced; ";
-    if (Config::GetByHandle(3) != nullptr) errors += "a second first configuration was built; ";
+    if (Config::GetByHandle(1) != nullptr || Config::GetByHandle(3) != nullptr) errors += "a skipped handle is found; ";
     return errors;
 }
 
@@ -90,8 +89,8 @@ TEST(ConfigCreation, EveryCreationUsesTwoHandlesAndDefaultTopLevel) {
     EXPECT_EQ(b.GetConfig()->GetAvailableDecoders(), b.GetConfig()->GetEnabledDecoders());
 }
 
-// The first configuration is made once per process: creating and deleting
-// configurations leaves nothing behind in the registry, however often it is done.
+// Creating and deleting configurations leaves nothing behind in the registry, however
+// often it is done.
 TEST(ConfigCreation, CreatingAndDeletingLeavesTheRegistryAsItWas) {
     delete Config::Initialize().GetConfig();
     const int before = ConfigRegistry::Count();
@@ -105,7 +104,7 @@ TEST(ConfigCreation, CreatingAndDeletingLeavesTheRegistryAsItWas) {
     }
     EXPECT_EQ(ConfigRegistry::Count(), before);
     EXPECT_EQ(Config::GetByHandle(lastHandle), nullptr);
-    // The kept first configuration still serves DefaultConfig.
+    // DefaultConfig still serves, whatever was deleted.
     ConfigResponse d = Config::DefaultConfig();
     ASSERT_NE(d.GetConfig(), nullptr);
     EXPECT_EQ(ConfigRegistry::Count(), before + 1);
