@@ -13,6 +13,30 @@ NSVexilon::Rect VXClampRegionOfInterest(NSVexilon::Rect roi) {
     return roi;
 }
 
+namespace {
+
+// Cuts one side (start, extent) to 0..100: false when nothing of it lies inside. The
+// start only moves when it lies before 0, and the extent shrinks by as much, so a side
+// already inside keeps its exact values.
+bool ClipSide(float& start, float& extent) {
+    if (start < 0.0f) {
+        extent += start;
+        start = 0.0f;
+    }
+    return start < 100.0f && extent > 0.0f;
+}
+
+}  // namespace
+
+bool VXClipRegionOfInterest(const NSVexilon::Rect& in, NSVexilon::Rect& out) {
+    if (!std::isfinite(in.left) || !std::isfinite(in.top) || !std::isfinite(in.width) || !std::isfinite(in.height))
+        return false;
+    NSVexilon::Rect r = in;
+    if (!ClipSide(r.left, r.width) || !ClipSide(r.top, r.height)) return false;
+    out = VXClampRegionOfInterest(r);
+    return true;
+}
+
 NSVexilon::Rect VXSanitiseRegionOfInterest(const NSVexilon::Rect& roi) {
     const NSVexilon::Rect whole;
     auto finiteOr = [](float v, float fallback) { return std::isfinite(v) ? v : fallback; };

@@ -8,6 +8,17 @@
 
 namespace NSVexilon {
 
+namespace {
+
+void StoreRegion(const Rect& r, float* to) {
+    to[0] = r.left;
+    to[1] = r.top;
+    to[2] = r.width;
+    to[3] = r.height;
+}
+
+}  // namespace
+
 int SpecificConfig::SetLengthRange(int min, int max) {
     if (min < 0 || max < 0) throw std::invalid_argument("Length must be positive number");
     if (max >= min || min == 0 || max == 0) {
@@ -60,10 +71,17 @@ std::unique_ptr<Config> Config::Snapshot(const Config& source) {
     copy->enableVINRestrictions = source.enableVINRestrictions;
     copy->customOptions = source.customOptions;
     copy->formattingType = source.formattingType;
-    std::copy(source.regionOfInterest, source.regionOfInterest + 4, copy->regionOfInterest);
+    // The array may have been written directly: a region that SetRegionOfInterest would
+    // ignore leaves the decode on the last good one, as the setter leaves the array.
+    const float* roi = source.regionOfInterest;
+    Rect taken;
+    if (VXClipRegionOfInterest({roi[0], roi[1], roi[2], roi[3]}, taken)) StoreRegion(taken, source.lastGoodRegion);
+    std::copy(source.lastGoodRegion, source.lastGoodRegion + 4, copy->regionOfInterest);
+    std::copy(source.lastGoodRegion, source.lastGoodRegion + 4, copy->lastGoodRegion);
     copy->handle = source.handle;
     return copy;
 }
+
 
 void Config::CopySubConfigs(const Config& o) {
 #define VX_COPY_MEMBER(number, Name, member, display, family, scan, traits, minLength, fields) member = o.member;
@@ -184,12 +202,11 @@ std::string Config::GetTypeName(DecoderType type) const {
 }
 
 void Config::SetRegionOfInterest(float left, float top, float width, float height) {
-    const Rect r = VXClampRegionOfInterest({left, top, width, height});
+    Rect r;
+    if (!VXClipRegionOfInterest({left, top, width, height}, r)) return;
     std::lock_guard<std::mutex> lock(settingsMutex);
-    regionOfInterest[0] = r.left;
-    regionOfInterest[1] = r.top;
-    regionOfInterest[2] = r.width;
-    regionOfInterest[3] = r.height;
+    StoreRegion(r, lastGoodRegion);
+    StoreRegion(r, regionOfInterest);
 }
 
 void Config::GetRegionOfInterest(float& left, float& top, float& width, float& height) const {

@@ -131,7 +131,8 @@ public:
 
     // Private copy of every field (top-level settings included) for one decode request,
     // taken under the source's lock. It registers nothing, keeps the source's handle
-    // value, and its sub-configuration pointers lead into the copy.
+    // value, and its sub-configuration pointers lead into the copy. Its region of
+    // interest is the one the decode uses (see RegionOfInterest below).
     static std::unique_ptr<Config> Snapshot(const Config& source);
 
     // Initialize and SetGlobalOption are defined by the engine (engine/ConfigSetup.cpp):
@@ -141,9 +142,9 @@ public:
     // at the library's defaults (as Initialize makes, without preparing the decoders'
     // tables), or NotInitialised while no configuration has been made yet.
     static ConfigResponse DefaultConfig();
-    static Config* GetByHandle(int handle);
     // The configuration registered under the handle, or null: for a handle never issued,
     // one whose configuration was destroyed, and the handles creation skips.
+    static Config* GetByHandle(int handle);
     static int SetGlobalOption(VXGlobalOption option, int value);
     static int GetGlobalOption(VXGlobalOption option);
 
@@ -172,10 +173,22 @@ public:
     // 0 stored; -1 for an unknown type or a negative count, the count then unchanged.
     int SetExpectedCount(DecoderType type, int count);
     std::string GetTypeName(DecoderType type) const;
-    // The live array, read and written without the lock (see above).
-    float* RegionOfInterest() { return regionOfInterest; }
+    // The region of interest, in percent of the frame: left, top, width, height.
+    // SetRegionOfInterest stores the part of the region that lies inside the frame (0
+    // to 100 both ways), no smaller than 1 a side and starting at most at 99 (so a
+    // sliver along the right or bottom edge becomes that edge's last percent). A region
+    // with a value that is not finite (NaN, infinite), or with no area inside the frame
+    // (a width or height of 0 or less, or lying wholly beyond an edge), is ignored: the
+    // configuration keeps the region it had.
     void SetRegionOfInterest(float left, float top, float width, float height);
+    // The four values of the array below, as they are.
     void GetRegionOfInterest(float& left, float& top, float& width, float& height) const;
+    // The live array, read and written without the lock (see above). Each decode takes
+    // the region from it by the rule of SetRegionOfInterest: a region written here that
+    // is not finite or has no area inside the frame is not used, the decode keeps to the
+    // last region that SetRegionOfInterest stored or an earlier decode took from here
+    // (the whole frame for a new configuration); the array keeps what was written.
+    float* RegionOfInterest() { return regionOfInterest; }
 
     int decodingSpeed = Normal;
     std::string encodingCharacterSet;
@@ -209,10 +222,13 @@ private:
     // at its default: what creation hands out.
     static std::unique_ptr<Config> EveryDecoderEnabled();
 
-    // Guards the sub-configurations, customOptions, lineSharpening and
-    // regionOfInterest against the locking methods above and the copies requests
-    // take. Held only briefly; no other lock is taken while it is held.
+    // Guards the sub-configurations, customOptions, lineSharpening,
+    // regionOfInterest and lastGoodRegion against the locking methods above and the
+    // copies requests take. Held only briefly; no other lock is taken while it is held.
     mutable std::mutex settingsMutex;
+    // The region decodes fall back to when the array holds one that cannot be used: the
+    // last one taken, by SetRegionOfInterest or by a request's copy.
+    mutable float lastGoodRegion[4] = {0.0f, 0.0f, 100.0f, 100.0f};
 };
 
 }  // namespace NSVexilon

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -179,6 +180,73 @@ INSTANTIATE_TEST_SUITE_P(Rows, FrameRegionOfInterest,
                                            RoiRow{{NAN, 10, INFINITY, -INFINITY}, {0, 10, 100, 90}},
                                            RoiRow{{20, 30, 90, 90}, {20, 30, 80, 70}}),
     [](const auto& info) { const float* v = info.param.in; return RowName(v[0], " ", v[1], " ", v[2], " ", v[3]); });
+
+// Records the region of interest each frame reaches preprocessing with (sides that are
+// multiples of 128 carry it unscaled).
+struct RegionSeen : RoadFakes {
+    float roi[4] = {-1, -1, -1, -1};
+    VXImageProcessingResult* Preprocess(VXImage* frame, int gpu, Config* config) override {
+        std::copy(frame->roi, frame->roi + 4, roi);
+        return RoadFakes::Preprocess(frame, gpu, config);
+    }
+    std::vector<float> Decode(Config& config) {
+        std::vector<uint8_t> pixels = Frame(128, 128, 1);
+        Vexilon::DecodeImageMemory(&config, pixels.data(), 128, 128);
+        return std::vector<float>(roi, roi + 4);
+    }
+};
+
+struct RegionRow {
+    float in[4];
+    std::vector<float> used;
+};
+
+void PrintTo(const RegionRow& r, std::ostream* os) {
+    *os << r.in[0] << " " << r.in[1] << " " << r.in[2] << " " << r.in[3];
+}
+
+class DecodeRegionOfInterest : public ::testing::TestWithParam<RegionRow> {};
+
+// Set through SetRegionOfInterest or written straight into RegionOfInterest(), a region
+// reaches the decode the same way: one that is not finite or has no area inside the
+// frame leaves the region before it, one partly outside is clipped.
+TEST_P(DecodeRegionOfInterest, IsTheSameWhicheverWayItIsSet) {
+    const RegionRow row = GetParam();
+    for (const bool direct : {false, true}) {
+        RegionSeen fakes;
+        Config config;
+        config.Enable(NSVexilon::Datamatrix);
+        config.SetRegionOfInterest(10, 20, 30, 40);
+        if (direct) std::copy(row.in, row.in + 4, config.RegionOfInterest());
+        else config.SetRegionOfInterest(row.in[0], row.in[1], row.in[2], row.in[3]);
+        EXPECT_EQ(fakes.Decode(config), row.used) << (direct ? "written into the array" : "set");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DecodeRegionOfInterest,
+                         ::testing::Values(RegionRow{{NAN, 0, 50, 50}, {10, 20, 30, 40}},
+                                           RegionRow{{0, 0, INFINITY, 50}, {10, 20, 30, 40}},
+                                           RegionRow{{10, 10, 0, 50}, {10, 20, 30, 40}},
+                                           RegionRow{{120, -5, 50, 0}, {10, 20, 30, 40}},
+                                           RegionRow{{-5, 10, 50, 20}, {0, 10, 45, 20}},
+                                           RegionRow{{5, 5, 50, 50}, {5, 5, 50, 50}}),
+                         NameRowsByPrint());
+
+// Without a region set before, an unusable one written into the array decodes the whole
+// frame; after a good one has been written and decoded with, that one stays in use.
+TEST(SyncRoad, UnusableRegionInTheArrayFallsBackToTheLastGoodOne) {
+    RegionSeen fakes;
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    float* roi = config.RegionOfInterest();
+    roi[2] = NAN;
+    EXPECT_EQ(fakes.Decode(config), (std::vector<float>{0, 0, 100, 100}));
+    const float good[4] = {20, 25, 30, 35};
+    std::copy(good, good + 4, roi);
+    EXPECT_EQ(fakes.Decode(config), (std::vector<float>{20, 25, 30, 35}));
+    roi[0] = -INFINITY;
+    EXPECT_EQ(fakes.Decode(config), (std::vector<float>{20, 25, 30, 35}));
+}
 
 TEST(Offsets, CroppedWorkingImageMovesEveryPoint) {
     VXImage image;

@@ -32,11 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config->lineSharpening = in.lineSharpening;
     config->upcEanDeblur = in.upcEanDeblur;
     config->qrConfig.multiPartMerge = in.multiPartMerge;
-    if (in.useRegion) {
-        config->SetRegionOfInterest(in.region[0], in.region[1], in.region[2], in.region[3]);
-    } else {
-        config->SetRegionOfInterest(0.0f, 0.0f, 100.0f, 100.0f);
-    }
+    // The whole frame first: a region the configuration ignores must not leave the
+    // previous input's in place, or an input would not replay alone.
+    config->SetRegionOfInterest(0.0f, 0.0f, 100.0f, 100.0f);
+    if (in.useRegion) config->SetRegionOfInterest(in.region[0], in.region[1], in.region[2], in.region[3]);
     Vexilon::DecodeImageMemory(config, in.pixels.data(), in.width, in.height);
     return 0;
 }

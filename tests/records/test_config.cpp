@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -241,20 +242,39 @@ void PrintTo(const RoiRow& r, std::ostream* os) {
 
 class RegionOfInterest : public ::testing::TestWithParam<RoiRow> {};
 
-TEST_P(RegionOfInterest, IsClampedIntoTheFrame) {
+// A region with area inside the frame is clipped to it (and held to the smallest region,
+// 1 percent a side, starting at most at 99); any other region leaves the one before.
+TEST_P(RegionOfInterest, IsClippedToTheFrameOrKept) {
     const RoiRow row = GetParam();
     Config c;
+    c.SetRegionOfInterest(5, 6, 70, 80);
     c.SetRegionOfInterest(row.in[0], row.in[1], row.in[2], row.in[3]);
-    const float* roi = c.RegionOfInterest();
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(roi[i], row.out[i]) << "value " << i;
+    float got[4];
+    c.GetRegionOfInterest(got[0], got[1], got[2], got[3]);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(got[i], row.out[i]) << "value " << i;
+        EXPECT_EQ(c.RegionOfInterest()[i], got[i]) << "value " << i;
+    }
 }
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr RoiRow Kept(float l, float t, float w, float h) { return RoiRow{{l, t, w, h}, {5, 6, 70, 80}}; }
+
 INSTANTIATE_TEST_SUITE_P(Config, RegionOfInterest,
-                         ::testing::Values(RoiRow{{-5, 150, 0.5f, 40}, {0, 99, 1, 1}},
-                                           RoiRow{{10, 20, 30, 40}, {10, 20, 30, 40}},
-                                           RoiRow{{60, 70, 50, 50}, {60, 70, 40, 30}},
+                         ::testing::Values(RoiRow{{10, 20, 30, 40}, {10, 20, 30, 40}},
                                            RoiRow{{0, 0, 100, 100}, {0, 0, 100, 100}},
-                                           RoiRow{{99.5f, 0, -3, 200}, {99, 0, 1, 100}}),
+                                           RoiRow{{60, 70, 50, 50}, {60, 70, 40, 30}},
+                                           RoiRow{{-5, 10, 50, 20}, {0, 10, 45, 20}},
+                                           RoiRow{{10, -30, 20, 50}, {10, 0, 20, 20}},
+                                           RoiRow{{99.5f, 0, 3, 200}, {99, 0, 1, 100}},
+                                           RoiRow{{50, 50, 0.25f, 0.25f}, {50, 50, 1, 1}},
+                                           // Not finite, or no area inside the frame.
+                                           Kept(kNaN, 10, 20, 20), Kept(10, 10, kInf, 20),
+                                           Kept(-kInf, 0, kInf, 100), Kept(10, 10, 0, 20),
+                                           Kept(10, 10, 20, -5), Kept(150, 150, 10, 10),
+                                           Kept(100, 0, 10, 10), Kept(-10, 0, 10, 50),
+                                           Kept(-5, 150, 0.5f, 40)),
     NameRowsByPrint());
 
 // Whatever the name, the setter's answer and the stored options agree: stored and 0.

@@ -286,6 +286,11 @@ public final class Vexilon {
         public boolean enableMisshaped1D;
         public boolean enableVINRestrictions;
         public FormattingType formattingType = FormattingType.NoFormatting;
+        /**
+         * In percent of the frame. The native side uses the part inside the frame (at
+         * least 1 percent a side); a region with a value that is not finite or with no
+         * area inside the frame is ignored, and the region used before stays in use.
+         */
         public VXRect regionOfInterest;
 
         public AztecConfig Aztec;

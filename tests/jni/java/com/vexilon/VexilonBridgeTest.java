@@ -145,7 +145,7 @@ public final class VexilonBridgeTest {
         c.QR.maximumLength = 30;
         c.Ean13.typeName = "renamed";
         c.Ean13.decoderType = Vexilon.DecoderType.Aztec;
-        c.regionOfInterest = new Vexilon.VXRect(120, -5, 50, 0);
+        c.regionOfInterest = new Vexilon.VXRect(-5, 90, 50, 30);
         Vexilon.SetCustomOption(c, "line_sharpening", 2);
 
         Map<String, String> n = nativeConfig(c.handle);
@@ -159,11 +159,15 @@ public final class VexilonBridgeTest {
             {"QR.multiPartMerge", "1"}, {"Datamatrix.dpmMode", "1"}, {"UpcE.expandToUPCA", "0"},
             {"UpcE1.expandToUPCA", "1"}, {"ITF14.minimumLength", "0"}, {"ITF14.maximumLength", "0"},
             {"QR.maximumLength", "0"}, {"Ean13.type", "13"}, {"Ean13.enabled", "1"},
-            // Clamped natively: left and top to 0..99, sides to at least 1 and inside.
-            {"regionOfInterest", "99,0,1,1"},
+            // Clipped natively to the frame.
+            {"regionOfInterest", "0,90,45,10"},
         };
         for (String[] row : expected) checkEquals(row[1], n.get(row[0]), "native " + row[0]);
-        check(c.regionOfInterest.left == 120 && c.regionOfInterest.height == 0, "Java keeps the unclamped region");
+        check(c.regionOfInterest.left == -5 && c.regionOfInterest.height == 30, "Java keeps the unclipped region");
+        // A region with no area inside the frame leaves the native one as it was.
+        c.regionOfInterest = new Vexilon.VXRect(120, -5, 50, 0);
+        Vexilon.SetCustomOption(c, "line_sharpening", 2);
+        checkEquals("0,90,45,10", nativeConfig(c.handle).get("regionOfInterest"), "region outside the frame");
         checkEquals("renamed", c.Ean13.typeName, "Java keeps its type name");
 
         checkEquals(null, HostSupport.nativeConfig(9999), "no configuration under 9999");
