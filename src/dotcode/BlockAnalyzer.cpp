@@ -70,6 +70,25 @@ float PeakDotSize(const std::vector<VXDot>& found, int kind) {
     return peak;
 }
 
+// The automatic threshold search's candidates around the mid-range t0 of a grey range
+// lo..hi: t0, then 12, 24 and 36 levels above and below it while inside the range.
+struct Candidates {
+    std::array<int, 1 + 2 * kMaxThresholdSteps> values{};
+    size_t count = 0;
+    void Add(int t) { values[count++] = t; }
+    bool Holds(int t) const { return std::find(values.begin(), values.begin() + count, t) != values.begin() + count; }
+};
+
+Candidates CandidateThresholds(int t0, int lo, int hi) {
+    Candidates c;
+    c.Add(t0);
+    for (int k = 1; k <= kMaxThresholdSteps; ++k) {
+        if (t0 + k * kThresholdStep < hi) c.Add(t0 + k * kThresholdStep);
+        if (t0 - k * kThresholdStep > lo) c.Add(t0 - k * kThresholdStep);
+    }
+    return c;
+}
+
 }  // namespace
 
 void BlockAnalyzer::GetThresholds() {
@@ -88,15 +107,6 @@ void BlockAnalyzer::GetGreyRange() {
 
 int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config) {
     if (!Readable(image)) return static_cast<int>(dots.size());
-    const int t0 = thresholds[1], lo = thresholds[2], hi = thresholds[3];
-    std::array<int, 1 + 2 * kMaxThresholdSteps> candidates{};
-    size_t count = 0;
-    candidates[count++] = t0;
-    for (int k = 1; k <= kMaxThresholdSteps; ++k) {
-        if (t0 + k * kThresholdStep < hi) candidates[count++] = t0 + k * kThresholdStep;
-        if (t0 - k * kThresholdStep > lo) candidates[count++] = t0 - k * kThresholdStep;
-    }
-
     // Dark pixels under each candidate, over the block clipped to the image (to the
     // frame, when its edge bounds the dots).
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
@@ -129,26 +139,45 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
                                  (static_cast<long long>(std::min(y1, image->height - 1)) - cy0 + 1) -
                              onFrame;
     const long long total = onFrame + std::max(beyond, 0LL);
-    std::array<long long, 1 + 2 * kMaxThresholdSteps> dark{};
-    for (size_t i = 0; i < count; ++i) dark[i] = below[std::clamp(candidates[i], 0, 256)];
 
     float best = 0.0f;
-    int bestThreshold = t0;
+    int bestThreshold = thresholds[1];
     std::vector<VXDot> bestDots;
-    for (size_t i = 0; i < count; ++i) {
-        const float f = static_cast<float>(dark[i]) / static_cast<float>(onFrame);
-        const long long fewer = f <= 0.5f ? dark[i] : onFrame - dark[i];
-        const float minority =
-            beyond > 0 ? static_cast<float>(fewer) / static_cast<float>(total) : (f <= 0.5f ? f : 1.0f - f);
-        if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
-        config.thresholds = {candidates[i]};
-        config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity
-        GetDots(detector, config);
-        if (dotScore > best) {
-            best = dotScore;
-            bestThreshold = candidates[i];
-            bestDots = dots;
+    // The candidates around the mid-range of the sampled grey range first.
+    const Candidates sampled = CandidateThresholds(thresholds[1], thresholds[2], thresholds[3]);
+    auto search = [&](const Candidates& candidates, const Candidates* done) {
+        for (size_t i = 0; i < candidates.count; ++i) {
+            const int t = candidates.values[i];
+            if (done != nullptr && done->Holds(t)) continue;
+            const long long dark = below[std::clamp(t, 0, 256)];
+            const float f = static_cast<float>(dark) / static_cast<float>(onFrame);
+            const long long fewer = f <= 0.5f ? dark : onFrame - dark;
+            const float minority =
+                beyond > 0 ? static_cast<float>(fewer) / static_cast<float>(total) : (f <= 0.5f ? f : 1.0f - f);
+            if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
+            config.thresholds = {t};
+            config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity
+            GetDots(detector, config);
+            if (dotScore > best) {
+                best = dotScore;
+                bestThreshold = t;
+                bestDots = dots;
+            }
         }
+    };
+    search(sampled, nullptr);
+    // The grey range comes from every fourth pixel of every fourth row: dots a few
+    // pixels wide on a lattice of four pixels can fall between those samples all over a
+    // block, and the range is then the background's alone (its mid-range at the edge of
+    // the block's greys, where no threshold separates the dots). When the sampled range
+    // gave no dots and every sample lay on one side of the mid-range of all the block's
+    // pixels, the candidates around that mid-range are tried as well.
+    if (best <= 0.0f) {
+        int lo = 0, hi = 255;
+        while (lo < 255 && below[lo + 1] == 0) ++lo;
+        while (hi > 0 && below[hi] == onFrame) --hi;
+        const int mid = (lo + hi) / 2;
+        if (mid < thresholds[2] || mid > thresholds[3]) search(CandidateThresholds(mid, lo, hi), &sampled);
     }
     if (best > 0.0f) {
         config.thresholds = {bestThreshold};

@@ -36,6 +36,8 @@ struct BlockAnalyzer {
     void GetGreyRange();
     // Tries thresholds around the mid-range whose minority share of the block could be
     // dots and keeps the detection with the highest dotScore; returns the dots kept.
+    // When those give no dots and the sampled range missed one side of the block's
+    // greys, thresholds around the mid-range of all its pixels are tried too.
     int GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config);
     // One detection over the block with the configuration's thresholds; returns the dots
     // kept (0 when fewer than 4).

@@ -87,3 +87,8 @@ GreyImage Render(const ModuleMatrix& matrix, const RenderOptions& options = Rend
 // Debugging aids: write the image as binary PGM or as PNG; false on failure.
 bool WritePgm(const std::string& path, const GreyImage& image);
 bool WritePng(const std::string& path, const GreyImage& image);
+
+// Loads tests/data/images/<name>.png (as a generator drew it) as grey, colour mapped to
+// its luminance; an empty image (width 0) when it cannot be read. The symbol's corners
+// and transform are not known.
+GreyImage LoadImageFixture(const std::string& name);
