@@ -66,8 +66,7 @@ class ConfigResponse;
 // afresh each time: nothing a caller does to the configurations it was handed reaches
 // later ones. Every creation uses two handles, the first of which is never issued (no
 // look-up finds anything under it), so the first configuration handed out has handle
-// 2, the next 4, and so on. Defined by the engine (engine/ConfigSetup.cpp), which
-// reaches the decoders.
+// 2, the next 4, and so on. Defined by the engine, which reaches the decoders.
 ConfigResponse CreateConfig();
 
 class ConfigResponse {
@@ -135,8 +134,8 @@ public:
     // interest is the one the decode uses (see RegionOfInterest below).
     static std::unique_ptr<Config> Snapshot(const Config& source);
 
-    // Initialize and SetGlobalOption are defined by the engine (engine/ConfigSetup.cpp):
-    // creation prepares the decoders' tables, the admission limit is the engine's.
+    // Initialize and SetGlobalOption are defined by the engine: creation prepares the
+    // decoders' tables, the admission limit is the engine's.
     static ConfigResponse Initialize();
     // A new registered configuration with every decoder enabled and every other setting
     // at the library's defaults (as Initialize makes, without preparing the decoders'

@@ -36,15 +36,16 @@ endif()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/install)
 
-# Every header an installed header names (in an include or a comment) is one the
-# install holds, under the name a caller includes it by.
+# Every file an installed header names (in an include or a comment: a header, or a
+# source file a comment points a reader to) is one the install holds, under the name a
+# caller includes it by.
 file(GLOB installed_headers ${WORK_DIR}/install/include/vexilon/*.h)
 if(NOT installed_headers)
   message(FATAL_ERROR "no headers under ${WORK_DIR}/install/include/vexilon")
 endif()
 foreach(header IN LISTS installed_headers)
   file(READ ${header} text)
-  string(REGEX MATCHALL "[A-Za-z0-9_]+/[A-Za-z0-9_]+\\.h" named "${text}")
+  string(REGEX MATCHALL "[A-Za-z0-9_]+/[A-Za-z0-9_]+\\.(hpp|h|cpp|cc|c)" named "${text}")
   foreach(path IN LISTS named)
     if(NOT EXISTS ${WORK_DIR}/install/include/${path})
       message(FATAL_ERROR "${header} names ${path}, which the install does not hold")
