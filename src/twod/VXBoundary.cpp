@@ -58,7 +58,23 @@ constexpr float kClockRunSpread = 2.5f;
 // the middle one of this many places along it.
 constexpr float kMaxBarShare = 0.25f;
 constexpr int kBarProbes = 7;
+// Across the symbol's data, a bar is also judged a pixel in from each of its ends.
+constexpr int kBarEndInset = 1;
 constexpr int kMinBarLimit = 24;  // pixels: a square still growing is judged from this width on
+
+// A side stopped on a row of light modules is pushed across it up to this many times
+// the width of the bars it crosses, and a pixel (a bar's edge pixels, between its
+// colour and the ground's, may count as neither). The bars may lie beyond the side's
+// ends by up to kBeyondEndShare of its length (kBeyondStartShare for a side of the
+// start square, which lies about the symbol's middle). Rows are sampled about every
+// pixel, over sides up to kMaxRowLength pixels (longer ones are not pushed); a row's
+// middle, from kClearMiddleFrom of its length off each end, must be clear.
+constexpr float kAcrossBarWidths = 2.0f;
+constexpr float kBeyondEndShare = 1.0f / 3.0f;
+constexpr float kBeyondStartShare = 1.5f;
+constexpr float kClearMiddleFrom = 0.3f;
+constexpr int kMaxRowSamples = 4096;
+constexpr float kMaxRowLength = 4095.0f;
 
 // What a grown square's side shows of the frame's outermost pixels along it: Open when
 // it is not on the frame's edge, else Solid, Clock or Neither.
@@ -94,8 +110,13 @@ EdgeSide Classify(const std::vector<uint8_t>& symbol) {
 // Neither. A solid bar is a symbol's outer row of modules, thin beside the square (the
 // ground of a picture, a dark border, is not); a square still `grown` less than a few
 // bars wide is not judged by it. Open (not on the frame's edge) for any other side.
+// The middle place may find the modules next to the bar, the symbol's data, of its
+// colour (at most places they may be): with `acrossData`, a bar thick there but thin
+// at one of its ends is noted, or taken for Solid when applied. At one end of each of a
+// Data Matrix symbol's solid bars a clock track meets it, whose module next to the
+// bar is of the other colour (at the other end the bar meets the other bar).
 EdgeSide SideOnFrameEdge(const VXPoint* corners, int k, const VXImage* image, int threshold, int polarity,
-                         bool grown) {
+                         bool grown, VXGrowthAcrossData* acrossData) {
     const VXPoint a = corners[k], b = corners[(k + 1) % 4];
     const int columns = VXFrameColumns(image), rows = VXFrameRows(image);
     const float right = static_cast<float>(columns) - 0.5f, bottom = static_cast<float>(rows) - 0.5f;
@@ -132,26 +153,34 @@ EdgeSide SideOnFrameEdge(const VXPoint* corners, int k, const VXImage* image, in
     const int limit = std::min(static_cast<int>(across * kMaxBarShare) + 1, (column ? columns : rows) - 1);
     // While the square still grows its width may be a small part of the symbol's.
     if (!grown && limit < kMinBarLimit) return side;
-    int depths[kBarProbes];
-    for (int p = 0; p < kBarProbes; ++p) {
-        const int along = first + (end - first) * (2 * p + 1) / (2 * kBarProbes);
+    // How far in the symbol's colour reaches at pixel `along` the edge.
+    auto depthAlong = [&](int along) {
         int depth = 0;
         while (depth < limit && symbolColour(along, depth) != 0) ++depth;
-        depths[p] = depth;
-    }
+        return depth;
+    };
+    int depths[kBarProbes];
+    for (int p = 0; p < kBarProbes; ++p) depths[p] = depthAlong(first + (end - first) * (2 * p + 1) / (2 * kBarProbes));
     std::nth_element(depths, depths + kBarProbes / 2, depths + kBarProbes);
-    return depths[kBarProbes / 2] < limit ? EdgeSide::Solid : EdgeSide::Neither;
+    if (depths[kBarProbes / 2] < limit) return EdgeSide::Solid;
+    if (acrossData == nullptr) return EdgeSide::Neither;
+    if (!(depthAlong(first + kBarEndInset) < limit || depthAlong(end - kBarEndInset) < limit))
+        return EdgeSide::Neither;
+    if (acrossData->applied) return EdgeSide::Solid;
+    acrossData->differs = true;
+    return EdgeSide::Neither;
 }
 
 // Every side of a grown square that the frame's edge closed lies, over its whole
 // length, on a solid bar or a clock track, and a square the frame's edge closes on all
 // four sides has its solid bars side by side (the L) and its clock tracks opposite
 // them.
-bool FrameClosesOnOuterModules(const VXPoint* corners, const VXImage* image, int threshold, int polarity) {
+bool FrameClosesOnOuterModules(const VXPoint* corners, const VXImage* image, int threshold, int polarity,
+                               VXGrowthAcrossData* across) {
     EdgeSide sides[4];
     bool open = false;
     for (int k = 0; k < 4; ++k) {
-        sides[k] = SideOnFrameEdge(corners, k, image, threshold, polarity, true);
+        sides[k] = SideOnFrameEdge(corners, k, image, threshold, polarity, true, across);
         if (sides[k] == EdgeSide::Neither) return false;
         open = open || sides[k] == EdgeSide::Open;
     }
@@ -174,17 +203,31 @@ int GrowthStep(int speed) {
 // The square being grown: its corners and the two growth directions.
 class Growth {
 public:
-    Growth(VXImage* image, VXRegion* region, int threshold, int polarity, int step)
+    Growth(VXImage* image, VXRegion* region, int threshold, int polarity, int step, VXGrowthAcrossData* across)
         : image_(image),
           region_(region),
           threshold_(threshold),
           polarity_(polarity),
           step_(step),
+          across_(across),
           reach_(0.5f + static_cast<float>(step)),
           right_(static_cast<float>(VXFrameColumns(image)) - 1.0f + reach_),
           bottom_(static_cast<float>(VXFrameRows(image)) - 1.0f + reach_) {}
 
     VXPoint corners[4];
+
+    VXGrowthAcrossData* AcrossData() const { return across_; }
+
+    // Whether the side between corners i and j would be pushed along d across a light
+    // row. Whether a side of the start square would move at all: across a row whose
+    // bars lie beyond its ends by up to one and a half times its length (the start
+    // square lies about the middle of the symbol, a quarter of its side across).
+    bool CanCross(int i, int j, VXPoint d) const {
+        return AcrossLightRow(corners[i], corners[j], d, kBeyondEndShare) > 0;
+    }
+    bool CanGrow(int i, int j, VXPoint d) const {
+        return Touches(corners[i], corners[j]) || AcrossLightRow(corners[i], corners[j], d, kBeyondStartShare) > 0;
+    }
 
     // Symbol pixels on the segment: the side has not reached the quiet zone yet. Beyond
     // the frame lies the symbol's margin: a side there touches nothing.
@@ -217,7 +260,14 @@ public:
         const float sy = d.y * static_cast<float>(step_);
         *moved = false;
         for (int tests = 1; InImage(a) && InImage(b); ++tests) {
-            if (!Touches(a, b)) break;
+            if (!Touches(a, b)) {
+                const int across =
+                    across_ != nullptr && across_->applied ? AcrossLightRow(a, b, d, kBeyondEndShare) : 0;
+                if (across == 0) break;
+                Move(a, b, d.x * static_cast<float>(across), d.y * static_cast<float>(across));
+                *moved = true;
+                continue;
+            }
             Move(a, b, sx, sy);
             *moved = true;
             if (tests >= kFirstRegionTest && (tests - kFirstRegionTest) % kRegionTestEvery == 0 &&
@@ -236,10 +286,92 @@ public:
         // Closed by the frame's edge: only on the outer modules of a symbol flush with
         // it. A side that ran to the frame's edge through anything else (a ground, a
         // picture) does not close there: the symbol's colour runs on off the frame.
-        return SideOnFrameEdge(corners, i, image_, threshold_, polarity_, false) != EdgeSide::Neither;
+        return SideOnFrameEdge(corners, i, image_, threshold_, polarity_, false, across_) != EdgeSide::Neither;
     }
 
 private:
+    // A side a-b that stopped on a row of modules light but for the bars it crosses at
+    // its ends: the whole pixels along d (a unit vector) to the first line beyond that
+    // touches the symbol, every line before it still meeting bars at its ends only and
+    // none further than twice their width and a pixel; 0 when there is none. A margin
+    // meets nothing, the frame's edge neither: a side there is never moved.
+    int AcrossLightRow(VXPoint a, VXPoint b, VXPoint d, float beyondShare) const {
+        const float width = EndBarsWidth(a, b, beyondShare);
+        const int reach = width > 0.0f ? static_cast<int>(kAcrossBarWidths * width) + 1 : 0;
+        for (int k = 1; k <= reach; ++k) {
+            const VXPoint fa = VXMakePoint(a.x + d.x * static_cast<float>(k), a.y + d.y * static_cast<float>(k));
+            const VXPoint fb = VXMakePoint(b.x + d.x * static_cast<float>(k), b.y + d.y * static_cast<float>(k));
+            if (!InImage(fa) || !InImage(fb)) return 0;
+            if (Touches(fa, fb)) return k;
+            if (!(EndBarsWidth(fa, fb, beyondShare) > 0.0f)) return 0;
+        }
+        return 0;
+    }
+
+    // The widest run of the symbol's colour along a-b, in pixels, when every such run
+    // lies at an end of the segment: at most one at each, beyond the end (within
+    // `beyondShare` of the segment's length: a crossing bar that a neighbouring side,
+    // stopped on a light row of its own, keeps beyond the corner) or no further in from
+    // it than its own width and the growth's step; 0 when there is none, or one lies
+    // elsewhere.
+    // The middle of the segment, which no bar reaches on a row the growth stopped on
+    // (a tenth of its samples at most are of the symbol's colour), is tested clear as
+    // the growth tests a side; the rest is read about every pixel, the nearest pixel's,
+    // and beyond the frame is of neither colour.
+    float EndBarsWidth(VXPoint a, VXPoint b, float beyondShare) const {
+        const float length = VXDistanceBetweenTwoPoints(a, b);
+        if (!(length >= 1.0f) || length > kMaxRowLength) return 0.0f;
+        const VXPoint m1 = VXMakePoint(a.x + kClearMiddleFrom * (b.x - a.x), a.y + kClearMiddleFrom * (b.y - a.y));
+        const VXPoint m2 = VXMakePoint(b.x + kClearMiddleFrom * (a.x - b.x), b.y + kClearMiddleFrom * (a.y - b.y));
+        if (VXLineHasBlacksInFrame(m1, m2, image_, static_cast<unsigned char>(threshold_), 0.0f, 1, polarity_, nullptr,
+                                   nullptr) != 0)
+            return 0.0f;
+        const float beyond = length * beyondShare;
+        const float total = length + 2.0f * beyond;
+        const int n = std::min(static_cast<int>(total) + 1, kMaxRowSamples);
+        const float spacing = total / static_cast<float>(n - 1);
+        const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+        // Sample i lies at `origin` + i steps, pixel-index coordinates moved by half a
+        // pixel so that truncation finds the nearest pixel.
+        const float originX = a.x - ux * beyond + 0.5f, originY = a.y - uy * beyond + 0.5f;
+        const float sx = ux * spacing, sy = uy * spacing;
+        const float columns = static_cast<float>(VXFrameColumns(image_));
+        const float rows = static_cast<float>(VXFrameRows(image_));
+        // The one run of the symbol's colour among samples [from, to), as its first
+        // sample and its length (0 for none); false when there are more.
+        auto onlyRun = [&](int from, int to, int* begin, int* run) {
+            *run = 0;
+            float x = originX + sx * static_cast<float>(from), y = originY + sy * static_cast<float>(from);
+            bool inRun = false;
+            for (int i = from; i < to; ++i, x += sx, y += sy) {
+                bool member = false;
+                if (x >= 0.0f && x < columns && y >= 0.0f && y < rows) {
+                    const int v = image_->rows[static_cast<int>(y)][static_cast<int>(x)];
+                    member = polarity_ == 0 ? v < threshold_ : v > threshold_;
+                }
+                if (member && !inRun) {
+                    if (*run > 0) return false;
+                    *begin = i;
+                }
+                if (member) ++*run;
+                inRun = member;
+            }
+            return true;
+        };
+        // The segment's ends and its middle's, as sample indices, and how far in from an
+        // end a run may lie.
+        const float start = beyond / spacing, end = (beyond + length) / spacing;
+        const int middleFrom = static_cast<int>((beyond + kClearMiddleFrom * length) / spacing);
+        const int middleTo = static_cast<int>(std::ceil((beyond + (1.0f - kClearMiddleFrom) * length) / spacing));
+        const float slack = static_cast<float>(step_ + 1) / spacing;
+        int begin = 0, first = 0, last = 0;
+        if (!onlyRun(0, middleFrom, &begin, &first)) return 0.0f;
+        if (first > 0 && static_cast<float>(begin) > start + static_cast<float>(first) + slack) return 0.0f;
+        if (!onlyRun(middleTo, n, &begin, &last)) return 0.0f;
+        if (last > 0 && static_cast<float>(begin + last - 1) < end - static_cast<float>(last) - slack) return 0.0f;
+        return static_cast<float>(std::max(first, last)) * spacing;
+    }
+
     static void Move(VXPoint& a, VXPoint& b, float dx, float dy) {
         a.x += dx;
         a.y += dy;
@@ -252,6 +384,7 @@ private:
     int threshold_;
     int polarity_;
     int step_;
+    VXGrowthAcrossData* across_;
     // Where InImage ends, worked out once.
     float reach_;
     float right_;
@@ -273,17 +406,39 @@ bool GrowSquare(Growth& g, const VXPoint* start, VXImage* image, float angle) {
 
     // Every pass that moves a side moves it by at least a pixel net of the back-off,
     // and no side may go more than a step beyond the image, so the passes end.
+    VXGrowthAcrossData* across = g.AcrossData();
+    bool everMoved[4] = {false, false, false, false};
     for (bool firstPass = true;; firstPass = false) {
         bool anyMoved = false;
         bool allMoved = true;
-        for (const auto& s : sides) {
-            bool moved = false;
-            if (!g.GrowSide(s.i, s.j, s.d, &moved)) return false;
-            anyMoved = anyMoved || moved;
-            allMoved = allMoved && moved;
+        bool moved[4] = {false, false, false, false};
+        for (int k = 0; k < 4; ++k) {
+            const auto& s = sides[k];
+            if (!g.GrowSide(s.i, s.j, s.d, &moved[k])) return false;
+            anyMoved = anyMoved || moved[k];
+            allMoved = allMoved && moved[k];
+            everMoved[k] = everMoved[k] || moved[k];
         }
-        if (firstPass && !allMoved) return false;
-        if (!anyMoved) return true;
+        // Without crossing light rows: would a side, where it stopped, be pushed across
+        // one? Looked at after the first pass and the last (a side stopped on such a row
+        // mostly stops there again), not on every stop.
+        if (across != nullptr && !across->applied && (firstPass || !anyMoved) && !across->differs)
+            for (int k = 0; k < 4 && !across->differs; ++k)
+                if (g.CanCross(sides[k].i, sides[k].j, sides[k].d)) across->differs = true;
+        if (firstPass && !allMoved) {
+            // A start square inside a symbol may have a side on a stretch of light
+            // modules. Once the other sides have grown, that side, longer, meets the
+            // symbol (or lies on a row it can be pushed across), and the growth goes
+            // on; every side must have moved by the time it ends.
+            if (!anyMoved || across == nullptr) return false;
+            for (int k = 0; k < 4; ++k)
+                if (!moved[k] && !g.CanGrow(sides[k].i, sides[k].j, sides[k].d)) return false;
+            if (!across->applied) {
+                across->differs = true;
+                return false;
+            }
+        }
+        if (!anyMoved) return everMoved[0] && everMoved[1] && everMoved[2] && everMoved[3];
     }
 }
 
@@ -348,7 +503,7 @@ bool VXCommon2D::StartSquare(const VXRegion* region, float sizePercent, VXPoint*
 
 Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                               float sizePercent, int threshold, int polarity,
-                                              VXBoundarySides* sides) {
+                                              VXBoundarySides* sides, VXGrowthAcrossData* acrossData) {
     Boundary2DResult result;
     if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
     const int step = GrowthStep(config->decodingSpeed);
@@ -366,8 +521,9 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
     Boundary2DResult closedByFrame;
     for (int t = 0; t < tryCount; ++t) {
         const int p = tries[t];
-        Growth g(image, region, threshold, p, step);
-        if (!GrowSquare(g, start, image, a) || !FrameClosesOnOuterModules(g.corners, image, threshold, p)) continue;
+        Growth g(image, region, threshold, p, step, acrossData);
+        if (!GrowSquare(g, start, image, a) || !FrameClosesOnOuterModules(g.corners, image, threshold, p, acrossData))
+            continue;
         const bool beyond = BeyondFrame(g.corners, image);
 
         Boundary2DResult grown;

@@ -47,6 +47,27 @@ private:
     std::unique_ptr<Square> square_;
 };
 
+// Where a symbol's data shows through the growth's tests of its outline:
+// - inside a matrix symbol a row of modules may be light but for the bars it crosses
+//   at its ends: a side growing along it meets too few pixels of the symbol's colour
+//   and stops there, short of the symbol's edge;
+// - a side of the start square may lie on such a stretch of light modules, so that it
+//   does not move in the first pass, which fails the growth;
+// - a solid bar on the frame's edge looks thick wherever the modules next to it are of
+//   its colour too, which they may be at its middle.
+// By default the growth keeps its plain tests and notes in `differs` where these would
+// decide otherwise. With `applied` it pushes such a side across the light row (while
+// every line there still meets the bars it crosses, up to twice their width) to where
+// the symbol goes on; lets a start-square side that did not move in
+// the first pass go on when, lengthened by the others, it meets the symbol or can be
+// pushed so (every side must have moved by the end); and takes a bar on the frame's
+// edge for thin when it is thin a pixel in from one of its ends, where a Data Matrix
+// symbol's clock track meets it.
+struct VXGrowthAcrossData {
+    bool applied = false;
+    bool differs = false;
+};
+
 class VXCommon2D {
 public:
     static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
@@ -66,10 +87,12 @@ public:
     // first, then light ones), then fits the sides to the symbol's edge. Positions are in
     // pixel-index coordinates. `found` 0 when no polarity grew a closed outline.
     // With `sides`, a square grown to the corners of the square fitted last on the same
-    // image is fitted from the probes kept there (the same result).
+    // image is fitted from the probes kept there (the same result). With `acrossData`,
+    // the growth notes or applies the tests made independent of the symbol's data.
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                              float sizePercent, int threshold, int polarity,
-                                             VXBoundarySides* sides = nullptr);
+                                             VXBoundarySides* sides = nullptr,
+                                             VXGrowthAcrossData* acrossData = nullptr);
     // The square the growth starts from: centred on the region, turned to its angle,
     // with corners 1.41 x sizePercent % of the region's shortest side from the centre
     // (pixel-index coordinates, corner 0 first as in the outline). False for a region

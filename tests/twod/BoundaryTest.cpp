@@ -182,10 +182,63 @@ TEST(DetectBoundaries, ClosesOnASymbolFlushWithTheFrame) {
     }
 }
 
+// Whether every found corner lies within 2.5 pixels of one of the symbol's true ones.
+bool OnTheCorners(const Boundary2DResult& b, const GreyImage& g) {
+    if (b.found != 1) return false;
+    for (const VXPoint& c : b.quad.corners) {
+        float best = 1e9f;
+        for (const VXPoint& t : g.corners) best = std::min(best, VXDistanceBetweenTwoPoints(c, Pt(t.x - 0.5f, t.y - 0.5f)));
+        if (best > 2.5f) return false;
+    }
+    return true;
+}
+
+// Data Matrix symbols flush with the frame whose data the plain growth takes for their
+// outline: a row of modules light but for the solid bar it crosses (x), such a row and
+// column meeting at the corner of the L (SX), a solid bar on the frame's edge with dark
+// modules next to most of it (the 8 x 18). Noting changes nothing of the plain growth
+// and tells each time it misses the outline; grown across the data, every turn is
+// found on the symbol's corners, and so is the symbol with a margin (which no side
+// crosses).
+TEST(DetectBoundaries, AcrossTheDataOfADataMatrix) {
+    NSVexilon::Config config;
+    for (const char* fixture : {"dm-x", "dm-sx", "dm-8x18-qesp"}) {
+        int missed = 0;
+        for (const float degrees : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            for (const float margin : {0.0f, 4.0f}) {
+                const std::string where = std::string(fixture) + " turned " + std::to_string(degrees) + ", margin " +
+                                          std::to_string(margin);
+                Scene s = Square(degrees, false, margin, fixture);
+                TestImage image(s.image);
+                const Boundary2DResult plain =
+                    VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 12.5f, 128, -1);
+                VXGrowthAcrossData noted;
+                const Boundary2DResult noting =
+                    VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 12.5f, 128, -1, nullptr, &noted);
+                ASSERT_EQ(noting.found, plain.found) << where;
+                ASSERT_EQ(std::memcmp(&noting.quad, &plain.quad, sizeof plain.quad), 0) << where;
+                if (!OnTheCorners(plain, s.image)) {
+                    ++missed;
+                    EXPECT_TRUE(noted.differs) << where;
+                }
+                VXGrowthAcrossData applied;
+                applied.applied = true;
+                const Boundary2DResult across =
+                    VXCommon2D::DetectBoundaries(&config, image.get(), &s.region, 12.5f, 128, -1, nullptr, &applied);
+                ASSERT_EQ(across.found, 1) << where;
+                EXPECT_EQ(across.polarity, 0) << where;
+                ExpectCorners(across, s.image, where);
+            }
+        }
+        EXPECT_GE(missed, 1) << fixture;
+    }
+}
+
 // The frame's edge closes a side only on a solid bar or a clock track, as a square
 // symbol's outer modules: a side that runs to the edge through a textured ground, or
 // along a QR symbol's outer row (its finders lead to it), runs on off the frame and
-// the polarity fails, as it did before the frame's edge stood for a margin.
+// the polarity fails, as it did before the frame's edge stood for a margin; also when
+// the growth crosses a symbol's data.
 TEST(DetectBoundaries, AGroundRunningOffTheFrameDoesNotCloseThere) {
     NSVexilon::Config config;
     GreyImage ground;
@@ -204,6 +257,10 @@ TEST(DetectBoundaries, AGroundRunningOffTheFrameDoesNotCloseThere) {
     VXRegion whole = RegionBox(0, 0, 200, 160, 1, 0.3f);
     VXUpdateRegionLimits(&whole);
     EXPECT_EQ(VXCommon2D::DetectBoundaries(&config, image.get(), &whole, 12.5f, 128, -1).found, 0);
+    // Nor when the growth takes a symbol's data into account.
+    VXGrowthAcrossData applied;
+    applied.applied = true;
+    EXPECT_EQ(VXCommon2D::DetectBoundaries(&config, image.get(), &whole, 12.5f, 128, -1, nullptr, &applied).found, 0);
 
     Scene qr = Square(0.0f, false, 0.0f);
     TestImage flushQR = Padded(qr.image, 0);

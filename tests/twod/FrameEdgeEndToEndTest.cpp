@@ -311,6 +311,36 @@ TEST_P(FlushSymbol, CutsFlushWithTheFrameGiveThePayloadOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Symbols, FlushSymbol, ::testing::ValuesIn(kFlush), NameRowsByPrint());
 
+// Data Matrix symbols whose data shows where their outline is looked for: a row of
+// modules light but for the bars at its ends next to the solid bar (x, w), such a row
+// and column meeting at the corner of the L (SX), light modules under the square the
+// boundary grows from (#), the modules next to a solid bar dark over most of it (the
+// rectangles). Flush with the frame on every side (also light on dark), on one side
+// and in a corner, turned by quarter turns so that each of the symbol's sides meets
+// each edge, at modules of 3 to 12 pixels: each reads, as it does with a margin.
+class FlushDataMatrix : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FlushDataMatrix, ReadsWhateverItsData) {
+    const char* fixture = GetParam();
+    const ModuleMatrix m = LoadDumpFixture(fixture);
+    const Payload expected = Expected(Symbol{fixture, Family::DataMatrix, 0, false, 0}, m);
+    ASSERT_FALSE(expected.bytes.empty());
+    for (const int px : {3, 4, 6, 8, 12}) {
+        const float module = static_cast<float>(px);
+        for (const float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
+            const std::string at = std::to_string(px) + " px, turned " + std::to_string(static_cast<int>(turn));
+            ExpectPayload(DrawFlush(m, module, turn, kAllFlush, false), expected, at + ", flush every side");
+            ExpectPayload(DrawFlush(m, module, turn, kAllFlush, true), expected, at + ", light, flush every side");
+            for (const Margins& margins : kOneSide)
+                ExpectPayload(DrawFlush(m, module, turn, margins, false), expected, at + ", flush " + margins.name);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, FlushDataMatrix,
+                         ::testing::Values("dm-x", "dm-w", "dm-sx", "dm-hash", "dm-8x18-qesp", "dm-8x80-words"),
+                         NameRowsByPrint());
+
 // A Data Matrix of 3 px modules 3 or 6 px from the right edge of a 320 x 240 frame,
 // less than a localiser block: the region found for it stops short of the frame's edge
 // and of the symbol.

@@ -366,19 +366,39 @@ int Datamatrix::DecodeAtThresholds(int attempt) {
         return 0;
     const std::vector<int> thresholds = Thresholds();
     firstThreshold_ = thresholds.front();
+    bool grownAcross = false;
     for (int t : thresholds) {
-        const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt);
-        int read = ReadBoundary(boundary, t, unread_);
-        // The frame's edge stands for the margin of either colour: a light symbol on
-        // dark drawn flush with the frame closes a square of dark modules there as well
-        // as one of light modules, and the dark one is tried first.
-        if (read == 0 && boundary.polarity == 0 && container->boundaryMode == -1 &&
-            DatamatrixDetector::ClosedByFrameEdge(boundary.quad, container->image))
-            read = ReadBoundary(detector.DetectBoundaries(t, 1, attempt), t, unread_);
+        bool differs = false;
+        int read = ReadDetected(t, attempt, false, &differs);
+        // Where the symbol's data decided the growth (a side stopped on a row of
+        // modules light but for the bars at its ends, a side of the start square on
+        // light modules, a bar on the frame's edge thick where the data next to it is
+        // of its colour), the symbol is grown once more across its data: once, at the
+        // first threshold where that grows it otherwise, before any other threshold
+        // (or look) reads a grid the data has misled.
+        if (read == 0 && differs && !grownAcross) {
+            grownAcross = true;
+            read = ReadDetected(t, attempt, true, &differs);
+        }
         if (read > 0) return 1;
         if (read < 0) break;
     }
     return 0;
+}
+
+int Datamatrix::ReadDetected(int t, int attempt, bool acrossData, bool* differs) {
+    const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt, acrossData);
+    *differs = *differs || detector.AcrossDataDiffers();
+    int read = ReadBoundary(boundary, t, unread_);
+    // The frame's edge stands for the margin of either colour: a light symbol on
+    // dark drawn flush with the frame closes a square of dark modules there as well
+    // as one of light modules, and the dark one is tried first.
+    if (read == 0 && boundary.polarity == 0 && container->boundaryMode == -1 &&
+        DatamatrixDetector::ClosedByFrameEdge(boundary.quad, container->image)) {
+        read = ReadBoundary(detector.DetectBoundaries(t, 1, attempt, acrossData), t, unread_);
+        *differs = *differs || detector.AcrossDataDiffers();
+    }
+    return read;
 }
 
 int Datamatrix::SecondLooks() {

@@ -49,6 +49,10 @@ private:
 
     // DecodeOwn's attempt at each threshold in turn.
     int DecodeAtThresholds(int attempt);
+    // The boundary detected at threshold t read (and, for a dark square the frame's
+    // edge closed, the light one), as ReadBoundary; the growths take the symbol's data
+    // as `acrossData` says, and *differs is set when they would have grown otherwise.
+    int ReadDetected(int t, int attempt, bool acrossData, bool* differs);
     // The grey thresholds of one attempt, in the order they are tried.
     std::vector<int> Thresholds() const;
     // Samples the grid of a found boundary as its kind asks (measured clock tracks,

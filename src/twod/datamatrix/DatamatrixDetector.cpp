@@ -220,10 +220,12 @@ void DatamatrixDetector::EvidenceCentre(const std::vector<int>& scores, int cell
     *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
 }
 
-Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int) {
+Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData) {
     DatamatrixContainer* c = container;
+    across_ = VXGrowthAcrossData();
+    across_.applied = acrossData;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
-                                                      threshold, boundaryMode, &boundarySides_);
+                                                      threshold, boundaryMode, &boundarySides_, &across_);
     if (b.found == 0) return Located(RestartGrowth(threshold, boundaryMode), threshold);
     Boundary2DResult located = Located(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the
@@ -250,7 +252,7 @@ Boundary2DResult DatamatrixDetector::DetectAwayFromMiddle(int threshold, int bou
     VXPoint centre;
     float side = 0.0f;
     if (!Strongest2DEvidence(c->image, c->region->corners, threshold, kMaxRegionCells, &centre, &side)) return none;
-    return Located(GrowFrom(centre, side, threshold, boundaryMode), threshold);
+    return Located(GrowFrom(centre, side, threshold, boundaryMode, nullptr), threshold);
 }
 
 Boundary2DResult DatamatrixDetector::Located(Boundary2DResult b, int threshold) {
@@ -292,10 +294,11 @@ Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMo
     VXPoint centre;
     float side = 0.0f;
     if (!Strongest2DEvidence(c->image, square, threshold, kMaxCells, &centre, &side)) return none;
-    return GrowFrom(centre, side, threshold, polarity);
+    return GrowFrom(centre, side, threshold, polarity, &across_);
 }
 
-Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int threshold, int polarity) {
+Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int threshold, int polarity,
+                                              VXGrowthAcrossData* acrossData) {
     DatamatrixContainer* c = container;
     // The region moved to be centred there, so that the growth keeps its reach, and a
     // start square of the cell's size.
@@ -313,7 +316,7 @@ Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int th
     }
     VXUpdateRegionLimits(&moved);
     const float percent = 100.0f * (side / 2.0f) / shortest;
-    return VXCommon2D::DetectBoundaries(c->config, c->image, &moved, percent, threshold, polarity);
+    return VXCommon2D::DetectBoundaries(c->config, c->image, &moved, percent, threshold, polarity, nullptr, acrossData);
 }
 
 Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int threshold, int polarity,

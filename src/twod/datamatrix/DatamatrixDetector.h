@@ -20,8 +20,12 @@ public:
     // The symbol at one grey threshold. On success corner 1 is where the clock tracks
     // meet and corner 3 the corner of the solid L; `columns` run along corner 0 ->
     // corner 1. Writes the container's polarity (and, for a rectangle, whether it is
-    // seen mirrored) only on success. The last argument takes no part.
-    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int);
+    // seen mirrored) only on success. The third argument takes no part. With
+    // `acrossData` the growths take the symbol's outline whatever its data (see
+    // VXGrowthAcrossData); without, AcrossDataDiffers() tells afterwards whether that
+    // would have grown them otherwise.
+    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false);
+    bool AcrossDataDiffers() const { return across_.differs; }
     // The growth once more when its start square already holds the symbol, so that no
     // side of it can move: from a small square around the part of the start square
     // that looks most like a matrix symbol. `found` 0 when that is not the case or
@@ -74,11 +78,14 @@ private:
     // that fails on an aligned boundary) its grid analysed.
     Boundary2DResult Located(Boundary2DResult grown, int threshold);
     // The growth from a square of side `side` centred on `centre`, with the region's
-    // angle and reach.
-    Boundary2DResult GrowFrom(VXPoint centre, float side, int threshold, int polarity);
+    // angle and reach, taking the symbol's data as `acrossData` says.
+    Boundary2DResult GrowFrom(VXPoint centre, float side, int threshold, int polarity,
+                              VXGrowthAcrossData* acrossData);
 
     // The grids counted in this attempt: its thresholds often find one boundary again.
     VXGridCountMemo gridCounts_;
     // The sides of the square grown last in this attempt: its thresholds often grow it again.
     VXBoundarySides boundarySides_;
+    // How the growths of the last detection took the symbol's data.
+    VXGrowthAcrossData across_;
 };
