@@ -67,5 +67,7 @@ std::string GetLibVersion();
 int VXIsDecoderBusyWithAdd();
 // Gives back one place the calling thread took with VXIsDecoderBusyWithAdd and has not
 // used; does nothing when it holds none (a place a request holds is never freed here,
-// and the count never goes below zero). Returns the number of places held afterwards.
+// and the count never goes below zero). Returns the number of places in use afterwards
+// by the whole process (every thread's places and every request in flight), not only
+// the calling thread's: with another thread holding a place it returns at least 1.
 int VXRemoveCPUTask();

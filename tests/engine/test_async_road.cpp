@@ -283,7 +283,8 @@ TEST(AsyncRoad, TakenPlacesBelongToTheirThread) {
     int other = 0;
     std::thread([&] {
         other = Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 32, 32, blocking, 1, true);
-        VXRemoveCPUTask();
+        // Frees nothing, and answers with the process's count: the main thread's place.
+        EXPECT_EQ(VXRemoveCPUTask(), 1);
     }).join();
     EXPECT_EQ(other, -1);
     EXPECT_EQ(VXProcessingTasksCount(), 1);
