@@ -32,8 +32,13 @@ void VXDecoderFamilies::Morphology(VXMorphologyStep step, VXImage* first, VXImag
 }
 
 std::vector<VXFinder> VXDecoderFamilies::FindFinders(const VXRegion& region, VXImage* image,
-                                                     const std::vector<int>& thresholds, int kinds, int rowStep) {
-    return VXCommon2D::SearchForFinderPatternsInRegion(region, image, thresholds, kinds, rowStep);
+                                                     const std::vector<int>& thresholds, int kinds, int rowStep,
+                                                     int checksPerTile) {
+    return VXCommon2D::SearchForFinderPatternsInRegion(region, image, thresholds, kinds, rowStep, checksPerTile);
+}
+
+VXFinderSearchBox VXDecoderFamilies::FinderSearchBox(const VXRegion& region, const VXImage* image) {
+    return VXCommon2D::FinderSearchBox(region, image);
 }
 
 std::vector<VXFindersQR> VXDecoderFamilies::FindQRTriplets(std::vector<VXFinder>* finders) {

@@ -85,7 +85,10 @@ public:
     // twod (shared by Aztec and QR): the finders of a region, the QR triplets among
     // them, and the boundary of a QR symbol the finders missed.
     virtual std::vector<VXFinder> FindFinders(const VXRegion& region, VXImage* image, const std::vector<int>& thresholds,
-                                              int kinds, int rowStep);
+                                              int kinds, int rowStep, int checksPerTile);
+    // The pixels FindFinders scans for the region: its finders depend on the region
+    // through them alone.
+    virtual VXFinderSearchBox FinderSearchBox(const VXRegion& region, const VXImage* image);
     virtual std::vector<VXFindersQR> FindQRTriplets(std::vector<VXFinder>* finders);
     virtual Boundary2DResult FindBoundary(Config* config, VXImage* image, VXRegion* region, float sizePercent,
                                           int threshold, int polarity);

@@ -16,6 +16,9 @@ using NSVexilon::Config;
 
 // Finder-search effort by decoding speed (Fast, Normal, Slow, any other value).
 constexpr std::array<int, 4> kRowSteps = {3, 2, 1, 1};
+// Full checks of each kind a search grants the candidates of one tile: what bounds the
+// search on textured frames (VXCommon2D::SearchForFinderPatternsInRegion).
+constexpr std::array<int, 4> kChecksPerTile = {16, 16, 24, 24};
 
 // Built on first use and never destroyed: a detached worker may still search while the
 // process exits and runs its static destructors.
@@ -54,25 +57,54 @@ int BoundaryThreshold(const VXScaleContext& ctx) {
 
 }  // namespace
 
+int VXFinderChecksPerTile(int speed) { return kChecksPerTile[static_cast<unsigned>(speed) < 3u ? speed : 3]; }
+
 void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finders, int searchSpeed) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
     // A finder flush with the frame's edge lies beyond a region that stops short of it.
     VXRegion searched = *ctx.region;
     VXRegionToFrameEdge(*ctx.region, *ctx.fixed, ctx.scale, &searched);
+    const int kinds = FinderKinds(cfg);
+    const VXFinderSearches::Key key{ctx.fixed, families.FinderSearchBox(searched, ctx.fixed), kinds, searchSpeed};
+    const unsigned offered = ctx.images->offered;
+    if (ctx.searches != nullptr) {
+        if (const std::vector<VXFinder>* kept = ctx.searches->Find(key, offered)) {
+            finders = *kept;
+            return;
+        }
+    }
     finders = VXAttempt(
         [&] {
-            return families.FindFinders(searched, ctx.fixed, FinderThresholds(searchSpeed), FinderKinds(cfg),
-                                        FinderRowStep(searchSpeed));
+            return families.FindFinders(searched, ctx.fixed, FinderThresholds(searchSpeed), kinds,
+                                        FinderRowStep(searchSpeed), VXFinderChecksPerTile(searchSpeed));
         },
         std::vector<VXFinder>());
 
-    if (!cfg.aztecConfig.enabled && !cfg.aztecCompactConfig.enabled) return;
-    for (VXFinder& f : finders) {
-        if (f.kind != FINDER_AZTEC && f.kind != FINDER_AZTEC_COMPACT) continue;
-        BaseResult out;
-        if (VXAttempt([&] { return families.DecodeAztec(ctx.fixed, &f, ctx.config, &out); }, false)) ctx.Report(out);
+    if (cfg.aztecConfig.enabled || cfg.aztecCompactConfig.enabled) {
+        for (VXFinder& f : finders) {
+            if (f.kind != FINDER_AZTEC && f.kind != FINDER_AZTEC_COMPACT) continue;
+            BaseResult out;
+            if (VXAttempt([&] { return families.DecodeAztec(ctx.fixed, &f, ctx.config, &out); }, false))
+                ctx.Report(out);
+        }
     }
+    // Kept as the Aztec attempts left them (they turn a bullseye's corners to the
+    // symbol's orientation), unless a symbol was offered meanwhile.
+    if (ctx.searches != nullptr && ctx.images->offered == offered) ctx.searches->Keep(key, offered, finders);
+}
+
+const std::vector<VXFinder>* VXFinderSearches::Find(const Key& key, unsigned offered) const {
+    for (const Kept& k : kept_)
+        if (k.offered == offered && k.key == key) return &k.finders;
+    return nullptr;
+}
+
+void VXFinderSearches::Keep(const Key& key, unsigned offered, const std::vector<VXFinder>& finders) {
+    // What was kept before something was offered no longer holds.
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.offered != offered; }),
+                kept_.end());
+    kept_.push_back(Kept{key, offered, finders});
 }
 
 void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {

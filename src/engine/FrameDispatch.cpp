@@ -36,13 +36,13 @@ std::vector<BaseResult> DecodeRegions(NSVexilon::Config* config, VXImageProcessi
     if (processed != nullptr && images != nullptr) {
         std::vector<VXRegion>& regions = processed->regions;
         std::vector<std::vector<BaseResult>> perRegion(regions.size());
-        VXHeldFallbacks held;
+        VXFrameWork work;
         for (size_t i = 0; i < regions.size(); ++i) {
             regions[i].index = static_cast<int>(i);
-            DecodeRegion(config, regions[i], images, VXScaleList(*config, images), &perRegion[i], &held);
+            DecodeRegion(config, regions[i], images, VXScaleList(*config, images), &perRegion[i], &work);
             if (Enough(perRegion[i].size(), config->maximumResultsCount)) break;
         }
-        VXRunHeldFallbacks(config, images, held);
+        VXRunHeldFallbacks(config, images, work.held);
         // A frame the localiser gave no 2D region, and that still has room for a
         // result, gets one pass of the 2D roads over its whole region of interest.
         std::vector<BaseResult> found;

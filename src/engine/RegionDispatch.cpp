@@ -169,7 +169,8 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
 }
 
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
-                 std::vector<BaseResult>* results, VXHeldFallbacks* held) {
+                 std::vector<BaseResult>* results, VXFrameWork* frame) {
+    VXHeldFallbacks* held = frame != nullptr ? &frame->held : nullptr;
     if (config == nullptr || images == nullptr || results == nullptr) return 0;
     if (region.done != 0 || scales.empty()) return 0;
 
@@ -201,6 +202,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
 
         VXScaleContext ctx{config, &region, images, s, static_cast<int>(i), images->grey[level],
                            images->fixed[level], images->angles[level], images->magnitudes[level], results};
+        if (frame != nullptr) ctx.searches = &frame->searches;
         const float score = region.score;
 
         // Every decoder makes its own attempt first. Data Matrix's fallbacks (second

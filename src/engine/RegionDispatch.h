@@ -27,14 +27,50 @@ struct VXHeldFallbacks {
     int reported = 0;
 };
 
+// The finder searches of one frame, with the Aztec attempts on their bullseyes. Regions
+// of a frame often overlap, and several can reach beyond the frame on all sides: their
+// searches at one level then scan the same box. While no symbol has been offered since
+// (nothing painted out of the images), such a search finds the same finders and the
+// Aztec attempts on them read what they read before; the list they left is kept.
+class VXFinderSearches {
+public:
+    struct Key {
+        const VXImage* image;
+        VXFinderSearchBox box;
+        int kinds;
+        int speed;
+        bool operator==(const Key& o) const {
+            return image == o.image && box == o.box && kinds == o.kinds && speed == o.speed;
+        }
+    };
+    // The finders kept for the key while `offered` is what it was then; null when none.
+    const std::vector<VXFinder>* Find(const Key& key, unsigned offered) const;
+    void Keep(const Key& key, unsigned offered, const std::vector<VXFinder>& finders);
+
+private:
+    struct Kept {
+        Key key;
+        unsigned offered;
+        std::vector<VXFinder> finders;
+    };
+    std::vector<Kept> kept_;
+};
+
+// What the regions of one frame share while they are decoded one after the other.
+struct VXFrameWork {
+    VXHeldFallbacks held;
+    VXFinderSearches searches;
+};
+
 // Tries the region at every usable scale of `scales` (1, 2, 4, 8) and hands every
 // symbol found to result acceptance into `results`. Always returns 0.
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
                  std::vector<BaseResult>* results);
-// The same; with `held`, the whole-ROI region's Data Matrix fallbacks are held there
-// (outside direct-part-marking mode) and every region adds the symbols it reported.
+// The same; with `frame`, the whole-ROI region's Data Matrix fallbacks are held in its
+// `held` (outside direct-part-marking mode), every region adds the symbols it reported
+// there, and the finder searches are shared as VXFinderSearches says.
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
-                 std::vector<BaseResult>* results, VXHeldFallbacks* held);
+                 std::vector<BaseResult>* results, VXFrameWork* frame);
 // The held fallbacks, scale by scale until one reads, when no region reported a
 // symbol; empties `held` either way.
 void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held);
@@ -52,6 +88,7 @@ struct VXScaleContext {
     VXImage* magnitudes;
     std::vector<BaseResult>* results;
     int found = 0;             // symbols reported at this scale
+    VXFinderSearches* searches = nullptr;  // the frame's, when it keeps them
 
     // Offers a decoder's symbol to result acceptance and counts it, kept or not.
     void Report(const BaseResult& result);
@@ -66,6 +103,8 @@ float VXPdfScoreThreshold(int speed);
 // where they found no candidate (0: no second look).
 int VXPdfStripCount(int speed);
 int VXPdfSecondLookStripCount(int speed);
+// The full checks of each kind the finder search grants the candidates of one tile.
+int VXFinderChecksPerTile(int speed);
 
 // The finder-pattern roads, split around the Data Matrix branch: the search (with the
 // thresholds and row step of `searchSpeed`) and the Aztec attempts first, the QR roads

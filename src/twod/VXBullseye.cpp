@@ -73,6 +73,23 @@ int NextChangeInInset(const VXImage* image, float x, float y, float vx, float vy
     return s;
 }
 
+// The ratio of pair i of one line's ring counts: run i + 1 against run i (against
+// run i - 1, of the same colour, where run i is the centre's neighbour b - 1, b being
+// the centre), the larger over the smaller. Its divisor must not be 0.
+template <typename Count>
+float PairRatio(int i, int b, const Count& at) {
+    float ratio = at(i + 1) / (i == b - 1 ? at(i - 1) : at(i));
+    if (ratio < 1.0f) ratio = 1.0f / ratio;
+    return ratio;
+}
+
+// Whether neighbouring pairs' ratios change too much: pair i's against `previous`, the
+// ratio of the pair before (1 before the first).
+inline bool RatioJumps(float ratio, float previous) {
+    const float change = ratio / previous;
+    return change < 0.33f || change > 3.0f;
+}
+
 // The balance check of one line's ring counts, `at(i)` being the count of run i for
 // i from -1 (the last run) to rings - 1.
 template <typename Count>
@@ -82,12 +99,9 @@ int CountsBalanced(int rings, const Count& at) {
     for (int i = 0; i <= rings - 2; ++i) {
         if (at(i) == 0.0f || at(i + 1) == 0.0f) return 0;
         if (i == b) continue;
-        const float divisor = i == b - 1 ? at(i - 1) : at(i);
-        if (divisor == 0.0f) return 0;
-        float ratio = at(i + 1) / divisor;
-        if (ratio < 1.0f) ratio = 1.0f / ratio;
-        const float change = ratio / previous;
-        if (change < 0.33f || change > 3.0f) return 0;
+        if ((i == b - 1 ? at(i - 1) : at(i)) == 0.0f) return 0;
+        const float ratio = PairRatio(i, b, at);
+        if (RatioJumps(ratio, previous)) return 0;
         previous = ratio;
     }
 
@@ -128,7 +142,10 @@ struct LinePositions {
 // `last` in direction dir whose darkness is not `dark` (last + 1 when none is),
 // `position(dir, s)` giving the position of step s when it has to be read and
 // `inside` std::true_type when every one of them lies inside the image's inset.
-template <bool kInsetKnown, typename CentreGrey, typename Next>
+// With kEarlyRefusal, a line whose ring counts already fail the balance check is
+// refused as soon as they do, without walking on: the same verdict, but the middle of
+// its central run is then not written (the outline's checks do not read it).
+template <bool kInsetKnown, bool kEarlyRefusal, typename CentreGrey, typename Next>
 BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSize, float* centreX, float* centreY,
                         int rings, const VXImage* image, float threshold, const CentreGrey& centreGrey,
                         const Next& next) {
@@ -153,6 +170,29 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
     // The position at step s of direction dir; only the ends of runs need it, and
     // whoever reads a grey not read before.
     const LinePositions position{x, y, vx, vy};
+    const auto count = [&](int i) { return static_cast<float>(tally[static_cast<size_t>(i < 0 ? i + rings : i)]); };
+    // The balance check's ratio test of pair i (0 .. rings - 2, not b), which reads
+    // runs i - 1 to i + 1 (and b - 2 for b + 1, whose pair before is b - 1); those runs
+    // are complete when it is asked. Counts of complete runs other than the centre are
+    // never 0.
+    const auto pairFails = [&](int i) {
+        const float previous = i == 0 ? 1.0f : PairRatio(i == b + 1 ? b - 1 : i - 1, b, count);
+        return RatioJumps(PairRatio(i, b, count), previous);
+    };
+    // Whether the runs complete once run `done` has ended (the centre when the second
+    // walk leaves it) already fail the balance check's ratio test.
+    const auto refusedSoFar = [&](int done) {
+        // Below five rings the centre's neighbour pair reads the far side's run.
+        if (b < 2) return false;
+        if (done < b) {
+            // Runs b - 1 down to `done` are complete.
+            if (done <= b - 3 && pairFails(done + 1)) return true;
+            return done == 0 && pairFails(0);
+        }
+        if (done == b) return pairFails(b - 1);
+        // Runs b + 1 up to `done` are complete; the last pair waits for the outer end.
+        return done >= b + 2 && done <= rings - 2 && pairFails(done - 1);
+    };
 
     // One walk from the centre outwards; returns false when it runs out of budget.
     // `dir` is -1 towards the lower indices, +1 towards the higher ones. A run's
@@ -168,9 +208,12 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
             begun = s;
             if (run == (dir < 0 ? 0 : rings - 1)) {
                 *outerEnd = position(dir, s - 1);
-                return true;
+                return !(kEarlyRefusal && dir < 0 && refusedSoFar(0));
             }
             if (run == b) *centreEnd = position(dir, s - 1);
+            if constexpr (kEarlyRefusal) {
+                if ((run != b || dir > 0) && refusedSoFar(run)) return false;
+            }
             run += dir;
             colour = !colour;
         }
@@ -202,12 +245,17 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
     line.centreY = (firstEnd.y + secondEnd.y) / 2.0f;
     if (centreX != nullptr) *centreX = line.centreX;
     if (centreY != nullptr) *centreY = line.centreY;
-    const auto count = [&](int i) { return static_cast<float>(tally[static_cast<size_t>(i < 0 ? i + rings : i)]); };
     if (CountsBalanced(rings, count) == 0) return line;
     line.length = d * step;
     line.valid = 1;
     return line;
 }
+
+// One line read from the image (VXCommon2D::MaxicodeVeryfyFinderLine); with
+// kEarlyRefusal, refused as soon as its counts fail (the outline's checks).
+template <bool kEarlyRefusal>
+BullseyeLine ImageLine(float x, float y, float angle, float step, float halfSize, float* centreX, float* centreY,
+                       int rings, const VXImage* image, float threshold);
 
 float HalfRayAngle(int k) { return static_cast<float>(kVXPi + k * kVXPi / 48.0); }
 
@@ -269,9 +317,8 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
         const float angle = static_cast<float>(j * kVXPi / rays);
         const BullseyeLine line =
             greys == nullptr
-                ? VXCommon2D::MaxicodeVeryfyFinderLine(x, y, angle, kOutlineStep, halfSize, &cx, &cy, 0, rings, image,
-                                                       threshold)
-                : VerifyLine<false>(
+                ? ImageLine<true>(x, y, angle, kOutlineStep, halfSize, &cx, &cy, rings, image, threshold)
+                : VerifyLine<false, true>(
                       x, y, angle, kOutlineStep, halfSize, &cx, &cy, rings, image, threshold,
                       [&] { return greys->Centre(); },
                       [&](int dir, int from, int last, bool dark, const auto& position, auto) {
@@ -357,8 +404,8 @@ VXPoint RefineCorner(float x, float y, int corner, const VXPoint& edge, float ha
     for (int i = 0; i < kRefineLines; ++i) {
         const double a = centre - 3.0 * kVXPi / 48.0 + i * stepAngle;
         float cx = 0.0f, cy = 0.0f;
-        const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(x, y, static_cast<float>(a), 0.25f, halfSize,
-                                                                       &cx, &cy, 0, rings, image, threshold);
+        const BullseyeLine line =
+            ImageLine<true>(x, y, static_cast<float>(a), 0.25f, halfSize, &cx, &cy, rings, image, threshold);
         if (line.valid == 0) continue;
         valid[i] = true;
         lengths[i] = static_cast<int>(line.length / 0.2f);  // in units of 0.2 pixel
@@ -374,8 +421,8 @@ VXPoint RefineCorner(float x, float y, int corner, const VXPoint& edge, float ha
     }
     const double middle = centre - 3.0 * kVXPi / 48.0 + (first + last) / 2.0 * stepAngle;
     float cx = 0.0f, cy = 0.0f;
-    const BullseyeLine line = VXCommon2D::MaxicodeVeryfyFinderLine(x, y, static_cast<float>(middle), 0.1f, halfSize,
-                                                                   &cx, &cy, 0, rings, image, threshold);
+    const BullseyeLine line =
+        ImageLine<true>(x, y, static_cast<float>(middle), 0.1f, halfSize, &cx, &cy, rings, image, threshold);
     return line.valid != 0 ? VXMakePoint(line.end1.x, line.end1.y) : edge;
 }
 
@@ -471,7 +518,15 @@ VXFinder VXCheckBullseye(float x, float y, int rays, float radius, int rings, VX
 BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle, float step, float halfSize,
                                                   float* centreX, float* centreY, int, int rings, VXImage* image,
                                                   float threshold) {
-    return VerifyLine<true>(
+    return ImageLine<false>(x, y, angle, step, halfSize, centreX, centreY, rings, image, threshold);
+}
+
+namespace {
+
+template <bool kEarlyRefusal>
+BullseyeLine ImageLine(float x, float y, float angle, float step, float halfSize, float* centreX, float* centreY,
+                       int rings, const VXImage* image, float threshold) {
+    return VerifyLine<true, kEarlyRefusal>(
         x, y, angle, step, halfSize, centreX, centreY, rings, image, threshold,
         [&] { return SampledGrey(image, VXMakePoint(x, y)); },
         [&](int dir, int s, int last, bool dark, const auto& position, auto inside) {
@@ -485,6 +540,13 @@ BullseyeLine VXCommon2D::MaxicodeVeryfyFinderLine(float x, float y, float angle,
             }
             return s;
         });
+}
+
+}  // namespace
+
+BullseyeLine VXOutlineLine(float x, float y, float angle, float step, float halfSize, int rings,
+                           const VXImage* image, float threshold) {
+    return ImageLine<true>(x, y, angle, step, halfSize, nullptr, nullptr, rings, image, threshold);
 }
 
 int VXCommon2D::MaxicodeCheckFinderBuffer(float* counts, int start, int rings) {

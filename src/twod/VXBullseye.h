@@ -10,6 +10,7 @@
 
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
+#include "twod/VXCommon2D.h"
 #include "twod/VXFinder.h"
 #include "twod/VXFinderRays.h"
 
@@ -89,6 +90,11 @@ private:
 // VXCommon2D::CheckMaxicodeFinder with the same arguments. `greys` may be null.
 int VXBullseyeShape(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold,
                     VXBullseyeGreys* greys = nullptr);
+// One line of the outline checks: the verdict, ends and length of
+// VXCommon2D::MaxicodeVeryfyFinderLine, but refused as soon as its ring counts fail
+// the balance check, and without the middle of its central run.
+BullseyeLine VXOutlineLine(float x, float y, float angle, float step, float halfSize, int rings,
+                           const VXImage* image, float threshold);
 // VXCommon2D::CheckMaxicodeFinder with the greys of its centre shared; `greys` may be null.
 VXFinder VXCheckBullseye(float x, float y, int rays, float radius, int rings, VXImage* image, float threshold,
                          VXBullseyeGreys* greys);

@@ -68,11 +68,33 @@ struct VXGrowthAcrossData {
     bool differs = false;
 };
 
+// What one finder search examined, for whoever measures its work.
+struct VXFinderSearchCounts {
+    long windows = 0;         // row windows that matched a pattern and were confirmed on their column
+    long bullseyeChecks = 0;  // outlines cast at a candidate's own threshold (the sweeps not counted)
+    long qrChecks = 0;        // radial QR checks at a candidate's own threshold (the sweeps not counted)
+    long skipped = 0;         // checks the tiles' budget left out
+    int mostInATile = 0;      // the most checks of one kind one tile took
+};
+
 class VXCommon2D {
 public:
+    // The search with no limit on its checks.
     static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
                                                                  std::vector<int> thresholds, int kinds,
                                                                  int rowStep);
+    // The same with at most `checksPerTile` full checks of each kind (bullseye outline,
+    // radial QR check) whose centre lies in one tile of kFinderBudgetTile pixels square,
+    // fewer of modules above 4 px (0 or less: no limit); what it examined goes to
+    // `counts` when given.
+    static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
+                                                                 std::vector<int> thresholds, int kinds,
+                                                                 int rowStep, int checksPerTile,
+                                                                 VXFinderSearchCounts* counts = nullptr);
+    static constexpr int kFinderBudgetTile = 64;
+    // The box the search scans on `image` for `region`: the search's result depends on
+    // the region through it alone.
+    static VXFinderSearchBox FinderSearchBox(const VXRegion& region, const VXImage* image);
 
     // QR finders (kind FINDER_QR) grouped into right-angled triplets {corner, B, C},
     // in the order found; B and C are ordered so that the corner finder sits top-left,

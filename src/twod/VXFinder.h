@@ -31,6 +31,19 @@ struct VXFinder {
     float angle = 0.0f;
 };
 
+// The pixels a finder search scans: the box around the region's corners, clamped to the
+// frame; `empty` when it is narrower than a pattern.
+struct VXFinderSearchBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool empty = true;
+    bool operator==(const VXFinderSearchBox& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom && empty == o.empty;
+    }
+};
+
 // Corner finder first, then its two neighbours.
 struct VXFindersQR {
     VXFinder finders[3];

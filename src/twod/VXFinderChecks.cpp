@@ -10,6 +10,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "twod/VXCommon2D.h"
+#include "twod/VXFinderColumn.h"
 #include "twod/VXFinderRays.h"
 #include "twod/VXFinderWindows.h"
 
@@ -131,26 +132,39 @@ int VXCommon2D::CheckFinderPattern(int* runs, int index, float*, float* moduleSi
 
 int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds, float moduleSize, int maxY,
                                         uint8_t threshold, float* centreOffset, int slope) {
+    const VXColumnReading reading =
+        VXReadColumn(rows, x, y, kinds, VXColumnWindowLimit(moduleSize), maxY, threshold, slope);
+    return VXColumnVerdict(reading, y, moduleSize, centreOffset);
+}
+
+long long VXColumnWindowLimit(float moduleSize) {
+    // Every window of the pattern tests holds the centre run and two runs on each side,
+    // and makes the column's module at least their sum over 11: once those runs hold
+    // more than 22 modules and two rows, the ratio test refuses the column and the walks
+    // can stop (bars and gaps of 1D symbols run far along the column). A row count w
+    // passes while float(w) is at most the limit, that is while w is at most the
+    // limit's floor (row counts are far below 2^24, where every count is a float); a
+    // limit beyond any frame (or not a number) never stops a walk.
+    const float windowLimit = 22.0f * moduleSize + 2.0f;
+    return !(windowLimit < 1e9f) ? kVXUnboundedColumn
+           : windowLimit < -1e9f ? -2
+                                 : static_cast<long long>(std::floor(windowLimit));
+}
+
+VXColumnReading VXReadColumn(uint8_t** rows, int x, int y, int kinds, long long mostWindow, int maxY,
+                             uint8_t threshold, int slope) {
+    VXColumnReading reading;
+    reading.first = reading.last = y;
+    reading.limit = mostWindow;
     const int h = (kinds & FINDER_AZTEC) != 0 ? 5 : (kinds & FINDER_AZTEC_COMPACT) != 0 ? 3 : 2;
     std::array<int, 11> counts{};
     const auto dark = [&](int row) { return rows[row][x + slope * (row - y)] <= threshold; };
     const bool centreDark = dark(y);
-    // Every window of the pattern tests holds the centre run and two runs on each side,
-    // and makes the column's module at least their sum over 11: once those runs hold
-    // more than 22 modules and two rows, the ratio test below refuses the column and
-    // the walks can stop (bars and gaps of 1D symbols run far along the column).
-    const float windowLimit = 22.0f * moduleSize + 2.0f;
-    // The most rows those runs may hold: a row count w passes while float(w) is at most
-    // the limit, that is while w is at most the limit's floor (row counts are far below
-    // 2^24, where every count is a float); a limit beyond any frame (or not a number)
-    // never stops a walk.
-    constexpr long long kUnbounded = 1LL << 40;
-    const long long mostWindow = !(windowLimit < 1e9f) ? kUnbounded
-                                 : windowLimit < -1e9f ? -2
-                                                       : static_cast<long long>(std::floor(windowLimit));
-    long long window = -1;  // rows of those runs, the start row once
+    long long window = -1;  // rows of the runs every window holds, the start row once
     // The rows the run `run` may still take: a walk that reaches one more ends the test.
-    const auto allowance = [&](int run) { return std::abs(run - h) <= 2 ? mostWindow - window : kUnbounded; };
+    const auto allowance = [&](int run) {
+        return std::abs(run - h) <= 2 ? mostWindow - window : kVXUnboundedColumn;
+    };
 
     // Upwards: the central run and h runs beyond it, each run's rows walked in one go.
     int r1 = -1;
@@ -163,10 +177,17 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
             const int from = row;
             const int lowest = static_cast<int>(std::max(-1LL, from - allowed - 1));
             while (row > lowest && dark(row) == colour) --row;
+            if (run == h) reading.first = row + 1;
             const int taken = from - row;
-            if (taken > allowed) return 0;
+            if (taken > allowed) {
+                // The rows below y in the central run read the same: they are seen too, as
+                // far as the limit would let a walk go, for the rows the search comes to next.
+                const long long most = std::min(static_cast<long long>(maxY), y + std::max(mostWindow, 0LL) + 1);
+                while (reading.last < most && dark(reading.last + 1) == centreDark) ++reading.last;
+                return reading;
+            }
             counts[static_cast<size_t>(run)] += taken;
-            if (allowed != kUnbounded) window += taken;
+            if (allowed != kVXUnboundedColumn) window += taken;
             if (row < 0) break;
             // The row of another colour starts the next run.
             if (run == h) r1 = row;
@@ -185,10 +206,11 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
             const int from = row;
             const int highest = static_cast<int>(std::min(static_cast<long long>(maxY) + 1, from + allowed + 1));
             while (row < highest && dark(row) == colour) ++row;
+            if (run == h) reading.last = row - 1;
             const int taken = row - from;
-            if (taken > allowed) return 0;
+            if (taken > allowed) return reading;
             counts[static_cast<size_t>(run)] += taken;
-            if (allowed != kUnbounded) window += taken;
+            if (allowed != kVXUnboundedColumn) window += taken;
             if (row > maxY) break;
             if (run == h) r2 = row;
             if (++run > 2 * h) break;
@@ -197,12 +219,19 @@ int VXCommon2D::ConfirmFinderVertically(uint8_t** rows, int x, int y, int kinds,
     }
     --counts[h];  // the start row was counted by both walks
 
-    if (centreOffset != nullptr) *centreOffset = static_cast<float>(y) - static_cast<float>(r1 + r2) / 2.0f;
-    float columnModule = 0.0f;
-    const int found = VXFinderWindows(counts.data(), h, &columnModule, 2 * h + 1, 2 * h + 1, kinds);
-    if (found == 0 || columnModule <= 0.0f) return 0;
-    const float ratio = moduleSize / columnModule;
-    return ratio >= 0.5f && ratio <= 2.0f ? found : 0;
+    reading.complete = true;
+    reading.window = window;
+    reading.centre = static_cast<float>(r1 + r2) / 2.0f;
+    reading.found = VXFinderWindows(counts.data(), h, &reading.columnModule, 2 * h + 1, 2 * h + 1, kinds);
+    return reading;
+}
+
+int VXColumnVerdict(const VXColumnReading& reading, int y, float moduleSize, float* centreOffset) {
+    if (!reading.complete || reading.window > VXColumnWindowLimit(moduleSize)) return 0;
+    if (centreOffset != nullptr) *centreOffset = static_cast<float>(y) - reading.centre;
+    if (reading.found == 0 || reading.columnModule <= 0.0f) return 0;
+    const float ratio = moduleSize / reading.columnModule;
+    return ratio >= 0.5f && ratio <= 2.0f ? reading.found : 0;
 }
 
 int VXCommon2D::FixFinderCenter(uint8_t** rows, int width, int height, float* x, float* y, int radius,

@@ -153,9 +153,15 @@ public:
 
     const VXImage* Image() const { return image_; }
     // Samples the last ray that passed a check needed: the rays of one finder are about
-    // as long, so that a fresh ray takes about that many at once.
-    size_t ExpectedLength() const { return expectedLength_; }
+    // as long, so that a fresh ray takes about that many at once. 0 while sampling
+    // ahead is off.
+    size_t ExpectedLength() const { return sampleAhead_ ? expectedLength_ : 0; }
     void SetExpectedLength(size_t length) { expectedLength_ = length; }
+    // Whether rays are sampled ahead as far as the expected length. A check that will
+    // likely be refused (the first of a candidate: on textured frames nearly all are)
+    // reads no further than its walks go; the checks of a candidate that passed read
+    // ahead. On by default.
+    void SampleAhead(bool on) { sampleAhead_ = on; }
     float X() const { return x_; }
     float Y() const { return y_; }
 
@@ -189,6 +195,7 @@ private:
     float x_;
     float y_;
     size_t expectedLength_ = 0;
+    bool sampleAhead_ = true;
     std::array<Ray, kDirections> forward_;
     std::array<Ray, kDirections> backward_;
 };

@@ -4,15 +4,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/VXBilinear.h"
 #include "core/VXRowRuns.h"
 #include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
+#include "twod/VXFinderColumn.h"
 #include "twod/VXFinderRays.h"
 #include "twod/VXFinderWindows.h"
 
@@ -77,20 +81,21 @@ private:
     std::vector<std::unique_ptr<VXFinderRays>> rays_;
 };
 
-// The bullseye verdicts of one search. Rows next to each other bring the same fixed
-// centre back with the same module and threshold, and the same check on the same frame
-// (nothing is painted out while a search runs) gives the same verdict; only the last
-// few checks are kept, as the rows meet one centre after the other.
+// The bullseye verdicts of one search. The rows crossing one centre bring it back with
+// the same module and threshold, and the same check on the same frame (nothing is
+// painted out while a search runs) gives the same verdict. A row meets many centres
+// before the next row meets them again (every cell of a texture is one), so the
+// verdicts are kept in a table by centre, a new one taking the place of the one of
+// the same slot.
 class BullseyeVerdicts {
 public:
     template <typename Check>
     int Shape(float x, float y, float radius, int rings, float threshold, Check check) {
-        for (const Verdict& v : kept_)
-            if (v.rings == rings && v.x == x && v.y == y && v.radius == radius && v.threshold == threshold)
-                return v.shape;
+        Verdict& v = kept_[Slot(x, y, radius, rings, threshold)];
+        if (v.rings == rings && v.x == x && v.y == y && v.radius == radius && v.threshold == threshold)
+            return v.shape;
         const int shape = check();
-        kept_[next_] = Verdict{x, y, radius, threshold, rings, shape};
-        next_ = (next_ + 1) % kept_.size();
+        v = Verdict{x, y, radius, threshold, rings, shape};
         return shape;
     }
 
@@ -103,8 +108,151 @@ private:
         int rings = 0;  // none kept yet
         int shape = 0;
     };
-    std::array<Verdict, 8> kept_{};
-    size_t next_ = 0;
+    static constexpr size_t kSlots = 512;
+
+    static size_t Slot(float x, float y, float radius, int rings, float threshold) {
+        uint32_t h = 2166136261u;
+        for (float v : {x, y, radius, threshold}) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 16777619u;
+        }
+        h = (h ^ static_cast<uint32_t>(rings)) * 16777619u;
+        return (h ^ (h >> 15)) % kSlots;
+    }
+
+    std::vector<Verdict> kept_ = std::vector<Verdict>(kSlots);
+};
+
+// What the column confirmations and centre fixes of one threshold's rows found, column
+// by column. The rows crossing one cell of a texture, or one finder's centre, confirm
+// the same column run and fix the same centre again and again: a column's reading holds
+// for every row of the stretch of the central run its walks saw, for other run modules
+// too (VXColumnVerdict), and a fix from the same start gives the same centre.
+class ColumnMemo {
+public:
+    // Forgets everything; columns from `left` on, `count` of them.
+    void Reset(int left, int count) {
+        left_ = left;
+        confirmed_.assign(static_cast<size_t>(count), Confirmed{});
+        fixed_.assign(2 * static_cast<size_t>(count), Fixed{});
+    }
+
+    int Confirm(uint8_t** rows, int x, int y, int kinds, float module, int maxY, uint8_t threshold, float* offset) {
+        Confirmed& c = confirmed_[static_cast<size_t>(x - left_)];
+        const long long limit = VXColumnWindowLimit(module);
+        const bool holds = c.kinds == kinds && y >= c.reading.first && y <= c.reading.last &&
+                           (c.reading.complete || limit <= c.reading.limit);
+        if (!holds) {
+            c.kinds = kinds;
+            c.reading = VXReadColumn(rows, x, y, kinds, limit, maxY, threshold, 0);
+        }
+        return VXColumnVerdict(c.reading, y, module, offset);
+    }
+
+    // FixFinderCenter from (x, *y), `branch` 0 or 1 keeping one start each.
+    int Fix(const VXImage* image, int branch, float x, float* y, float* fixedX, int radius, uint8_t threshold) {
+        Fixed& f = fixed_[2 * static_cast<size_t>(static_cast<int>(x) - left_) + static_cast<size_t>(branch)];
+        if (!(f.startY == *y && f.radius == radius)) {
+            f.startY = *y;
+            f.radius = radius;
+            f.x = x;
+            f.y = *y;
+            f.ok = VXCommon2D::FixFinderCenter(image->rows, VXFrameColumns(image), VXFrameRows(image), &f.x, &f.y,
+                                               radius, threshold, 2);
+        }
+        if (f.ok == 0) return 0;
+        *fixedX = f.x;
+        *y = f.y;
+        return 1;
+    }
+
+private:
+    struct Confirmed {
+        int kinds = 0;  // none read yet
+        VXColumnReading reading;
+    };
+    struct Fixed {
+        float startY = -1.0f;  // no start yet
+        int radius = -1;
+        int ok = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+    };
+    int left_ = 0;
+    std::vector<Confirmed> confirmed_;
+    std::vector<Fixed> fixed_;
+};
+
+// The full checks of one search, tile by tile. On a frame of regular texture (a
+// checkerboard, graph paper, tiles, a woven fabric, a keyboard, a field of random
+// modules) nearly every crossing or cell matches the run windows of a bullseye or a QR
+// finder on its row and column, and each such candidate would be examined in full:
+// thousands per frame, where symbols need a few. Each tile of the search box grants the
+// candidates centred in it `perTile` units of full checks of each kind; a check costs
+// its candidate's module in units of kModuleUnit pixels, and at least one unit, as its
+// walks run a fixed number of modules. A check starts while its tile has units left
+// and spends its cost; the candidates of a tile that has spent them are taken as
+// refused. So no tile makes more than `perTile` checks of a kind, fewer of large
+// modules. Symbols in the test frames spend up to half of that in a tile before their
+// finders are found (refused candidates in their own data area, mostly), and texture
+// in one tile takes nothing from the next.
+class TileBudget {
+public:
+    enum Kind { Bullseye = 0, QR = 1 };
+
+    TileBudget(int left, int top, int right, int bottom, int perTile, VXFinderSearchCounts* counts)
+        : left_(left), top_(top), perTile_(static_cast<float>(perTile)), counts_(counts) {
+        if (perTile <= 0) return;
+        columns_ = (right - left) / kTile + 1;
+        rows_ = (bottom - top) / kTile + 1;
+        spent_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) * 2, Tile{});
+    }
+
+    // True when a check of `kind` centred at (x, y) with run module `module` may run,
+    // whose cost the tile then spends.
+    bool Take(float x, float y, float module, Kind kind) {
+        if (!spent_.empty()) {
+            Tile& tile = spent_[2 * TileOf(x, y) + kind];
+            if (tile.units >= perTile_) {
+                if (counts_ != nullptr) ++counts_->skipped;
+                return false;
+            }
+            tile.units += std::max(1.0f, module / kModuleUnit);
+            ++tile.checks;
+            if (counts_ != nullptr) counts_->mostInATile = std::max(counts_->mostInATile, tile.checks);
+        }
+        if (counts_ != nullptr) ++(kind == Bullseye ? counts_->bullseyeChecks : counts_->qrChecks);
+        return true;
+    }
+
+private:
+    static constexpr int kTile = VXCommon2D::kFinderBudgetTile;
+    static constexpr float kModuleUnit = 4.0f;
+
+    struct Tile {
+        float units = 0.0f;
+        int checks = 0;
+    };
+
+    // The tile of a centre, those beyond the box (or not numbers) in its edge tiles.
+    size_t TileOf(float x, float y) const {
+        const auto index = [](float v, int origin, int count) {
+            const float i = (v - static_cast<float>(origin)) / static_cast<float>(kTile);
+            if (!(i > 0.0f)) return 0;
+            return i >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(i);
+        };
+        return static_cast<size_t>(index(y, top_, rows_)) * static_cast<size_t>(columns_) +
+               static_cast<size_t>(index(x, left_, columns_));
+    }
+
+    int left_;
+    int top_;
+    float perTile_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<Tile> spent_;
+    VXFinderSearchCounts* counts_;
 };
 
 struct Candidate {
@@ -117,6 +265,8 @@ struct Candidate {
     VXBullseyeGreysSet* greys;  // of the bullseye checks' centres
     QRChecks* qr;
     BullseyeVerdicts* verdicts;
+    TileBudget* budget;
+    ColumnMemo* columns;
 };
 
 // Returns true when the candidate is finished: a QR finder was added, or the final
@@ -124,18 +274,19 @@ struct Candidate {
 bool QRBranch(const Candidate& c) {
     float x = c.x, y = c.y;
     const int reach = static_cast<int>(7.0f * c.module);
-    if (VXCommon2D::FixFinderCenter(c.image->rows, VXFrameColumns(c.image), VXFrameRows(c.image), &x, &y, reach,
-                                    static_cast<uint8_t>(c.threshold), 2) == 0)
-        return false;
+    if (c.columns->Fix(c.image, 0, c.x, &y, &x, reach, static_cast<uint8_t>(c.threshold)) == 0) return false;
     if (VXCommon2D::FinderExists(x, y, FINDER_QR, reach, c.finders) != 0) return false;
 
     if (c.qr->Refused(x, y, reach, c.threshold)) return false;
+    if (!c.budget->Take(x, y, c.module, TileBudget::QR)) return false;
 
     float diameter = 0.0f;
     VXQuad corners;
     // Every check below walks the same rays from (x, y).
     VXFinderRays& rays = c.qr->RaysAt(c.image, x, y);
+    rays.SampleAhead(false);
     int colour = VXCommon2D::QRCrossCheck(rays, reach, 32, &diameter, &corners, static_cast<float>(c.threshold));
+    rays.SampleAhead(true);
     if (colour < 0) {
         c.qr->Refuse(x, y, reach, c.threshold);
         return false;
@@ -203,18 +354,22 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     float x = c.x, y = c.y;
     const float m = c.module;
     const int reach = static_cast<int>(9.0f * m);
-    if (VXCommon2D::FixFinderCenter(c.image->rows, VXFrameColumns(c.image), VXFrameRows(c.image), &x, &y, reach,
-                                    static_cast<uint8_t>(c.threshold), 2) == 0)
-        return;
+    if (c.columns->Fix(c.image, 1, c.x, &y, &x, reach, static_cast<uint8_t>(c.threshold)) == 0) return;
 
-    // Every check of this centre, at any threshold, walks the same lines.
-    VXBullseyeGreys& greys = c.greys->For(c.image, x, y, kBullseyeRays, 9.0f * m);
+    // Every sweep of this centre, at any threshold, walks the same lines: their greys
+    // are kept once a first check at t has passed.
+    VXBullseyeGreys* kept = nullptr;
+    const auto greysOfCentre = [&]() -> VXBullseyeGreys& {
+        if (kept == nullptr) kept = &c.greys->For(c.image, x, y, kBullseyeRays, 9.0f * m);
+        return *kept;
+    };
     const float t = static_cast<float>(c.threshold);
     int shape = -1;  // of the last eleven-ring check at t, -1 before one ran
     bool roundChecked = false;
     const auto shapeAt = [&](float radius, int rings) {
         return c.verdicts->Shape(x, y, radius, rings, t, [&] {
-            return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, t, &greys);
+            if (!c.budget->Take(x, y, m, TileBudget::Bullseye)) return 0;
+            return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, t, kept);
         });
     };
 
@@ -222,7 +377,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
         shape = shapeAt(9.0f * m, 11);
         roundChecked = true;
         if (shape == 1) {
-            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 1, greys);
+            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 1, greysOfCentre());
             VXCommon2D::AddNewFinder(r.finder, FINDER_MAXICODE, r.range.working, r.range.minimum, r.range.maximum,
                                      c.finders);
         }
@@ -233,7 +388,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) == 0) {
         if (shape < 0) shape = shapeAt(9.0f * m, 11);
         if (shape == 4) {
-            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 4, greys);
+            const BullseyeRecord r = SweepBullseye(c, x, y, 9.0f * m, 11, 4, greysOfCentre());
             shape = r.finder.shape;
             fullRangeAdded = VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC, r.range.working, r.range.minimum,
                                                       r.range.maximum, c.finders) != 0;
@@ -246,7 +401,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
         return;
     const int compactShape = roundChecked ? shape : shapeAt(7.0f * m, 7);
     if (compactShape != 4) return;
-    const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4, greys);
+    const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4, greysOfCentre());
     VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC_COMPACT, r.range.working, r.range.minimum, r.range.maximum,
                              c.finders);
 }
@@ -254,14 +409,9 @@ void BullseyeBranch(const Candidate& c, int kinds) {
 
 }  // namespace
 
-std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
-                                                                  std::vector<int> thresholds, int kinds,
-                                                                  int rowStep) {
-    std::vector<VXFinder> finders;
-    if (image == nullptr || image->rows == nullptr || image->width < 1 || image->height < 1 || thresholds.empty())
-        return finders;
-    if (rowStep < 1) rowStep = 1;
-
+VXFinderSearchBox VXCommon2D::FinderSearchBox(const VXRegion& region, const VXImage* image) {
+    VXFinderSearchBox box;
+    if (image == nullptr || image->rows == nullptr || image->width < 1 || image->height < 1) return box;
     float minXf = region.corners[0].x, maxXf = minXf, minYf = region.corners[0].y, maxYf = minYf;
     for (const VXPoint& p : region.corners) {
         minXf = std::min(minXf, p.x);
@@ -276,9 +426,33 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
         if (!(v > 0.0f)) return 0;
         return v >= static_cast<float>(hi) ? hi : static_cast<int>(v);
     };
-    const int left = clampTo(minXf, columns - 1), right = clampTo(maxXf, columns - 1);
-    const int top = clampTo(minYf, rows - 1), bottom = clampTo(maxYf, rows - 1);
-    if (right - left < 5) return finders;
+    box.left = clampTo(minXf, columns - 1);
+    box.right = clampTo(maxXf, columns - 1);
+    box.top = clampTo(minYf, rows - 1);
+    box.bottom = clampTo(maxYf, rows - 1);
+    box.empty = box.right - box.left < 5;
+    return box;
+}
+
+std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
+                                                                  std::vector<int> thresholds, int kinds,
+                                                                  int rowStep) {
+    return SearchForFinderPatternsInRegion(region, image, std::move(thresholds), kinds, rowStep, 0, nullptr);
+}
+
+std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
+                                                                  std::vector<int> thresholds, int kinds,
+                                                                  int rowStep, int checksPerTile,
+                                                                  VXFinderSearchCounts* counts) {
+    std::vector<VXFinder> finders;
+    if (image == nullptr || image->rows == nullptr || image->width < 1 || image->height < 1 || thresholds.empty())
+        return finders;
+    if (rowStep < 1) rowStep = 1;
+
+    const VXFinderSearchBox box = FinderSearchBox(region, image);
+    if (box.empty) return finders;
+    const int columns = VXFrameColumns(image), rows = VXFrameRows(image);
+    const int left = box.left, right = box.right, top = box.top, bottom = box.bottom;
     // A box reaching the frame's last column codes it too, and the frame's edge ends
     // the row's last run as the symbol's margin would: a finder flush with the edge
     // takes part in run windows like any other. Elsewhere the box's right edge cuts an
@@ -291,8 +465,11 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
     VXBullseyeGreysSet greys;
     QRChecks qr;
     BullseyeVerdicts verdicts;
+    TileBudget budget(left, top, right, bottom, checksPerTile, counts);
+    ColumnMemo memo;
     for (int t : thresholds) {
         if (t < 0 || t > 255) continue;
+        memo.Reset(left, end - left + 1);
         for (int y = top; y <= bottom; ++y) {
             if (y % rowStep != 0) continue;
             int count = VXRowRuns(image->rows[y], left, end, t, runs.data(), starts.data(), bits);
@@ -311,11 +488,12 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 if (found == 0) continue;
                 const int x = starts[i] + runs[i] / 2;
                 float offset = 0.0f;
-                const int confirmed = found & ConfirmFinderVertically(image->rows, x, y, found, module, rows - 1,
-                                                                      static_cast<uint8_t>(t), &offset, 0);
+                const int confirmed =
+                    found & memo.Confirm(image->rows, x, y, found, module, rows - 1, static_cast<uint8_t>(t), &offset);
                 if (confirmed == 0) continue;
+                if (counts != nullptr) ++counts->windows;
                 const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
-                                  t,     &greys,   &qr, &verdicts};
+                                  t,     &greys,   &qr, &verdicts, &budget, &memo};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
                 if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
             }

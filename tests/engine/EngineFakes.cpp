@@ -90,12 +90,13 @@ void FakeDecoders::Morphology(VXMorphologyStep step, VXImage* first, VXImage*, V
 }
 
 std::vector<VXFinder> FakeDecoders::FindFinders(const VXRegion& region, VXImage*, const std::vector<int>& thresholds,
-                                                int kinds, int rowStep) {
+                                                int kinds, int rowStep, int checksPerTile) {
     Log("finders");
     finderRegions.push_back(region);
     finderThresholds.push_back(thresholds);
     finderKinds.push_back(kinds);
     finderRowSteps.push_back(rowStep);
+    finderChecksPerTile.push_back(checksPerTile);
     return finders;
 }
 

@@ -40,7 +40,7 @@ struct FakeDecoders : VXDecoderFamilies {
     // What the calls saw.
     std::vector<int> scales;                       // scale of every Data Matrix attempt
     std::vector<std::vector<int>> finderThresholds;
-    std::vector<int> finderKinds, finderRowSteps, pdfStrips;
+    std::vector<int> finderKinds, finderRowSteps, finderChecksPerTile, pdfStrips;
     std::vector<VXRegion> finderRegions, pdfRegions, dmRegions;  // the regions as the calls saw them
     std::vector<float> pdfAngles;
     std::vector<std::vector<VXSymbology>> onedLists;
@@ -56,7 +56,7 @@ struct FakeDecoders : VXDecoderFamilies {
     VXImageProcessingResult* Preprocess(VXImage* frame, int useGPU, Config* config) override;
     void Morphology(VXMorphologyStep step, VXImage* first, VXImage* second, VXImage* out, VXRegion* roi) override;
     std::vector<VXFinder> FindFinders(const VXRegion& region, VXImage* image, const std::vector<int>& thresholds,
-                                      int kinds, int rowStep) override;
+                                      int kinds, int rowStep, int checksPerTile) override;
     std::vector<VXFindersQR> FindQRTriplets(std::vector<VXFinder>* finders) override;
     Boundary2DResult FindBoundary(Config* config, VXImage* image, VXRegion* region, float sizePercent, int threshold,
                                   int polarity) override;

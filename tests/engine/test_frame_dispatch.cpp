@@ -159,6 +159,17 @@ TEST(FrameDispatch, FrameWithoutResultsLeavesTheCacheAlone) {
 // until every region has made its attempts, and run only when none of them read
 // anything; in direct-part-marking mode they run in place (they set the region's angle
 // for its later scales).
+// A 256 x 256 processed frame, without regions yet, whose finder searches find one
+// full-range bullseye.
+void FrameWithABullseye(FakeDecoders& fakes, VXImageProcessingResult& processed) {
+    processed.set = MakeImagesSet(256, 256, 200).release();
+    fakes.set = processed.set;
+    VXFinder bullseye;
+    bullseye.kind = FINDER_AZTEC;
+    bullseye.index = 0;
+    fakes.finders = {bullseye};
+}
+
 struct HeldRow {
     const char* name;
     bool dpm;
@@ -178,14 +189,9 @@ TEST_P(HeldFallbacks, WholeRoiFallbacksWaitForEveryRegion) {
     config.datamatrixConfig.dpmMode = row.dpm ? 1 : 0;
     FakeDecoders fakes;
     VXImageProcessingResult processed;
-    processed.set = MakeImagesSet(256, 256, 200).release();
-    fakes.set = processed.set;
+    FrameWithABullseye(fakes, processed);
     VXRegion whole = MakeRegion(0, 0, 256, 256, 0.3f, RegionKindWholeROI, 1);
     processed.regions = {whole, MakeRegion(30, 30, 120, 120, 0.2f, RegionKind2D, 1)};
-    VXFinder bullseye;
-    bullseye.kind = FINDER_AZTEC;
-    bullseye.index = 0;
-    fakes.finders = {bullseye};
     const std::string reader = row.reader;
     fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
         // "held": the first second look after both regions' own (the whole region's, held).
@@ -222,5 +228,57 @@ INSTANTIATE_TEST_SUITE_P(
                 "dmlooks finders dmlooks finders dmlooks",
                 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace finder_searches {
+
+// Regions reaching beyond the frame on all sides scan the same box at each level: the
+// second region's search and Aztec attempts are the first one's, made once while
+// nothing was offered since. A symbol the first region's Aztec attempt reads is painted
+// out of the images, and the second region searches them again.
+struct SearchRow {
+    const char* name;
+    const char* reader;  // the road that reads a symbol, "" for none
+    int searches;        // finder searches made
+    int aztecAttempts;
+};
+
+class SharedFinderSearches : public ::testing::TestWithParam<SearchRow> {};
+
+TEST_P(SharedFinderSearches, SameBoxSearchedOncePerLevelUntilASymbolIsOffered) {
+    const SearchRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::Aztec);
+    config.maximumResultsCount = -1;  // every region is decoded
+    FakeDecoders fakes;
+    VXImageProcessingResult processed;
+    FrameWithABullseye(fakes, processed);
+    // Both found on level 0 and reaching past every edge: scales 1 and 2 are usable.
+    processed.regions = {MakeRegion(-40, -40, 300, 300, 0.2f, RegionKind2D, 1),
+                         MakeRegion(-10, -20, 280, 290, 0.2f, RegionKind2D, 1)};
+    const std::string reader = row.reader;
+    fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
+        // Only the first attempt reads: a symbol is read once.
+        if (reader.empty() || road != reader || std::count(fakes.log.begin(), fakes.log.end(), "aztec0") > 1)
+            return false;
+        *out = MakeResult(NSVexilon::Aztec, FramePayload(road), 10, 10, 20, 20);
+        return true;
+    };
+    {
+        FamiliesGuard guard(fakes);
+        DecodeRegions(&config, &processed);
+    }
+    EXPECT_EQ(std::count(fakes.log.begin(), fakes.log.end(), "finders"), row.searches) << row.name;
+    EXPECT_EQ(std::count(fakes.log.begin(), fakes.log.end(), "aztec0"), row.aztecAttempts) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SharedFinderSearches,
+                         ::testing::Values(SearchRow{"nothing_read", "", 2, 2},
+                                           // Read at the first region's scale 1: the second
+                                           // region searches the painted level 0 again, and
+                                           // shares the first one's later search of level 1.
+                                           SearchRow{"aztec_read", "aztec", 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace finder_searches
 
 }  // namespace

@@ -203,6 +203,7 @@ struct BudgetRow {
     int speed;
     std::vector<int> thresholds;
     int rowStep;
+    int checksPerTile;
     int strips;
 };
 
@@ -226,16 +227,17 @@ TEST_P(SpeedBudgets, FinderSearchAndPdfStripsFollowTheSpeed) {
     ASSERT_EQ(fakes.finderThresholds.size(), 1u);
     EXPECT_EQ(fakes.finderThresholds[0], row.thresholds);
     EXPECT_EQ(fakes.finderRowSteps[0], row.rowStep);
+    EXPECT_EQ(fakes.finderChecksPerTile[0], row.checksPerTile);
     ASSERT_FALSE(fakes.pdfStrips.empty());
     EXPECT_EQ(fakes.pdfStrips.back(), row.strips);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SpeedBudgets,
-                         ::testing::Values(BudgetRow{0, {128, 198, 58}, 3, 1},
-                                           BudgetRow{1, {128, 198, 58, 163, 93}, 2, 2},
-                                           BudgetRow{2, {128, 198, 58, 163, 93}, 1, 3},
-                                           BudgetRow{7, {128, 198, 58}, 1, 1},
-                                           BudgetRow{-2, {128, 198, 58}, 1, 1}),
+                         ::testing::Values(BudgetRow{0, {128, 198, 58}, 3, 16, 1},
+                                           BudgetRow{1, {128, 198, 58, 163, 93}, 2, 16, 2},
+                                           BudgetRow{2, {128, 198, 58, 163, 93}, 1, 24, 3},
+                                           BudgetRow{7, {128, 198, 58}, 1, 24, 1},
+                                           BudgetRow{-2, {128, 198, 58}, 1, 24, 1}),
     [](const auto& info) { return RowName("speed ", info.param.speed); });
 
 namespace dispatch_at_exit {

@@ -30,26 +30,33 @@ struct ImageView {
     }
 };
 
+// A frame whose pixel (x, y) holds `grey(n)`, n the number of its four by four
+// sub-samples (x + (i + 0.5) / 4, y + (j + 0.5) / 4) at which `dark(px, py)` holds.
+template <typename Dark, typename Grey>
+std::vector<uint8_t> Supersampled(int width, int height, const Dark& dark, const Grey& grey) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int n = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) n += dark(x + (sx + 0.5f) / 4.0f, y + (sy + 0.5f) / 4.0f) ? 1 : 0;
+            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(grey(n));
+        }
+    return pixels;
+}
+
 // Concentric circles on a light background: a dark disc of half a module's radius,
 // then rings one module wide, dark ones out to `rings` modules, all centred on
 // (cx, cy) in pixel-centre coordinates; four sub-samples per pixel side. An `aspect`
 // other than 1 squeezes the rings into ellipses, their height `aspect` times their width.
 inline ImageView RoundBullseye(int width, int height, float cx, float cy, float module, int rings,
                                float aspect = 1.0f) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int dark = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    const float px = x + (sx + 0.5f) / 4.0f - cx, py = (y + (sy + 0.5f) / 4.0f - cy) / aspect;
-                    const float r = std::sqrt(px * px + py * py) / module + 0.5f;
-                    const int ring = static_cast<int>(r);
-                    if (ring <= rings && ring % 2 == 0) ++dark;
-                }
-            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(255 - dark * 255 / 16);
-        }
-    return ImageView(std::move(pixels), width, height);
+    const auto dark = [&](float sx, float sy) {
+        const float px = sx - cx, py = (sy - cy) / aspect;
+        const int ring = static_cast<int>(std::sqrt(px * px + py * py) / module + 0.5f);
+        return ring <= rings && ring % 2 == 0;
+    };
+    return ImageView(Supersampled(width, height, dark, [](int n) { return 255 - n * 255 / 16; }), width, height);
 }
 
 // Darkens the pixels within `degrees` of the direction from `centre` towards
