@@ -67,9 +67,9 @@ void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finde
     VXRegionToFrameEdge(*ctx.region, *ctx.fixed, ctx.scale, &searched);
     const int kinds = FinderKinds(cfg);
     const VXFinderSearches::Key key{ctx.fixed, families.FinderSearchBox(searched, ctx.fixed), kinds, searchSpeed};
-    const unsigned offered = ctx.images->offered;
+    const unsigned offers = ctx.searches != nullptr ? ctx.searches->Offers() : 0;
     if (ctx.searches != nullptr) {
-        if (const std::vector<VXFinder>* kept = ctx.searches->Find(key, offered)) {
+        if (const std::vector<VXFinder>* kept = ctx.searches->Find(key)) {
             finders = *kept;
             return;
         }
@@ -91,20 +91,21 @@ void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finde
     }
     // Kept as the Aztec attempts left them (they turn a bullseye's corners to the
     // symbol's orientation), unless a symbol was offered meanwhile.
-    if (ctx.searches != nullptr && ctx.images->offered == offered) ctx.searches->Keep(key, offered, finders);
+    if (ctx.searches != nullptr && ctx.searches->Offers() == offers) ctx.searches->Keep(key, offers, finders);
 }
 
-const std::vector<VXFinder>* VXFinderSearches::Find(const Key& key, unsigned offered) const {
+const std::vector<VXFinder>* VXFinderSearches::Find(const Key& key) const {
     for (const Kept& k : kept_)
-        if (k.offered == offered && k.key == key) return &k.finders;
+        if (k.offers == offers_ && k.key == key) return &k.finders;
     return nullptr;
 }
 
-void VXFinderSearches::Keep(const Key& key, unsigned offered, const std::vector<VXFinder>& finders) {
+void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {
+    if (offers != offers_) return;
     // What was kept before something was offered no longer holds.
-    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.offered != offered; }),
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.offers != offers_; }),
                 kept_.end());
-    kept_.push_back(Kept{key, offered, finders});
+    kept_.push_back(Kept{key, offers, finders});
 }
 
 void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {

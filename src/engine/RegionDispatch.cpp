@@ -85,6 +85,7 @@ public:
     explicit ScaleSink(VXScaleContext& ctx) : ctx_(ctx) {}
     void Accept(const BaseResult& result) override {
         ++offered_;
+        if (ctx_.searches != nullptr) ctx_.searches->NoteOffer();
         VexilonResult::addResult(result, ctx_.results, ctx_.scale, ctx_.images, ctx_.config, 0);
     }
     size_t Count() const override { return ctx_.results->size(); }
@@ -159,6 +160,8 @@ int VXPdfStripCount(int speed) { return kPdfStripCounts[SpeedIndex(speed)]; }
 int VXPdfSecondLookStripCount(int speed) { return kPdfSecondLookStripCounts[SpeedIndex(speed)]; }
 
 void VXScaleContext::Report(const BaseResult& result) {
+    // Painted out of the images: searches made before no longer hold.
+    if (searches != nullptr) searches->NoteOffer();
     VexilonResult::addResult(result, results, scale, images, config, 0);
     ++found;
 }

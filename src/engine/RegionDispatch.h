@@ -30,8 +30,9 @@ struct VXHeldFallbacks {
 // The finder searches of one frame, with the Aztec attempts on their bullseyes. Regions
 // of a frame often overlap, and several can reach beyond the frame on all sides: their
 // searches at one level then scan the same box. While no symbol has been offered since
-// (nothing painted out of the images), such a search finds the same finders and the
-// Aztec attempts on them read what they read before; the list they left is kept.
+// (every symbol offered is painted out of the images), such a search finds the same
+// finders and the Aztec attempts on them read what they read before; the list they left
+// is kept. The regions' scale contexts count the symbols they offer here.
 class VXFinderSearches {
 public:
     struct Key {
@@ -43,17 +44,21 @@ public:
             return image == o.image && box == o.box && kinds == o.kinds && speed == o.speed;
         }
     };
-    // The finders kept for the key while `offered` is what it was then; null when none.
-    const std::vector<VXFinder>* Find(const Key& key, unsigned offered) const;
-    void Keep(const Key& key, unsigned offered, const std::vector<VXFinder>& finders);
+    // The finders kept for the key, null when none or when a symbol was offered since.
+    const std::vector<VXFinder>* Find(const Key& key) const;
+    // Keeps the finders of a search made since the `offers`-th symbol was offered.
+    void Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders);
+    void NoteOffer() { ++offers_; }
+    unsigned Offers() const { return offers_; }
 
 private:
     struct Kept {
         Key key;
-        unsigned offered;
+        unsigned offers;
         std::vector<VXFinder> finders;
     };
     std::vector<Kept> kept_;
+    unsigned offers_ = 0;
 };
 
 // What the regions of one frame share while they are decoded one after the other.
@@ -88,7 +93,7 @@ struct VXScaleContext {
     VXImage* magnitudes;
     std::vector<BaseResult>* results;
     int found = 0;             // symbols reported at this scale
-    VXFinderSearches* searches = nullptr;  // the frame's, when it keeps them
+    VXFinderSearches* searches = nullptr;  // the frame's, when it keeps them (and counts the offers)
 
     // Offers a decoder's symbol to result acceptance and counts it, kept or not.
     void Report(const BaseResult& result);

@@ -131,7 +131,6 @@ int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results
     const bool finite = VXLocationIsFinite(result);
 
     // Blanked before any test, so a dropped repeat is painted out as well.
-    if (imagesSet != nullptr) ++imagesSet->offered;
     if (imagesSet != nullptr && finite) BlankSymbol(result, imagesSet);
 
     if (skipDuplicateCheck == 0 && isResultBLocked(result, config) == 1) return 0;

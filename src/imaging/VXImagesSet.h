@@ -22,9 +22,6 @@ struct VXImagesSet {
     VXImage* dilated[VX_PYRAMID_LEVELS][VX_DPM_PASSES] = {};
     VXImage* eroded[VX_PYRAMID_LEVELS][VX_DPM_PASSES] = {};
     VXImage* combined[VX_PYRAMID_LEVELS][VX_DPM_PASSES] = {};
-    // Symbols offered to result acceptance with this set, each painted out of its
-    // images: while the count stays the same, what was read from them holds.
-    unsigned offered = 0;
 
     VXImagesSet() = default;
     VXImagesSet(const VXImagesSet&) = delete;

@@ -70,10 +70,10 @@ struct VXGrowthAcrossData {
 
 // What one finder search examined, for whoever measures its work.
 struct VXFinderSearchCounts {
-    long windows = 0;         // row windows that matched a pattern and were confirmed on their column
+    long windows = 0;         // row windows that matched a pattern
     long bullseyeChecks = 0;  // outlines cast at a candidate's own threshold (the sweeps not counted)
     long qrChecks = 0;        // radial QR checks at a candidate's own threshold (the sweeps not counted)
-    long skipped = 0;         // checks the tiles' budget left out
+    long skipped = 0;         // windows and checks the tiles' budget left out
     int mostInATile = 0;      // the most checks of one kind one tile took
 };
 
@@ -84,9 +84,9 @@ public:
                                                                  std::vector<int> thresholds, int kinds,
                                                                  int rowStep);
     // The same with at most `checksPerTile` full checks of each kind (bullseye outline,
-    // radial QR check) whose centre lies in one tile of kFinderBudgetTile pixels square,
-    // fewer of modules above 4 px (0 or less: no limit); what it examined goes to
-    // `counts` when given.
+    // radial QR check) of the windows found in one tile of kFinderBudgetTile pixels
+    // square, fewer of modules above 4 px (0 or less: no limit); what it examined goes
+    // to `counts` when given.
     static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
                                                                  std::vector<int> thresholds, int kinds,
                                                                  int rowStep, int checksPerTile,

@@ -189,11 +189,13 @@ private:
 // modules) nearly every crossing or cell matches the run windows of a bullseye or a QR
 // finder on its row and column, and each such candidate would be examined in full:
 // thousands per frame, where symbols need a few. Each tile of the search box grants the
-// candidates centred in it `perTile` units of full checks of each kind; a check costs
-// its candidate's module in units of kModuleUnit pixels, and at least one unit, as its
-// walks run a fixed number of modules. A check starts while its tile has units left
-// and spends its cost; the candidates of a tile that has spent them are taken as
-// refused. So no tile makes more than `perTile` checks of a kind, fewer of large
+// candidates found on its rows (by the middle of the window's central run) `perTile`
+// units of full checks of each kind; a check costs its candidate's module in units of
+// kModuleUnit pixels, and at least one unit, as its walks run a fixed number of
+// modules. A check starts while its tile has units left and spends its cost; the
+// candidates of a tile that has spent them are taken as refused, and a window whose
+// tile has spent the units of every kind it matches is passed over before its column
+// is confirmed. So no tile makes more than `perTile` checks of a kind, fewer of large
 // modules. Symbols in the test frames spend up to half of that in a tile before their
 // finders are found (refused candidates in their own data area, mostly), and texture
 // in one tile takes nothing from the next.
@@ -209,8 +211,20 @@ public:
         spent_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) * 2, Tile{});
     }
 
-    // True when a check of `kind` centred at (x, y) with run module `module` may run,
-    // whose cost the tile then spends.
+    // True when a window at (x, y) matching `kinds` could still be checked as one of
+    // them.
+    bool Open(int x, int y, int kinds) {
+        if (spent_.empty()) return true;
+        const size_t tile = 2 * TileOf(static_cast<float>(x), static_cast<float>(y));
+        if ((kinds & FINDER_QR) != 0 && spent_[tile + QR].units < perTile_) return true;
+        if ((kinds & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0 && spent_[tile + Bullseye].units < perTile_)
+            return true;
+        if (counts_ != nullptr) ++counts_->skipped;
+        return false;
+    }
+
+    // True when a check of `kind` of a window at (x, y) with run module `module` may
+    // run, whose cost the tile then spends.
     bool Take(float x, float y, float module, Kind kind) {
         if (!spent_.empty()) {
             Tile& tile = spent_[2 * TileOf(x, y) + kind];
@@ -258,6 +272,8 @@ private:
 struct Candidate {
     VXImage* image;
     std::vector<VXFinder>* finders;
+    int rowX;      // the window's place: the middle of its central run, and its row
+    int rowY;
     float x;       // centre after the column confirmation
     float y;
     float module;  // run module width
@@ -278,7 +294,8 @@ bool QRBranch(const Candidate& c) {
     if (VXCommon2D::FinderExists(x, y, FINDER_QR, reach, c.finders) != 0) return false;
 
     if (c.qr->Refused(x, y, reach, c.threshold)) return false;
-    if (!c.budget->Take(x, y, c.module, TileBudget::QR)) return false;
+    if (!c.budget->Take(static_cast<float>(c.rowX), static_cast<float>(c.rowY), c.module, TileBudget::QR))
+        return false;
 
     float diameter = 0.0f;
     VXQuad corners;
@@ -368,7 +385,8 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     bool roundChecked = false;
     const auto shapeAt = [&](float radius, int rings) {
         return c.verdicts->Shape(x, y, radius, rings, t, [&] {
-            if (!c.budget->Take(x, y, m, TileBudget::Bullseye)) return 0;
+            if (!c.budget->Take(static_cast<float>(c.rowX), static_cast<float>(c.rowY), m, TileBudget::Bullseye))
+                return 0;
             return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, t, kept);
         });
     };
@@ -486,14 +504,16 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 const int found =
                     VXFinderWindows(runs.data(), i, &module, kSearchWindowRuns, last, kinds, starts.data());
                 if (found == 0) continue;
+                if (counts != nullptr) ++counts->windows;
                 const int x = starts[i] + runs[i] / 2;
+                if (!budget.Open(x, y, found)) continue;
                 float offset = 0.0f;
                 const int confirmed =
                     found & memo.Confirm(image->rows, x, y, found, module, rows - 1, static_cast<uint8_t>(t), &offset);
                 if (confirmed == 0) continue;
-                if (counts != nullptr) ++counts->windows;
-                const Candidate c{image, &finders, static_cast<float>(x), static_cast<float>(y) - offset, module,
-                                  t,     &greys,   &qr, &verdicts, &budget, &memo};
+                const float centreY = static_cast<float>(y) - offset;
+                const Candidate c{image,  &finders, x,   y,         static_cast<float>(x), centreY, module,
+                                  t,      &greys,   &qr, &verdicts, &budget,               &memo};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
                 if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
             }

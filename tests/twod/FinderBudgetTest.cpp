@@ -1,6 +1,6 @@
-// What bounds the finder search on textured frames: the checks each tile grants, the
-// column confirmations and centre fixes kept between rows, and outline lines refused as
-// soon as their ring counts fail.
+// What bounds the finder searches on textured frames: the checks each tile grants, the
+// column confirmations and centre fixes kept between rows, outline lines refused as
+// soon as their ring counts fail, and the refusals a QR alignment pattern's search takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "twod/VXBullseye.h"
 #include "twod/VXCommon2D.h"
 #include "twod/VXFinderColumn.h"
+#include "twod/qr/QRDetector.h"
 
 namespace {
 namespace finder_budget {
@@ -40,7 +41,8 @@ std::vector<uint8_t> Checkerboard(int width, int height, float cell, float degre
 VXFinderSearchCounts SearchCounts(const ImageView& v, int checksPerTile, std::vector<VXFinder>* found = nullptr) {
     VXFinderSearchCounts counts;
     const std::vector<VXFinder> finders =
-        VXCommon2D::SearchForFinderPatternsInRegion(v.Whole(), v.get(), kThresholds, kAllKinds, 2, checksPerTile, &counts);
+        VXCommon2D::SearchForFinderPatternsInRegion(v.Whole(), v.get(), kThresholds, kAllKinds, 2, checksPerTile,
+                                                    &counts);
     if (found != nullptr) *found = finders;
     return counts;
 }
@@ -54,11 +56,13 @@ TEST(FinderBudget, TextureChecksStayWithinWhatEachTileGrants) {
         const char* label;
         float cell;
         float degrees;
-    } frames[] = {{"3 px cells", 3.0f, 0.0f}, {"5 px cells turned 35 degrees", 5.0f, 35.0f}, {"8 px cells", 8.0f, 0.0f}};
+    } frames[] = {
+        {"3 px cells", 3.0f, 0.0f}, {"5 px cells turned 35 degrees", 5.0f, 35.0f}, {"8 px cells", 8.0f, 0.0f}};
     for (const auto& f : frames) {
         const int width = 320, height = 256;  // 5 x 4 tiles
         const ImageView v(Checkerboard(width, height, f.cell, f.degrees), width, height);
-        const int tiles = ((width - 1) / VXCommon2D::kFinderBudgetTile + 1) * ((height - 1) / VXCommon2D::kFinderBudgetTile + 1);
+        const int tile = VXCommon2D::kFinderBudgetTile;
+        const int tiles = ((width - 1) / tile + 1) * ((height - 1) / tile + 1);
         const VXFinderSearchCounts bounded = SearchCounts(v, kPerTile);
         EXPECT_LE(bounded.mostInATile, kPerTile) << f.label;
         EXPECT_LE(bounded.bullseyeChecks, static_cast<long>(tiles) * kPerTile) << f.label;
@@ -67,7 +71,8 @@ TEST(FinderBudget, TextureChecksStayWithinWhatEachTileGrants) {
         const VXFinderSearchCounts free = SearchCounts(v, 0);
         EXPECT_EQ(free.skipped, 0) << f.label;
         EXPECT_GT(free.bullseyeChecks + free.qrChecks, 3 * (bounded.bullseyeChecks + bounded.qrChecks)) << f.label;
-        // Every window is still looked at: only the full checks are left out.
+        // The rows' windows match all the same: only what follows a window of a spent
+        // tile is left out.
         EXPECT_EQ(free.windows, bounded.windows) << f.label;
     }
 }
@@ -90,7 +95,8 @@ TEST(FinderBudget, SymbolsBesideTextureKeepTheirFinders) {
         std::vector<uint8_t> textured = plain;
         const std::vector<uint8_t> board = Checkerboard(width, height, 3.0f, 0.0f);
         for (int y = 0; y < height; ++y)
-            std::copy_n(&board[static_cast<size_t>(y) * width], left - tile / 2, &textured[static_cast<size_t>(y) * width]);
+            std::copy_n(&board[static_cast<size_t>(y) * width], left - tile / 2,
+                        &textured[static_cast<size_t>(y) * width]);
 
         std::vector<VXFinder> alone, beside;
         SearchCounts(ImageView(plain, width, height), 0, &alone);
@@ -203,6 +209,31 @@ TEST(FinderBudget, OutlineLinesRefusedEarlyAsTheFullLine) {
     // Both verdicts are well represented.
     EXPECT_GT(valid, 500);
     EXPECT_GT(lines - valid, 500);
+}
+
+// A QR alignment pattern's search looks around the place the finders predict for it:
+// over a texture every cell there is a candidate centre at each threshold, and the
+// search gives up once 128 of their angled checks have refused; a symbol's own pattern
+// is found well before.
+TEST(FinderBudget, AlignmentSearchGivesUpAfterItsRefusals) {
+    const ImageView board(Checkerboard(200, 200, 3.0f, 0.0f), 200, 200);
+    QRContainer texture(board.get(), VXFindersQR());
+    QRDetector onTexture(&texture);
+    EXPECT_NE(onTexture.FindAlignmentInRegion(3.0f, 100, 100, 10.0f).found, 1);
+    EXPECT_EQ(texture.angledRefusals, 128);
+
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    const GreyImage g = Render(LoadDumpFixture("qr-v2-L-m4-utf8"), o);
+    const ImageView v(g);
+    QRContainer symbol(v.get(), VXFindersQR());
+    QRDetector onSymbol(&symbol);
+    const VXPoint centre = g.MapModule(18.5f, 18.5f);  // version 2: the pattern around module 18, 18
+    const VXQRAlign found =
+        onSymbol.FindAlignmentInRegion(3.0f, static_cast<int>(centre.x), static_cast<int>(centre.y), 6.0f);
+    ASSERT_EQ(found.found, 1);
+    EXPECT_LE(VXDistanceBetweenTwoPoints(VXMakePoint(found.x, found.y), centre), 1.5f);
+    EXPECT_LT(symbol.angledRefusals, 128);
 }
 
 }  // namespace finder_budget

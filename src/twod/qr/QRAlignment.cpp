@@ -3,6 +3,8 @@
 // transform), then searched for in a window around the prediction.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
@@ -15,6 +17,13 @@ constexpr float kNeighbourAllowance = 6.0f;  // search half-width in modules, pr
 constexpr float kTransformAllowance = 10.0f;
 constexpr int kAlignThresholds = 6;  // the first six of QR_thresholds
 constexpr int kAngledDirections = 16;
+constexpr size_t kKeptAngledChecks = 512;
+// Angled checks one pattern's search may refuse before the pattern is taken as not
+// found. Every cell of a texture (a checkerboard, a woven fabric) around the predicted
+// place is a candidate centre, at each of the six thresholds, and each refusal walks
+// its directions to their limit; in the test frames a pattern that is found is found
+// after at most 34 refusals.
+constexpr int kMaxAngledRefusals = 128;
 constexpr int kMaxAlignRun = 200;  // quarter-pixel steps per run of the module-size ray
 constexpr float kLargestCoordinate = 1.0e6f;
 
@@ -50,6 +59,7 @@ void QRDetector::FindAlignPatterns(int count, TransformationMatrix* transform) {
     count = std::clamp(count, 0, kMaxGrid);
     c.alignment.found = -1;
     c.alignCandidates.clear();
+    c.angledChecks.clear();
     for (VXQRAlign& a : c.alignments) a = NotFound();
     for (int col = 0; col < count; ++col)
         for (int row = 0; row < count; ++row) c.alignments[col * kMaxGrid + row] = VXQRAlign();
@@ -151,7 +161,8 @@ VXQRAlign QRDetector::FindAlignmentInRegion(float moduleSize, int x, int y, floa
     const int width = static_cast<int>(right) - startX;
     const int height = static_cast<int>(bottom) - startY;
     VXQRAlign result = NotFound();
-    for (int t = 0; t < kAlignThresholds; ++t) {
+    c.angledRefusals = 0;
+    for (int t = 0; t < kAlignThresholds && c.angledRefusals < kMaxAngledRefusals; ++t) {
         c.threshold = QR_thresholds[t];
         result = FindAlign(startX, startY, width, height, moduleSize);
         if (result.found == 1) return result;
@@ -163,7 +174,7 @@ VXQRAlign QRDetector::FindAlign(int startX, int startY, int width, int height, f
     const int endX = startX + width;
     const int middle = startY + height / 2;
     const int every = std::max(1, static_cast<int>(moduleSize / 2.0f));
-    for (int i = 0; i < height; ++i) {
+    for (int i = 0; i < height && container->angledRefusals < kMaxAngledRefusals; ++i) {
         // Middle row first, then alternately above and below it.
         const int offset = (i & 1) != 0 ? -((i + 1) / 2) : (i + 1) / 2;
         if (std::abs(offset) % every != 0) continue;
@@ -213,7 +224,25 @@ VXQRAlign QRDetector::HandlePossibleCenterAlign(int* runs, int row, int endX) {
     const float centreX = static_cast<float>(endX - runs[2]) - static_cast<float>(runs[1]) / 2.0f;
     const float centreY = CrossCheckVerticalAlign(row, static_cast<int>(centreX), 2 * runs[1], total, runs);
     if (centreY < 0.0f) return NotFound();
-    const float weight = CrossCheckAngledAlign(centreY, centreX, 2 * runs[1], kAngledDirections);
+    // The same check of the same centre on the same image gives the same weight and
+    // module: the rows through one centre (and the thresholds, on crisp frames) meet it
+    // again, and a texture brings thousands of centres to one symbol's search.
+    if (c.angledChecks.empty()) c.angledChecks.resize(kKeptAngledChecks);
+    uint32_t h = static_cast<uint32_t>(2 * runs[1]) * 2654435761u ^ static_cast<uint32_t>(c.threshold) * 40503u;
+    for (const float v : {centreX, centreY}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 16777619u;
+    }
+    QRContainer::AngledCheck& kept = c.angledChecks[(h ^ (h >> 13)) % kKeptAngledChecks];
+    if (!(kept.maxCount == 2 * runs[1] && kept.threshold == c.threshold && kept.x == centreX && kept.y == centreY)) {
+        if (c.angledRefusals >= kMaxAngledRefusals) return NotFound();
+        const float checked = CrossCheckAngledAlign(centreY, centreX, 2 * runs[1], kAngledDirections);
+        if (checked < 0.0f) ++c.angledRefusals;
+        kept = QRContainer::AngledCheck{centreX, centreY, 2 * runs[1], c.threshold, checked, c.lastModuleSize};
+    }
+    c.lastModuleSize = kept.moduleSize;
+    const float weight = kept.weight;
     if (weight < 0.0f) return NotFound();
 
     VXQRAlign a;

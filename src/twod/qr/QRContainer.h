@@ -61,6 +61,18 @@ public:
     int transposeOnly = 0;
     int microOrientation = 0;
     std::vector<VXQRAlign> alignCandidates;
+    // The angled checks of one alignment search by centre, maximum run and threshold:
+    // the rows crossing one candidate centre bring it back (empty until first used).
+    struct AngledCheck {
+        float x = 0.0f;
+        float y = 0.0f;
+        int maxCount = -1;  // none kept
+        int threshold = 0;
+        float weight = 0.0f;
+        float moduleSize = 0.0f;
+    };
+    std::vector<AngledCheck> angledChecks;
+    int angledRefusals = 0;  // of the current pattern's search
     VXQRAlign alignments[49];  // by grid position: column index * 7 + row index
     VXQRAlign alignment;       // the bottom-right pattern of the transform; found -1 when none
     // Grey value at every module centre: moduleGrid[column][row]. Meaningful below
