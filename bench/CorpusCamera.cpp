@@ -109,13 +109,18 @@ void DecodeFrames(benchmark::State& state, const std::vector<CameraFrame>& frame
 }
 
 std::vector<CameraFrame> FolderFrames(const std::string& folder) {
+    return PictureFrames(CorpusFolder() + "/" + folder);
+}
+
+std::vector<CameraFrame> PictureFrames(const std::string& folder, const std::string& prefix) {
     std::vector<CameraFrame> frames;
-    const std::string path = CorpusFolder() + "/" + folder + "/";
+    const std::string path = folder + "/";
     std::vector<std::string> names;
     if (DIR* dir = opendir(path.c_str())) {
         while (dirent* e = readdir(dir)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+            const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+            if (png && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
         }
         closedir(dir);
     }

@@ -35,6 +35,8 @@ std::vector<CameraFrame> CameraFrames(const std::string& symbology);
 // Every PNG picture of a folder of the corpus (e.g. "photos/falsepositives-1"), in name
 // order, without expected texts.
 std::vector<CameraFrame> FolderFrames(const std::string& folder);
+// Every PNG picture of any folder whose name starts with `prefix`, in name order.
+std::vector<CameraFrame> PictureFrames(const std::string& folder, const std::string& prefix = "");
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.
 // `adjust`, when given, changes the configuration after the symbology is enabled.
