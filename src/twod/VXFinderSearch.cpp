@@ -190,15 +190,17 @@ private:
 // finder on its row and column, and each such candidate would be examined in full:
 // thousands per frame, where symbols need a few. Each tile of the search box grants the
 // candidates found on its rows (by the middle of the window's central run) `perTile`
-// units of full checks of each kind; a check costs its candidate's module in units of
-// kModuleUnit pixels, and at least one unit, as its walks run a fixed number of
-// modules. A check starts while its tile has units left and spends its cost; the
-// candidates of a tile that has spent them are taken as refused, and a window whose
-// tile has spent the units of every kind it matches is passed over before its column
-// is confirmed. So no tile makes more than `perTile` checks of a kind, fewer of large
-// modules. Symbols in the test frames spend up to half of that in a tile before their
-// finders are found (refused candidates in their own data area, mostly), and texture
-// in one tile takes nothing from the next.
+// units of full checks of each kind. A check costs what its walks may read: the
+// module in units of kModuleUnit pixels, at least one (its walks run a fixed number of
+// modules), times one for a radial QR check (32 directions) and one and a half for a
+// bullseye outline (48 lines). A check starts while its tile has units left and spends
+// its cost; the candidates of a tile that has spent them are taken as refused, and a
+// window whose tile has spent the units of every kind it matches is passed over before
+// its column is confirmed. So no tile makes more than `perTile` QR checks or two thirds
+// as many bullseye checks, fewer of large modules. Symbols in the test frames spend up
+// to 10.5 units of bullseye checks and 10.4 of QR checks (13.1 at Slow, which grants
+// 24) in a tile before their finders are found (refused candidates in their own data
+// area, mostly), and texture in one tile takes nothing from the next.
 class TileBudget {
 public:
     enum Kind { Bullseye = 0, QR = 1 };
@@ -232,7 +234,7 @@ public:
                 if (counts_ != nullptr) ++counts_->skipped;
                 return false;
             }
-            tile.units += std::max(1.0f, module / kModuleUnit);
+            tile.units += (kind == Bullseye ? kOutlineCost : 1.0f) * std::max(1.0f, module / kModuleUnit);
             ++tile.checks;
             if (counts_ != nullptr) counts_->mostInATile = std::max(counts_->mostInATile, tile.checks);
         }
@@ -243,6 +245,7 @@ public:
 private:
     static constexpr int kTile = VXCommon2D::kFinderBudgetTile;
     static constexpr float kModuleUnit = 4.0f;
+    static constexpr float kOutlineCost = 1.5f;
 
     struct Tile {
         float units = 0.0f;

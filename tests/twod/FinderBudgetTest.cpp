@@ -65,7 +65,8 @@ TEST(FinderBudget, TextureChecksStayWithinWhatEachTileGrants) {
         const int tiles = ((width - 1) / tile + 1) * ((height - 1) / tile + 1);
         const VXFinderSearchCounts bounded = SearchCounts(v, kPerTile);
         EXPECT_LE(bounded.mostInATile, kPerTile) << f.label;
-        EXPECT_LE(bounded.bullseyeChecks, static_cast<long>(tiles) * kPerTile) << f.label;
+        // An outline costs one and a half units.
+        EXPECT_LE(bounded.bullseyeChecks, static_cast<long>(tiles) * ((2 * kPerTile + 2) / 3)) << f.label;
         EXPECT_LE(bounded.qrChecks, static_cast<long>(tiles) * kPerTile) << f.label;
         EXPECT_GT(bounded.skipped, 0) << f.label;
         const VXFinderSearchCounts free = SearchCounts(v, 0);
