@@ -123,7 +123,7 @@ const std::vector<VXVectorTarget>& VXCompiledVectorTargets() {
         {HWY_SSE4, VXVectorTarget::SSE4},
         {HWY_NEON, VXVectorTarget::NEON},
     };
-    static const std::vector<VXVectorTarget> targets = [] {
+    static const auto* const targets = new std::vector<VXVectorTarget>([] {
         std::vector<VXVectorTarget> list;
 #if !defined(VEXILON_SCALAR_PIXELS)
         for (const Compiled& c : kBestFirst)
@@ -131,8 +131,8 @@ const std::vector<VXVectorTarget>& VXCompiledVectorTargets() {
 #endif
         list.push_back(VXVectorTarget::Scalar);
         return list;
-    }();
-    return targets;
+    }());
+    return *targets;
 }
 
 void VXResetVectorTarget() { gSelected.store(static_cast<int>(DefaultTarget()), std::memory_order_relaxed); }

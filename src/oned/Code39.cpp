@@ -68,7 +68,8 @@ bool WithinLimits(const NSVexilon::SpecificConfig& settings, size_t length) {
 
 }  // namespace
 
-const std::map<uint8_t, int> Code32Alphabet = InitCode32Alphabet();
+// Never destroyed: a worker may still decode while the process exits.
+const std::map<uint8_t, int>& Code32Alphabet = *new std::map<uint8_t, int>(InitCode32Alphabet());
 
 Code39::Code39(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
     : OnedWideNarrow(image_, config_, region_) {

@@ -28,5 +28,6 @@ public:
     int checksumType = 0;  // 1: the last data character is a modulo-43 check character
 };
 
-// Code 32 digit value of each character of its alphabet (no A, E, I, O); built at load.
-extern const std::map<uint8_t, int> Code32Alphabet;
+// Code 32 digit value of each character of its alphabet (no A, E, I, O); built at load,
+// never destroyed.
+extern const std::map<uint8_t, int>& Code32Alphabet;

@@ -18,8 +18,8 @@ constexpr int kMinimumSpan = 100;
 constexpr size_t kMaxSpansPerLine = 16;
 
 const std::vector<float>& SamplesKernel() {
-    static const std::vector<float> kernel = VXMakeKernel(0.66f, VXKernelGaussian, 0.0f, 0.005f);
-    return kernel;
+    static const auto* const kernel = new std::vector<float>(VXMakeKernel(0.66f, VXKernelGaussian, 0.0f, 0.005f));
+    return *kernel;
 }
 
 VXPoint PointAt(const ScanLine& line, float index) {

@@ -93,8 +93,8 @@ int DescriptorIndex(int fragment) {
 }
 
 std::vector<TemplateSet>& SetStore() {
-    static std::vector<TemplateSet> sets;
-    return sets;
+    static auto* const sets = new std::vector<TemplateSet>();
+    return *sets;
 }
 
 std::atomic<bool> templateSetsBuilt{false};
@@ -133,8 +133,8 @@ void Templates::InitTemplatesSets() {
 }
 
 const std::vector<TemplateSet>& Templates::Sets() {
-    static const std::vector<TemplateSet> none;
-    return templateSetsBuilt.load(std::memory_order_acquire) ? SetStore() : none;
+    static const auto* const none = new std::vector<TemplateSet>();
+    return templateSetsBuilt.load(std::memory_order_acquire) ? SetStore() : *none;
 }
 
 TMTemplateDescriptor Templates::CreateTemplateDescriptor(const int8_t* s, int n) {

@@ -47,8 +47,8 @@ char VIN::calculateCheckDigit(const std::string& text) {
 }
 
 bool VIN::isInvalidCountryCode(const std::string& prefix) {
-    static const std::set<std::string> invalid = {"AAA", "ZZZ"};
-    return prefix.size() >= 3 && invalid.count(prefix.substr(0, 3)) != 0;
+    static const auto* const invalid = new std::set<std::string>{"AAA", "ZZZ"};
+    return prefix.size() >= 3 && invalid->count(prefix.substr(0, 3)) != 0;
 }
 
 bool VIN::isValidModelYear(char c) {

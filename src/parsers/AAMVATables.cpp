@@ -1,4 +1,6 @@
-// The contents of the AAMVA element tables and of the map of jurisdiction names.
+// The contents of the AAMVA element tables and of the map of jurisdiction names. The
+// tables are built on first use and never destroyed: a decode still running on a worker
+// thread may read them while the process exits.
 #include "parsers/AAMVATables.h"
 
 #include <algorithm>
@@ -88,7 +90,7 @@ void Append(std::vector<DataElement>& to, const std::vector<DataElement>& rows) 
 // Rows of the vehicle document tables (AAMVA 2006), all for version 1.
 
 const std::vector<DataElement>& MandatoryTD() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"TAC", "Titling jurisdiction", 'F', 2, "AN"},
         {"TAA", "Title number", 'F', 17, "AN"},
         {"TAV", "Title issue date", 'F', 8, "N"},
@@ -104,12 +106,12 @@ const std::vector<DataElement>& MandatoryTD() {
         {"NAU", "Address-jurisdiction code", 'F', 2, "A"},
         {"NAV", "Address-zip code", 'V', 11, "AN"},
         {"TAG", "Odometer disclosure", 'F', 1, "AN"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& MandatoryRG() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"RBB", "Registration issue date", 'F', 8, "N"},
         {"RAG", "Registration expiry date", 'F', 8, "N"},
         {"RAM", "Registration plate number", 'F', 9, "ANS"},
@@ -125,24 +127,24 @@ const std::vector<DataElement>& MandatoryRG() {
         {"VAO", "Vehicle body style", 'F', 2, "AN"},
         {"RBT", "Registration year", 'F', 8, "N"},
         {"RBU", "Registration window sticker decal", 'F', 20, "N"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& MandatoryMC() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"MAN", "USDOT number", 'V', 12, "N"},
         {"MAA", "Carrier name", 'V', 35, "AN"},
         {"MAK", "Street address", 'V', 35, "AN"},
         {"MAL", "City", 'V', 20, "AN"},
         {"MAI", "Jurisdiction", 'F', 2, "AN"},
         {"MAO", "Zip", 'V', 11, "N"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& MandatoryIR() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"RBC", "Carrier nameregistrant", 'V', 35, "AN"},
         {"RBI", "Address", 'V', 35, "AN"},
         {"RBK", "City", 'V', 20, "AN"},
@@ -162,24 +164,24 @@ const std::vector<DataElement>& MandatoryIR() {
         {"RAG", "Registration expiration date", 'F', 8, "N"},
         {"VAT", "Gross vehicle weight", 'V', 9, "AN"},
         {"RAU", "Base jurisdiction registered weight", 'V', 10, "N"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& MandatoryVS() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"ISN", "Inspection station number", 'F', 4, "AN"},
         {"IIN", "Inspector identification number", 'F', 7, "N"},
         {"VAK", "Vehicle make", 'V', 4, "AN"},
         {"VAL", "Vehicle model year", 'F', 4, "N"},
         {"VAO", "Vehicle body type", 'F', 2, "AN"},
         {"ORI", "Odometer reading at inspection", 'F', 12, "ANS"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& MandatoryOW() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"NAA", "First owner total name", 'V', 35, "AN"},
         {"NAB", "First owner last name", 'V', 35, "AN"},
         {"NAC", "First owner name", 'V', 35, "AN"},
@@ -202,12 +204,12 @@ const std::vector<DataElement>& MandatoryOW() {
         {"NAY", "Second owner ID number", 'V', 35, "AN"},
         {"NBA", "First owner legal status", 'F', 3, "AN"},  // 20
         {"NBB", "Second owner legal status", 'F', 3, "AN"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& MandatoryVH() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"VAA", "Major code", 'F', 1, "AN"},
         {"VAB", "Minor code", 'F', 1, "AN"},
         {"VAC", "Transmission code", 'F', 1, "AN"},
@@ -237,12 +239,12 @@ const std::vector<DataElement>& MandatoryVH() {
         {"VBA", "Vehicle ID number", 'F', 15, "AN"},
         {"VBB", "Vehicle type code", 'F', 8, "AN"},
         {"VBC", "Number of Axles", 'F', 1, "N"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& OptionalTD() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"TPJ", "Previous titling jurisdiction", 'F', 2, "AN"},
         {"TAZ", "Previous title number", 'F', 17, "AN"},
         {"TAY", "Title brand", 'F', 1, "AN"},
@@ -255,12 +257,12 @@ const std::vector<DataElement>& OptionalTD() {
         {"TAI", "Odometer reading-kilometers", 'V', 12, "ANS"},
         {"BBC", "Business Name", 'V', 35, "AN"},  // 10
         {"VBD", "Vehicle color", 'V', 3, "AN"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& OptionalRG() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"VPC", "Vehicle use", 'F', 4, "AN"},
         {"FUL", "Fuel", 'F', 8, "AN"},
         {"VBC", "Axles", 'F', 2, "AN"},
@@ -268,13 +270,13 @@ const std::vector<DataElement>& OptionalRG() {
         {"VAM", "Vehicle model", 'F', 6, "AN"},
         {"BBC", "Business Name", 'V', 35, "AN"},  // 5
         {"VBD", "Vehicle color", 'F', 3, "AN"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 // INC and INP each name two elements; the first row of each ID is the one that matches.
 const std::vector<DataElement>& OptionalVS() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"IAN", "Inspection address", 'V', 108, "ANS"},
         {"IPD", "Inspection air pollution device conditions", 'F', 2, "A"},
         {"IFI", "Inspection facility identifier", 'F', 5, "AN"},
@@ -283,14 +285,14 @@ const std::vector<DataElement>& OptionalVS() {
         {"ISC", "Inspection smog certificate indicator", 'F', 1, "AN"},  // 5
         {"INC", "Inspection sticker number, current", 'F', 9, "N"},
         {"INP", "Inspection sticker number, previous", 'F', 9, "N"},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 // Licence and identity-card rows (AAMVA 2000 to 2016), each with the versions it exists in.
 
 const std::vector<DataElement>& MandatoryDL() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"DCA", "Jurisdictionspecific vehicle class", 'V', 6, "ANS", 2, 9},
         {"DCB", "Jurisdictionspecific restriction codes", 'V', 12, "ANS", 2, 9},
         {"DCD", "Jurisdictionspecific endorsement codes", 'V', 5, "ANS", 2, 9},
@@ -315,12 +317,12 @@ const std::vector<DataElement>& MandatoryDL() {
         {"DDG", "Middle name truncation", 'F', 1, "A", 4, 9},
         {"DCT", "Customer Given Names", 'V', 80, "ANS", 2, 3},
         {"DCH", "Federal Commercial Vehicle Codes", 'F', 4, "AN", 2, 3},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 const std::vector<DataElement>& OptionalDL() {
-    static const std::vector<DataElement> rows = MakeElements({
+    static const auto* const rows = new std::vector<DataElement>(MakeElements({
         {"DAH", "Address - Street 2", 'V', 35, "ANS", 2, 9},
         {"DAZ", "Hair color", 'V', 12, "A", 2, 9},
         {"DCI", "Place of birth", 'V', 33, "A", 2, 9},
@@ -349,8 +351,8 @@ const std::vector<DataElement>& OptionalDL() {
         {"DDJ", "Under 21 Until", 'F', 8, "N", 2, 9},  // 25
         {"DDK", "Organ Donor Indicator", 'F', 1, "N", 2, 9},
         {"DDL", "Veteran Indicator", 'F', 1, "N", 2, 9},
-    });
-    return rows;
+    }));
+    return *rows;
 }
 
 // The 2000 licence layout takes some rows over from the licence tables (with their labels and
@@ -500,8 +502,8 @@ AAMVAElementTables InitAAMVAElementTables() {
 }
 
 const AAMVAElementTables& AAMVATables() {
-    static const AAMVAElementTables tables = InitAAMVAElementTables();
-    return tables;
+    static const auto* const tables = new AAMVAElementTables(InitAAMVAElementTables());
+    return *tables;
 }
 
 }  // namespace NSVexilon

@@ -252,8 +252,8 @@ GS1Fields InitGS1FieldTable() {
 }
 
 const GS1Fields& GS1FieldTable() {
-    static const GS1Fields table = InitGS1FieldTable();
-    return table;
+    static const auto* const table = new GS1Fields(InitGS1FieldTable());
+    return *table;
 }
 
 const GSField* FindGS1Field(const std::string& key) {

@@ -47,9 +47,10 @@ constexpr float kRAPModules = 10.0f;
 constexpr float kMinQuietModules = 5.0f;
 constexpr float kMinFirstRunModules = 1.5f;
 // Modules between the two row address columns, and the column edges measured from
-// the left one, by data columns (a centre pattern sits at 17..27 or 34..44).
+// the left one, by data columns (a centre pattern sits at 17..27 or 34..44). Never
+// destroyed: a worker may still read the edges while the process exits.
 constexpr std::array<int, 5> kInnerWidth = {0, 17, 34, 61, 78};
-const std::vector<std::vector<float>> kColumnEdges = {
+const std::vector<std::vector<float>>& kColumnEdges = *new std::vector<std::vector<float>>{
     {}, {0, 17}, {0, 17, 34}, {0, 17, 27, 44, 61}, {0, 17, 34, 44, 61, 78}};
 
 std::once_flag rapTablesOnce;

@@ -285,7 +285,7 @@ int BitStreamParser::DecodeStandard(Bits& bits, Version& version, const std::map
 }
 
 int BitStreamParser::DecodeMicro(Bits& bits, Version& version, Output& out) {
-    static const std::map<int, std::string> kNoHints;
+    static const auto* const kNoHints = new std::map<int, std::string>();
     // Terminator length of M1 to M4: after the first segment, that many zero bits end the data.
     static constexpr int kTerminatorBits[4] = {3, 5, 7, 9};
     const int m = version.number - 41;  // 0 for M1 .. 3 for M4
@@ -304,7 +304,7 @@ int BitStreamParser::DecodeMicro(Bits& bits, Version& version, Output& out) {
             mode = QRMode::ConvertToM3M4(indicator);
         }
         // Micro QR has no ECI and no FNC1.
-        if (DecodeCountedSegment(mode, bits, version, out, false, nullptr, kNoHints) < 0) return -1;
+        if (DecodeCountedSegment(mode, bits, version, out, false, nullptr, *kNoHints) < 0) return -1;
     }
     return 1;
 }
