@@ -8,11 +8,14 @@
 #include "engine/Vexilon.h"
 #include "support/FiveSymbolFrame.h"
 
+// The frame outlives main: the requests read it until they end, which may be never.
+// Held here, it stays reachable for the leak check at exit.
+const SymbolFrame* frame = nullptr;
+
 int main() {
     // Five symbols on a lit background at the slowest speed keep every worker busy
-    // well past the end of main. The frame outlives main: the requests read it until
-    // they end, which may be never.
-    const SymbolFrame* frame = new SymbolFrame(MakeFiveSymbolFrame());
+    // well past the end of main.
+    frame = new SymbolFrame(MakeFiveSymbolFrame());
     NSVexilon::Config* config = NSVexilon::Config::Initialize().GetConfig();
     if (config == nullptr) return 2;
     config->decodingSpeed = NSVexilon::Slow;
