@@ -145,6 +145,8 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     std::vector<VXDot> bestDots;
     // The candidates around the mid-range of the sampled grey range first.
     const Candidates sampled = CandidateThresholds(thresholds[1], thresholds[2], thresholds[3]);
+    int rowPhase = 0;
+    bool runsSeen = false;  // some scan tested a run of dot length
     auto search = [&](const Candidates& candidates, const Candidates* done) {
         for (size_t i = 0; i < candidates.count; ++i) {
             const int t = candidates.values[i];
@@ -157,7 +159,8 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
             if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
             config.thresholds = {t};
             config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity
-            GetDots(detector, config);
+            GetDots(detector, config, rowPhase);
+            runsSeen = runsSeen || detector.candidateRuns > 0;
             if (dotScore > best) {
                 best = dotScore;
                 bestThreshold = t;
@@ -177,7 +180,21 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         while (lo < 255 && below[lo + 1] == 0) ++lo;
         while (hi > 0 && below[hi] == onFrame) --hi;
         const int mid = (lo + hi) / 2;
-        if (mid < thresholds[2] || mid > thresholds[3]) search(CandidateThresholds(mid, lo, hi), &sampled);
+        const bool wholeRange = mid < thresholds[2] || mid > thresholds[3];
+        const Candidates whole = CandidateThresholds(mid, lo, hi);
+        if (wholeRange) search(whole, &sampled);
+        // The row scan reads every second row. Dots about three pixels across on a
+        // lattice of an even pitch can all have their centres on the rows between: the
+        // scanned rows then cross only their thin tips, too short to be runs of dot
+        // length, at every threshold. When the scanned rows offered not one run of dot
+        // length at any threshold tried, the same thresholds are tried on the rows
+        // between. (Where the scanned rows held runs, so mostly do the others: the
+        // block's texture is no such lattice, and is not scanned twice.)
+        if (best <= 0.0f && !runsSeen) {
+            rowPhase = 1;
+            search(sampled, nullptr);
+            if (wholeRange) search(whole, &sampled);
+        }
     }
     if (best > 0.0f) {
         config.thresholds = {bestThreshold};
@@ -186,11 +203,13 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     return static_cast<int>(dots.size());
 }
 
-int BlockAnalyzer::GetDots(DotsDetector& detector, DotsDetectorConfig& config) {
+int BlockAnalyzer::GetDots(DotsDetector& detector, DotsDetectorConfig& config, int rowPhase) {
+    // A phase of 1 starts the scan one row lower, on the rows the other phase skips.
+    rowPhase = std::clamp(rowPhase, 0, 1);
     config.x = x0;
-    config.y = y0;
+    config.y = y0 + rowPhase;
     config.width = width;
-    config.height = height;
+    config.height = height - rowPhase;
     config.frameEdge = frameEdge;
     dotScore = 0.0f;
     if (config.thresholds.empty()) {

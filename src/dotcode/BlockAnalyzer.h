@@ -37,11 +37,14 @@ struct BlockAnalyzer {
     // Tries thresholds around the mid-range whose minority share of the block could be
     // dots and keeps the detection with the highest dotScore; returns the dots kept.
     // When those give no dots and the sampled range missed one side of the block's
-    // greys, thresholds around the mid-range of all its pixels are tried too.
+    // greys, thresholds around the mid-range of all its pixels are tried too; when still
+    // none and the scan met no run of dot length, the same thresholds again with the row
+    // scan on the rows it skipped.
     int GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config);
     // One detection over the block with the configuration's thresholds; returns the dots
-    // kept (0 when fewer than 4).
-    int GetDots(DotsDetector& detector, DotsDetectorConfig& config);
+    // kept (0 when fewer than 4). The row scan reads every `rowStep`-th row from the
+    // block's first (rowPhase 0) or second (rowPhase 1).
+    int GetDots(DotsDetector& detector, DotsDetectorConfig& config, int rowPhase = 0);
     // Fills `dotsInfo` from the block's pixels (useBlockPixels 1) or from its dots drawn
     // as discs (0). Blocks of 32, 64, 96 or 128 pixels; always returns 0.
     int GetAnglesFFT(int useBlockPixels);

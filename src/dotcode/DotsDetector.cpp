@@ -501,6 +501,7 @@ void DotsDetector::SetThresholds(DotsDetectorConfig& config, int t) {
 
 std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     std::vector<VXDot> found;
+    candidateRuns = 0;
     if (!Readable(image) || mask == nullptr) return found;
     const int w = image->width;
     const int h = image->height;
@@ -567,8 +568,10 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
                 // A run is a candidate only when it began and ended with a change of
                 // polarity, so the first run of a row never is.
                 if (config.mode != kind && endedStart >= 1 && config.minDotSize <= static_cast<float>(endedLength) &&
-                    static_cast<float>(endedLength) <= config.maxDotSize)
+                    static_cast<float>(endedLength) <= config.maxDotSize) {
+                    ++candidateRuns;
                     TestCandidate(config, 1 - kind, t, endedStart + endedLength / 2, y, endedLength, found);
+                }
                 endedStart = prevKind != kind ? c : -1;
                 prevKind = kind;
                 // The rest of the run, up to the next change of polarity or tested spot,

@@ -87,6 +87,9 @@ public:
     // How many of the two diagonals through (x, y) have dot length (0, 1 or 2).
     int CheckDiagonals(DotsDetectorConfig& config, int kind, int threshold, int& x, int& y, int& size);
 
+    // How many runs of dot length the last FindDots tested as candidates.
+    int candidateRuns = 0;
+
     VXImage* image;  // not owned
     // Owned; a non-zero byte is the width of the square painted over a tested dot. Only
     // the parts FindDots has scanned or painted are defined.

@@ -1,7 +1,8 @@
 // DotCode as zint draws it into PNG files, read through the library's entry point: at
 // every scale from 1.5 to 6 (dots 3 to 12 pixels apart), with a quiet zone and flush
-// with the frame. At scale 2 zint's dots are three-pixel crosses four pixels apart,
-// which every fourth pixel of every fourth row misses.
+// with the frame, and at scale 2 on a larger frame. At scale 2 zint's dots are
+// three-pixel crosses four pixels apart, which every fourth pixel of every fourth row
+// misses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,17 +28,40 @@ GreyImage QuarterTurned(const GreyImage& g, int quarters) {
     return t;
 }
 
-// Decodes the fixture turned by `quarters` at `speed` and expects exactly `text`, located
-// around the image's centre (zint centres the symbol in its image).
-void ExpectRead(const std::string& fixture, const std::string& text, float cell, int quarters, int speed) {
+// The image laid on a white frame of w x h with its top-left pixel at (left, top).
+GreyImage OnWhiteFrame(const GreyImage& g, int w, int h, int left, int top) {
+    GreyImage f;
+    f.width = w;
+    f.height = h;
+    f.pixels.assign(static_cast<size_t>(w) * h, 255);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            f.pixels[static_cast<size_t>(top + y) * w + left + x] = g.At(x, y);
+    return f;
+}
+
+// Where a drawing is laid on a larger white frame.
+struct Placement {
+    int width, height, left, top;
+};
+
+// Decodes the fixture turned by `quarters` (and then laid on a larger frame, when `at` is
+// given) at `speed` and expects exactly `text`, located around the drawing's centre
+// (zint centres the symbol in its image).
+void ExpectRead(const std::string& fixture, const std::string& text, float cell, int quarters, int speed,
+                const Placement* at = nullptr) {
     const GreyImage drawn = LoadImageFixture("dotcode-zint/" + fixture);
     ASSERT_GT(drawn.width, 0) << fixture;
-    GreyImage g = QuarterTurned(drawn, quarters);
+    const GreyImage turned = QuarterTurned(drawn, quarters);
+    GreyImage g = at != nullptr ? OnWhiteFrame(turned, at->width, at->height, at->left, at->top) : turned;
+    const float drawnCx = (at != nullptr ? at->left : 0) + turned.width / 2.0f;
+    const float drawnCy = (at != nullptr ? at->top : 0) + turned.height / 2.0f;
     NSVexilon::Config config;
     config.Enable(NSVexilon::Dotcode);
     config.decodingSpeed = speed;
     const std::vector<BaseResult> results = Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
-    const std::string where = fixture + " turned " + std::to_string(90 * quarters) + ", speed " + std::to_string(speed);
+    std::string where = fixture + " turned " + std::to_string(90 * quarters) + ", speed " + std::to_string(speed);
+    if (at != nullptr) where += ", at " + std::to_string(at->left) + "," + std::to_string(at->top);
     ASSERT_EQ(results.size(), 1u) << where;
     const BaseResult& r = results[0];
     EXPECT_EQ(r.barcodeType, 27) << where;
@@ -47,8 +71,8 @@ void ExpectRead(const std::string& fixture, const std::string& text, float cell,
         cx += r.location[i].x / 4;
         cy += r.location[i].y / 4;
     }
-    EXPECT_NEAR(cx, g.width / 2.0f, 2 * cell) << where;
-    EXPECT_NEAR(cy, g.height / 2.0f, 2 * cell) << where;
+    EXPECT_NEAR(cx, drawnCx, 2 * cell) << where;
+    EXPECT_NEAR(cy, drawnCy, 2 * cell) << where;
 }
 
 struct Payload {
@@ -72,6 +96,21 @@ TEST(DotcodeZintDrawings, FourPixelCellsReadAtEverySpeed) {
         for (const char* margin : {"margin", "flush"})
             for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow})
                 ExpectRead(std::string(p.name) + "-scale2-" + margin, p.text, 4, 0, speed);
+}
+
+// Laid on a larger frame at an odd row, every dot centre of a four-pixel lattice falls
+// on a row the block analysis's row scan skips (it reads every second row), where the
+// scanned rows cross only the dots' one-pixel tips; turned a quarter, the drawing's
+// columns become those rows. At an even row they read as they always did.
+TEST(DotcodeZintDrawings, FourPixelCellsReadInALargerFrameWithTheirCentresOnEitherRows) {
+    for (const Payload& p : {Payload{"hello-123", "Hello 123"}, Payload{"abcdefgh", "ABCDEFGH"},
+                             Payload{"20240611", "20240611"}, Payload{"lot", "Lot 42/B"}})
+        for (int top : {200, 201})
+            for (int quarters : {0, 1})
+                for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+                    const Placement at{640, 480, 300, top};
+                    ExpectRead(std::string(p.name) + "-scale2-flush", p.text, 4, quarters, speed, &at);
+                }
 }
 
 }  // namespace dotcode_zint_drawings
