@@ -16,6 +16,9 @@ constexpr int kMaxThresholdSteps = 3;
 // 3 % to 15 % of its pixels.
 constexpr double kMinDotShare = 0.03;
 constexpr double kMaxDotShare = 0.15;
+// A block holding only a corner of a symbol whose dots fill little of its area (thin
+// crosses three pixels across, four apart) can have fewer dark pixels than that.
+constexpr double kMinSparseDotShare = 0.01;
 constexpr int kMinKeptDots = 4;
 constexpr float kMinDotDistance = 2.0f;
 constexpr float kMaxSizeDeviation = 1.5f;
@@ -147,6 +150,9 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     const Candidates sampled = CandidateThresholds(thresholds[1], thresholds[2], thresholds[3]);
     int rowPhase = 0;
     bool runsSeen = false;  // some scan tested a run of dot length
+    // The minority share a candidate needs: from minShare up to (not including)
+    // belowShare, and no more than kMaxDotShare.
+    double minShare = kMinDotShare, belowShare = 1.0;
     auto search = [&](const Candidates& candidates, const Candidates* done) {
         for (size_t i = 0; i < candidates.count; ++i) {
             const int t = candidates.values[i];
@@ -156,7 +162,7 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
             const long long fewer = f <= 0.5f ? dark : onFrame - dark;
             const float minority =
                 beyond > 0 ? static_cast<float>(fewer) / static_cast<float>(total) : (f <= 0.5f ? f : 1.0f - f);
-            if (!(minority >= kMinDotShare && minority <= kMaxDotShare)) continue;
+            if (!(minority >= minShare && minority < belowShare && minority <= kMaxDotShare)) continue;
             config.thresholds = {t};
             config.mode = f <= 0.5f ? 1 : 0;  // look for the minority polarity
             GetDots(detector, config, rowPhase);
@@ -190,8 +196,19 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         // length at any threshold tried, the same thresholds are tried on the rows
         // between. (Where the scanned rows held runs, so mostly do the others: the
         // block's texture is no such lattice, and is not scanned twice.)
-        if (best <= 0.0f && !runsSeen) {
+        const bool otherRows = !runsSeen;
+        if (best <= 0.0f && otherRows) {
             rowPhase = 1;
+            search(sampled, nullptr);
+            if (wholeRange) search(whole, &sampled);
+        }
+        // Still nothing: the thresholds whose minority side was too small for a block
+        // full of dots but could be a corner of a symbol, on the rows scanned (both
+        // phases, when the scanned rows offered no run).
+        minShare = kMinSparseDotShare;
+        belowShare = kMinDotShare;
+        for (int phase = 0; phase <= (otherRows ? 1 : 0) && best <= 0.0f; ++phase) {
+            rowPhase = phase;
             search(sampled, nullptr);
             if (wholeRange) search(whole, &sampled);
         }

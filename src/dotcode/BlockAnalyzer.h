@@ -39,7 +39,8 @@ struct BlockAnalyzer {
     // When those give no dots and the sampled range missed one side of the block's
     // greys, thresholds around the mid-range of all its pixels are tried too; when still
     // none and the scan met no run of dot length, the same thresholds again with the row
-    // scan on the rows it skipped.
+    // scan on the rows it skipped; when still none, the thresholds whose minority share
+    // lies between 1 % and 3 % (a symbol's corner in the block).
     int GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDetectorConfig& config);
     // One detection over the block with the configuration's thresholds; returns the dots
     // kept (0 when fewer than 4). The row scan reads every `rowStep`-th row from the

@@ -54,7 +54,8 @@ TEST(BlockAnalyzer, ThresholdsFromTheBlockOrTheDefaults) {
 }
 
 // Hard-edged discs: every threshold between the two grey levels sees the same share of
-// dark pixels, which decides whether any threshold is tried at all.
+// dark pixels, which decides whether any threshold is tried at all. A share from 1 % to
+// 3 % (a corner of a symbol in the block) is tried only when the others found nothing.
 TEST(BlockAnalyzer, ThresholdsAreTriedOnlyWhenTheMinorityCouldBeDots) {
     struct Case {
         const char* label;
@@ -63,7 +64,8 @@ TEST(BlockAnalyzer, ThresholdsAreTriedOnlyWhenTheMinorityCouldBeDots) {
         bool darkDots;
         int expectKept;
     } cases[] = {
-        {"2 % dark", 4, 5, true, 0},       // 4 discs would do, but their share is below 3 %
+        {"0.9 % dark", 4, 3.5f, true, 0},  // 4 discs would do, but their share is below 1 %
+        {"2 % dark", 4, 5, true, 4},
         {"6 % dark", 12, 5, true, 12},
         {"20 % dark", 36, 5.8f, true, 0},  // too many dark pixels for dots
         {"6 % light on dark", 12, 5, false, 12},

@@ -113,5 +113,27 @@ TEST(DotcodeZintDrawings, FourPixelCellsReadInALargerFrameWithTheirCentresOnEith
                 }
 }
 
+// Laid across the corner of four blocks of the block analysis, each block holds too few
+// dark pixels for a block full of dots: scale 2's thin crosses darken less than a tenth
+// of a symbol, and scale 1.5's a sixth.
+TEST(DotcodeZintDrawings, SmallCellsReadFromBlocksHoldingOnlyACornerOfTheSymbol) {
+    struct Case {
+        const char* fixture;
+        const char* text;
+        float cell;
+        int left, top;
+    };
+    for (const Case& c : {Case{"hello-123-scale2-flush", "Hello 123", 4, 304, 150},
+                          Case{"abcdefgh-scale2-flush", "ABCDEFGH", 4, 304, 150},
+                          Case{"20240611-scale2-flush", "20240611", 4, 304, 150},
+                          Case{"lot-scale2-flush", "Lot 42/B", 4, 304, 150},
+                          Case{"lot-scale1.5-flush", "Lot 42/B", 3, 216, 168},
+                          Case{"hello-world-scale1.5-flush", "HELLO WORLD", 3, 304, 150}})
+        for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            const Placement at{640, 480, c.left, c.top};
+            ExpectRead(c.fixture, c.text, c.cell, 0, speed, &at);
+        }
+}
+
 }  // namespace dotcode_zint_drawings
 }  // namespace
