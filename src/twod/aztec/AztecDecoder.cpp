@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/CorrectionBound.h"
 #include "core/ECICharacterSet.h"
 #include "core/GaloisField.h"
 #include "core/ReedSolomonDecoder.h"
@@ -96,33 +97,6 @@ constexpr double kLog2FalsePassLimit = -30.0;
 // at every speed, alone and in large frames: at most 150 decodings of one symbol in
 // one frame. log2 of the number allowed for.
 constexpr double kLog2DecodingsPerFrame = 8.0;
-// log2 of the largest chance, per frame, that a damaged symbol is corrected into a
-// wrong one.
-constexpr double kLog2FrameFalsePassLimit = -20.0;
-
-// The code has q^D of the q^n words of n codewords of m bits (q = 2^m, D data
-// codewords), and each lies within e errors of sum_{i<=e} C(n,i) (q-1)^i words, so a
-// random set of codewords corrects with e errors or fewer with a chance of at most
-//     P(e) = sum_{i<=e} C(n,i) (q-1)^i / q^(n-D).
-// Returns log2 P(e).
-double Log2FalsePass(int n, int errors, int data, int bits) {
-    // log2 of the sum, term by term: log2 C(n,i) + i log2(q-1), added as powers of two.
-    const double log2Alphabet = std::log2(std::ldexp(1.0, bits) - 1.0);
-    double log2Binomial = 0.0, log2Sum = 0.0;  // the i = 0 term is 1
-    for (int i = 1; i <= errors; ++i) {
-        log2Binomial += std::log2(static_cast<double>(n - i + 1) / static_cast<double>(i));
-        const double term = log2Binomial + i * log2Alphabet;
-        const double high = std::max(log2Sum, term), low = std::min(log2Sum, term);
-        log2Sum = high + std::log2(1.0 + std::exp2(low - high));
-    }
-    return log2Sum - static_cast<double>(n - data) * bits;
-}
-
-int Corrections(const std::vector<int>& received, const std::vector<int>& corrected) {
-    int errors = 0;
-    for (size_t i = 0; i < received.size(); ++i) errors += received[i] != corrected[i] ? 1 : 0;
-    return errors;
-}
 
 // A short symbol is what a false or damaged bullseye names most often: an empty mode
 // ring reads as one layer and one data codeword. Its data layers decide: the read
@@ -130,7 +104,7 @@ int Corrections(const std::vector<int>& received, const std::vector<int>& correc
 // in a billion decodings, even of a correction-free set.
 bool FalsePassNegligible(const std::vector<int>& received, const std::vector<int>& corrected, int data, int bits) {
     const int n = static_cast<int>(received.size());
-    return Log2FalsePass(n, Corrections(received, corrected), data, bits) <= kLog2FalsePassLimit;
+    return Log2FalsePass(n, CorrectedCodewords(received, corrected), data, bits) <= kLog2FalsePassLimit;
 }
 
 // Any symbol, damaged, must give its payload or nothing. A correction of e codewords
@@ -149,10 +123,7 @@ bool FalsePassNegligible(const std::vector<int>& received, const std::vector<int
 // codeword may lie, and which of them the symbol holds is not known.
 bool CorrectionStands(const std::vector<int>& received, const std::vector<int>& corrected, int data, int bits) {
     const int n = static_cast<int>(received.size());
-    const int errors = Corrections(received, corrected);
-    if (errors == 0) return true;
-    if (2 * errors > n - data) return false;
-    return kLog2DecodingsPerFrame + Log2FalsePass(n, errors, data, bits) <= kLog2FrameFalsePassLimit;
+    return CorrectionStandsPerFrame(n, CorrectedCodewords(received, corrected), data, bits, kLog2DecodingsPerFrame);
 }
 
 bool IsModeChange(const std::string& entry) { return entry.size() == 7 && entry.compare(0, 5, "CTRL_") == 0; }
