@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/GaloisField.h"
+#include "core/ReedSolomonCodec.h"
 #include "support/TestNames.h"
 #include "twod/DMGrid.h"
 #include "twod/QRGrid.h"
@@ -286,8 +288,12 @@ TEST_P(CorruptedSymbol, IsCorrectedWithinCapacityAndLeftAloneBeyond) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, CorruptedSymbol,
     ::testing::Values(
-        // 10 x 10: one block, five check words, two errors.
-        CorruptionRow{"dm-10x10", {0, 6}, true}, CorruptionRow{"dm-10x10", {0, 3, 6}, false},
+        // 10 x 10: one block of five check words, which correct two errors but vouch for
+        // only one against the readings of a frame.
+        CorruptionRow{"dm-10x10", {6}, true}, CorruptionRow{"dm-10x10", {0, 6}, false},
+        CorruptionRow{"dm-10x10", {0, 3, 6}, false},
+        // 12 x 12: seven check words, two of their three errors.
+        CorruptionRow{"dm-12x12", {0, 6}, true}, CorruptionRow{"dm-12x12", {0, 3, 6}, false},
         // 64 x 64: two blocks of 56 check words, 28 errors each (the stream alternates).
         CorruptionRow{"dm-64x64", Range(0, 56), true}, CorruptionRow{"dm-64x64", Range(100, 158), false},
         // 144 x 144: 31 errors in each of the ten blocks, then 32 in one.
@@ -311,6 +317,47 @@ TEST(DatamatrixCorrection, LargestSizeWithCheckWordsInPlainOrderIsRetried) {
     DatamatrixDecoder decoder;
     EXPECT_EQ(decoder.CorrectDataBlocks(blocks, plain), r.data);
 
+}
+
+// A frame's readings of a Data Matrix are allowed for as 2^9 decodings: a correction of
+// e codewords stands only while 2^9 times the chance that a random set of codewords corrects as well
+// stays at most 2^-20, and never beyond half the check codewords.
+TEST(DatamatrixCorrection, CorrectionsStandOnlyWhereTheFrameCanAffordThem) {
+    const struct {
+        const char* size;
+        int total;
+        int data;
+        int errors;
+        bool stands;
+        const char* why;  // log2 of the chance per frame
+    } rows[] = {
+        {"10x10", 8, 3, 0, true, "-31.0: nothing to correct"},
+        {"10x10", 8, 3, 1, true, "-20.005"},
+        {"10x10", 8, 3, 2, false, "-10.2: within the two errors five check codewords correct"},
+        {"12x12", 12, 5, 2, true, "-25.0"},
+        {"12x12", 12, 5, 3, false, "-15.2"},
+        {"8x18", 12, 5, 2, true, "-25.0"},
+        {"8x18", 12, 5, 3, false, "-15.2"},
+        {"14x14", 18, 8, 4, true, "-27.4"},
+        {"14x14", 18, 8, 5, false, "-17.96"},
+        {"16x16", 24, 12, 6, true, "-21.99: all its check codewords correct"},
+        {"8x32", 21, 10, 5, true, "-24.7: all its check codewords correct"},
+        {"12x26", 36, 16, 10, true, "-43.1: all its check codewords correct"},
+        {"144x144 block", 218, 156, 31, true, "-114.3: all its check codewords correct"},
+    };
+    for (const auto& row : rows) {
+        std::vector<int> data(static_cast<size_t>(row.data));
+        for (int i = 0; i < row.data; ++i) data[static_cast<size_t>(i)] = 1 + (37 * i + 11) % 254;
+        const std::vector<int> clean =
+            testcodec::Encode(*GaloisField::DATA_MATRIX_FIELD_256, data, row.total - row.data);
+        std::vector<int> damaged = clean;
+        for (int e = 0; e < row.errors; ++e) damaged[static_cast<size_t>((3 * e + 1) % row.total)] ^= 0x5A;
+        std::vector<uint8_t> block(damaged.begin(), damaged.end());
+        DatamatrixDecoder decoder;
+        const std::string where = std::string(row.size) + ", " + std::to_string(row.errors) + " errors: " + row.why;
+        EXPECT_EQ(decoder.CorrectErrors(block, row.total, row.data), row.stands) << where;
+        EXPECT_EQ(std::vector<int>(block.begin(), block.end()), row.stands ? clean : damaged) << where;
+    }
 }
 
 TEST(DatamatrixCorrection, CorrectErrorsRefusesAWrongLength) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/CorrectionBound.h"
 #include "core/ECICharacterSet.h"
 #include "core/GaloisField.h"
 #include "core/ReedSolomonDecoder.h"
@@ -33,6 +34,22 @@ constexpr int kECI = 241;
 // Ends C40, Text and X12.
 constexpr int kUnlatch = 254;
 constexpr int kEdifactUnlatch = 31;
+
+// A frame reads one Data Matrix many times: at every threshold, scale and region, in
+// both mirror images, and a grid whose size was counted at every rotation and offset of
+// the size's block within it. Each distinct set of codewords so read is a decoding and
+// a chance of a wrong text. Measured over symbols cut by the frame, damaged ones and
+// frames of other symbologies, at every speed: at most 1300 distinct sets of one block
+// length in one frame (456 at Fast), and at most 520 (2^9.02) of the 10 x 10 length.
+// Those sets are not independent trials: most are one grid read at neighbouring
+// thresholds, offsets and mirror images, differing in a codeword or two, so they give
+// far fewer independent chances than their number. log2 of the number allowed for: with
+// it, a block of five check codewords (10 x 10) corrects one error of its two (2^-20.0
+// per frame; the frame of 520 sets, counted as independent, 2^-19.98), seven (12 x 12,
+// 8 x 18) two errors of three, ten (14 x 14) four of five; every larger size keeps its
+// full correction. Every wrong text traced was a 10 x 10 block corrected by two or three
+// codewords, which stay refused. A set that needs no correction stands.
+constexpr double kLog2DecodingsPerFrame = 9.0;
 
 // The 144 x 144 size, the one with ten blocks.
 constexpr int kLargestBlockCount = 10;
@@ -78,6 +95,11 @@ bool DatamatrixDecoder::CorrectErrors(std::vector<uint8_t>& codewords, int total
     received_->assign(codewords.begin(), codewords.end());
     ReedSolomonDecoder rs(GaloisField::DATA_MATRIX_FIELD_256);
     if (rs.Decode(received_, total - numData) != 1) return false;
+    // The decoder's answer stands only where the check codewords can vouch for it
+    // against every reading a frame makes.
+    int corrections = 0;
+    for (size_t i = 0; i < codewords.size(); ++i) corrections += codewords[i] != (*received_)[i] ? 1 : 0;
+    if (!CorrectionStandsPerFrame(total, corrections, numData, 8, kLog2DecodingsPerFrame)) return false;
     for (size_t i = 0; i < codewords.size(); ++i) codewords[i] = static_cast<uint8_t>((*received_)[i]);
     return true;
 }

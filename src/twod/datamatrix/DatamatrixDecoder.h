@@ -21,7 +21,9 @@ public:
     explicit DatamatrixDecoder(DatamatrixContainer* container) : container(container) {}
 
     // One block over GF(256) with total - numData check words; true with the
-    // corrected codewords in place, false with the block unchanged.
+    // corrected codewords in place, false with the block unchanged, also when the
+    // correction is more than the check words can vouch for against the many readings
+    // of one frame.
     bool CorrectErrors(std::vector<uint8_t>& codewords, int total, int numData);
     // The corrected data codewords of all blocks in symbol order; empty (and the
     // blocks unchanged) when any block cannot be corrected. `codewords` is the stream
