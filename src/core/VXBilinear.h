@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "core/VXImage.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The pixel nearest to (x, y), a position beyond the image reading the edge pixel
 // nearest to it, as if the frame's edge pixels went on; -1 for NaN coordinates.
@@ -40,6 +45,36 @@ inline float VXBilinear(const VXImage* image, float x, float y) {
     const float bottom = next[c0] + (next[c0 + 1] - next[c0]) * fx;
     return top + (bottom - top) * fy;
 }
+
+#if defined(__SSE2__)
+// VXBilinear at four positions VXInsideInset accepts, one to a lane, each in VXBilinear's
+// operations and order (no contraction), so that every lane is the plain read's value.
+// A position's two pixels of its row and the two of the next are read as 16-bit words
+// (x86 is little-endian: the left pixel in the low byte), its four in one 32-bit lane.
+inline __m128 VXBilinearFour(uint8_t* const* rows, __m128 x, __m128 y) {
+    const __m128i c0 = _mm_cvttps_epi32(x), r0 = _mm_cvttps_epi32(y);
+    const __m128 fx = _mm_sub_ps(x, _mm_cvtepi32_ps(c0)), fy = _mm_sub_ps(y, _mm_cvtepi32_ps(r0));
+    alignas(16) int column[4], row[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(column), c0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(row), r0);
+    alignas(16) uint32_t cell[4];
+    for (int k = 0; k < 4; ++k) {
+        uint16_t upper, lower;
+        std::memcpy(&upper, rows[row[k]] + column[k], sizeof(upper));
+        std::memcpy(&lower, rows[row[k] + 1] + column[k], sizeof(lower));
+        cell[k] = static_cast<uint32_t>(upper) | static_cast<uint32_t>(lower) << 16;
+    }
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(cell));
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i topLeft = _mm_and_si128(v, byte), topRight = _mm_and_si128(_mm_srli_epi32(v, 8), byte);
+    const __m128i bottomLeft = _mm_and_si128(_mm_srli_epi32(v, 16), byte), bottomRight = _mm_srli_epi32(v, 24);
+    const __m128 top =
+        _mm_add_ps(_mm_cvtepi32_ps(topLeft), _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(topRight, topLeft)), fx));
+    const __m128 bottom = _mm_add_ps(_mm_cvtepi32_ps(bottomLeft),
+                                     _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(bottomRight, bottomLeft)), fx));
+    return _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), fy));
+}
+#endif
 
 // Dark when inside the inset and below the threshold; everything outside is light.
 inline bool VXIsDarkAt(const VXImage* image, float x, float y, float threshold) {

@@ -87,34 +87,13 @@ int NextChangeInInsetFour(const VXImage* image, float x, float y, float vx, floa
     const __m128 ox = _mm_set1_ps(x), oy = _mm_set1_ps(y), stepX = _mm_set1_ps(vx), stepY = _mm_set1_ps(vy);
     const __m128 half = _mm_set1_ps(0.5f), t = _mm_set1_ps(threshold);
     const __m128i lanes = _mm_setr_epi32(0, dir, 2 * dir, 3 * dir);
-    const __m128i byte = _mm_set1_epi32(0xFF);
     // Lanes whose darkness is not `dark`: below the threshold when looking for dark.
     const int other = dark ? 0xF : 0;
     for (; s + 3 <= last; s += 4) {
         const __m128 d = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(dir * s), lanes));
         const __m128 px = _mm_sub_ps(_mm_add_ps(ox, _mm_mul_ps(d, stepX)), half);
         const __m128 py = _mm_sub_ps(_mm_add_ps(oy, _mm_mul_ps(d, stepY)), half);
-        const __m128i c0 = _mm_cvttps_epi32(px), r0 = _mm_cvttps_epi32(py);
-        const __m128 fx = _mm_sub_ps(px, _mm_cvtepi32_ps(c0)), fy = _mm_sub_ps(py, _mm_cvtepi32_ps(r0));
-        alignas(16) int column[4], row[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(column), c0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(row), r0);
-        // Each lane's two pixels of its row in the low half, of the next row in the high.
-        alignas(16) uint32_t cell[4];
-        for (int k = 0; k < 4; ++k) {
-            uint16_t upper, lower;
-            std::memcpy(&upper, image->rows[row[k]] + column[k], 2);
-            std::memcpy(&lower, image->rows[row[k] + 1] + column[k], 2);
-            cell[k] = upper | static_cast<uint32_t>(lower) << 16;
-        }
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(cell));
-        const __m128i topLeft = _mm_and_si128(v, byte), topRight = _mm_and_si128(_mm_srli_epi32(v, 8), byte);
-        const __m128i bottomLeft = _mm_and_si128(_mm_srli_epi32(v, 16), byte), bottomRight = _mm_srli_epi32(v, 24);
-        const __m128 upperGrey = _mm_add_ps(_mm_cvtepi32_ps(topLeft),
-                                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(topRight, topLeft)), fx));
-        const __m128 lowerGrey = _mm_add_ps(_mm_cvtepi32_ps(bottomLeft),
-                                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(bottomRight, bottomLeft)), fx));
-        const __m128 grey = _mm_add_ps(upperGrey, _mm_mul_ps(_mm_sub_ps(lowerGrey, upperGrey), fy));
+        const __m128 grey = VXBilinearFour(image->rows, px, py);
         const int found = _mm_movemask_ps(_mm_cmplt_ps(grey, t)) ^ other;
         if (found != 0) return s + __builtin_ctz(static_cast<unsigned>(found));
     }

@@ -274,32 +274,7 @@ void VXOutlineGrey::ReadOneByOne(const TransformationMatrix& m, const VXImage* i
         }
         x = _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, one));
         y = _mm_or_ps(_mm_and_ps(inside, y), _mm_andnot_ps(inside, one));
-        // VXBilinear on the four.
-        const __m128i c0 = _mm_cvttps_epi32(x);
-        const __m128i r0 = _mm_cvttps_epi32(y);
-        const __m128 fx = _mm_sub_ps(x, _mm_cvtepi32_ps(c0));
-        const __m128 fy = _mm_sub_ps(y, _mm_cvtepi32_ps(r0));
-        alignas(16) int cc[4], rr[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(cc), c0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(rr), r0);
-        // The two pixels of each row read as one 16-bit word (x86 is little-endian:
-        // the left pixel in the low byte), a position's four in one 32-bit lane.
-        alignas(16) uint32_t around[4];
-        for (int k = 0; k < 4; ++k) {
-            uint16_t upper, lower;
-            std::memcpy(&upper, rows[rr[k]] + cc[k], sizeof(upper));
-            std::memcpy(&lower, rows[rr[k] + 1] + cc[k], sizeof(lower));
-            around[k] = static_cast<uint32_t>(upper) | static_cast<uint32_t>(lower) << 16;
-        }
-        const __m128i four = _mm_load_si128(reinterpret_cast<const __m128i*>(around));
-        const __m128i byte = _mm_set1_epi32(0xFF);
-        const __m128i a = _mm_and_si128(four, byte);
-        const __m128i b = _mm_and_si128(_mm_srli_epi32(four, 8), byte);
-        const __m128i c = _mm_and_si128(_mm_srli_epi32(four, 16), byte);
-        const __m128i d = _mm_srli_epi32(four, 24);
-        const __m128 top = _mm_add_ps(_mm_cvtepi32_ps(a), _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(b, a)), fx));
-        const __m128 low = _mm_add_ps(_mm_cvtepi32_ps(c), _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(d, c)), fx));
-        const __m128 grey = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(low, top), fy));
+        const __m128 grey = VXBilinearFour(rows, x, y);
         _mm_storeu_ps(&grey_[static_cast<size_t>(i)], _mm_and_ps(inside, grey));
     }
 #else
