@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/ScanLine.h"
 #include "core/VXGeometry.h"
@@ -59,6 +60,30 @@ bool SameLine(VXPoint p0, VXPoint p1, VXPoint q0, VXPoint q1) {
 }
 
 bool Agrees(int restriction, int value) { return restriction < 0 || value < 0 || restriction == value; }
+
+// Whether some threshold may split the line into at least `runs` runs. Between two
+// colour changes the samples cross the threshold and come back, so each change after
+// the first needs a turn of the grey profile (a local extreme, flat stretches taken as
+// one sample): at any threshold a line has at most turns + 2 runs, plus the light runs
+// of no width a split adds at a frame edge. A row of stripes, or of plain background,
+// is refused by one walk over its samples instead of a count at every threshold of
+// the speed's range.
+bool MayHoldRuns(const ScanLine& line, int runs) {
+    int edgeRuns = 0;
+    if (line.frameEdgeLightRuns != 0) edgeRuns = (line.startAtFrameEdge != 0 ? 1 : 0) + (line.endAtFrameEdge != 0 ? 1 : 0);
+    const int turnsNeeded = runs - 2 - edgeRuns;
+    if (turnsNeeded <= 0) return true;
+    const uint8_t* s = line.samples;
+    int turns = 0;
+    int direction = 0;
+    for (int j = 1; j < line.count; ++j) {
+        const int d = (s[j] > s[j - 1] ? 1 : 0) - (s[j] < s[j - 1] ? 1 : 0);
+        if (d == 0) continue;
+        if (d == -direction && ++turns >= turnsNeeded) return true;
+        direction = d;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -175,6 +200,10 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         line.Construct(container->image, VXMakePoint(A.x - 0.5f * ux, A.y - 0.5f * uy),
                        VXMakePoint(B.x + 0.5f * ux, B.y + 0.5f * uy), 0.0f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) return VXPDFSymbolResult();
+        ++columnWork.rowsSampled;
+        // No threshold of the range can give the row kMinRuns runs: none is tried.
+        if (!MayHoldRuns(line, kMinRuns)) return VXPDFSymbolResult();
+        ++columnWork.rowsSplit;
         const int t0 = line.MiddleGrey(3);
 
         VXPDFSymbolResult best;
@@ -251,8 +280,22 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         return best;
     };
 
+    // A start or stop column is found only with more than minRatio of its rows matched,
+    // and its row count stays as asked: once the rows left cannot lift the matches above
+    // that share, the column is refused without reading them. The work per column is
+    // then at most the rows of the speed's table that decide it, each refused by one walk
+    // over its samples when it cannot hold the pattern's runs.
+    const bool refusable = !indicator && restrictions == nullptr;
+    auto cannotPass = [&](int rowsLeft) {
+        return !(static_cast<float>(accepted + rowsLeft) / static_cast<float>(n) > minRatio);
+    };
     size_t nextMemoMatch = 0;
     for (int i = 0; i < n; ++i) {
+        if (refusable && cannotPass(n - i)) {
+            result.count = accepted;
+            result.ratio = static_cast<float>(accepted) / static_cast<float>(n);
+            return result;
+        }
         VXPDFSymbolResult best;
         if (memoRead) {
             if (nextMemoMatch >= memo->matches.size() || memo->matches[nextMemoMatch].scanRow != i) continue;

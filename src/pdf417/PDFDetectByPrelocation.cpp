@@ -20,6 +20,13 @@ struct DetectorParameters {
 };
 
 // By decoding speed: Fast, Normal, Slow, and any other value.
+// What a candidate costs is bounded by these rows: two start passes over at most
+// patternSearchDepth columns, six stop columns and indicatorSearchDepth columns a side
+// (a partly read one scanned once more), each scanned by the rows below. A start or
+// stop column is given up after the rows that decide it, and a row that cannot hold a
+// pattern's runs is sampled once and split at no threshold, whatever the speed's
+// threshold range; on a texture of stripes that leaves the sampling of the rows. A
+// region hands over at most one candidate per polarity, each tried in both line orders.
 constexpr DetectorParameters kDetectorParameters[4] = {{2, 20, 5}, {4, 30, 15}, {8, 50, 30}, {8, 50, 15}};
 
 DetectorParameters ParametersFor(const NSVexilon::Config* config) {

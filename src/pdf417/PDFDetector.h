@@ -38,7 +38,9 @@ public:
     // `rowCount` short lines (more with restrictions, while matches continue past the
     // end): whether it holds the asked-for kind (one kPDFColumn* bit), with which
     // polarity and, for a row indicator, which values. polarity -1 any, 0 dark bars,
-    // 1 light bars; extend 1 lets the scan reach far past the second line.
+    // 1 light bars; extend 1 lets the scan reach far past the second line. A start or
+    // stop check ends once the rows left cannot lift its matches above minRatio (not
+    // found; count and ratio are those of the rows read).
     VXPDFColumnResult CheckColumnForType(const VXPDFPreLocation& preLocation, int column, int kindMask, int step,
                                          int polarity, int rowCount, float minRatio, float maxError, int extend,
                                          VXPDFIndicatorsRestrictions* restrictions);
@@ -93,6 +95,15 @@ public:
     static int GetMicroVersion(int columns, int leftRap, int rightRap, int rowEstimate);
 
     PDFContainer* container;
+
+    // What the column checks have read since the detector was made, to measure the work
+    // a frame costs: scan rows sampled, and those of them split at the thresholds of
+    // the speed's range (the others cannot hold a pattern's runs and are not split).
+    struct ColumnCheckWork {
+        long rowsSampled = 0;
+        long rowsSplit = 0;
+    };
+    ColumnCheckWork columnWork;
 
 private:
     // The end of the detection: balances and completes the two row lists, then reads

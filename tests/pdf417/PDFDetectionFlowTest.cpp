@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/DecodingSpeed.h"
 #include "core/VXGeometry.h"
+#include "core/VXImage.h"
 #include "pdf417/PDF.h"
 #include "pdf417/PDFDetector.h"
 #include "support/PDF417Symbols.h"
@@ -307,6 +310,131 @@ TEST(PDFColumnChecks, IndicatorEdgesAreRefittedWithoutTheStraySymbol) {
     unknown.ecLevel = -1;
     EXPECT_EQ(d.CorrectColumnLinesByIndicators(p, 0, unknown, 0), 0);
     EXPECT_EQ(d.CorrectColumnLinesByIndicators(p, 2, r, 0), 0);  // no second edge line
+}
+
+// A frame of stripes 5 pixels wide turned by 34 degrees, with column edge lines laid
+// along their edges every `spacing` pixels: what a texture of stripes hands the
+// detector as a candidate.
+class StripesScene {
+public:
+    explicit StripesScene(float spacing) : pixels_(kSide * kSide) {
+        const float a = 34.0f * 3.14159265f / 180.0f;
+        const VXPoint across = VXMakePoint(std::cos(a), std::sin(a));
+        const VXPoint along = VXMakePoint(-across.y, across.x);
+        const float c = kSide / 2.0f;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const float d = (static_cast<float>(x) - c) * across.x + (static_cast<float>(y) - c) * across.y;
+                pixels_[static_cast<size_t>(y * kSide + x)] = static_cast<int>(std::floor(d / 5.0f)) % 2 == 0 ? 210 : 40;
+            }
+        image_.reset(VXNewImageView(pixels_.data(), kSide, kSide));
+        container.image = image_.get();
+        container.config = &config;
+        for (int k = -6; k <= 6; ++k) {
+            const float d = spacing * static_cast<float>(k);
+            VXMagnitudeLine line;
+            line.start = VXMakePoint(c + d * across.x - 110.0f * along.x, c + d * across.y - 110.0f * along.y);
+            line.end = VXMakePoint(c + d * across.x + 110.0f * along.x, c + d * across.y + 110.0f * along.y);
+            preLocation.lines.push_back(line);
+        }
+        VXPDFPreLocation& p = preLocation;
+        p.startBoundary.start = p.lines.front().start;
+        p.startBoundary.end = p.lines.back().start;
+        p.endBoundary.start = p.lines.front().end;
+        p.endBoundary.end = p.lines.back().end;
+        p.startPatternLine = p.stopPatternLine = p.leftIndicatorLine = p.rightIndicatorLine = -1;
+    }
+
+    NSVexilon::Config config;
+    PDFContainer container;
+    PDFDetector detector{&container};
+    VXPDFPreLocation preLocation;
+
+private:
+    static constexpr int kSide = 400;
+    struct Release {
+        void operator()(VXImage* image) const { VXReleaseImage(image); }
+    };
+    std::vector<uint8_t> pixels_;
+    std::unique_ptr<VXImage, Release> image_;
+};
+
+// A row across a few stripes cannot hold a pattern's runs at any threshold: it is
+// sampled but never split. A start or stop column gives up once the rows left cannot
+// lift its matches above its ratio (here 0.2 of the rows: a fifth of them unread); an
+// indicator column reads every row.
+TEST(PDFColumnChecks, StripesAreRefusedRowByRow) {
+    struct Case {
+        int mask;
+        int rows;
+        int rowsRead;
+    };
+    const Case cases[] = {
+        {kPDFColumnStart, 5, 4},   {kPDFColumnStart, 15, 12},          {kPDFColumnStart, 30, 24},
+        {kPDFColumnStop, 30, 24},  {kPDFColumnLeftIndicator, 50, 50},  {kPDFColumnRightIndicator, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask) + ", " + std::to_string(c.rows) + " rows");
+        StripesScene scene(20.0f);
+        scene.config.decodingSpeed = NSVexilon::Slow;
+        const float minRatio = c.mask == kPDFColumnStart || c.mask == kPDFColumnStop ? 0.2f : 0.1f;
+        const VXPDFColumnResult r =
+            scene.detector.CheckColumnForType(scene.preLocation, 6, c.mask, 1, -1, c.rows, minRatio, 0.75f, 0, nullptr);
+        EXPECT_EQ(r.found, 0);
+        EXPECT_EQ(scene.detector.columnWork.rowsSampled, c.rowsRead);
+        EXPECT_EQ(scene.detector.columnWork.rowsSplit, 0);
+    }
+}
+
+// The rows a start column is given up on are only those that cannot change its verdict:
+// a start pattern seen on the last rows of its lines alone is still found, and the rows
+// that cross it are split; on fewer rows than the column needs it is not.
+TEST(PDFColumnChecks, APatternOnTheLastRowsIsStillFound) {
+    struct Case {
+        float reach;  // the lines' length over the symbol's height, reaching up above it
+        bool found;
+    };
+    // 30 rows: the symbol fills the last 15, 10 and 5 of them (a column needs 7).
+    const Case cases[] = {{2.0f, true}, {3.0f, true}, {6.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("reach " + std::to_string(c.reach));
+        Scene scene("pdf417-cols6", Drawn(3.0f));
+        scene.config.decodingSpeed = NSVexilon::Slow;
+        LayLines(scene);
+        VXPDFPreLocation& p = scene.preLocation;
+        for (int j = 0; j < 2; ++j) {
+            VXMagnitudeLine& line = p.lines[static_cast<size_t>(j)];
+            line.start = VXMakePoint(line.end.x + c.reach * (line.start.x - line.end.x),
+                                     line.end.y + c.reach * (line.start.y - line.end.y));
+        }
+        const VXPDFColumnResult r =
+            scene.detector.CheckColumnForType(p, 0, kPDFColumnStart, 1, -1, 30, 0.2f, 0.75f, 0, nullptr);
+        EXPECT_EQ(r.found, c.found ? 1 : 0);
+        if (c.found) EXPECT_GE(scene.detector.columnWork.rowsSplit, static_cast<long>(30.0f / c.reach) - 1);
+    }
+}
+
+// A whole candidate on stripes, at every speed: nothing is located, and the rows read
+// are those the speed's scan rows make decisive. 13 lines make 12 columns: two start
+// passes and the stop search over six columns each, every one given up with a fifth of
+// its pattern rows unread; the indicator searches over seven columns a side, two of
+// them shared, with every row read. Only the wide start pass, whose rows cross enough
+// stripes, splits any row.
+TEST(PDFDetectionFlow, StripesCostTheRowsThatDecide) {
+    struct Case {
+        int speed;
+        long patternRowsRead;  // of 5, 15 and 30 pattern scan rows
+        long indicatorRows;
+    };
+    const Case cases[] = {{NSVexilon::Fast, 4, 20}, {NSVexilon::Normal, 12, 30}, {NSVexilon::Slow, 24, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed));
+        StripesScene scene(20.0f);
+        scene.config.decodingSpeed = c.speed;
+        EXPECT_EQ(scene.detector.DetectByPrelocation(scene.preLocation), 0);
+        EXPECT_EQ(scene.detector.columnWork.rowsSampled, 18 * c.patternRowsRead + 12 * c.indicatorRows);
+        EXPECT_EQ(scene.detector.columnWork.rowsSplit, 6 * c.patternRowsRead);
+    }
 }
 
 }  // namespace pdf417_detection_flow_test
