@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -91,11 +92,13 @@ class BullseyeVerdicts {
 public:
     template <typename Check>
     int Shape(float x, float y, float radius, int rings, float threshold, Check check) {
+        // A search whose windows bring no bullseye candidate never makes the table.
+        if (kept_.empty()) kept_.resize(kSlots);
         Verdict& v = kept_[Slot(x, y, radius, rings, threshold)];
         if (v.rings == rings && v.x == x && v.y == y && v.radius == radius && v.threshold == threshold)
             return v.shape;
         const int shape = check();
-        v = Verdict{x, y, radius, threshold, rings, shape};
+        v = Verdict{x, y, radius, threshold, static_cast<int16_t>(rings), static_cast<int16_t>(shape)};
         return shape;
     }
 
@@ -105,8 +108,8 @@ private:
         float y = 0.0f;
         float radius = 0.0f;
         float threshold = 0.0f;
-        int rings = 0;  // none kept yet
-        int shape = 0;
+        int16_t rings = 0;  // none kept yet; 7 or 11
+        int16_t shape = 0;  // 0, 1 or 4
     };
     static constexpr size_t kSlots = 512;
 
@@ -121,7 +124,7 @@ private:
         return (h ^ (h >> 15)) % kSlots;
     }
 
-    std::vector<Verdict> kept_ = std::vector<Verdict>(kSlots);
+    std::vector<Verdict> kept_;
 };
 
 // What the column confirmations and centre fixes of one threshold's rows found, column
@@ -129,17 +132,23 @@ private:
 // the same column run and fix the same centre again and again: a column's reading holds
 // for every row of the stretch of the central run its walks saw, for other run modules
 // too (VXColumnVerdict), and a fix from the same start gives the same centre.
+//
+// Only the columns where a row's window was confirmed are kept, each in an entry made
+// when its column first needs one; the box's columns hold no more than the number of
+// their entry. On a frame with a few symbols that is a few dozen entries however wide
+// the box; on a texture, one per column its windows fall on, as a table of every
+// column would hold.
 class ColumnMemo {
 public:
     // Forgets everything; columns from `left` on, `count` of them.
     void Reset(int left, int count) {
         left_ = left;
-        confirmed_.assign(static_cast<size_t>(count), Confirmed{});
-        fixed_.assign(2 * static_cast<size_t>(count), Fixed{});
+        entryOf_.assign(static_cast<size_t>(count), kNoEntry);
+        entries_.clear();
     }
 
     int Confirm(uint8_t** rows, int x, int y, int kinds, float module, int maxY, uint8_t threshold, float* offset) {
-        Confirmed& c = confirmed_[static_cast<size_t>(x - left_)];
+        Confirmed& c = EntryOf(x).confirmed;
         const long long limit = VXColumnWindowLimit(module);
         const bool holds = c.kinds == kinds && y >= c.reading.first && y <= c.reading.last &&
                            (c.reading.complete || limit <= c.reading.limit);
@@ -152,7 +161,7 @@ public:
 
     // FixFinderCenter from (x, *y), `branch` 0 or 1 keeping one start each.
     int Fix(const VXImage* image, int branch, float x, float* y, float* fixedX, int radius, uint8_t threshold) {
-        Fixed& f = fixed_[2 * static_cast<size_t>(static_cast<int>(x) - left_) + static_cast<size_t>(branch)];
+        Fixed& f = EntryOf(static_cast<int>(x)).fixed[branch];
         if (!(f.startY == *y && f.radius == radius)) {
             f.startY = *y;
             f.radius = radius;
@@ -179,9 +188,25 @@ private:
         float x = 0.0f;
         float y = 0.0f;
     };
+    struct Entry {
+        Confirmed confirmed;
+        Fixed fixed[2];
+    };
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
+
+    // Windows lie on the box's columns (the middle of a run inside it).
+    Entry& EntryOf(int x) {
+        uint32_t& e = entryOf_[static_cast<size_t>(x - left_)];
+        if (e == kNoEntry) {
+            e = static_cast<uint32_t>(entries_.size());
+            entries_.emplace_back();
+        }
+        return entries_[e];
+    }
+
     int left_ = 0;
-    std::vector<Confirmed> confirmed_;
-    std::vector<Fixed> fixed_;
+    std::vector<uint32_t> entryOf_;
+    std::vector<Entry> entries_;
 };
 
 // The full checks of one search, tile by tile. On a frame of regular texture (a
@@ -194,13 +219,14 @@ private:
 // module in units of kModuleUnit pixels, at least one (its walks run a fixed number of
 // modules), times one for a radial QR check (32 directions) and one and a half for a
 // bullseye outline (48 lines). A check starts while its tile has units left and spends
-// its cost; the candidates of a tile that has spent them are taken as refused, and a
-// window whose tile has spent the units of every kind it matches is passed over before
-// its column is confirmed. So no tile makes more than `perTile` QR checks or two thirds
-// as many bullseye checks, fewer of large modules. Symbols in the test frames spend up
-// to 10.5 units of bullseye checks and 10.4 of QR checks (13.1 at Slow, which grants
-// 24) in a tile before their finders are found (refused candidates in their own data
-// area, mostly), and texture in one tile takes nothing from the next.
+// its cost; the candidates of a tile that has spent them are taken as refused, and the
+// runs of a tile are not tested for the kinds whose units it has spent: a window
+// matching only those is passed over before its column is confirmed. So no tile makes
+// more than `perTile` QR checks or two thirds as many bullseye checks, fewer of large
+// modules. Symbols in the test frames spend up to 10.5 units of bullseye checks and
+// 10.4 of QR checks (13.1 at Slow) in a tile before their finders are found (refused
+// candidates in their own data area, mostly), and texture in one tile takes nothing
+// from the next.
 class TileBudget {
 public:
     enum Kind { Bullseye = 0, QR = 1 };
@@ -213,16 +239,21 @@ public:
         spent_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) * 2, Tile{});
     }
 
-    // True when a window at (x, y) matching `kinds` could still be checked as one of
-    // them.
-    bool Open(int x, int y, int kinds) {
-        if (spent_.empty()) return true;
-        const size_t tile = 2 * TileOf(static_cast<float>(x), static_cast<float>(y));
-        if ((kinds & FINDER_QR) != 0 && spent_[tile + QR].units < perTile_) return true;
-        if ((kinds & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0 && spent_[tile + Bullseye].units < perTile_)
-            return true;
-        if (counts_ != nullptr) ++counts_->skipped;
-        return false;
+    // The kinds of `kinds` a window at (x, y) could still be checked as: those whose
+    // units its tile has not spent.
+    int OpenKinds(int x, int y, int kinds) const {
+        if (spent_.empty()) return kinds;
+        const size_t tile = 2 * TileOfPixel(x, y);
+        int open = 0;
+        if (spent_[tile + QR].units < perTile_) open |= kinds & FINDER_QR;
+        if (spent_[tile + Bullseye].units < perTile_) open |= kinds & (FINDER_AZTEC | FINDER_AZTEC_COMPACT);
+        return open;
+    }
+
+    // The first column right of x's tile (beyond any column when it is the last).
+    int TileEnd(int x) const {
+        if (spent_.empty() || x >= left_ + (columns_ - 1) * kTile) return std::numeric_limits<int>::max();
+        return x < left_ ? left_ + kTile : left_ + ((x - left_) / kTile + 1) * kTile;
     }
 
     // True when a check of `kind` of a window at (x, y) with run module `module` may
@@ -251,6 +282,18 @@ private:
         float units = 0.0f;
         int checks = 0;
     };
+
+    // TileOf for whole pixel coordinates, in whole numbers: the float quotient of two
+    // whole numbers below 2^24 by a power of two is exact, and truncated it is the
+    // integer quotient. Every window of every row asks, so it is worth the lighter
+    // arithmetic.
+    size_t TileOfPixel(int x, int y) const {
+        const auto index = [](int v, int origin, int count) {
+            return v <= origin ? 0 : std::min((v - origin) / kTile, count - 1);
+        };
+        return static_cast<size_t>(index(y, top_, rows_)) * static_cast<size_t>(columns_) +
+               static_cast<size_t>(index(x, left_, columns_));
+    }
 
     // The tile of a centre, those beyond the box (or not numbers) in its edge tiles.
     size_t TileOf(float x, float y) const {
@@ -501,15 +544,30 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
             }
             if (count < 6) continue;
             const int last = count - 1;
+            // The kinds the tile of the window at hand may still check, read again when
+            // the windows reach the next tile and after every candidate (whose checks
+            // spend units). A window is tested for those kinds only: the tests of the
+            // kinds are independent, so it matches one of them exactly when the full
+            // test's kinds include one, and a window matching none of them would not
+            // have been confirmed or checked. Once a texture's tile has spent its units,
+            // its runs cost a comparison each.
+            int open = kinds, tileEnd = std::numeric_limits<int>::min();
             for (int i = 0; i < count; ++i) {
+                const int x = starts[i] + runs[i] / 2;
+                if (x >= tileEnd) {
+                    open = budget.OpenKinds(x, y, kinds);
+                    tileEnd = budget.TileEnd(x);
+                }
+                if (open == 0) continue;
                 float module = 0.0f;
                 // Runs lie end to end: their sums are differences of first positions.
-                const int found =
-                    VXFinderWindows(runs.data(), i, &module, kSearchWindowRuns, last, kinds, starts.data());
+                int found = VXFinderWindows(runs.data(), i, &module, kSearchWindowRuns, last, open, starts.data());
                 if (found == 0) continue;
+                // The full test gives the kinds and module the window is confirmed with.
+                if (open != kinds)
+                    found = VXFinderWindows(runs.data(), i, &module, kSearchWindowRuns, last, kinds, starts.data());
                 if (counts != nullptr) ++counts->windows;
-                const int x = starts[i] + runs[i] / 2;
-                if (!budget.Open(x, y, found)) continue;
+                tileEnd = std::numeric_limits<int>::min();
                 float offset = 0.0f;
                 const int confirmed =
                     found & memo.Confirm(image->rows, x, y, found, module, rows - 1, static_cast<uint8_t>(t), &offset);

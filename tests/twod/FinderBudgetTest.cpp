@@ -72,9 +72,9 @@ TEST(FinderBudget, TextureChecksStayWithinWhatEachTileGrants) {
         const VXFinderSearchCounts free = SearchCounts(v, 0);
         EXPECT_EQ(free.skipped, 0) << f.label;
         EXPECT_GT(free.bullseyeChecks + free.qrChecks, 3 * (bounded.bullseyeChecks + bounded.qrChecks)) << f.label;
-        // The rows' windows match all the same: only what follows a window of a spent
-        // tile is left out.
-        EXPECT_EQ(free.windows, bounded.windows) << f.label;
+        // The runs of a tile that has spent its units of a kind are not tested for it:
+        // most of the texture's windows are never seen.
+        EXPECT_LT(bounded.windows, free.windows / 2) << f.label;
     }
 }
 
