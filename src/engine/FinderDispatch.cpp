@@ -17,8 +17,12 @@ using NSVexilon::Config;
 // Finder-search effort by decoding speed (Fast, Normal, Slow, any other value).
 constexpr std::array<int, 4> kRowSteps = {3, 2, 1, 1};
 // Full checks of each kind a search grants the candidates of one tile: what bounds the
-// search on textured frames (VXCommon2D::SearchForFinderPatternsInRegion).
-constexpr std::array<int, 4> kChecksPerTile = {16, 16, 24, 24};
+// search on textured frames (VXCommon2D::SearchForFinderPatternsInRegion). Slow reads
+// every row where Normal reads every other, but a symbol's finders cost its tile little
+// more there (the column and check memos serve the rows between): the same grant
+// leaves it as much room, and a texture no more checks, nor false finders for the QR
+// roads to pair, than at Normal.
+constexpr std::array<int, 4> kChecksPerTile = {16, 16, 16, 16};
 
 // Built on first use and never destroyed: a detached worker may still search while the
 // process exits and runs its static destructors.

@@ -558,6 +558,8 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                     open = budget.OpenKinds(x, y, kinds);
                     tileEnd = budget.TileEnd(x);
                 }
+                // A run left untested for a kind its tile has spent.
+                if (open != kinds && counts != nullptr) ++counts->skipped;
                 if (open == 0) continue;
                 float module = 0.0f;
                 // Runs lie end to end: their sums are differences of first positions.

@@ -235,9 +235,9 @@ TEST_P(SpeedBudgets, FinderSearchAndPdfStripsFollowTheSpeed) {
 INSTANTIATE_TEST_SUITE_P(Rows, SpeedBudgets,
                          ::testing::Values(BudgetRow{0, {128, 198, 58}, 3, 16, 1},
                                            BudgetRow{1, {128, 198, 58, 163, 93}, 2, 16, 2},
-                                           BudgetRow{2, {128, 198, 58, 163, 93}, 1, 24, 3},
-                                           BudgetRow{7, {128, 198, 58}, 1, 24, 1},
-                                           BudgetRow{-2, {128, 198, 58}, 1, 24, 1}),
+                                           BudgetRow{2, {128, 198, 58, 163, 93}, 1, 16, 3},
+                                           BudgetRow{7, {128, 198, 58}, 1, 16, 1},
+                                           BudgetRow{-2, {128, 198, 58}, 1, 16, 1}),
     [](const auto& info) { return RowName("speed ", info.param.speed); });
 
 namespace dispatch_at_exit {
