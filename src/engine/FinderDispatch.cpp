@@ -75,6 +75,7 @@ void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finde
     if (ctx.searches != nullptr) {
         if (const std::vector<VXFinder>* kept = ctx.searches->Find(key)) {
             finders = *kept;
+            ctx.findersKept = true;
             return;
         }
     }
@@ -120,7 +121,12 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
         return VXAttempt([&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out); }, false);
     };
 
-    if (cfg.qrConfig.enabled) {
+    // One examination per finder and image: the triplets and Micro symbols of a kept
+    // search's finders were asked for by the region that made it, and read nothing;
+    // asked again they would give the same nothing. Only the boundary road depends on
+    // the region.
+    const bool examined = ctx.findersKept;
+    if (cfg.qrConfig.enabled && !examined) {
         const std::vector<VXFindersQR> triplets =
             VXAttempt([&] { return families.FindQRTriplets(&finders); }, std::vector<VXFindersQR>());
         for (const VXFindersQR& triplet : triplets) {
@@ -132,7 +138,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
         }
     }
 
-    if (cfg.qrMicroConfig.enabled) {
+    if (cfg.qrMicroConfig.enabled && !examined) {
         for (const VXFinder& f : finders) {
             if (f.kind != FINDER_QR) continue;
             BaseResult out;

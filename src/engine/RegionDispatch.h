@@ -94,6 +94,9 @@ struct VXScaleContext {
     std::vector<BaseResult>* results;
     int found = 0;             // symbols reported at this scale
     VXFinderSearches* searches = nullptr;  // the frame's, when it keeps them (and counts the offers)
+    // The finders are a kept search's: the region that searched them offered every one
+    // to the QR triplet and Micro roads, and nothing was read since.
+    bool findersKept = false;
 
     // Offers a decoder's symbol to result acceptance and counts it, kept or not.
     void Report(const BaseResult& result);

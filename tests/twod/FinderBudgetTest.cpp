@@ -23,21 +23,6 @@ namespace finder_budget {
 const std::vector<int> kThresholds = {128, 198, 58, 163, 93};
 constexpr int kAllKinds = FINDER_AZTEC | FINDER_AZTEC_COMPACT | FINDER_QR;
 
-// A checkerboard of `cell` px squares turned by `degrees` about the frame's centre,
-// dark 30 and light 220, four by four samples per pixel. Turned by a third of a right
-// angle its crossings match the run windows of both bullseyes and of QR finders on
-// rows and columns alike: about as many full checks per tile as a frame can ask for.
-std::vector<uint8_t> Checkerboard(int width, int height, float cell, float degrees) {
-    const float c = std::cos(degrees * kVXPiF / 180.0f), s = std::sin(degrees * kVXPiF / 180.0f);
-    const auto dark = [&](float sx, float sy) {
-        const float px = sx - width / 2.0f, py = sy - height / 2.0f;
-        const long u = std::lround(std::floor((c * px + s * py) / cell));
-        const long v = std::lround(std::floor((-s * px + c * py) / cell));
-        return ((u + v) & 1) == 0;
-    };
-    return Supersampled(width, height, dark, [](int n) { return 220 - n * 190 / 16; });
-}
-
 VXFinderSearchCounts SearchCounts(const ImageView& v, int checksPerTile, std::vector<VXFinder>* found = nullptr) {
     VXFinderSearchCounts counts;
     const std::vector<VXFinder> finders =

@@ -45,6 +45,21 @@ std::vector<uint8_t> Supersampled(int width, int height, const Dark& dark, const
     return pixels;
 }
 
+// A checkerboard of `cell` px squares turned by `degrees` about the frame's centre,
+// dark 30 and light 220, four by four samples per pixel. Turned by a third of a right
+// angle its crossings match the run windows of both bullseyes and of QR finders on
+// rows and columns alike: about as many full checks per tile as a frame can ask for.
+inline std::vector<uint8_t> Checkerboard(int width, int height, float cell, float degrees) {
+    const float c = std::cos(degrees * kVXPiF / 180.0f), s = std::sin(degrees * kVXPiF / 180.0f);
+    const auto dark = [&](float sx, float sy) {
+        const float px = sx - width / 2.0f, py = sy - height / 2.0f;
+        const long u = std::lround(std::floor((c * px + s * py) / cell));
+        const long v = std::lround(std::floor((-s * px + c * py) / cell));
+        return ((u + v) & 1) == 0;
+    };
+    return Supersampled(width, height, dark, [](int n) { return 220 - n * 190 / 16; });
+}
+
 // Concentric circles on a light background: a dark disc of half a module's radius,
 // then rings one module wide, dark ones out to `rings` modules, all centred on
 // (cx, cy) in pixel-centre coordinates; four sub-samples per pixel side. An `aspect`

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "twod/qr/QRDetector.h"
@@ -18,6 +19,7 @@ constexpr float kTransformAllowance = 10.0f;
 constexpr int kAlignThresholds = 6;  // the first six of QR_thresholds
 constexpr int kAngledDirections = 16;
 constexpr size_t kKeptAngledChecks = 512;
+constexpr size_t kAngledOutcomeSlots = 512;
 // Angled checks one pattern's search may refuse before the pattern is taken as not
 // found. Every cell of a texture (a checkerboard, a woven fabric) around the predicted
 // place is a candidate centre, at each of the six thresholds, and each refusal walks
@@ -237,9 +239,10 @@ VXQRAlign QRDetector::HandlePossibleCenterAlign(int* runs, int row, int endX) {
     QRContainer::AngledCheck& kept = c.angledChecks[(h ^ (h >> 13)) % kKeptAngledChecks];
     if (!(kept.maxCount == 2 * runs[1] && kept.threshold == c.threshold && kept.x == centreX && kept.y == centreY)) {
         if (c.angledRefusals >= kMaxAngledRefusals) return NotFound();
-        const float checked = CrossCheckAngledAlign(centreY, centreX, 2 * runs[1], kAngledDirections);
+        const float checked = AngledCheckOutcome(centreY, centreX, 2 * runs[1]);
         if (checked < 0.0f) ++c.angledRefusals;
-        kept = QRContainer::AngledCheck{centreX, centreY, 2 * runs[1], c.threshold, checked, c.lastModuleSize};
+        kept = QRContainer::AngledCheck{centreX,         centreY,    2 * runs[1], c.threshold,
+                                        checked,         c.lastModuleSize, c.inverted, c.image};
     }
     c.lastModuleSize = kept.moduleSize;
     const float weight = kept.weight;
@@ -291,24 +294,69 @@ float QRDetector::CrossCheckVerticalAlign(int row, int column, int maxCount, int
     return static_cast<float>(r - light2) - static_cast<float>(dark) / 2.0f;
 }
 
+float QRDetector::AngledCheckOutcome(float centreY, float centreX, int maxCount) {
+    QRContainer& c = *container;
+    if (c.angledOutcomes.empty()) c.angledOutcomes.resize(kAngledOutcomeSlots);
+    uint32_t h = static_cast<uint32_t>(maxCount) * 0x9E3779B1u ^ static_cast<uint32_t>(c.threshold) * 0x85EBCA77u ^
+                 static_cast<uint32_t>(c.inverted);
+    for (const float v : {centreX, centreY}) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        // The coordinates are small half-integers: their bits lie high in the word and
+        // must reach the low ones the slot is taken from.
+        h = (h ^ bits) * 0xCC9E2D51u;
+        h ^= h >> 15;
+    }
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    size_t slot = h % kAngledOutcomeSlots;
+    for (;; slot = (slot + 1) % kAngledOutcomeSlots) {
+        const QRContainer::AngledCheck& o = c.angledOutcomes[slot];
+        if (o.maxCount < 0) break;
+        if (o.maxCount == maxCount && o.threshold == c.threshold && o.inverted == c.inverted && o.x == centreX &&
+            o.y == centreY && o.image == c.image) {
+            c.lastModuleSize = o.moduleSize;
+            return o.weight;
+        }
+    }
+    ++c.angledWalks;
+    const float weight = CrossCheckAngledAlign(centreY, centreX, maxCount, kAngledDirections);
+    if (4 * (c.angledOutcomeCount + 1) <= 3 * kAngledOutcomeSlots) {
+        c.angledOutcomes[slot] = QRContainer::AngledCheck{centreX, centreY,          maxCount,   c.threshold,
+                                                          weight,  c.lastModuleSize, c.inverted, c.image};
+        ++c.angledOutcomeCount;
+    }
+    return weight;
+}
+
 float QRDetector::CrossCheckAngledAlign(float centreY, float centreX, int maxCount, int directions) {
     QRContainer& c = *container;
     c.lastModuleSize = 0.0f;
+    if (directions <= 0) return 0.0f;
     const int limit = 6 * maxCount;
-    const int threshold = c.threshold;
-    auto dark = [&](float x, float y) { return IsDark(x, y, threshold); };
+    // IsDark at the container's threshold, the frame's bounds taken once.
+    const VXFrameGreys frame(c.image);
+    const float columns = static_cast<float>(VXFrameColumns(c.image));
+    const float rows = static_cast<float>(VXFrameRows(c.image));
+    const float threshold = static_cast<float>(c.threshold);
+    const bool inverted = c.inverted == 1;
+    auto dark = [&](float x, float y) {
+        if (!(x >= 0.0f && y >= 0.0f && x < columns && y < rows)) return false;
+        return (frame.Bilinear(x - 0.5f, y - 0.5f) < threshold) != inverted;
+    };
 
-    float weight = 0.0f;
-    int failed = 0;
-    int good = 0;
-    float totals = 0.0f;
-    float largest = 0.0f;
-    float smallest = 0.0f;
-    for (int k = 0; k < directions; ++k) {
+    // One direction: the dark centre through both sides, and the light ring on each
+    // side; its equal-runs score and the three runs' total, or failed.
+    struct Direction {
+        bool failed = true;
+        float score = 0.0f;
+        float total = 0.0f;
+    };
+    auto measure = [&](int k) {
         const float angle = static_cast<float>(k) * kVXPiF / static_cast<float>(directions);
         const float sx = 0.5f * std::cos(angle);
         const float sy = 0.5f * std::sin(angle);
-        // The dark centre through both sides, and the light ring on each side.
         auto walk = [&](bool backward, int* centre, int* light) {
             const float dx = backward ? -sx : sx;
             const float dy = backward ? -sy : sy;
@@ -321,21 +369,67 @@ float QRDetector::CrossCheckAngledAlign(float centreY, float centreX, int maxCou
             return true;
         };
         int centre = 0, light1 = 0, light2 = 0;
-        const bool measured = walk(false, &centre, &light1) && walk(true, &centre, &light2);
-        const float score = measured ? GetEqualRunsScore(static_cast<float>(light1), static_cast<float>(centre),
-                                                         static_cast<float>(light2))
-                                     : 0.0f;
-        if (!measured || score > 2.0f) {
+        Direction d;
+        if (!(walk(false, &centre, &light1) && walk(true, &centre, &light2))) return d;
+        d.score = GetEqualRunsScore(static_cast<float>(light1), static_cast<float>(centre), static_cast<float>(light2));
+        d.failed = d.score > 2.0f;
+        d.total = static_cast<float>(light1 + centre + light2);
+        return d;
+    };
+
+    // The verdict does not depend on the order of the directions: a centre is refused
+    // when more than a quarter of them fail, or when the totals of those that do not
+    // spread beyond 2.5 to 1. Cheaper test first: on a texture the failing directions
+    // lie together (across a checkerboard's cell corners), so the four quarter-turn
+    // directions are measured first, then the neighbours of a failed one, then the rest.
+    std::vector<Direction> measured(static_cast<size_t>(directions));
+    std::vector<char> done(static_cast<size_t>(directions), 0);
+    std::vector<int> neighbours;  // of failed directions, the last pushed first
+    neighbours.reserve(static_cast<size_t>(2 * directions));
+    int failed = 0;
+    float largest = 0.0f;
+    float smallest = 0.0f;
+    bool anyGood = false;
+    auto take = [&](int k) {
+        const size_t i = static_cast<size_t>(k);
+        done[i] = 1;
+        measured[i] = measure(k);
+        const Direction& d = measured[i];
+        if (d.failed) return ++failed <= directions / 4;
+        largest = anyGood ? std::max(largest, d.total) : d.total;
+        smallest = anyGood ? std::min(smallest, d.total) : d.total;
+        anyGood = true;
+        return smallest > 0.0f && !(largest / smallest > 2.5f);
+    };
+    // The default order: the quarter turns, then every direction in turn.
+    auto inOrder = [&](int i) { return i < 4 ? i * directions / 4 : i - 4; };
+    for (int i = 0;;) {
+        int k = -1;
+        while (!neighbours.empty() && k < 0) {
+            if (done[static_cast<size_t>(neighbours.back())] == 0) k = neighbours.back();
+            neighbours.pop_back();
+        }
+        for (; k < 0 && i < directions + 4; ++i)
+            if (done[static_cast<size_t>(inOrder(i))] == 0) k = inOrder(i);
+        if (k < 0) break;
+        if (!take(k)) return -1.0f;
+        if (measured[static_cast<size_t>(k)].failed) {
+            neighbours.push_back((k + 1) % directions);
+            neighbours.push_back((k + directions - 1) % directions);
+        }
+    }
+
+    // Not refused: the weight and module as the directions give them in turn.
+    float weight = 0.0f;
+    int good = 0;
+    float totals = 0.0f;
+    for (const Direction& d : measured) {
+        if (d.failed) {
             weight *= 0.5f;
-            if (++failed > directions / 4) return -1.0f;
             continue;
         }
-        weight += score < 0.1f ? 10.0f : 1.0f / score;
-        const float total = static_cast<float>(light1 + centre + light2);
-        largest = good == 0 ? total : std::max(largest, total);
-        smallest = good == 0 ? total : std::min(smallest, total);
-        if (!(smallest > 0.0f) || largest / smallest > 2.5f) return -1.0f;
-        totals += total;
+        weight += d.score < 0.1f ? 10.0f : 1.0f / d.score;
+        totals += d.total;
         ++good;
     }
     // Half-pixel steps across three modules.

@@ -70,8 +70,19 @@ public:
         int threshold = 0;
         float weight = 0.0f;
         float moduleSize = 0.0f;
+        int inverted = 0;  // the colour and image, by which the outcomes below are kept
+        const VXImage* image = nullptr;
     };
     std::vector<AngledCheck> angledChecks;
+    // Every angled check made on the container's image, with its outcome, by centre,
+    // maximum run, threshold and colour. The table above decides, as it always has,
+    // which checks a search counts against its refusals; this one spares the walks of
+    // a check made before: the table's few slots are shared by many centres, and the
+    // boundary road searches the same place from two outlines. Open addressing, empty
+    // until first used; once three quarters full, further checks are made unkept.
+    std::vector<AngledCheck> angledOutcomes;
+    size_t angledOutcomeCount = 0;
+    long angledWalks = 0;  // angled checks walked rather than read back
     int angledRefusals = 0;  // of the current pattern's search
     VXQRAlign alignments[49];  // by grid position: column index * 7 + row index
     VXQRAlign alignment;       // the bottom-right pattern of the transform; found -1 when none

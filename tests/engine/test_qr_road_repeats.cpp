@@ -1,0 +1,91 @@
+// The QR triplet and Micro roads ask once per finder and image: a region that is handed
+// an earlier region's kept finder search (the same box on the same level, nothing
+// offered since) does not ask them again; the boundary road, which depends on the
+// region, is asked by each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "EngineFakes.h"
+#include "engine/FrameDispatch.h"
+
+namespace {
+namespace qr_road_repeats {
+
+using NSVexilon::Config;
+
+struct RepeatRow {
+    const char* name;
+    const char* reader;  // the road that reads a symbol (once), "" for none
+    int searches;        // finder searches made
+    int tripletSearches;
+    int tripletAttempts;
+    int microAttempts;     // of each of the two QR finders
+    int boundaryAttempts;  // asked where the other roads read nothing
+};
+
+class QRRoadRepeats : public ::testing::TestWithParam<RepeatRow> {};
+
+TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
+    const RepeatRow row = GetParam();
+    Config config;
+    config.Enable(NSVexilon::QR);
+    config.Enable(NSVexilon::QRMicro);
+    config.maximumResultsCount = -1;  // every region is decoded
+    FakeDecoders fakes;
+    VXImageProcessingResult processed;
+    processed.set = MakeImagesSet(256, 256, 200).release();
+    fakes.set = processed.set;
+    fakes.finders.resize(3);
+    for (int i = 0; i < 3; ++i) {
+        fakes.finders[static_cast<size_t>(i)].kind = i == 2 ? FINDER_AZTEC : FINDER_QR;
+        fakes.finders[static_cast<size_t>(i)].index = i;
+    }
+    VXFindersQR triplet;
+    for (int i = 0; i < 3; ++i) triplet.finders[i].index = i;
+    fakes.triplets = {triplet};
+    fakes.boundary.found = 1;
+    fakes.boundary.aligned = 1;
+    // Both found on level 0 and reaching past every edge: they search the same box at
+    // scales 1 and 2.
+    processed.regions = {MakeRegion(-40, -40, 300, 300, 0.2f, RegionKind2D, 1),
+                         MakeRegion(-10, -20, 280, 290, 0.2f, RegionKind2D, 1)};
+    const std::string reader = row.reader;
+    bool read = false;
+    fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
+        if (read || reader.empty() || road != reader) return false;
+        read = true;
+        *out = MakeResult(NSVexilon::QR, "qr-road-repeats-" + reader, 10, 10, 20, 20);
+        return true;
+    };
+    {
+        FamiliesGuard guard(fakes);
+        DecodeRegions(&config, &processed);
+    }
+    const auto count = [&](const char* entry) { return std::count(fakes.log.begin(), fakes.log.end(), entry); };
+    EXPECT_EQ(count("finders"), row.searches) << row.name;
+    EXPECT_EQ(count("triplets"), row.tripletSearches) << row.name;
+    EXPECT_EQ(count("qr012"), row.tripletAttempts) << row.name;
+    EXPECT_EQ(count("micro0"), row.microAttempts) << row.name;
+    EXPECT_EQ(count("micro1"), row.microAttempts) << row.name;
+    EXPECT_EQ(count("micro2"), 0) << row.name;  // not a QR finder
+    EXPECT_EQ(count("qrboundary"), row.boundaryAttempts) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, QRRoadRepeats,
+    ::testing::Values(
+        // Each level searched and examined once; the boundary road at each scale of each region.
+        RepeatRow{"nothing_read", "", 2, 2, 2, 2, 4},
+        // The first region's triplet reads at scale 1: its Micro and boundary roads are
+        // not asked there, and the offer voids the kept search, so that the second
+        // region searches and examines level 0 again.
+        RepeatRow{"triplet_read", "qr", 3, 3, 3, 2, 3},
+        // The first boundary attempt reads: the second region examines level 0 afresh,
+        // and shares the first one's search of level 1.
+        RepeatRow{"boundary_read", "qrboundary", 3, 3, 3, 3, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace qr_road_repeats
+}  // namespace
