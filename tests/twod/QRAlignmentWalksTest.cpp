@@ -71,13 +71,34 @@ float AngledCheckInTurn(const QRContainer& c, float centreY, float centreX, int 
     return weight;
 }
 
-// Over textures, a symbol's own alignment pattern and noise, turned or not, light on
-// dark or not, at several thresholds and runs: refusals, weights and module sizes as
-// the check made in turn gives them, to the bit.
+// Alignment patterns (a dark module in a light ring in a dark ring) of `module` px, one
+// every seven modules, turned by `degrees` about the frame's centre; and the centres of
+// those whose whole tile lies inside the frame.
+ImageView AlignmentTiles(int size, float module, float degrees, std::vector<VXPoint>* centres) {
+    const float c = std::cos(degrees * kVXPiF / 180.0f), s = std::sin(degrees * kVXPiF / 180.0f);
+    const float half = size / 2.0f;
+    const auto dark = [&](float sx, float sy) {
+        const float px = sx - half, py = sy - half;
+        const long u = std::lround(std::floor((c * px + s * py) / module));
+        const long v = std::lround(std::floor((-s * px + c * py) / module));
+        const long a = ((u % 7) + 7) % 7, b = ((v % 7) + 7) % 7;
+        const long ring = std::max(std::labs(a - 3), std::labs(b - 3));
+        return ring == 0 || ring == 2;
+    };
+    for (int k = -10; k <= 10; ++k)
+        for (int l = -10; l <= 10; ++l) {
+            const float u = (7.0f * k + 3.5f) * module, v = (7.0f * l + 3.5f) * module;
+            const VXPoint p = VXMakePoint(half + c * u - s * v, half + s * u + c * v);
+            if (p.x > 4.0f * module && p.y > 4.0f * module && p.x < size - 4.0f * module && p.y < size - 4.0f * module)
+                centres->push_back(p);
+        }
+    return ImageView(Supersampled(size, size, dark, [](int n) { return 220 - n * 190 / 16; }), size, size);
+}
+
+// Over textures, noise and alignment patterns, turned or not, light on dark or not, at
+// several thresholds and runs: refusals, weights and module sizes as the check made
+// direction by direction gives them, to the bit.
 TEST(QRAlignmentWalks, AngledCheckGivesTheInTurnOutcome) {
-    RenderOptions o;
-    o.moduleSize = 4.0f;
-    const GreyImage symbol = Render(LoadDumpFixture("qr-v2-L-m4-utf8"), o);
     const ImageView noise = [] {
         std::mt19937 r(5);
         std::vector<uint8_t> p(160 * 160);
@@ -89,27 +110,49 @@ TEST(QRAlignmentWalks, AngledCheckGivesTheInTurnOutcome) {
             }
         return ImageView(std::move(p), 160, 160);
     }();
-    const ImageView frames[] = {Board(160, 160, 6.0f, 0.0f), Board(160, 160, 5.0f, 30.0f),
-                                Board(160, 160, 8.0f, 45.0f), ImageView(symbol), ImageView(noise.pixels, 160, 160)};
+    std::vector<VXPoint> everywhere;
+    for (float y = 20.5f; y < 140.0f; y += 5.5f)
+        for (float x = 20.0f; x < 140.0f; x += 4.5f) everywhere.push_back(VXMakePoint(x, y));
+    std::vector<VXPoint> straight, turned;
+    const ImageView tiles = AlignmentTiles(160, 4.0f, 0.0f, &straight);
+    const ImageView turnedTiles = AlignmentTiles(160, 5.0f, 20.0f, &turned);
+    // Near the patterns' centres too.
+    for (std::vector<VXPoint>* centres : {&straight, &turned}) {
+        const std::vector<VXPoint> exact = *centres;
+        for (const VXPoint& p : exact)
+            for (const float d : {-1.0f, -0.5f, 0.5f, 1.0f}) {
+                centres->push_back(VXMakePoint(p.x + d, p.y));
+                centres->push_back(VXMakePoint(p.x, p.y + d));
+            }
+    }
+    const ImageView board = Board(160, 160, 6.0f, 0.0f);
+    const ImageView turnedBoard = Board(160, 160, 5.0f, 30.0f);
+    const struct {
+        const ImageView* frame;
+        const std::vector<VXPoint>* centres;
+    } cases[] = {{&board, &everywhere},
+                 {&turnedBoard, &everywhere},
+                 {&noise, &everywhere},
+                 {&tiles, &straight},
+                 {&turnedTiles, &turned}};
     int kept = 0, refused = 0;
-    for (const ImageView& frame : frames) {
-        QRContainer c(frame.get(), VXFindersQR());
+    for (const auto& one : cases) {
+        QRContainer c(one.frame->get(), VXFindersQR());
         QRDetector detector(&c);
         for (const int inverted : {0, 1})
             for (const int threshold : {58, 128, 198})
-                for (float y = 20.5f; y < 140.0f; y += 5.5f)
-                    for (float x = 20.0f; x < 140.0f; x += 4.5f)
-                        for (const int maxCount : {8, 12, 16}) {
-                            c.inverted = inverted;
-                            c.threshold = threshold;
-                            float expectedModule = 0.0f;
-                            const float expected = AngledCheckInTurn(c, y, x, maxCount, 16, &expectedModule);
-                            c.lastModuleSize = -7.0f;
-                            const float weight = detector.CrossCheckAngledAlign(y, x, maxCount, 16);
-                            ASSERT_EQ(weight, expected) << x << "," << y << " at " << threshold;
-                            ASSERT_EQ(c.lastModuleSize, expectedModule) << x << "," << y << " at " << threshold;
-                            (expected < 0.0f ? refused : kept) += 1;
-                        }
+                for (const VXPoint& p : *one.centres)
+                    for (const int maxCount : {8, 12, 16}) {
+                        c.inverted = inverted;
+                        c.threshold = threshold;
+                        float expectedModule = 0.0f;
+                        const float expected = AngledCheckInTurn(c, p.y, p.x, maxCount, 16, &expectedModule);
+                        c.lastModuleSize = -7.0f;
+                        const float weight = detector.CrossCheckAngledAlign(p.y, p.x, maxCount, 16);
+                        ASSERT_EQ(weight, expected) << p.x << "," << p.y << " at " << threshold;
+                        ASSERT_EQ(c.lastModuleSize, expectedModule) << p.x << "," << p.y << " at " << threshold;
+                        (expected < 0.0f ? refused : kept) += 1;
+                    }
     }
     // Both outcomes are well represented.
     EXPECT_GT(kept, 500);
