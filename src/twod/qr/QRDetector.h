@@ -107,8 +107,9 @@ public:
     VXQRAlign HandlePossibleCenterAlign(int* runs, int row, int endX);
     float CrossCheckVerticalAlign(int row, int column, int maxCount, int originalTotal, int* runs);
     float CrossCheckAngledAlign(float centreY, float centreX, int maxCount, int directions);
-    // CrossCheckAngledAlign with kAngledDirections, read back when the container's
-    // image was checked there before; sets lastModuleSize as the check does.
+    // The angled check of a candidate centre over sixteen directions, walked once per
+    // distinct centre (maximum run, threshold, colour) of the container's image and
+    // read back after; sets lastModuleSize as the check does.
     float AngledCheckOutcome(float centreY, float centreX, int maxCount);
     static int FoundPatternCrossAlign(const int* runs, float moduleSize);
     static int AboutEquals(const VXQRAlign& align, float moduleSize, float y, float x);
