@@ -83,6 +83,9 @@ public:
     int scale;
     std::vector<BaseResult> results;  // a copy of every symbol read here, in order
     VXRectInt latticeBounds;          // the cells the last lattice search visited
+    // Dot measurements made by the lattice searches of this object: the walks' probes,
+    // gap filling's and the frame edge's re-measuring.
+    long latticeMeasures = 0;
 
 private:
     // A lattice that was read and corrected but whose message was refused, and what its

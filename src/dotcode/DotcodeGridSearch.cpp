@@ -234,6 +234,67 @@ bool NextToDot(const DotcodeContainer& c, int x, int y) {
     return false;
 }
 
+// Two shapes of dots that no symbol has, each found in textures whose lattices grow
+// over the whole frame:
+//
+// Dots off a regular lattice. Printed dots lie on one: along either step, the step from
+// one dot to the next changes only by the error of measuring their centres (about 0.4 px
+// on the symbols read, at every pitch, some 10 % of the smallest pitches). A moire, which
+// the block analysis can take for dots (the beat of fine turned lines, blurred), bends
+// its rows of blobs: there the step changes by a fifth of its length or more from one dot
+// to the next. A lattice is refused when the change exceeds both 0.15 of the step and
+// 0.6 px, so that the measuring error at the smallest pitches is never taken for a bend,
+// and only once it holds enough runs of three dots for the mean to tell.
+constexpr int kMinDotRuns = 20;
+constexpr double kMaxBendOfStep = 0.15;
+constexpr double kMaxBendPixels = 0.6;
+// Dots that never touch diagonally. Every codeword of a symbol sets 5 of its 9 cells,
+// more than the half of a checkerboard's cells that can be set with no two neighbours
+// along step A or step B, so a symbol's dots have such neighbours throughout (0.76 pairs
+// per dot or more on the symbols read, where a dot has at most two such neighbours
+// after it). A square grid of lines or dots can give a lattice whose dots all lie every
+// other cell along the rows and columns and none next to another: refused once it has
+// enough dots to tell, when it has fewer than a pair for every four dots.
+constexpr int kMinDotsForPairs = 40;
+constexpr int kDotsPerPair = 4;
+
+// Whether the dots of the bounds could be a symbol's (the two tests above): the root
+// mean square of the change of step along every run of three dots in a row along step A
+// or step B (the second difference of their positions), and the count of neighbouring
+// dots along the steps.
+bool SymbolLikeDots(const DotcodeContainer& c, const VXRectInt& b) {
+    const int xa = std::max(b.minX, 0), xb = std::min(b.maxX, kVXLatticeSize - 1);
+    const int ya = std::max(b.minY, 0), yb = std::min(b.maxY, kVXLatticeSize - 1);
+    double bend = 0.0, step = 0.0;
+    int dots = 0, pairs = 0, runs = 0;
+    for (int y = ya; y <= yb; ++y) {
+        const uint8_t* row = c.latticeState[y];
+        const uint8_t* next = y + 1 < kVXLatticeSize ? c.latticeState[y + 1] : nullptr;
+        const uint8_t* last = y + 2 < kVXLatticeSize ? c.latticeState[y + 2] : nullptr;
+        for (int x = xa; x <= xb; ++x) {
+            if (row[x] != kVXLatticeDot) continue;
+            ++dots;
+            if (next == nullptr) continue;
+            for (const int dx : {1, -1}) {
+                const int x1 = x + dx, x2 = x + 2 * dx;
+                if (x1 < 0 || x1 >= kVXLatticeSize || next[x1] != kVXLatticeDot) continue;
+                ++pairs;
+                if (last == nullptr || x2 < 0 || x2 >= kVXLatticeSize || last[x2] != kVXLatticeDot) continue;
+                const VXDot& p0 = c.Dot(x, y);
+                const VXDot& p1 = c.Dot(x1, y + 1);
+                const VXDot& p2 = c.Dot(x2, y + 2);
+                const double ux = p1.x - p0.x, uy = p1.y - p0.y, vx = p2.x - p1.x, vy = p2.y - p1.y;
+                bend += (vx - ux) * (vx - ux) + (vy - uy) * (vy - uy);
+                step += std::sqrt(ux * ux + uy * uy) + std::sqrt(vx * vx + vy * vy);
+                ++runs;
+            }
+        }
+    }
+    if (dots >= kMinDotsForPairs && pairs * kDotsPerPair < dots) return false;
+    if (runs < kMinDotRuns) return true;
+    const double rms = std::sqrt(bend / runs), meanStep = step / (2.0 * runs);
+    return rms <= kMaxBendOfStep * meanStep || rms <= kMaxBendPixels;
+}
 }  // namespace
 
 bool Dotcode::AreDeltasValid(VXPoint stepA, VXPoint stepB) {
@@ -370,6 +431,7 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
         my = at.y;
         threshold = t;
         float size = origin.size;
+        ++latticeMeasures;
         return DotsDetector::GetDotQualityT(config, c.image, origin.kind, thresholds, count, threshold,
                                             config.qualityStep, mx, my, size, radius);
     };
@@ -447,6 +509,14 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
     return marked;
 }
 
+// What bounds the lattice work of a frame: each region and scale runs at most
+// gridSearchBudget searches (2, 5 or 8 by speed, raised only by a read corrected to an
+// empty message). A search's first two walks are bounded by their depth and reach (a
+// few hundred measurements). Refinement and gap filling, which can measure every cell of
+// the 200 x 200 lattice a few times over, run only on dots that could be a symbol's
+// (SymbolLikeDots, asked again whenever the lattice has grown), so a texture whose blobs
+// chain into a lattice over the whole frame costs a search little more than its first
+// walks.
 bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge) {
     if (dots.empty() || container->image == nullptr) return false;
     DotcodeContainer& c = *container;
@@ -508,6 +578,11 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                     continue;
                 }
                 if (stepsSetAt != marks) {
+                    // Dots that no symbol has are refused before each pass that would
+                    // grow them further: as soon as there are enough of them to tell
+                    // (most textures at once, after the second walk), and never later
+                    // than the refinement's end, before gap filling (SymbolLikeDots).
+                    if (!SymbolLikeDots(c, bounds)) return false;
                     GetAverageDeltas(VXRectWithRectInt(bounds));
                     stepsSetAt = marks;
                 }
@@ -565,6 +640,7 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                     const Prediction p = Predict(c, x, y, e);
                     if (!p.valid) continue;
                     VXDot rec;
+                    ++latticeMeasures;
                     if (Remeasure(c, config, p, rec)) {
                         c.SetState(x, y, kVXLatticeDot);
                         c.SetDot(x, y, rec);
@@ -624,6 +700,7 @@ bool Dotcode::ExtendToFrameEdge(const VXDot& seed) {
         rec.x = p.at.x;
         rec.y = p.at.y;
         rec.quality = 0.0f;
+        ++latticeMeasures;
         const bool dot = Remeasure(c, config, p, rec);
         c.SetState(cell.x, cell.y, dot ? kVXLatticeDot : kVXLatticeEmpty);
         c.SetDot(cell.x, cell.y, rec);
