@@ -514,9 +514,9 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
 // empty message). A search's first two walks are bounded by their depth and reach (a
 // few hundred measurements). Refinement and gap filling, which can measure every cell of
 // the 200 x 200 lattice a few times over, run only on dots that could be a symbol's
-// (SymbolLikeDots, asked again whenever the lattice has grown), so a texture whose blobs
-// chain into a lattice over the whole frame costs a search little more than its first
-// walks.
+// (SymbolLikeDots, asked after the second walk, whenever the lattice has doubled, and
+// before gap filling), so a texture whose blobs chain into a lattice over the whole
+// frame costs a search little more than its first walks.
 bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge) {
     if (dots.empty() || container->image == nullptr) return false;
     DotcodeContainer& c = *container;
@@ -562,6 +562,14 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
     // counts the cells marked so far, and the mean steps are set again only when it has
     // grown since they were last set.
     long marks = 0, stepsSetAt = -1;
+    // Dots that no symbol has are refused before the refinement and gap filling grow and
+    // measure them further (SymbolLikeDots): first here, after the second walk, where
+    // most textures are refused, then whenever the lattice has doubled since it was last
+    // asked (a pass that grows it so is followed by the question, and a symbol's lattice
+    // is asked only a few times), and once more before gap filling.
+    const long walked = d.visited();
+    long askedAt = walked;
+    if (!SymbolLikeDots(c, bounds)) return false;
     for (int l = 1; l < config.stepCount; ++l) {
         long idleAt[3] = {-1, -1, -1};  // the marks when each pass last marked nothing
         int marked = 0;
@@ -578,11 +586,10 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                     continue;
                 }
                 if (stepsSetAt != marks) {
-                    // Dots that no symbol has are refused before each pass that would
-                    // grow them further: as soon as there are enough of them to tell
-                    // (most textures at once, after the second walk), and never later
-                    // than the refinement's end, before gap filling (SymbolLikeDots).
-                    if (!SymbolLikeDots(c, bounds)) return false;
+                    if (walked + marks >= 2 * askedAt) {
+                        askedAt = walked + marks;
+                        if (!SymbolLikeDots(c, bounds)) return false;
+                    }
                     GetAverageDeltas(VXRectWithRectInt(bounds));
                     stepsSetAt = marks;
                 }
@@ -624,6 +631,7 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
     latticeBounds = bounds;
     d = CountDensity(c, bounds);
     if (d.visited() < 55) return false;
+    if (walked + marks > askedAt && !SymbolLikeDots(c, bounds)) return false;
 
     const VXRectInt grid = GetDataGridBoundary(1, nullptr);
     if (grid.spanX < 6) return true;
