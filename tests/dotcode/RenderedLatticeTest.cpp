@@ -9,6 +9,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "dotcode/BlockAnalyzer.h"
+#include "dotcode/BlockPass.h"
 #include "dotcode/DotsDetector.h"
 #include "dotcode/DotImages.h"
 #include "support/Rasterizer.h"
@@ -64,27 +65,7 @@ struct SeedOutcome {
 // times the seed dot's area, then the lattice test on its pixels and, failing that, on
 // its dots drawn as discs.
 SeedOutcome BestSeed(DotImage& image, int rays) {
-    DotsDetector detector(image.get());
-    DotsDetectorConfig config;
-    config.width = image.width();
-    config.height = image.height();
-    config.rayCount = rays;
-    std::vector<BlockAnalyzer> blocks;
-    for (int row = 0; row < image.height() / 64; ++row)
-        for (int column = 0; column < image.width() / 64; ++column) {
-            BlockAnalyzer b;
-            b.image = image.get();
-            b.x0 = column * 64;
-            b.y0 = row * 64;
-            b.x1 = b.x0 + 63;
-            b.y1 = b.y0 + 63;
-            b.column = column;
-            b.row = row;
-            config.thresholds.clear();
-            b.GetThresholds();
-            b.GetDotsWithAutomaticThreshold(detector, config);
-            blocks.push_back(b);
-        }
+    std::vector<BlockAnalyzer> blocks = AnalyseBlocks(image, rays);
     SeedOutcome out;
     BlockAnalyzer* seed = nullptr;
     float best = 0;
