@@ -241,12 +241,13 @@ bool NextToDot(const DotcodeContainer& c, int x, int y) {
 // one dot to the next changes only by the error of measuring their centres (about 0.4 px
 // on the symbols read, at every pitch, some 10 % of the smallest pitches). A moire, which
 // the block analysis can take for dots (the beat of fine turned lines, blurred), bends
-// its rows of blobs: there the step changes by a fifth of its length or more from one dot
-// to the next. A lattice is refused when the change exceeds both 0.15 of the step and
-// 0.6 px, so that the measuring error at the smallest pitches is never taken for a bend,
-// and only once it holds enough runs of three dots for the mean to tell.
+// its rows of blobs: there the step changes by a sixth of its length or more from one dot
+// to the next (and by 0.145 of it on a noisy, blurred texture of dots on a square grid).
+// A lattice is refused when the change exceeds both 0.13 of the step and 0.6 px, so that
+// the measuring error at the smallest pitches is never taken for a bend, and only once
+// it holds enough runs of three dots for the mean to tell.
 constexpr int kMinDotRuns = 20;
-constexpr double kMaxBendOfStep = 0.15;
+constexpr double kMaxBendOfStep = 0.13;
 constexpr double kMaxBendPixels = 0.6;
 // Dots that never touch diagonally. Every codeword of a symbol sets 5 of its 9 cells,
 // more than the half of a checkerboard's cells that can be set with no two neighbours
