@@ -37,6 +37,14 @@ constexpr float kClockRatioHigh = 1.5f;
 
 int Wrap(int k) { return ((k % 4) + 4) % 4; }
 
+// The L of a grown outline: each side read a pixel inside it, a tenth of its length
+// left out at each end, at least kMinSideSamples times; a solid side has at least
+// kSolidSideShare of its samples of the symbol's colour.
+constexpr float kSideInset = 1.0f;
+constexpr float kSideEndTrim = 0.1f;
+constexpr int kMinSideSamples = 4;
+constexpr float kSolidSideShare = 0.8f;
+
 // How far, in modules, the counted sides may be from the size they are matched to.
 constexpr int kSizeTolerance = 1;
 
@@ -226,15 +234,68 @@ Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundar
     across_.applied = acrossData;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
                                                       threshold, boundaryMode, &boundarySides_, &across_);
-    if (b.found == 0) return Located(RestartGrowth(threshold, boundaryMode), threshold);
-    Boundary2DResult located = Located(b, threshold);
+    if (b.found == 0) return LocatedOutline(RestartGrowth(threshold, boundaryMode), threshold);
+    Boundary2DResult located = LocatedOutline(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the
     // symbol through its ground: restarted, as a growth that failed is.
     if (located.found == 0 && ClosedByFrameEdge(b.quad, c->image)) {
         Boundary2DResult restarted = RestartGrowth(threshold, boundaryMode);
-        if (restarted.found == 1) return Located(restarted, threshold);
+        if (restarted.found == 1) return LocatedOutline(restarted, threshold);
     }
     return located;
+}
+
+Boundary2DResult DatamatrixDetector::LocatedOutline(Boundary2DResult grown, int threshold) {
+    // Grown across light rows between bars, a square also runs through the rings of a
+    // bullseye and the spaces of a linear barcode to an outline that is no Data Matrix,
+    // whose location and grid read (and later second look) then cost more than the
+    // growth itself. Such a growth is located only where it can be what it is for: an
+    // outline closed by the frame's edge, or one with the L of a Data Matrix.
+    if (across_.applied && grown.found == 1 && !ClosedByFrameEdge(grown.quad, container->image) &&
+        !ShowsSolidL(grown.quad, container->image, threshold, grown.polarity)) {
+        grown.found = 0;
+        return grown;
+    }
+    return Located(grown, threshold);
+}
+
+float DatamatrixDetector::SideShare(const VXQuad& quad, int k, VXImage* image, int threshold, int polarity) {
+    const VXPoint* q = quad.corners;
+    // The side moved kSideInset pixels in along its neighbours, its ends (the corners,
+    // where the neighbouring sides' modules lie) left out.
+    auto inset = [](VXPoint from, VXPoint towards) {
+        const float d = VXDistanceBetweenTwoPoints(from, towards);
+        if (!(d > 0.0f)) return from;
+        return VXMakePoint(from.x + kSideInset * (towards.x - from.x) / d,
+                           from.y + kSideInset * (towards.y - from.y) / d);
+    };
+    const VXPoint a = inset(q[k], q[Wrap(k - 1)]);
+    const VXPoint b = inset(q[Wrap(k + 1)], q[Wrap(k + 2)]);
+    const float length = VXDistanceBetweenTwoPoints(a, b);
+    const float limit = static_cast<float>(image->width + image->height);
+    if (!(length >= 1.0f) || length > limit) return 0.0f;
+    // About a sample a pixel.
+    const int n = std::max(kMinSideSamples, static_cast<int>(length));
+    int members = 0;
+    for (int i = 0; i < n; ++i) {
+        const float f = kSideEndTrim + (1.0f - 2.0f * kSideEndTrim) * (static_cast<float>(i) + 0.5f) /
+                                           static_cast<float>(n);
+        if (SymbolColour(image, a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), threshold, polarity)) ++members;
+    }
+    return static_cast<float>(members) / static_cast<float>(n);
+}
+
+bool DatamatrixDetector::ShowsSolidL(const VXQuad& quad, VXImage* image, int threshold, int polarity) {
+    float shares[4];
+    for (int k = 0; k < 4; ++k) shares[k] = SideShare(quad, k, image, threshold, polarity);
+    // Two neighbouring sides solid, the two facing them (the clock tracks, half of
+    // either colour) not: the rings of a bullseye and the outer modules of other
+    // symbols are solid all round or nowhere, a linear barcode on two facing sides.
+    for (int k = 0; k < 4; ++k)
+        if (shares[k] >= kSolidSideShare && shares[Wrap(k + 1)] >= kSolidSideShare &&
+            shares[Wrap(k + 2)] < kSolidSideShare && shares[Wrap(k + 3)] < kSolidSideShare)
+            return true;
+    return false;
 }
 
 bool DatamatrixDetector::ClosedByFrameEdge(const VXQuad& quad, const VXImage* image) {

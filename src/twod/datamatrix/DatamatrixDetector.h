@@ -51,6 +51,10 @@ public:
     // colour. That is a symbol flush with the frame, or a growth that ran through a
     // textured ground to the edge.
     static bool ClosedByFrameEdge(const VXQuad& quad, const VXImage* image);
+    // Of the grown outline `quad` (corners in order round it), two neighbouring sides
+    // of the symbol's colour a pixel inside them and the two facing them not: the
+    // solid L of a Data Matrix and its clock tracks.
+    static bool ShowsSolidL(const VXQuad& quad, VXImage* image, int threshold, int polarity);
     // The cell of the quadrilateral `area` (pixel-index corners, opposite sides
     // parallel) where colour changes across rows and down columns are both most
     // frequent, as its centre and side; false when no cell inside the image changes
@@ -77,6 +81,11 @@ private:
     // A grown boundary made a located symbol: its sides pushed out and counted, or (when
     // that fails on an aligned boundary) its grid analysed.
     Boundary2DResult Located(Boundary2DResult grown, int threshold);
+    // Located, but for an outline grown across the symbol's data that is neither closed
+    // by the frame's edge nor shows the L (ShowsSolidL): `found` 0 without locating it.
+    Boundary2DResult LocatedOutline(Boundary2DResult grown, int threshold);
+    // The share of side k of `quad`, a pixel inside it, of the symbol's colour.
+    static float SideShare(const VXQuad& quad, int k, VXImage* image, int threshold, int polarity);
     // The growth from a square of side `side` centred on `centre`, with the region's
     // angle and reach, taking the symbol's data as `acrossData` says.
     Boundary2DResult GrowFrom(VXPoint centre, float side, int threshold, int polarity,
