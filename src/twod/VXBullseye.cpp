@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -351,7 +352,7 @@ Outline CastOutline(float x, float y, int rays, float radius, int rings, VXImage
                       x, y, angle, kOutlineStep, halfSize, &cx, &cy, rings, image, threshold,
                       [&] { return greys->Centre(); },
                       [&](int dir, int from, int last, bool dark, const auto& position, auto) {
-                          return greys->NextChange(j, dir, from, last, dark, threshold, position);
+                          return greys->NextChange(j, dir, from, last, dark, threshold, position.vx, position.vy);
                       });
         const int back = j + kHalfRays / 2;
         if (line.valid != 0) {
@@ -468,9 +469,13 @@ void VXBullseyeGreys::Reset(const VXImage* image, float x, float y, int rays, fl
     rays_ = rays;
     centreRead_ = false;
     kept_.fill(0);
+    inside_.fill(kInsideUnknown);
     // As far as a check of this radius may walk, within the cap.
     const float steps = 2.5f * (radius / 2.0f) / kOutlineStep;
     steps_ = steps > 0.0f ? static_cast<int>(std::min(steps, static_cast<float>(kMaxKeptSteps))) : 0;
+    // Room for every side, kept for the next centre.
+    const size_t room = static_cast<size_t>(2 * kLines) * static_cast<size_t>(steps_);
+    if (greys_.size() < room) greys_.resize(room);
 }
 
 bool VXBullseyeGreys::Holds(const VXImage* image, float x, float y, int rays) const {
@@ -487,13 +492,98 @@ float VXBullseyeGreys::Read(int line, int dir, int s, const VXPoint& p) {
     const float grey = SampledGrey(image_, p);
     // Walks step outwards one position at a time, so a side's values are kept in step
     // order; a position out of that order or beyond the cap is read without keeping it.
-    int& kept = kept_[static_cast<size_t>(Side(line, dir))];
+    const size_t side = static_cast<size_t>(Side(line, dir));
+    int& kept = kept_[side];
     if (s != kept + 1 || s > steps_) return grey;
-    const size_t room = static_cast<size_t>(2 * kLines) * static_cast<size_t>(steps_);
-    if (greys_.size() < room) greys_.resize(room);
-    greys_[static_cast<size_t>(Side(line, dir)) * static_cast<size_t>(steps_) + static_cast<size_t>(s - 1)] = grey;
+    greys_[side * static_cast<size_t>(steps_) + static_cast<size_t>(s - 1)] = grey;
     kept = s;
     return grey;
+}
+
+int VXBullseyeGreys::NextChange(int line, int dir, int from, int last, bool dark, float threshold, float vx,
+                                float vy) {
+    const size_t side = static_cast<size_t>(Side(line, dir));
+    int s = from;
+    const int kept = std::min(kept_[side], last);
+    if (s <= kept && s >= 1) {
+        // Step s is kept at s - 1: the first kept step on the other side, four at a time.
+        const float* g = greys_.data() + side * static_cast<size_t>(steps_);
+        const size_t i = VXFirstOnSide(g, static_cast<size_t>(s - 1), static_cast<size_t>(kept), threshold, !dark);
+        if (i < static_cast<size_t>(kept)) return static_cast<int>(i) + 1;
+        s = kept + 1;
+    }
+#if defined(__SSE2__)
+    // The steps not kept yet, four at a time and all four kept, even those past `last`
+    // (a check at another threshold may walk farther): keeping the greys then costs what
+    // reading the image directly does. Each lane forms its position, inset test and grey
+    // in SampledGrey's operations and order (no contraction), so the kept values are the
+    // very ones Read keeps one by one.
+    if (s >= 1 && s <= last && s == kept_[side] + 1 && s + 3 <= steps_) {
+        float* g = greys_.data() + side * static_cast<size_t>(steps_);
+        const __m128 ox = _mm_set1_ps(x_), oy = _mm_set1_ps(y_), stepX = _mm_set1_ps(vx), stepY = _mm_set1_ps(vy);
+        const __m128 half = _mm_set1_ps(0.5f), one = _mm_set1_ps(1.0f), t = _mm_set1_ps(threshold);
+        const __m128 right = _mm_set1_ps(image_->width - 2.0f), bottom = _mm_set1_ps(image_->height - 2.0f);
+        const __m128 outside = _mm_set1_ps(kOutsideGrey);
+        const __m128i lanes = _mm_setr_epi32(0, dir, 2 * dir, 3 * dir);
+        // Lanes whose darkness is not `dark`: below the threshold when looking for dark.
+        const int other = dark ? 0xF : 0;
+        uint8_t* const* rows = image_->rows;
+        // `inside` is std::true_type when every position the blocks may read lies in
+        // the inset.
+        const auto blocks = [&](auto inside) {
+            for (; s <= last && s + 3 <= steps_; s += 4) {
+                const __m128 d = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(dir * s), lanes));
+                const __m128 px = _mm_add_ps(ox, _mm_mul_ps(d, stepX)), py = _mm_add_ps(oy, _mm_mul_ps(d, stepY));
+                __m128 grey;
+                if constexpr (decltype(inside)::value) {
+                    grey = VXBilinearFour(rows, _mm_sub_ps(px, half), _mm_sub_ps(py, half));
+                } else {
+                    // VXInsideInset; a NaN fails every comparison.
+                    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(px, one), _mm_cmple_ps(px, right)),
+                                                 _mm_and_ps(_mm_cmpge_ps(py, one), _mm_cmple_ps(py, bottom)));
+                    grey = outside;
+                    // None inside reads no pixel; lanes outside read the cell at (1, 1),
+                    // which an image with any position in its inset has, and keep +infinity.
+                    if (_mm_movemask_ps(in) != 0) {
+                        const __m128 cx = _mm_or_ps(_mm_and_ps(in, _mm_sub_ps(px, half)), _mm_andnot_ps(in, one));
+                        const __m128 cy = _mm_or_ps(_mm_and_ps(in, _mm_sub_ps(py, half)), _mm_andnot_ps(in, one));
+                        grey = _mm_or_ps(_mm_and_ps(in, VXBilinearFour(rows, cx, cy)), _mm_andnot_ps(in, outside));
+                    }
+                }
+                _mm_storeu_ps(g + (s - 1), grey);
+                const int found = _mm_movemask_ps(_mm_cmplt_ps(grey, t)) ^ other;
+                if (found != 0) {
+                    kept_[side] = s + 3;
+                    return std::min(s + __builtin_ctz(static_cast<unsigned>(found)), last + 1);
+                }
+            }
+            kept_[side] = s - 1;
+            return s > last ? last + 1 : 0;
+        };
+        // Each coordinate changes monotonically with the step: when step 1 and the last
+        // step kept lie in the inset, every one between does. Asked once per side.
+        uint8_t& known = inside_[side];
+        if (known == kInsideUnknown) {
+            const LinePositions position{x_, y_, vx, vy};
+            const VXPoint first = position(dir, 1), farthest = position(dir, steps_);
+            known = VXInsideInset(image_, first.x, first.y) && VXInsideInset(image_, farthest.x, farthest.y)
+                        ? kAllInside
+                        : kNotAllInside;
+        }
+        const int at = known == kAllInside ? blocks(std::true_type{}) : blocks(std::false_type{});
+        if (at > 0) return at;
+    }
+#endif
+    const LinePositions position{x_, y_, vx, vy};
+    for (; s <= last; ++s)
+        if ((Read(line, dir, s, position(dir, s)) < threshold) != dark) return s;
+    return s;
+}
+
+std::vector<float> VXBullseyeGreys::Kept(int line, int dir) const {
+    const size_t side = static_cast<size_t>(Side(line, dir));
+    const auto first = greys_.begin() + static_cast<std::ptrdiff_t>(side * static_cast<size_t>(steps_));
+    return kept_[side] > 0 ? std::vector<float>(first, first + kept_[side]) : std::vector<float>();
 }
 
 VXBullseyeGreys& VXBullseyeGreysSet::For(const VXImage* image, float x, float y, int rays, float radius) {

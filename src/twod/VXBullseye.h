@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,24 +32,11 @@ public:
     float Centre() { return centreRead_ ? centre_ : ReadCentre(); }
     // The first step from `from` to `last` of line `line` in direction dir (-1 or +1)
     // whose darkness under `threshold` is not `dark`, or last + 1 when none is; a grey
-    // is dark below the threshold, +infinity (light) outside the image's inset.
-    // position(dir, s) gives the position of step s when it has not been read yet.
-    template <typename Position>
-    int NextChange(int line, int dir, int from, int last, bool dark, float threshold, const Position& position) {
-        const size_t side = static_cast<size_t>(Side(line, dir));
-        int s = from;
-        const int kept = std::min(kept_[side], last);
-        if (s <= kept && s >= 1) {
-            // Step s is kept at s - 1: the first kept step on the other side, four at a time.
-            const float* g = greys_.data() + side * static_cast<size_t>(steps_);
-            const size_t i = VXFirstOnSide(g, static_cast<size_t>(s - 1), static_cast<size_t>(kept), threshold, !dark);
-            if (i < static_cast<size_t>(kept)) return static_cast<int>(i) + 1;
-            s = kept + 1;
-        }
-        for (; s <= last; ++s)
-            if ((Read(line, dir, s, position(dir, s)) < threshold) != dark) return s;
-        return s;
-    }
+    // is dark below the threshold, +infinity (light) outside the image's inset. Step s
+    // of the line lies at (x + dir * s * vx, y + dir * s * vy).
+    int NextChange(int line, int dir, int from, int last, bool dark, float threshold, float vx, float vy);
+    // The greys kept for one side of a line, step 1 first.
+    std::vector<float> Kept(int line, int dir) const;
 
     static constexpr int kLines = 48;
     // Positions kept per side at most (a bullseye of 11 px modules); farther ones are
@@ -70,7 +58,10 @@ private:
     float centre_ = 0.0f;
     bool centreRead_ = false;
     std::array<int, 2 * kLines> kept_{};
-    std::vector<float> greys_;  // side by side, steps_ each; grown on first use
+    // Whether every step a side keeps lies in the image's inset, found on first need.
+    static constexpr uint8_t kInsideUnknown = 0, kAllInside = 1, kNotAllInside = 2;
+    std::array<uint8_t, 2 * kLines> inside_{};
+    std::vector<float> greys_;  // side by side, steps_ each
 };
 
 // The greys of the last few candidate centres of one search: the rows crossing a

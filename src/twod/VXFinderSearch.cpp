@@ -419,8 +419,8 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     const int reach = static_cast<int>(9.0f * m);
     if (c.columns->Fix(c.image, 1, c.x, &y, &x, reach, static_cast<uint8_t>(c.threshold)) == 0) return;
 
-    // Every sweep of this centre, at any threshold, walks the same lines: their greys
-    // are kept once a first check at t has passed.
+    // Every check of this centre, at any threshold, walks the same lines: their greys
+    // are kept from the first check at t on, read four at a time as a direct read is.
     VXBullseyeGreys* kept = nullptr;
     const auto greysOfCentre = [&]() -> VXBullseyeGreys& {
         if (kept == nullptr) kept = &c.greys->For(c.image, x, y, kBullseyeRays, 9.0f * m);
@@ -433,7 +433,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
         return c.verdicts->Shape(x, y, radius, rings, t, [&] {
             if (!c.budget->Take(static_cast<float>(c.rowX), static_cast<float>(c.rowY), m, TileBudget::Bullseye))
                 return 0;
-            return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, t, kept);
+            return VXBullseyeShape(x, y, kBullseyeRays, radius, rings, c.image, t, &greysOfCentre());
         });
     };
 

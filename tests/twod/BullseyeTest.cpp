@@ -186,6 +186,72 @@ TEST(Bullseye, GreysOfManyCentres) {
     EXPECT_EQ(VXBullseyeShape(100.0f, 100.0f, 48, 27.0f, 11, v.get(), 128), 1);
 }
 
+// The grey a check reads at step s of line j (of 48) through (x, y) in direction dir,
+// read on its own: +infinity outside the image's inset.
+float GreyOfStep(const VXImage* image, float x, float y, int j, int dir, int s) {
+    const float angle = static_cast<float>(j * kVXPi / 48);
+    const float vx = std::cos(angle) * 0.5f, vy = std::sin(angle) * 0.5f;
+    const float px = x + static_cast<float>(dir * s) * vx, py = y + static_cast<float>(dir * s) * vy;
+    return VXInsideInset(image, px, py) ? VXBilinearCentred(image, px, py) : INFINITY;
+}
+
+// The greys one centre's checks keep are, step by step, those read one position at a
+// time, +infinity outside the inset included, and each check's verdict is the one read
+// from the image: on Aztec bullseyes, across a turned checkerboard (lines refused
+// early, at every threshold), and beside the frame's edge, where seven-ring lines walk
+// out of the inset.
+TEST(Bullseye, KeptGreysAsReadOneByOne) {
+    RenderOptions o;
+    o.moduleSize = 3.0f;
+    o.rotationDeg = 10.0f;
+    o.blurSigma = 0.8f;
+    const GreyImage full = Render(LoadDumpFixture("aztec-full-1"), o);
+    const GreyImage compact = Render(LoadDumpFixture("aztec-short"), o);
+    const float turn = 20.0f * static_cast<float>(kVXPi) / 180.0f;
+    const auto checker = [&](float sx, float sy) {
+        const float u = std::cos(turn) * sx + std::sin(turn) * sy, v = -std::sin(turn) * sx + std::cos(turn) * sy;
+        return (static_cast<int>(std::floor(u / 3.0f)) + static_cast<int>(std::floor(v / 3.0f))) % 2 == 0;
+    };
+    const struct {
+        const char* label;
+        const ImageView view;
+        std::vector<VXPoint> centres;
+    } frames[] = {
+        {"full", ImageView(full), {full.MapModule(9.5f, 9.5f)}},
+        {"compact", ImageView(compact), {compact.MapModule(7.5f, 7.5f)}},
+        {"checkerboard",
+         ImageView(Supersampled(150, 120, checker, [](int n) { return 235 - n * 210 / 16; }), 150, 120),
+         {{75.0f, 60.0f}, {40.3f, 52.7f}, {101.5f, 33.5f}, {18.0f, 60.0f}, {75.0f, 17.5f}}},
+        {"rings beside the edge", RoundBullseye(120, 120, 14.0f, 60.0f, 3.0f, 4), {{14.0f, 60.0f}}},
+    };
+    int outside = 0;
+    for (const auto& frame : frames)
+        for (const VXPoint& c : frame.centres) {
+            const VXImage* image = frame.view.get();
+            VXBullseyeGreys greys(image, c.x, c.y, 48, 27.0f);
+            int kept = 0;
+            for (const float t : {128.0f, 60.0f, 200.0f, 96.0f, 160.0f})
+                for (const auto& check : {std::make_pair(27.0f, 11), std::make_pair(21.0f, 7)}) {
+                    EXPECT_EQ(VXBullseyeShape(c.x, c.y, 48, check.first, check.second, frame.view.get(), t, &greys),
+                              VXBullseyeShape(c.x, c.y, 48, check.first, check.second, frame.view.get(), t))
+                        << frame.label << " at (" << c.x << ", " << c.y << "), " << t << ", " << check.second;
+                    for (int j = 0; j < 48; ++j)
+                        for (const int dir : {-1, +1}) {
+                            const std::vector<float> g = greys.Kept(j, dir);
+                            kept += static_cast<int>(g.size());
+                            for (size_t s = 1; s <= g.size(); ++s) {
+                                const float read = GreyOfStep(image, c.x, c.y, j, dir, static_cast<int>(s));
+                                outside += std::isinf(read) ? 1 : 0;
+                                ASSERT_EQ(g[s - 1], read) << frame.label << " at (" << c.x << ", " << c.y
+                                                          << "), line " << j << ", " << dir << ", step " << s;
+                            }
+                        }
+                }
+            EXPECT_GT(kept, 0) << frame.label << " at (" << c.x << ", " << c.y << ")";
+        }
+    EXPECT_GT(outside, 0);
+}
+
 TEST(Bullseye, RoundAndSquareOutlines) {
     const ImageView round = RoundBullseye(120, 120, 60.0f, 60.0f, 3.0f, 6);
     EXPECT_EQ(VXCommon2D::CheckMaxicodeFinder(60.0f, 60.0f, 48, 27.0f, 11, round.get(), 128).shape, 1);
