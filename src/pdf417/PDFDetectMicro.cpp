@@ -417,7 +417,7 @@ void BestMicroMatches(ScanLine& line, int row, int t0, int polarity, int directi
 }  // namespace
 
 bool PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount, float minRatio) {
-    MicroRowMatches& cache = microRows_;
+    MicroRowMatches& cache = MicroRowsFor(polarity);
     if (cache.image == container->image && cache.polarity == polarity && cache.stride == stride &&
         cache.rowCount == rowCount &&
         std::equal(cache.quad.begin(), cache.quad.end(), quad, [](const VXPoint& a, const VXPoint& b) {
@@ -460,6 +460,7 @@ bool PDFDetector::MatchMicroRows(const VXPoint* quad, int polarity, int stride, 
         const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(rowCount);
         line.Construct(container->image, Along(frame.p0, frame.p3, f), Along(frame.p1, frame.p2, f), 0.5f, 0);
         if (line.invalid == 1 || line.count < kMinSamples) continue;
+        ++microRowsRead;
         const int t0 = line.MiddleGrey(3);
         std::array<VXPDFSymbolResult, 4>& row = cache.rows[static_cast<size_t>(i)];
         for (size_t slot = 0; slot < 4; slot += 2) {
@@ -486,7 +487,7 @@ std::vector<VXPDFColumnResult> PDFDetector::GetMicroStartStopColumns(VXPoint* qu
     MatchMicroRows(quad, polarity, stride, rowCount);
     const size_t slot = direction == stride ? 0 : 2;
     int votes[2][2] = {{0, 0}, {0, 0}};  // [side][light]
-    for (const std::array<VXPDFSymbolResult, 4>& row : microRows_.rows) {
+    for (const std::array<VXPDFSymbolResult, 4>& row : MicroRowsFor(polarity).rows) {
         for (int side = 0; side < 2; ++side) {
             const VXPDFSymbolResult& best = row[slot + static_cast<size_t>(side)];
             if (best.found != 1) continue;
@@ -596,7 +597,7 @@ int PDFDetector::DetectMicro(VXPDFPreLocation& preLocation) {
 }
 
 bool PDFDetector::FlushColumnNoted() const {
-    for (const std::vector<int>& column : microRows_.flushPatterns) {
+    for (const std::vector<int>& column : MicroRowsFor(-1).flushPatterns) {
         if (!FlushColumnLongEnough(column.size())) continue;
         VXPDFColumnResult noted;
         for (const int pattern : column) {

@@ -104,6 +104,9 @@ public:
         long rowsSplit = 0;
     };
     ColumnCheckWork columnWork;
+    // Scan rows the MicroPDF417 row matching has sampled (and split) since the
+    // detector was made.
+    long microRowsRead = 0;
 
 private:
     // The end of the detection: balances and completes the two row lists, then reads
@@ -116,18 +119,18 @@ private:
     // DetectMicro over the search quadrilateral with the row address patterns of one
     // polarity (-1 any, 0 dark bars, 1 light bars).
     int DetectMicroWithPolarity(VXPDFPreLocation& preLocation, VXPoint* quad, int polarity);
-    // True when the last rows matched noted patterns with their outer bar on the frame's
-    // edge on more rows than a column needs, their indices progressing, for one step,
-    // side and polarity.
+    // True when the rows matched with either polarity noted patterns with their outer
+    // bar on the frame's edge on more rows than a column needs, their indices
+    // progressing, for one step, side and polarity.
     bool FlushColumnNoted() const;
     // The cluster row `row` is drawn in: 3 * (row mod 3), shifted for a MicroPDF417
     // size by the row address pattern of its first row.
     int ExpectedCluster(int row) const;
 
     // The best row address pattern of each side on every scan row of one quadrilateral,
-    // read in both directions. A candidate is searched in both directions, and again
-    // once its lines are reversed, always over the same rows: each row is sampled and
-    // split once.
+    // read in both directions, for one polarity. A candidate is searched in both
+    // directions, and again once its lines are reversed, always over the same rows: each
+    // row is sampled and split once per polarity.
     struct MicroRowMatches {
         std::array<VXPoint, 4> quad{};
         const VXImage* image = nullptr;
@@ -147,13 +150,21 @@ private:
         // hold nothing. 0: every row was read.
         float refusedBelow = 0.0f;
     };
-    // Fills microRows_ for the quadrilateral read with steps +stride and -stride,
-    // unless it already holds them. With minRatio above 0, stops as soon as the rows
-    // left cannot lift both columns of either step above minRatio of the rows nor any
-    // flush column above FlushColumnNoted's count: false then (the caller can locate
-    // nothing); true when the rows were all read.
+    // Fills the polarity's MicroRowsFor entry for the quadrilateral read with steps
+    // +stride and -stride, unless it already holds them. With minRatio above 0, stops as
+    // soon as the rows left cannot lift both columns of either step above minRatio of
+    // the rows nor any flush column above FlushColumnNoted's count: false then (the
+    // caller can locate nothing); true when the rows were all read.
     bool MatchMicroRows(const VXPoint* quad, int polarity, int stride, int rowCount, float minRatio = 0.0f);
-    MicroRowMatches microRows_;
+    // The rows matched with polarity -1, 0 or 1, each kept on its own: a candidate read
+    // with either polarity and then with each one alone (a symbol flush with the frame)
+    // is read so again once its lines are reversed, over the same quadrilateral. What a
+    // candidate's row matching costs, in both line orders, is then at most its scan rows
+    // (50) once per polarity, each sampled once and split at the thresholds of its ladder.
+    static size_t MicroRowsSlot(int polarity) { return polarity < 0 ? 0 : polarity > 0 ? 2 : 1; }
+    MicroRowMatches& MicroRowsFor(int polarity) { return microRows_[MicroRowsSlot(polarity)]; }
+    const MicroRowMatches& MicroRowsFor(int polarity) const { return microRows_[MicroRowsSlot(polarity)]; }
+    std::array<MicroRowMatches, 3> microRows_;
 
     // The matches of one row indicator scan without restrictions (before the side's
     // values are read from them), kept for the other side's search over the same

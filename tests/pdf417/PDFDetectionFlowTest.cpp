@@ -312,20 +312,20 @@ TEST(PDFColumnChecks, IndicatorEdgesAreRefittedWithoutTheStraySymbol) {
     EXPECT_EQ(d.CorrectColumnLinesByIndicators(p, 2, r, 0), 0);  // no second edge line
 }
 
-// A frame of stripes 5 pixels wide turned by 34 degrees, with column edge lines laid
-// along their edges every `spacing` pixels: what a texture of stripes hands the
-// detector as a candidate.
+// A frame of stripes `width` pixels wide (5 unless given) turned by `degrees` (34), with
+// column edge lines laid along their edges every `spacing` pixels: what a texture of
+// stripes hands the detector as a candidate.
 class StripesScene {
 public:
-    explicit StripesScene(float spacing) : pixels_(kSide * kSide) {
-        const float a = 34.0f * 3.14159265f / 180.0f;
+    explicit StripesScene(float spacing, float width = 5.0f, float degrees = 34.0f) : pixels_(kSide * kSide) {
+        const float a = degrees * 3.14159265f / 180.0f;
         const VXPoint across = VXMakePoint(std::cos(a), std::sin(a));
         const VXPoint along = VXMakePoint(-across.y, across.x);
         const float c = kSide / 2.0f;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
                 const float d = (static_cast<float>(x) - c) * across.x + (static_cast<float>(y) - c) * across.y;
-                pixels_[static_cast<size_t>(y * kSide + x)] = static_cast<int>(std::floor(d / 5.0f)) % 2 == 0 ? 210 : 40;
+                pixels_[static_cast<size_t>(y * kSide + x)] = static_cast<int>(std::floor(d / width)) % 2 == 0 ? 210 : 40;
             }
         image_.reset(VXNewImageView(pixels_.data(), kSide, kSide));
         container.image = image_.get();
@@ -434,6 +434,47 @@ TEST(PDFDetectionFlow, StripesCostTheRowsThatDecide) {
         EXPECT_EQ(scene.detector.DetectByPrelocation(scene.preLocation), 0);
         EXPECT_EQ(scene.detector.columnWork.rowsSampled, 18 * c.patternRowsRead + 12 * c.indicatorRows);
         EXPECT_EQ(scene.detector.columnWork.rowsSplit, 6 * c.patternRowsRead);
+    }
+}
+
+// A MicroPDF417 candidate on stripes, read as a decode reads it: with either polarity,
+// then (when patterns flush with the frame progress) with dark and light bars alone,
+// and all of it again once the candidate's lines are reversed, over the same
+// quadrilateral. Each polarity's rows are sampled once, whichever was read last, and
+// give the same columns when asked again.
+TEST(PDFDetectionFlow, MicroRowsAreReadOncePerPolarity) {
+    StripesScene scene(20.0f);
+    const VXPDFPreLocation& p = scene.preLocation;
+    VXPoint quad[4] = {p.startBoundary.start, p.startBoundary.end, p.endBoundary.end, p.endBoundary.start};
+    std::vector<VXPDFColumnResult> first[3];
+    for (int order = 0; order < 2; ++order) {
+        for (int polarity = -1; polarity <= 1; ++polarity) {
+            SCOPED_TRACE("order " + std::to_string(order) + ", polarity " + std::to_string(polarity));
+            const std::vector<VXPDFColumnResult> sides =
+                scene.detector.GetMicroStartStopColumns(quad, polarity, 1, 50, 0.3f, 0.0f);
+            EXPECT_EQ(scene.detector.microRowsRead, order == 0 ? 50 * (polarity + 2) : 150);
+            std::vector<VXPDFColumnResult>& kept = first[polarity + 1];
+            if (order == 0) {
+                kept = sides;
+                continue;
+            }
+            for (size_t side = 0; side < 2; ++side) {
+                EXPECT_EQ(sides[side].count, kept[side].count);
+                EXPECT_EQ(sides[side].found, kept[side].found);
+            }
+        }
+    }
+    // The candidate whole, in both line orders: the second reads no row again (here
+    // polarity -1 alone: read whole on wide stripes, given up after 35 rows on narrow).
+    for (const float spacing : {20.0f, 8.0f}) {
+        SCOPED_TRACE("spacing " + std::to_string(spacing));
+        StripesScene stripes(spacing);
+        stripes.preLocation.boundaryValid = 1;
+        EXPECT_EQ(stripes.detector.DetectMicro(stripes.preLocation), 0);
+        EXPECT_EQ(stripes.detector.microRowsRead, spacing > 10.0f ? 50 : 35);
+        std::reverse(stripes.preLocation.lines.begin(), stripes.preLocation.lines.end());
+        EXPECT_EQ(stripes.detector.DetectMicro(stripes.preLocation), 0);
+        EXPECT_EQ(stripes.detector.microRowsRead, spacing > 10.0f ? 50 : 35);
     }
 }
 
