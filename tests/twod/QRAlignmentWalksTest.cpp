@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "support/Rasterizer.h"
 #include "twod/FinderTestImages.h"
