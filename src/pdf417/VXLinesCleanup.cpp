@@ -19,14 +19,33 @@ void Remeasure(VXMagnitudeLine& line) {
     line.angle = std::atan2(line.end.y - line.start.y, line.end.x - line.start.x);
 }
 
+// A line's middle point and the terms of its distance from a point, worked out once
+// per line: the pairwise loops below measure every line's middle against every other
+// line, and a line changes only when it absorbs another.
+struct LineForm {
+    VXPoint middle;
+    VXLineDistanceTerms terms;
+};
+
+LineForm FormOf(const VXMagnitudeLine& line) {
+    return LineForm{VXMiddlePoint(line.start, line.end), VXLineDistanceTerms::Of(line.start, line.end)};
+}
+
+std::vector<LineForm> FormsOf(const std::vector<VXMagnitudeLine>& lines) {
+    std::vector<LineForm> forms;
+    forms.reserve(lines.size());
+    for (const VXMagnitudeLine& line : lines) forms.push_back(FormOf(line));
+    return forms;
+}
+
 // VXLinesProximity(i, j) < tolerance, with the proximity in `p` when it holds. The
 // proximity is the larger of the two midpoint distances: a first one at or beyond the
 // tolerance refuses the pair before the second is measured (most pairs of a frame
 // full of edges lie apart).
-bool WithinProximity(const VXMagnitudeLine& i, const VXMagnitudeLine& j, double tolerance, float& p) {
-    const float da = VXPointDistanceFromLine(VXMiddlePoint(i.start, i.end), j.start, j.end);
+bool WithinProximity(const LineForm& i, const LineForm& j, double tolerance, float& p) {
+    const float da = j.terms.From(i.middle);
     if (static_cast<double>(da) >= tolerance) return false;
-    const float db = VXPointDistanceFromLine(VXMiddlePoint(j.start, j.end), i.start, i.end);
+    const float db = i.terms.From(j.middle);
     p = da > db ? da : db;
     return static_cast<double>(p) < tolerance;
 }
@@ -44,17 +63,21 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const double angleTolerance = 0.02 * D;
     const double proximityTolerance = 2.0 * D;
     const float minExtension = 10.0f * D;
+    if (work.size() < 2) return;  // no pair to join
     std::vector<float> folded = FoldedAngles(work);
+    std::vector<LineForm> forms = FormsOf(work);
     const size_t n = work.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = work[ii];
+        // A line without weight is passed over by every pair below.
+        if (i.weight == 0.0f) continue;
         for (size_t jj = 0; jj < n; ++jj) {
             VXMagnitudeLine& j = work[jj];
             if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
             const float a = VXFoldedAnglesDifferencePi(folded[ii], folded[jj]);
             if (!(a < angleTolerance)) continue;
             float p = 0.0f;
-            if (!WithinProximity(i, j, proximityTolerance, p)) continue;
+            if (!WithinProximity(forms[ii], forms[jj], proximityTolerance, p)) continue;
             const float s = VXLineSegmentsDistance(i.start, i.end, j.start, j.end);
             if (!(s < i.length && s < j.length)) continue;
 
@@ -88,6 +111,7 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
             }
             Remeasure(i);
             folded[ii] = VXFoldAnglePi(i.angle);
+            forms[ii] = FormOf(i);
         }
     }
 }
@@ -114,7 +138,9 @@ std::vector<VXMagnitudeLine> VXMergeSimilarLines(std::vector<VXMagnitudeLine>& l
 }
 
 std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine>& lines, int) {
+    if (lines.size() < 2) return Weighted(lines);  // no pair to compare
     const std::vector<float> folded = FoldedAngles(lines);
+    const std::vector<LineForm> forms = FormsOf(lines);
     const size_t n = lines.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = lines[ii];
@@ -123,7 +149,7 @@ std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine
             if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
             if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded[ii], folded[jj])) < 0.1)) continue;
             float p = 0.0f;
-            if (!WithinProximity(i, j, 5.0, p)) continue;
+            if (!WithinProximity(forms[ii], forms[jj], 5.0, p)) continue;
             if (!(VXLineSegmentsDistance(i.start, i.end, j.start, j.end) <= 0.0f)) continue;
             if (j.weight <= i.weight)
                 j.weight = 0.0f;

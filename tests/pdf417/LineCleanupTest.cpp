@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -174,6 +175,50 @@ TEST(LineShortcuts, OutsideTheSegmentBoxMeansFartherThanOnePixel) {
     EXPECT_FALSE(VXOutsideSegmentBox(VXMakePoint(nan, 0), VXMakePoint(10, 10), VXMakePoint(20, 20)));
     EXPECT_FALSE(VXOutsideSegmentBox(VXMakePoint(3e6f, 0), VXMakePoint(10, 10), VXMakePoint(20, 20)));
     EXPECT_TRUE(VXOutsideSegmentBox(VXMakePoint(30, 0), VXMakePoint(10, 10), VXMakePoint(20, 20)));
+}
+
+// The clean-up loops measure line middles against lines from terms worked out once per
+// line: the distance must be the very float the measure gives, for lines just shorter
+// and just longer than a pixel, points, far and huge coordinates, and ends that are not
+// numbers.
+TEST(LineShortcuts, DistanceTermsGiveTheMeasureBitForBit) {
+    uint32_t state = 4242u;
+    auto next = [&state](float scale) {
+        state = state * 1664525u + 1013904223u;
+        return (static_cast<float>(state >> 8) / 16777216.0f - 0.5f) * scale;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::array<VXPoint, 2>> lines = {
+        {VXMakePoint(10, 10), VXMakePoint(10, 10)},     {VXMakePoint(10, 10), VXMakePoint(11, 10)},
+        {VXMakePoint(10, 10), VXMakePoint(10.2f, 10.2f)}, {VXMakePoint(10, 10), VXMakePoint(10.8f, 10.6f)},
+        {VXMakePoint(0, 0), VXMakePoint(0.70710677f, 0.70710677f)}, {VXMakePoint(nan, 0), VXMakePoint(5, 5)},
+        {VXMakePoint(0, 0), VXMakePoint(inf, 5)},        {VXMakePoint(-inf, 0), VXMakePoint(inf, 0)},
+        {VXMakePoint(3e20f, 1e20f), VXMakePoint(-3e20f, 2e20f)}};
+    for (int k = 0; k < 3000; ++k) {
+        const float scale = k % 3 == 0 ? 2000.0f : k % 3 == 1 ? 100.0f : 1e7f;
+        const VXPoint a = VXMakePoint(next(scale), next(scale));
+        // Lengths from a few hundredths of a pixel to a thousand, many around one.
+        const float reach = k % 4 == 0 ? 2.5f : k % 4 == 1 ? 0.2f : 1000.0f;
+        lines.push_back({a, VXMakePoint(a.x + next(reach), a.y + next(reach))});
+    }
+    for (const std::array<VXPoint, 2>& line : lines) {
+        const VXLineDistanceTerms terms = VXLineDistanceTerms::Of(line[0], line[1]);
+        for (int m = 0; m < 20; ++m) {
+            const VXPoint p = m == 0 ? line[0] : m == 1 ? VXMiddlePoint(line[0], line[1])
+                                                        : VXMakePoint(line[0].x + next(m < 10 ? 8.0f : 4000.0f),
+                                                                      line[0].y + next(m < 10 ? 8.0f : 4000.0f));
+            const float want = VXPointDistanceFromLine(p, line[0], line[1]);
+            const float got = terms.From(p);
+            if (std::isnan(want)) {
+                ASSERT_TRUE(std::isnan(got)) << line[0].x << "," << line[0].y << " " << line[1].x << "," << line[1].y;
+            } else {
+                ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                    << p.x << "," << p.y << " from " << line[0].x << "," << line[0].y << " " << line[1].x << ","
+                    << line[1].y << ": " << want << " " << got;
+            }
+        }
+    }
 }
 
 }  // namespace
