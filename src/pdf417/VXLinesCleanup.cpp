@@ -20,29 +20,47 @@ void Remeasure(VXMagnitudeLine& line) {
 }
 
 // A line's middle point and the terms of its distance from a point, worked out once
-// per line: the pairwise loops below measure every line's middle against every other
-// line, and a line changes only when it absorbs another.
-struct LineForm {
-    VXPoint middle;
-    VXLineDistanceTerms terms;
+// per line and only for lines some pair measures: the pairwise loops below measure
+// every line's middle against every other line of a like direction, and a line changes
+// only when it absorbs another. Most sets of few lines hold no such pair, and cost no
+// more than they did.
+class LineForms {
+public:
+    explicit LineForms(const std::vector<VXMagnitudeLine>& lines) : lines_(lines) {}
+
+    struct Form {
+        VXPoint middle;
+        VXLineDistanceTerms terms;
+        bool made = false;
+    };
+
+    const Form& operator[](size_t k) {
+        if (forms_.empty()) forms_.resize(lines_.size());
+        Form& f = forms_[k];
+        if (!f.made) {
+            const VXMagnitudeLine& line = lines_[k];
+            f.middle = VXMiddlePoint(line.start, line.end);
+            f.terms = VXLineDistanceTerms::Of(line.start, line.end);
+            f.made = true;
+        }
+        return f;
+    }
+
+    // Line k has moved: its form is made again when next measured.
+    void Moved(size_t k) {
+        if (!forms_.empty()) forms_[k].made = false;
+    }
+
+private:
+    const std::vector<VXMagnitudeLine>& lines_;
+    std::vector<Form> forms_;
 };
-
-LineForm FormOf(const VXMagnitudeLine& line) {
-    return LineForm{VXMiddlePoint(line.start, line.end), VXLineDistanceTerms::Of(line.start, line.end)};
-}
-
-std::vector<LineForm> FormsOf(const std::vector<VXMagnitudeLine>& lines) {
-    std::vector<LineForm> forms;
-    forms.reserve(lines.size());
-    for (const VXMagnitudeLine& line : lines) forms.push_back(FormOf(line));
-    return forms;
-}
 
 // VXLinesProximity(i, j) < tolerance, with the proximity in `p` when it holds. The
 // proximity is the larger of the two midpoint distances: a first one at or beyond the
 // tolerance refuses the pair before the second is measured (most pairs of a frame
 // full of edges lie apart).
-bool WithinProximity(const LineForm& i, const LineForm& j, double tolerance, float& p) {
+bool WithinProximity(const LineForms::Form& i, const LineForms::Form& j, double tolerance, float& p) {
     const float da = j.terms.From(i.middle);
     if (static_cast<double>(da) >= tolerance) return false;
     const float db = i.terms.From(j.middle);
@@ -65,7 +83,7 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const float minExtension = 10.0f * D;
     if (work.size() < 2) return;  // no pair to join
     std::vector<float> folded = FoldedAngles(work);
-    std::vector<LineForm> forms = FormsOf(work);
+    LineForms forms(work);
     const size_t n = work.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = work[ii];
@@ -111,7 +129,7 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
             }
             Remeasure(i);
             folded[ii] = VXFoldAnglePi(i.angle);
-            forms[ii] = FormOf(i);
+            forms.Moved(ii);
         }
     }
 }
@@ -140,7 +158,7 @@ std::vector<VXMagnitudeLine> VXMergeSimilarLines(std::vector<VXMagnitudeLine>& l
 std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine>& lines, int) {
     if (lines.size() < 2) return Weighted(lines);  // no pair to compare
     const std::vector<float> folded = FoldedAngles(lines);
-    const std::vector<LineForm> forms = FormsOf(lines);
+    LineForms forms(lines);
     const size_t n = lines.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = lines[ii];
