@@ -100,6 +100,41 @@ inline int VXCircularDifference(int a, int b, int n) {
 // Point against lines, segments and polygons. The polygon tests accept a point when
 // the triangle areas it spans add up to the triangle's own area within 2 square px.
 float VXPointDistanceFromLine(VXPoint p, VXPoint a, VXPoint b);
+
+// The terms of VXPointDistanceFromLine(p, a, b) for one line, worked out once: a loop
+// that measures many points against the same line then pays a few products a point.
+// The distance is the measure's own, bit for bit: its terms in its order for a line
+// longer than a pixel; a shorter line, or one whose length is not a number, is left to
+// the measure (which takes a very short line as its point a).
+struct VXLineDistanceTerms {
+    VXPoint a;
+    VXPoint b;
+    float dy = 0.0f;
+    float dx = 0.0f;
+    float axby = 0.0f;
+    float aybx = 0.0f;
+    float inverseLength = 0.0f;
+    bool termsHold = false;
+
+    static VXLineDistanceTerms Of(VXPoint a, VXPoint b) {
+        VXLineDistanceTerms t;
+        t.a = a;
+        t.b = b;
+        t.dy = a.y - b.y;
+        t.dx = b.x - a.x;
+        const float s = t.dx * t.dx + t.dy * t.dy;
+        t.termsHold = s > 1.0f;
+        t.axby = a.x * b.y;
+        t.aybx = a.y * b.x;
+        t.inverseLength = VXFastInverseSqrt(s);
+        return t;
+    }
+
+    float From(VXPoint p) const {
+        if (!termsHold) return VXPointDistanceFromLine(p, a, b);
+        return std::fabs(p.x * dy + p.y * dx + axby - aybx) * inverseLength;
+    }
+};
 float VXPointDistanceFromLineSegment(VXPoint p, VXPoint a, VXPoint b);
 // The point of segment a-b nearest to p, given the segment's direction (dx, dy) = b - a and
 // its squared length s, for callers that test many points against one segment. Inline,
