@@ -32,7 +32,11 @@ namespace {
 // Frame-sized buffers come back to a small pool instead of the system allocator: a
 // fresh large allocation is mapped memory whose every page faults and is zeroed by the
 // kernel on first touch, and a request makes a dozen such images. Buffers are matched
-// by their exact size, which repeats from frame to frame of one camera.
+// by their exact size, which repeats from frame to frame of one camera. When the pool
+// is full, the buffers held longest make room for the one released: after the frame
+// size changes (another camera mode, a gallery of photos) the sizes of earlier frames
+// would otherwise fill it for good, and every buffer of the new size would fault again
+// on every request.
 constexpr size_t kPooledFrom = size_t{64} << 10;  // smaller buffers are cheap to allocate
 constexpr size_t kPoolLimit = size_t{64} << 20;   // free bytes kept for later requests
 
@@ -54,19 +58,30 @@ public:
     }
 
     void Give(uint8_t* buffer, size_t bytes) {
-        if (bytes >= kPooledFrom) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (held_ + bytes <= kPoolLimit) {
+        if (bytes >= kPooledFrom && bytes <= kPoolLimit) {
+            std::vector<std::pair<size_t, uint8_t*>> evicted;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
                 try {
+                    size_t oldest = 0;  // entries [0, oldest) leave, the longest held first
+                    size_t freed = 0;
+                    while (held_ - freed + bytes > kPoolLimit) freed += free_[oldest++].first;
+                    evicted.assign(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(oldest));
                     free_.emplace_back(bytes, buffer);
+                    free_.erase(free_.begin(), free_.begin() + static_cast<std::ptrdiff_t>(oldest));
+                    held_ += bytes;
+                    held_ -= freed;
+                    VX_POISON(buffer, bytes);
+                    buffer = nullptr;
                 } catch (...) {
-                    delete[] buffer;
-                    return;
+                    evicted.clear();  // nothing left the pool
                 }
-                held_ += bytes;
-                VX_POISON(buffer, bytes);
-                return;
             }
+            for (auto& entry : evicted) {
+                VX_UNPOISON(entry.second, entry.first);
+                delete[] entry.second;
+            }
+            if (buffer == nullptr) return;
         }
         delete[] buffer;
     }

@@ -298,6 +298,34 @@ TEST(VXImage, PoolHoldsReleasedFrameBuffersUntilTrimmed) {
     EXPECT_EQ(VXImagePoolHeldBytes(), 0u);
 }
 
+// A pool filled with buffers of one frame size still keeps a buffer of a new size: the
+// buffers held longest leave to make room, so the new size is reused from then on and
+// the pool never holds more than its limit.
+TEST(VXImage, PoolFullOfAnEarlierSizeMakesRoomForANewOne) {
+    VXImagePoolTrim();
+    const size_t oldBytes = static_cast<size_t>(2048) * (1024 + 3);  // about 2 MB
+    std::vector<ImagePtr> earlier;
+    for (int i = 0; i < 40; ++i) earlier.emplace_back(VXNewImage(2048, 1024));
+    earlier.clear();  // 80 MB released: the pool keeps what fits its limit
+    const size_t full = VXImagePoolHeldBytes();
+    ASSERT_GE(full, 30 * oldBytes);
+    ASSERT_EQ(full % oldBytes, 0u);
+
+    // Larger than the room the old buffers leave under the pool's 64 MB.
+    const size_t newBytes = static_cast<size_t>(1000) * (2000 + 3);
+    VXImage* first = VXNewImage(1000, 2000);
+    uint8_t* kept = first->data;
+    VXReleaseImage(first);
+    EXPECT_EQ(VXImagePoolHeldBytes(), full - oldBytes + newBytes);  // one old buffer left
+    for (int i = 0; i < 3; ++i) {
+        ImagePtr again(VXNewImage(1000, 2000));
+        EXPECT_EQ(again->data, kept);
+    }
+    EXPECT_EQ(VXImagePoolHeldBytes(), full - oldBytes + newBytes);
+    VXImagePoolTrim();
+    EXPECT_EQ(VXImagePoolHeldBytes(), 0u);
+}
+
 // Reads bounded by the frame: the same values as the plain interpolation wherever that
 // reads frame pixels only; within half a pixel of the frame's edge the edge pixels
 // stand for the neighbours beyond; past the edge (the padding included) nothing is
