@@ -100,7 +100,9 @@ void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finde
 }
 
 const std::vector<VXFinder>* VXFinderSearches::Find(const Key& key) const {
-    for (const Kept& k : kept_)
+    for (size_t i = 0; i < inPlaceCount_; ++i)
+        if (inPlace_[i].offers == offers_ && inPlace_[i].key == key) return &inPlace_[i].finders;
+    for (const Kept& k : more_)
         if (k.offers == offers_ && k.key == key) return &k.finders;
     return nullptr;
 }
@@ -108,9 +110,19 @@ const std::vector<VXFinder>* VXFinderSearches::Find(const Key& key) const {
 void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {
     if (offers != offers_) return;
     // What was kept before something was offered no longer holds.
-    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.offers != offers_; }),
-                kept_.end());
-    kept_.push_back(Kept{key, offers, finders});
+    const auto stale = [&](const Kept& k) { return k.offers != offers_; };
+    const auto heldEnd = inPlace_.begin() + static_cast<std::ptrdiff_t>(inPlaceCount_);
+    const auto keptEnd = std::remove_if(inPlace_.begin(), heldEnd, stale);
+    for (auto it = keptEnd; it != heldEnd; ++it) *it = Kept{};
+    inPlaceCount_ = static_cast<size_t>(keptEnd - inPlace_.begin());
+    more_.erase(std::remove_if(more_.begin(), more_.end(), stale), more_.end());
+    Kept kept{key, offers, finders};
+    if (inPlaceCount_ < kHeldInPlace) {
+        inPlace_[inPlaceCount_] = std::move(kept);
+        ++inPlaceCount_;
+    } else {
+        more_.push_back(std::move(kept));
+    }
 }
 
 void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {

@@ -2,6 +2,7 @@
 // pyramid level, in which order.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,16 @@ public:
 private:
     struct Kept {
         Key key;
-        unsigned offers;
+        unsigned offers = 0;
         std::vector<VXFinder> finders;
     };
-    std::vector<Kept> kept_;
+    // A frame keeps a few searches (a camera frame's regions make three or four): they
+    // are held in place, beside the frame's other work, and only the rest on the heap,
+    // so keeping them adds nothing to a request's peak memory.
+    static constexpr size_t kHeldInPlace = 4;
+    std::array<Kept, kHeldInPlace> inPlace_;
+    size_t inPlaceCount_ = 0;
+    std::vector<Kept> more_;
     unsigned offers_ = 0;
 };
 

@@ -279,6 +279,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, SharedFinderSearches,
                                            SearchRow{"aztec_read", "aztec", 3, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A frame whose regions search many boxes keeps every search, the first few in place and
+// the rest beside them: regions that come back to a box searched early or late search
+// nothing again.
+TEST(SharedFinderSearchesMany, EveryKeptSearchIsFoundAgain) {
+    const auto searches = [](const std::vector<VXRegion>& regions) {
+        Config config;
+        config.Enable(NSVexilon::Aztec);
+        config.maximumResultsCount = -1;
+        FakeDecoders fakes;
+        VXImageProcessingResult processed;
+        FrameWithABullseye(fakes, processed);
+        processed.regions = regions;
+        fakes.answer = [](const std::string&, VXImage*, int, BaseResult*) { return false; };
+        {
+            FamiliesGuard guard(fakes);
+            DecodeRegions(&config, &processed);
+        }
+        return std::count(fakes.log.begin(), fakes.log.end(), "finders");
+    };
+    std::vector<VXRegion> distinct;
+    for (int i = 0; i < 6; ++i)
+        distinct.push_back(MakeRegion(10.0f + 20 * i, 12.0f + 16 * i, 90.0f + 22 * i, 100.0f + 18 * i, 0.2f,
+                                      RegionKind2D, 1));
+    const long once = searches(distinct);
+    ASSERT_GE(once, 6);  // more boxes than are held in place
+    std::vector<VXRegion> again = distinct;
+    again.push_back(distinct.front());
+    again.push_back(distinct.back());
+    again.push_back(distinct[2]);
+    EXPECT_EQ(searches(again), once);
+}
+
 }  // namespace finder_searches
 
 }  // namespace
