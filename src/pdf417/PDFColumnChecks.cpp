@@ -28,6 +28,9 @@ constexpr float kExtensionPixels = 30.0f;
 // A restricted scan keeps going while it still meets the row indicator; this bounds
 // how far past the column's end it may go, in multiples of the asked-for rows.
 constexpr int kMaxExtensionFactor = 3;
+// Row indicator values are voted from this many matches or more: a column with fewer
+// learns none.
+constexpr int kMinVotedMatches = 3;
 
 
 int ThresholdRange(const NSVexilon::Config* config) {
@@ -158,15 +161,14 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
     float widthSum = 0.0f;
     // A row indicator scan without restrictions finds the same codewords on every
     // row whichever side it looks for: the left and the right search of a candidate
-    // meet the same strips, and the second reads the first's matches.
+    // meet the same strips, and the second reads the first's matches over the rows the
+    // first read, and reads on where it gave up.
     IndicatorRowScan* memo = nullptr;
-    bool memoRead = false;
     if (indicator && restrictions == nullptr) {
         for (IndicatorRowScan& scan : indicatorScans_) {
-            if (scan.complete && scan.image == container->image && scan.polarity == polarity && scan.rowCount == rowCount &&
+            if (scan.image == container->image && scan.polarity == polarity && scan.rowCount == rowCount &&
                 scan.range == range && SameLine(scan.a0, scan.a1, a0, a1) && SameLine(scan.b0, scan.b1, b0, b1)) {
                 memo = &scan;
-                memoRead = true;
                 break;
             }
         }
@@ -184,6 +186,8 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         }
     }
     ScanLine line;  // made again for every row, keeping its buffers
+    // Every indicator match measures its end against the same far edge line.
+    const VXLineDistanceTerms farEdge = VXLineDistanceTerms::Of(b0, b1);
     // The row's best match over the thresholds; found 0 when none.
     auto scanRow = [&](int i) -> VXPDFSymbolResult {
         const float f = static_cast<float>(i) + 0.5f;
@@ -239,11 +243,15 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
                     m.type = VXPDFSymbolType::Stop;
                 } else if (indicator) {
                     if (e + 8 > runs) continue;
-                    m = CheckSymbol(el.widths, e, 1);
-                    if (m.found != 1 || m.codeword < 0) continue;
-                    const float d = VXPointDistanceFromLine(el.edges[e + 8], b0, b1);
+                    // The codeword must end on the column's far edge line. That test needs
+                    // one distance, the match a table search: a row of bars whose eight runs
+                    // from e end elsewhere is refused before it is matched, with the verdict
+                    // the match would have met after it.
+                    const float d = farEdge.From(el.edges[e + 8]);
                     const float rho = 4.0f * d / width;
                     if (!(rho <= endLimit)) continue;
+                    m = CheckSymbol(el.widths, e, 1);
+                    if (m.found != 1 || m.codeword < 0) continue;
                     m.error = std::min(0.5f, m.error * (1.0f + rho));
                     m.type = kindMask == kPDFColumnLeftIndicator ? VXPDFSymbolType::LeftIndicator
                                                                  : VXPDFSymbolType::RightIndicator;
@@ -289,22 +297,35 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
     auto cannotPass = [&](int rowsLeft) {
         return !(static_cast<float>(accepted + rowsLeft) / static_cast<float>(n) > minRatio);
     };
+    // A row indicator column without restrictions (its row count stays as asked) with
+    // fewer than kMinVotedMatches matches learns no value, and is found only with more
+    // than minRatio of its rows matched: once the rows left can bring it to neither,
+    // it is unfound and learns nothing whatever they hold, and they are not read. Its
+    // count and ratio are then those of the rows read, as a refused start or stop
+    // column's are. On a strip of a linear symbol's bars, whose rows seldom end a
+    // codeword on the column's far edge, that leaves the rows its last matches would
+    // have needed.
+    const bool indicatorRefusable = indicator && restrictions == nullptr;
+    auto learnsNothing = [&](int rowsLeft) { return accepted + rowsLeft < kMinVotedMatches && cannotPass(rowsLeft); };
     size_t nextMemoMatch = 0;
     for (int i = 0; i < n; ++i) {
-        if (refusable && cannotPass(n - i)) {
+        if ((refusable && cannotPass(n - i)) || (indicatorRefusable && learnsNothing(n - i))) {
             result.count = accepted;
             result.ratio = static_cast<float>(accepted) / static_cast<float>(n);
             return result;
         }
         VXPDFSymbolResult best;
-        if (memoRead) {
+        if (memo != nullptr && i < memo->rowsScanned) {
             if (nextMemoMatch >= memo->matches.size() || memo->matches[nextMemoMatch].scanRow != i) continue;
             best = memo->matches[nextMemoMatch++];
             best.type = kindMask == kPDFColumnLeftIndicator ? VXPDFSymbolType::LeftIndicator
                                                             : VXPDFSymbolType::RightIndicator;
         } else {
             best = scanRow(i);
-            if (memo != nullptr && best.found == 1) memo->matches.push_back(best);
+            if (memo != nullptr) {
+                if (best.found == 1) memo->matches.push_back(best);
+                memo->rowsScanned = i + 1;
+            }
         }
         if (best.found != 1) continue;
 
@@ -324,8 +345,6 @@ VXPDFColumnResult PDFDetector::CheckColumnForType(const VXPDFPreLocation& preLoc
         (best.inverted == 1 ? light : dark) += 1;
         ++accepted;
     }
-
-    if (memo != nullptr) memo->complete = true;
 
     if (indicator && result.symbols.size() >= 3) {
         VXPDFColumnResult info = GetInfoFromIndicators(result.symbols, 2);

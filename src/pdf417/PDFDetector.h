@@ -39,8 +39,9 @@ public:
     // end): whether it holds the asked-for kind (one kPDFColumn* bit), with which
     // polarity and, for a row indicator, which values. polarity -1 any, 0 dark bars,
     // 1 light bars; extend 1 lets the scan reach far past the second line. A start or
-    // stop check ends once the rows left cannot lift its matches above minRatio (not
-    // found; count and ratio are those of the rows read).
+    // stop check ends once the rows left cannot lift its matches above minRatio, a row
+    // indicator check without restrictions once they can bring it neither there nor to
+    // three matches (not found, no value; count and ratio are those of the rows read).
     VXPDFColumnResult CheckColumnForType(const VXPDFPreLocation& preLocation, int column, int kindMask, int step,
                                          int polarity, int rowCount, float minRatio, float maxError, int extend,
                                          VXPDFIndicatorsRestrictions* restrictions);
@@ -175,7 +176,7 @@ private:
         int polarity = 0;
         int rowCount = 0;
         int range = 0;
-        bool complete = false;
+        int rowsScanned = 0;  // the scan rows 0 .. rowsScanned - 1 have been read
         std::vector<VXPDFSymbolResult> matches;  // by scan row
     };
     std::vector<IndicatorRowScan> indicatorScans_;

@@ -362,7 +362,8 @@ private:
 // A row across a few stripes cannot hold a pattern's runs at any threshold: it is
 // sampled but never split. A start or stop column gives up once the rows left cannot
 // lift its matches above its ratio (here 0.2 of the rows: a fifth of them unread); an
-// indicator column reads every row.
+// indicator column once they cannot bring it to the three matches its values are
+// voted from (the last two rows unread).
 TEST(PDFColumnChecks, StripesAreRefusedRowByRow) {
     struct Case {
         int mask;
@@ -371,7 +372,7 @@ TEST(PDFColumnChecks, StripesAreRefusedRowByRow) {
     };
     const Case cases[] = {
         {kPDFColumnStart, 5, 4},   {kPDFColumnStart, 15, 12},          {kPDFColumnStart, 30, 24},
-        {kPDFColumnStop, 30, 24},  {kPDFColumnLeftIndicator, 50, 50},  {kPDFColumnRightIndicator, 30, 30},
+        {kPDFColumnStop, 30, 24},  {kPDFColumnLeftIndicator, 50, 48},  {kPDFColumnRightIndicator, 30, 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mask " + std::to_string(c.mask) + ", " + std::to_string(c.rows) + " rows");
@@ -418,7 +419,7 @@ TEST(PDFColumnChecks, APatternOnTheLastRowsIsStillFound) {
 // are those the speed's scan rows make decisive. 13 lines make 12 columns: two start
 // passes and the stop search over six columns each, every one given up with a fifth of
 // its pattern rows unread; the indicator searches over seven columns a side, two of
-// them shared, with every row read. Only the wide start pass, whose rows cross enough
+// them shared, each given up with its last two rows unread. Only the wide start pass, whose rows cross enough
 // stripes, splits any row.
 TEST(PDFDetectionFlow, StripesCostTheRowsThatDecide) {
     struct Case {
@@ -426,7 +427,7 @@ TEST(PDFDetectionFlow, StripesCostTheRowsThatDecide) {
         long patternRowsRead;  // of 5, 15 and 30 pattern scan rows
         long indicatorRows;
     };
-    const Case cases[] = {{NSVexilon::Fast, 4, 20}, {NSVexilon::Normal, 12, 30}, {NSVexilon::Slow, 24, 50}};
+    const Case cases[] = {{NSVexilon::Fast, 4, 18}, {NSVexilon::Normal, 12, 28}, {NSVexilon::Slow, 24, 48}};
     for (const Case& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed));
         StripesScene scene(20.0f);
