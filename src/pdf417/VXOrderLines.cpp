@@ -71,19 +71,25 @@ Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
             }
             // Past the last line the run ends: the expected spacings are not needed.
             if (candidates == 0) break;
-            float expected[kMaxGap + 1];
-            expected[1] = static_cast<float>(s * q);
-            for (int m = 1; m < kMaxGap; ++m)
-                expected[m + 1] = static_cast<float>(expected[m] + s * std::pow(q, m));
+            const float farthest = *std::max_element(distance + 1, distance + candidates + 1);
             double bestValue = 0.0;
             int bestC = -1, bestM = 0;
             float bestD = 0.0f;
+            // The spacing expected over m columns, made as m grows. s and q are not
+            // negative, so it never shrinks (or is not a number, which matches nothing).
+            // Once it has reached the farthest candidate and matched none, every wider
+            // gap lies farther off each of them: the spacings of the gaps left (a power
+            // each) are not worked out.
+            float expected = 0.0f;
             for (int m = 1; m <= kMaxGap; ++m) {
+                expected = m == 1 ? static_cast<float>(s * q) : static_cast<float>(expected + s * std::pow(q, m - 1));
+                bool matched = false;
                 for (int step = 1; step <= candidates; ++step) {
                     const int c = current + dir * step;
                     const float d = distance[step];
-                    const double r = VXPositiveDeviation(d, expected[m]);
+                    const double r = VXPositiveDeviation(d, expected);
                     if (!(r * r < tolerance)) continue;
+                    matched = true;
                     const double value = strength[step] / (r * r) / m;
                     if (value > bestValue) {
                         bestValue = value;
@@ -92,6 +98,7 @@ Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
                         bestD = d;
                     }
                 }
+                if (!matched && expected >= farthest) break;
             }
             if (bestC < 0) break;
             // The columns crossed without a line become -1 entries between the two.
