@@ -159,7 +159,7 @@ public:
     // crossing lies on a line already found with that polarity.
     bool TraceFrameEdge(VXPoint crossing, bool vertical, int polarity, int threshold) {
         pixels_.clear();
-        if (SeedOnFoundLine(crossing, polarity)) return false;
+        if (OnFoundLine(crossing, polarity)) return false;
         const int width = VXFrameWidth(*gray_);
         const int height = VXFrameHeight(*gray_);
         const int outer = vertical ? (crossing.x < 0.5f * static_cast<float>(width) ? 0 : width - 1)
@@ -199,6 +199,17 @@ public:
     }
 
     std::vector<VXMagnitudeLinePixel>& Pixels() { return pixels_; }
+
+    // The seeds traced next lie on the scan segment from `origin` along the unit
+    // `direction`, each farther along it than the one before.
+    void BeginStrip(VXPoint origin, VXPoint direction) {
+        stripOrigin_ = origin;
+        stripDirection_ = direction;
+        inStrip_ = true;
+        reach_.clear();
+        placed_ = 0;
+    }
+    void EndStrip() { inStrip_ = false; }
 
 private:
     struct Candidate {
@@ -288,13 +299,55 @@ private:
         return best;
     }
 
-    bool SeedOnFoundLine(VXPoint seed, int polarity) const {
-        for (const VXMagnitudeLine& line : found_) {
-            if (line.polarity == polarity && !VXOutsideSegmentBox(seed, line.start, line.end) &&
-                VXPointDistanceFromLineSegment(seed, line.start, line.end) <= 1.0f)
-                return true;
-        }
+    // True when p lies within a pixel of a line already found with that polarity.
+    bool OnFoundLine(VXPoint p, int polarity) const {
+        for (const VXMagnitudeLine& line : found_)
+            if (Holds(line, p, polarity)) return true;
         return false;
+    }
+
+    static bool Holds(const VXMagnitudeLine& line, VXPoint p, int polarity) {
+        return line.polarity == polarity && !VXOutsideSegmentBox(p, line.start, line.end) &&
+               VXPointDistanceFromLineSegment(p, line.start, line.end) <= 1.0f;
+    }
+
+    // OnFoundLine for a seed of the strip. A frame of bars finds hundreds of lines, and
+    // every seed would be measured against each. A seed within a pixel of a segment
+    // lies, along the strip, within a pixel of the segment's own stretch along it; each
+    // line's stretch, widened to kStretchMargin pixels a side for the rounding of the
+    // measures, is worked out once per strip, and a line whose stretch the seeds have
+    // passed (by kStretchMargin again, as seed positions are summed in float) is no
+    // longer looked at. Lines far out of the image or not numbers are measured for
+    // every seed, as the measure leaves them to the distance.
+    bool SeedOnFoundLine(VXPoint seed, int polarity) {
+        if (!inStrip_) return OnFoundLine(seed, polarity);
+        for (; placed_ < found_.size(); ++placed_) {
+            const VXMagnitudeLine& line = found_[placed_];
+            const double a = Along(line.start);
+            const double b = Along(line.end);
+            const bool small = std::fabs(line.start.x) < kSmallCoordinate && std::fabs(line.start.y) < kSmallCoordinate &&
+                               std::fabs(line.end.x) < kSmallCoordinate && std::fabs(line.end.y) < kSmallCoordinate;
+            if (small && std::isfinite(a) && std::isfinite(b))
+                reach_.push_back({std::min(a, b) - kStretchMargin, std::max(a, b) + kStretchMargin, placed_});
+            else
+                reach_.push_back({-HUGE_VAL, HUGE_VAL, placed_});
+        }
+        const double t = Along(seed);
+        bool on = false;
+        size_t kept = 0;
+        for (size_t k = 0; k < reach_.size(); ++k) {
+            const Stretch r = reach_[k];
+            if (r.last + kStretchMargin < t) continue;  // passed for good
+            reach_[kept++] = r;
+            if (!on && r.first <= t && t <= r.last && Holds(found_[r.line], seed, polarity)) on = true;
+        }
+        reach_.resize(kept);
+        return on;
+    }
+
+    double Along(VXPoint p) const {
+        return (static_cast<double>(p.x) - stripOrigin_.x) * stripDirection_.x +
+               (static_cast<double>(p.y) - stripOrigin_.y) * stripDirection_.y;
     }
 
     // One way along the edge. A step without a candidate, or whose candidate changes
@@ -349,6 +402,19 @@ private:
     const uint8_t* weights_ = nullptr;  // the weights of the traced edge's bin
     const std::vector<VXMagnitudeLine>& found_;
     std::vector<VXMagnitudeLinePixel> pixels_;
+
+    struct Stretch {
+        double first;
+        double last;
+        size_t line;
+    };
+    static constexpr double kStretchMargin = 3.0;
+    static constexpr float kSmallCoordinate = 1.0e6f;  // as VXOutsideSegmentBox takes them
+    VXPoint stripOrigin_{};
+    VXPoint stripDirection_{};
+    bool inStrip_ = false;
+    std::vector<Stretch> reach_;  // of the lines found before, for the seeds of this strip
+    size_t placed_ = 0;           // lines found before whose stretch is in reach_
 };
 
 bool Usable(const VXImage* image) { return image != nullptr && image->data != nullptr; }
@@ -445,6 +511,7 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
         const int sx = Sign(u.x), sy = Sign(u.y);
 
         VXPoint seed = s0;
+        tracer.BeginStrip(s0, u);
         for (int j = 0; j < n && lines.size() < kMaxLines; ++j, seed.x += u.x, seed.y += u.y) {
             // Compared as floats first: a stray coordinate must not overflow the conversion.
             if (!(seed.x >= 0.0f && seed.x < gray->width && seed.y >= 0.0f && seed.y < gray->height)) continue;
@@ -466,6 +533,7 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
             }
             if (tracer.Trace(seed, b, step, across, static_cast<float>(m))) keep();
         }
+        tracer.EndStrip();
 
         // Where the strip enters or leaves the frame along a side that runs with the
         // region's edges, the frame's edge may be a flush symbol's outer edge: light

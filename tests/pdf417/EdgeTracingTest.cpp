@@ -2,6 +2,7 @@
 // whose rows, gaps and position each test sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,6 +84,40 @@ TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
         EXPECT_NEAR(line.start.x, 29.5f, 1.5f);
         EXPECT_NEAR(line.end.x, 29.5f, 1.5f);
     }
+}
+
+// Bars side by side, as a linear symbol lays them: every edge crossed by the strip is
+// traced once, its second seed refused by the line its first one gave, however many
+// lines were found before it and after; each bar gives one line of each polarity.
+TEST(FindNormalLines, EveryEdgeOfARowOfBarsGivesOneLine) {
+    constexpr int kBars = 12;
+    constexpr int kFirst = 12;  // the first bar's first column
+    constexpr int kPitch = 10;  // bars 5 pixels wide, 5 apart
+    auto edgeAt = [](int x) {   // the first column of the bar or the space after an edge
+        return x >= kFirst && x < kFirst + kBars * kPitch && (x - kFirst) % 5 == 0;
+    };
+    auto onEdge = [&](int x, int y) { return y >= 20 && y < 180 && (edgeAt(x) || edgeAt(x + 1)); };
+    EdgeImages images;
+    const int width = kFirst + kBars * kPitch + 12;
+    images.gray = MakeImage(width, 200, [&](int x, int) {
+        const bool bar = x >= kFirst && x < kFirst + kBars * kPitch && (x - kFirst) % kPitch < 5;
+        return bar ? 60 : 200;
+    });
+    images.angles = MakeImage(width, 200, [&](int x, int y) { return onEdge(x, y) ? 18 : 0; });
+    images.magnitudes = MakeImage(width, 200, [&](int x, int y) { return onEdge(x, y) ? 100 : 0; });
+    VXRegion region = RegionBox(0, 0, static_cast<float>(width), 200.0f, 1, 0.5f, kVXPiF / 2);
+    const std::vector<VXMagnitudeLine> lines = VXFindNormalLines(images.gray.get(), images.angles.get(),
+                                                                 images.magnitudes.get(), region, kVXPiF / 2, 1);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(2 * kBars));
+    std::vector<float> xs;
+    int polarityOne = 0;
+    for (const VXMagnitudeLine& line : lines) {
+        xs.push_back(0.5f * (line.start.x + line.end.x));
+        polarityOne += line.polarity;
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k < xs.size(); ++k) EXPECT_NEAR(xs[k], kFirst - 0.5f + 5.0f * static_cast<float>(k), 1.0f) << k;
+    EXPECT_EQ(polarityOne, kBars);
 }
 
 TEST(FindNormalLines, LinesPointWithinAQuarterTurnOfTheRegionDirection) {
