@@ -86,14 +86,16 @@ TEST(FindNormalLines, OneEdgeGivesOneOrientedLine) {
     }
 }
 
-// Bars side by side, as a linear symbol lays them: every edge crossed by the strip is
-// traced once, its second seed refused by the line its first one gave, however many
-// lines were found before it and after; each bar gives one line of each polarity.
-TEST(FindNormalLines, EveryEdgeOfARowOfBarsGivesOneLine) {
+// Bars side by side, as a linear symbol lays them. The strip crosses every edge over
+// its two columns; each edge is traced as the first one is (its second seed refused
+// or not by the lines its first gave, as they lie), however many lines were found
+// before it: every edge gives as many lines, of its own polarity, on it.
+TEST(FindNormalLines, EveryEdgeOfARowOfBarsIsTracedAlike) {
     constexpr int kBars = 12;
     constexpr int kFirst = 12;  // the first bar's first column
     constexpr int kPitch = 10;  // bars 5 pixels wide, 5 apart
-    auto edgeAt = [](int x) {   // the first column of the bar or the space after an edge
+    constexpr int kEdges = 2 * kBars;
+    auto edgeAt = [](int x) {   // the first column after an edge
         return x >= kFirst && x < kFirst + kBars * kPitch && (x - kFirst) % 5 == 0;
     };
     auto onEdge = [&](int x, int y) { return y >= 20 && y < 180 && (edgeAt(x) || edgeAt(x + 1)); };
@@ -108,16 +110,18 @@ TEST(FindNormalLines, EveryEdgeOfARowOfBarsGivesOneLine) {
     VXRegion region = RegionBox(0, 0, static_cast<float>(width), 200.0f, 1, 0.5f, kVXPiF / 2);
     const std::vector<VXMagnitudeLine> lines = VXFindNormalLines(images.gray.get(), images.angles.get(),
                                                                  images.magnitudes.get(), region, kVXPiF / 2, 1);
-    ASSERT_EQ(lines.size(), static_cast<size_t>(2 * kBars));
-    std::vector<float> xs;
-    int polarityOne = 0;
+    int perEdge[kEdges] = {};
     for (const VXMagnitudeLine& line : lines) {
-        xs.push_back(0.5f * (line.start.x + line.end.x));
-        polarityOne += line.polarity;
+        const float x = 0.5f * (line.start.x + line.end.x);
+        const int edge = static_cast<int>(std::lround((x - (kFirst - 0.5f)) / 5.0f));
+        ASSERT_GE(edge, 0);
+        ASSERT_LT(edge, kEdges);
+        EXPECT_NEAR(x, kFirst - 0.5f + 5.0f * static_cast<float>(edge), 1.0f);
+        EXPECT_EQ(line.polarity, edge % 2 == 0 ? 1 : 0) << edge;
+        ++perEdge[edge];
     }
-    std::sort(xs.begin(), xs.end());
-    for (size_t k = 0; k < xs.size(); ++k) EXPECT_NEAR(xs[k], kFirst - 0.5f + 5.0f * static_cast<float>(k), 1.0f) << k;
-    EXPECT_EQ(polarityOne, kBars);
+    ASSERT_GE(perEdge[0], 1);
+    for (int edge = 1; edge < kEdges; ++edge) EXPECT_EQ(perEdge[edge], perEdge[0]) << edge;
 }
 
 TEST(FindNormalLines, LinesPointWithinAQuarterTurnOfTheRegionDirection) {

@@ -61,6 +61,7 @@ TEST(IndicatorScanOnLinear, StripsWithoutValuesStopEarly) {
 
         Detector d(scene->processed->set->grey[0]);
         long sampledStrips = 0;
+        long stoppedStrips = 0;
         for (VXPDFPreLocation& p : candidates) {
             for (int column = 0; column + 1 < static_cast<int>(p.lines.size()); ++column) {
                 SCOPED_TRACE("column " + std::to_string(column));
@@ -71,21 +72,27 @@ TEST(IndicatorScanOnLinear, StripsWithoutValuesStopEarly) {
                 const VXPDFColumnResult right = d.detector.CheckColumnForType(
                     p, column, kPDFColumnRightIndicator, 1, -1, kRows, kMinRatio, 0.5f, 0, nullptr);
                 const long rightRows = d.detector.columnWork.rowsSampled - before - leftRows;
+                // Fewer than three matches: unfound, no value; with none the last two
+                // rows are left, with one the last row.
                 for (const VXPDFColumnResult* r : {&left, &right}) {
-                    if (r->count >= 3) continue;
+                    if (r->symbols.size() >= 3) continue;
                     EXPECT_EQ(r->found, 0);
                     EXPECT_EQ(r->rowsDiv3, -1);
                     EXPECT_EQ(r->columnsMinus1, -1);
                 }
-                // No match: the last two rows are left; one: the last row.
-                if (left.count < 2) EXPECT_LE(leftRows, kRows - 2 + left.count);
+                const long leftMatches = static_cast<long>(left.symbols.size());
+                if (leftMatches < 2) EXPECT_LE(leftRows, kRows - 2 + leftMatches);
+                // Every row of the strip sampleable, and the scan given up before the end.
+                if (leftMatches < 2 && leftRows == kRows - 2 + leftMatches) ++stoppedStrips;
                 EXPECT_LE(leftRows + rightRows, kRows);
                 if (leftRows > 0) ++sampledStrips;
             }
             d.detector.columnWork = PDFDetector::ColumnCheckWork();
         }
-        // The fixture is wide enough for its strips to be read at all.
+        // The fixture is wide enough for its strips to be read at all, and the
+        // early end is met.
         EXPECT_GT(sampledStrips, 0);
+        EXPECT_GT(stoppedStrips, 0);
     }
 }
 
