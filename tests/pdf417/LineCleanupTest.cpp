@@ -84,6 +84,30 @@ TEST(RemoveLinesDuplicates, NeighboursAndPiecesOfOneEdgeStay) {
     EXPECT_EQ(VXRemoveLinesDuplicates(lines).size(), 4u);
 }
 
+// Two near-copies of one nearly horizontal edge, one drawn each way: their directions
+// fold to either end of the half turn, a hair apart round it. Among many lines of
+// other directions (each alone in its own), the joining and the de-duplication meet
+// the two as a pair, with one of the others.
+TEST(LineCleanup, NearCopiesMeetAcrossTheFoldAmongOtherDirections) {
+    std::vector<VXMagnitudeLine> lines = {EdgeLine(0, 50, 100, 50.1f), EdgeLine(20, 50.05f, 80, 50.02f, 1, 30.0f)};
+    ASSERT_LT(VXFoldAnglePi(lines[0].angle), 0.01f);
+    ASSERT_GT(VXFoldAnglePi(lines[1].angle), 3.13f);
+    for (int k = 0; k < 20; ++k) {
+        const float a = 0.2f + 0.12f * static_cast<float>(k);  // radians, 0.2 .. 2.48
+        const float x = 300.0f + 40.0f * static_cast<float>(k);
+        lines.push_back(EdgeLine(x, 100, x + 60.0f * std::cos(a), 100 + 60.0f * std::sin(a)));
+    }
+    // The second lies inside the first, which takes its weight.
+    const std::vector<VXMagnitudeLine> merged = VXMergeSimilarLines(lines, 1);
+    ASSERT_EQ(merged.size(), lines.size() - 1);
+    EXPECT_NEAR(merged[0].weight, lines[0].length + lines[1].length, 1e-3f);
+    // The two cross: the lighter goes.
+    const std::vector<VXMagnitudeLine> kept = VXRemoveLinesDuplicates(lines);
+    ASSERT_EQ(kept.size(), lines.size() - 1);
+    EXPECT_EQ(lines[1].weight, 0.0f);
+    EXPECT_EQ(kept[0].start.x, 0.0f);
+}
+
 TEST(GroupLines, OnlyLinesOfTheDominantLengthKeepAScore) {
     std::vector<VXMagnitudeLine> lines = VerticalEdges({0, 17, 34, 51, 68}, 0, 100);
     lines.push_back(EdgeLine(85, 0, 85, 30));    // a piece: 3.3 times shorter
