@@ -76,66 +76,6 @@ std::vector<float> FoldedAngles(const std::vector<VXMagnitudeLine>& lines) {
     return folded;
 }
 
-// The lines of a pass by folded direction, to find those within the angle tolerance
-// of a line without comparing it with every other: a frame's edges run in many
-// directions. The window is widened by kAngleSlack, far above the rounding of a
-// difference of two folded angles, and wraps round at pi as the difference does.
-// Lines whose folded direction is not a number match nothing and are left out.
-class DirectionIndex {
-public:
-    explicit DirectionIndex(const std::vector<float>& folded) : folded_(folded) {
-        entries_.reserve(folded.size());
-        for (size_t k = 0; k < folded.size(); ++k)
-            if (!std::isnan(folded[k])) entries_.push_back(Entry{folded[k], k});
-        std::sort(entries_.begin(), entries_.end());
-    }
-
-    // The lines from `from` on, in index order, whose direction may lie within
-    // `tolerance` of line i's.
-    void Candidates(size_t i, size_t from, double tolerance, std::vector<size_t>& out) const {
-        out.clear();
-        const double f = folded_[i];
-        if (std::isnan(f)) return;
-        const double w = tolerance + kAngleSlack;
-        Collect(f - w, f + w, from, out);
-        if (f - w < 0.0) Collect(f - w + kPi, kPi + 1.0, from, out);
-        if (f + w > kPi) Collect(-1.0, f + w - kPi, from, out);
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
-
-    // Line k's direction has changed: its entry follows it.
-    void Moved(size_t k) {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [k](const Entry& e) { return e.index == k; }),
-                       entries_.end());
-        if (std::isnan(folded_[k])) return;
-        const Entry e{folded_[k], k};
-        entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e), e);
-    }
-
-private:
-    static constexpr double kPi = 3.14159265358979323846;
-    static constexpr double kAngleSlack = 1.0e-3;
-
-    struct Entry {
-        float angle;
-        size_t index;
-        bool operator<(const Entry& other) const {
-            return angle < other.angle || (angle == other.angle && index < other.index);
-        }
-    };
-
-    void Collect(double lo, double hi, size_t from, std::vector<size_t>& out) const {
-        auto e = std::lower_bound(entries_.begin(), entries_.end(), lo,
-                                  [](const Entry& x, double v) { return static_cast<double>(x.angle) < v; });
-        for (; e != entries_.end() && static_cast<double>(e->angle) <= hi; ++e)
-            if (e->index >= from) out.push_back(e->index);
-    }
-
-    const std::vector<float>& folded_;
-    std::vector<Entry> entries_;
-};
-
 // One pass of joining at scale D: i absorbs j when both lie on one line.
 void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const double angleTolerance = 0.02 * D;
@@ -144,20 +84,12 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     if (work.size() < 2) return;  // no pair to join
     std::vector<float> folded = FoldedAngles(work);
     LineForms forms(work);
-    DirectionIndex directions(folded);
-    std::vector<size_t> candidates;
     const size_t n = work.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = work[ii];
         // A line without weight is passed over by every pair below.
         if (i.weight == 0.0f) continue;
-        // The pairs are taken in index order, as if i met every other line; those
-        // off its direction are not met, and the rest are looked up again once i has
-        // moved.
-        bool moved = false;
-        directions.Candidates(ii, 0, angleTolerance, candidates);
-        for (size_t c = 0; c < candidates.size(); ++c) {
-            const size_t jj = candidates[c];
+        for (size_t jj = 0; jj < n; ++jj) {
             VXMagnitudeLine& j = work[jj];
             if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
             const float a = VXFoldedAnglesDifferencePi(folded[ii], folded[jj]);
@@ -198,11 +130,7 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
             Remeasure(i);
             folded[ii] = VXFoldAnglePi(i.angle);
             forms.Moved(ii);
-            moved = true;
-            directions.Candidates(ii, jj + 1, angleTolerance, candidates);
-            c = static_cast<size_t>(-1);  // on from the first line after j
         }
-        if (moved) directions.Moved(ii);
     }
 }
 
@@ -231,15 +159,10 @@ std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine
     if (lines.size() < 2) return Weighted(lines);  // no pair to compare
     const std::vector<float> folded = FoldedAngles(lines);
     LineForms forms(lines);
-    // No line moves here: each meets, in index order, the lines of its direction.
-    const DirectionIndex directions(folded);
-    std::vector<size_t> candidates;
     const size_t n = lines.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = lines[ii];
-        if (i.weight == 0.0f) continue;
-        directions.Candidates(ii, 0, 0.1, candidates);
-        for (size_t jj : candidates) {
+        for (size_t jj = 0; jj < n; ++jj) {
             VXMagnitudeLine& j = lines[jj];
             if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
             if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded[ii], folded[jj])) < 0.1)) continue;
