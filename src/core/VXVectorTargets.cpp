@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "core/VXHighwayTargets.h"
 #include <hwy/detect_targets.h>
@@ -123,7 +124,11 @@ const std::vector<VXVectorTarget>& VXCompiledVectorTargets() {
         {HWY_SSE4, VXVectorTarget::SSE4},
         {HWY_NEON, VXVectorTarget::NEON},
     };
-    static const auto* const targets = new std::vector<VXVectorTarget>([] {
+    // Never destroyed, as threads still running at exit may ask for it; built in static
+    // storage, so that only its entries take heap.
+    using List = std::vector<VXVectorTarget>;
+    alignas(List) static unsigned char storage[sizeof(List)];
+    static const List* const targets = new (storage) List([] {
         std::vector<VXVectorTarget> list;
 #if !defined(VEXILON_SCALAR_PIXELS)
         for (const Compiled& c : kBestFirst)

@@ -12,6 +12,7 @@
 #include "records/BaseResult.h"
 #include "records/Config.h"
 #include "twod/DMVersion.h"
+#include "twod/VXCommon2D.h"
 #include "twod/datamatrix/GridMatrix.h"
 
 // One Reed-Solomon block: its data codewords followed by its check words.
@@ -35,6 +36,10 @@ struct DatamatrixContainer {
     NSVexilon::Config* config = nullptr;
     std::vector<uint8_t> data;  // corrected data codewords of the current attempt
     int isGS1 = 0;
+    // How the detector's growths of its last detection took the symbol's data. Kept
+    // here rather than in the detector: it fits in this record's padding, and each
+    // held look pays for every byte of its detector.
+    VXGrowthAcrossData across;
 
     // Splits the stream as the symbol interleaves it: codeword i of the data and of
     // the check words goes to block i mod n. Empty when the count is not the size's.

@@ -230,10 +230,10 @@ void DatamatrixDetector::EvidenceCentre(const std::vector<int>& scores, int cell
 
 Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData) {
     DatamatrixContainer* c = container;
-    across_ = VXGrowthAcrossData();
-    across_.applied = acrossData;
+    c->across = VXGrowthAcrossData();
+    c->across.applied = acrossData;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
-                                                      threshold, boundaryMode, &boundarySides_, &across_);
+                                                      threshold, boundaryMode, &boundarySides_, &c->across);
     if (b.found == 0) return LocatedOutline(RestartGrowth(threshold, boundaryMode), threshold);
     Boundary2DResult located = LocatedOutline(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the
@@ -251,7 +251,7 @@ Boundary2DResult DatamatrixDetector::LocatedOutline(Boundary2DResult grown, int 
     // whose location and grid read (and later second look) then cost more than the
     // growth itself. Such a growth is located only where it can be what it is for: an
     // outline closed by the frame's edge, or one with the L of a Data Matrix.
-    if (across_.applied && grown.found == 1 && !ClosedByFrameEdge(grown.quad, container->image) &&
+    if (container->across.applied && grown.found == 1 && !ClosedByFrameEdge(grown.quad, container->image) &&
         !ShowsSolidL(grown.quad, container->image, threshold, grown.polarity)) {
         grown.found = 0;
         return grown;
@@ -355,7 +355,7 @@ Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMo
     VXPoint centre;
     float side = 0.0f;
     if (!Strongest2DEvidence(c->image, square, threshold, kMaxCells, &centre, &side)) return none;
-    return GrowFrom(centre, side, threshold, polarity, &across_);
+    return GrowFrom(centre, side, threshold, polarity, &c->across);
 }
 
 Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int threshold, int polarity,

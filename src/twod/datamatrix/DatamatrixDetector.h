@@ -25,7 +25,7 @@ public:
     // VXGrowthAcrossData); without, AcrossDataDiffers() tells afterwards whether that
     // would have grown them otherwise.
     Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false);
-    bool AcrossDataDiffers() const { return across_.differs; }
+    bool AcrossDataDiffers() const { return container->across.differs; }
     // The growth once more when its start square already holds the symbol, so that no
     // side of it can move: from a small square around the part of the start square
     // that looks most like a matrix symbol. `found` 0 when that is not the case or
@@ -95,6 +95,4 @@ private:
     VXGridCountMemo gridCounts_;
     // The sides of the square grown last in this attempt: its thresholds often grow it again.
     VXBoundarySides boundarySides_;
-    // How the growths of the last detection took the symbol's data.
-    VXGrowthAcrossData across_;
 };
