@@ -13,6 +13,7 @@
 #include "core/VXLineFit.h"
 #include "core/VXPi.h"
 #include "pdf417/VXLineShortcuts.h"
+#include "pdf417/VXLinesGreyPair.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -96,17 +97,11 @@ public:
 
     float At(float x, float y) const {
         if (!(x >= 1.0f && x <= maxX_ && y >= 1.0f && y <= maxY_)) return 0.0f;
-        const int c0 = static_cast<int>(x);
-        const int r0 = static_cast<int>(y);
-        const float fx = x - static_cast<float>(c0);
-        const float fy = y - static_cast<float>(r0);
-        const uint8_t* row = data_ + static_cast<size_t>(r0) * width_ + static_cast<size_t>(c0);
-        const float p00 = row[0], p10 = row[1];
-        const float p01 = row[width_], p11 = row[width_ + 1];
-        const float top = p00 + (p10 - p00) * fx;
-        const float bottom = p01 + (p11 - p01) * fx;
-        return top + (bottom - top) * fy;
+        return VXLinesGreyAt(data_, width_, x, y);
     }
+
+    const uint8_t* Data() const { return data_; }
+    size_t Width() const { return width_; }
 
 private:
     const uint8_t* data_;
@@ -133,7 +128,10 @@ public:
           magnitudeData_(magnitudes->data),
           width_(magnitudes->width),
           height_(magnitudes->height),
-          found_(found) {
+          found_(found),
+          sidesExact_(width_ <= kMaxExactSide && height_ <= kMaxExactSide),
+          sideMaxX_(static_cast<float>(width_ - kBorder - 1)),
+          sideMaxY_(static_cast<float>(height_ - kBorder - 1)) {
         pixels_.reserve(kMaxTracePixels);
     }
 
@@ -143,6 +141,22 @@ public:
     bool Trace(VXPoint seed, int bin, VXPoint step, VXPoint across, float magnitude) {
         pixels_.clear();
         weights_ = BinWeights().row[bin];
+        // A step's point (x, y) lies in [kBorder, width - kBorder) x [kBorder, height -
+        // kBorder) (TraceOneWay ends the way before it leaves them). With across no longer
+        // than a pixel on either axis, x - across.x and x + across.x are at least
+        // kBorder - 1 and below width - kBorder + 1 before rounding, and rounding cannot
+        // pass those bounds while they are whole floats, as they are for sides up to 2^24:
+        // the pixel straight ahead and the greys on either side of it lie inside the
+        // image, a pixel in from every side, where GreySampler reads without a test.
+        // A side candidate lies a pixel further out, and so do its greys: for points up
+        // to sideMaxX_ and sideMaxY_ (kBorder + 1 pixels in from the far sides) they stay
+        // inside as well, and the lower bounds hold for every point.
+        centreInside_ = sidesExact_ && std::fabs(across.x) <= 1.0f && std::fabs(across.y) <= 1.0f;
+        // The bound on a side's score the candidate choice weighs the centre's against,
+        // before and after the first polarity is known: the same for every step.
+        const float largestSide = static_cast<float>(kMaxBinWeight) * magnitude;
+        shortcutBound_[0] = largestSide;
+        shortcutBound_[1] = static_cast<float>(largestSide * kMaxGreyStep * kSamePolarityContrast);
         if (!TraceOneWay(seed, step, across, magnitude)) return false;
         // Reversed, the pixels run from the far end of the first way through the seed.
         std::reverse(pixels_.begin(), pixels_.end());
@@ -212,8 +226,11 @@ public:
     void EndStrip() { inStrip_ = false; }
 
 private:
+    // Coordinates as plain floats: copied whole, a point written field by field would
+    // be read back before its stores have left, once per step.
     struct Candidate {
-        VXPoint point;
+        float x = 0.0f;
+        float y = 0.0f;
         float score = 0.0f;
         int polarity = -1;
     };
@@ -223,14 +240,16 @@ private:
     Candidate Best(float x, float y, VXPoint across, float magnitude, int previousPolarity) const {
         // The tests that need no greys first: position, magnitude and direction, and
         // the score before the grey step weighs it.
-        VXPoint points[3];
+        float pointX[3];
+        float pointY[3];
         float base[3];
         bool usable[3];
         auto test = [&](int k) {
             const int i = k + 1;
             usable[i] = false;
             const VXPoint c = VXMakePoint(x + static_cast<float>(k) * across.x, y + static_cast<float>(k) * across.y);
-            points[i] = c;
+            pointX[i] = c.x;
+            pointY[i] = c.y;
             const int col = static_cast<int>(static_cast<double>(c.x) + 0.5);
             const int row = static_cast<int>(static_cast<double>(c.y) + 0.5);
             if (col < 0 || row < 0 || col >= width_ || row >= height_) return;
@@ -245,11 +264,8 @@ private:
             usable[i] = true;
         };
         // The score and polarity of candidate i.
-        auto weigh = [&](int i, float& score, int& polarity) {
-            const VXPoint c = points[i];
+        auto weighGreys = [&](int i, int behind, int ahead, float& score, int& polarity) {
             score = base[i];
-            const int behind = static_cast<int>(grey_.At(c.x - across.x, c.y - across.y));
-            const int ahead = static_cast<int>(grey_.At(c.x + across.x, c.y + across.y));
             polarity = behind > ahead ? 1 : 0;
             // Along one edge the grey step keeps its sign; a stronger step counts more.
             if (previousPolarity == polarity) {
@@ -258,10 +274,45 @@ private:
                 score = 0.0f;
             }
         };
+        auto weigh = [&](int i, float& score, int& polarity) {
+            const VXPoint c = VXMakePoint(pointX[i], pointY[i]);
+            if (centreInside_ && x <= sideMaxX_ && y <= sideMaxY_) {
+                // A side candidate of a point this far in has its greys inside the
+                // image as well (see Trace).
+                float b = 0.0f, a = 0.0f;
+                VXLinesGreyPair(grey_.Data(), grey_.Width(), c.x, c.y, across.x, across.y, b, a);
+                weighGreys(i, static_cast<int>(b), static_cast<int>(a), score, polarity);
+                return;
+            }
+            const int behind = static_cast<int>(grey_.At(c.x - across.x, c.y - across.y));
+            const int ahead = static_cast<int>(grey_.At(c.x + across.x, c.y + across.y));
+            weighGreys(i, behind, ahead, score, polarity);
+        };
         float centreScore = 0.0f;
         int centrePolarity = -1;
-        test(0);
-        if (usable[1]) weigh(1, centreScore, centrePolarity);
+        if (centreInside_) {
+            // The candidate straight ahead is (x, y) itself, a zero across added to
+            // positive coordinates, and it and its two greys lie inside the image (see
+            // Trace): neither its pixel nor its greys need a bounds test.
+            pointX[1] = x;
+            pointY[1] = y;
+            usable[1] = false;
+            const size_t at = static_cast<size_t>(static_cast<int>(static_cast<double>(y) + 0.5)) * static_cast<size_t>(width_) +
+                              static_cast<size_t>(static_cast<int>(static_cast<double>(x) + 0.5));
+            const int weight = magnitudeData_[at] < kMinMagnitude ? 0 : weights_[angleData_[at]];
+            if (weight != 0) {
+                float score = static_cast<float>(weight) * magnitude;
+                score *= kCentreBonus;
+                base[1] = score;
+                usable[1] = true;
+                float behind = 0.0f, ahead = 0.0f;
+                VXLinesGreyPair(grey_.Data(), grey_.Width(), x, y, across.x, across.y, behind, ahead);
+                weighGreys(1, static_cast<int>(behind), static_cast<int>(ahead), centreScore, centrePolarity);
+            }
+        } else {
+            test(0);
+            if (usable[1]) weigh(1, centreScore, centrePolarity);
+        }
         // A side candidate scores at most what the strongest grey step (greys lie in
         // 0 .. 255) would give it, rounded as its score is: one whose bound stays
         // below the centre's score cannot win, and its greys are not read.
@@ -274,8 +325,9 @@ private:
         // The bound of a side of the largest weight, which no side's exceeds (for a
         // magnitude above 0): below the centre's score, neither side can win, and
         // neither is looked at.
-        if (usable[1] && magnitude > 0.0f && bound(static_cast<float>(kMaxBinWeight) * magnitude) < centreScore) {
-            best.point = points[1];
+        if (usable[1] && magnitude > 0.0f && shortcutBound_[previousPolarity == -1 ? 0 : 1] < centreScore) {
+            best.x = pointX[1];
+            best.y = pointY[1];
             best.score = centreScore;
             best.polarity = centrePolarity;
             return best;
@@ -291,7 +343,8 @@ private:
                 weigh(i, score, polarity);
             }
             if (score > best.score) {
-                best.point = points[i];
+                best.x = pointX[i];
+                best.y = pointY[i];
                 best.score = score;
                 best.polarity = polarity;
             }
@@ -355,41 +408,47 @@ private:
     bool TraceOneWay(VXPoint seed, VXPoint step, VXPoint across, float magnitude) {
         const float maxX = TraceLimit(gray_->width, VXFrameWidth(*gray_));
         const float maxY = TraceLimit(gray_->height, VXFrameHeight(*gray_));
-        VXPoint pos = seed;
+        float posX = seed.x;
+        float posY = seed.y;
         int previousPolarity = -1;
         int misses = 0;
         for (;;) {
-            const float x = pos.x + step.x;
-            if (x < kBorder || x >= maxX) return true;
-            const float y = pos.y + step.y;
-            if (y < kBorder || y >= maxY) return true;
+            // Written to end the way on a coordinate that is not a number as well.
+            const float x = posX + step.x;
+            if (!(x >= kBorder && x < maxX)) return true;
+            const float y = posY + step.y;
+            if (!(y >= kBorder && y < maxY)) return true;
 
             const Candidate winner = Best(x, y, across, magnitude, previousPolarity);
             if (winner.polarity < 0) {
                 if (misses == 1) return true;
                 misses = 1;
-                pos = VXMakePoint(x, y);
+                posX = x;
+                posY = y;
                 continue;
             }
             if (pixels_.empty() && SeedOnFoundLine(seed, winner.polarity)) return false;
             if (!pixels_.empty() && winner.polarity != pixels_.back().polarity) {
                 if (misses == 1) return true;
                 misses = 1;
-                pos = VXMakePoint(x, y);
+                posX = x;
+                posY = y;
                 previousPolarity = winner.polarity;
                 continue;
             }
             if (pixels_.size() >= kMaxTracePixels) return true;
-            VXMagnitudeLinePixel px;
+            // Written in place, field by field: the seed's weight and validity with the
+            // winner's coordinates, score and polarity.
+            VXMagnitudeLinePixel& px = pixels_.emplace_back();
             px.point = seed;
-            px.point.x = winner.point.x;
-            px.point.y = winner.point.y;
+            px.point.x = winner.x;
+            px.point.y = winner.y;
             px.score = winner.score;
             px.polarity = winner.polarity;
-            pixels_.push_back(px);
             misses = 0;
             previousPolarity = winner.polarity;
-            pos = winner.point;
+            posX = winner.x;
+            posY = winner.y;
         }
     }
 
@@ -402,6 +461,13 @@ private:
     const uint8_t* weights_ = nullptr;  // the weights of the traced edge's bin
     const std::vector<VXMagnitudeLine>& found_;
     std::vector<VXMagnitudeLinePixel> pixels_;
+    // Image sides up to which every whole number of pixels is a float.
+    static constexpr int kMaxExactSide = 1 << 24;
+    bool sidesExact_;
+    bool centreInside_ = false;  // for the edge traced: see Trace
+    float sideMaxX_;              // the last points whose side candidates' greys are inside
+    float sideMaxY_;
+    float shortcutBound_[2] = {};  // before and after the first polarity; see Trace
 
     struct Stretch {
         double first;

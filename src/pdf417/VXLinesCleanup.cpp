@@ -2,10 +2,12 @@
 // near-copies dropped, and only the lines of the dominant length keep a score.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 #include "core/VXGeometry.h"
 #include "pdf417/VXLineShortcuts.h"
+#include "pdf417/VXLinesDirectionMatch.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -76,6 +78,17 @@ std::vector<float> FoldedAngles(const std::vector<VXMagnitudeLine>& lines) {
     return folded;
 }
 
+// Every line's weight, kept beside the folded directions for the pairwise loops'
+// first test (VXLinesDirectionMatch), which reads them four at a time.
+std::vector<float> Weights(const std::vector<VXMagnitudeLine>& lines) {
+    std::vector<float> weights(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) weights[k] = lines[k].weight;
+    return weights;
+}
+
+// Words of the bit set VXLinesDirectionMatch fills for n lines.
+size_t MatchWords(size_t n) { return (n + 63) / 64; }
+
 // One pass of joining at scale D: i absorbs j when both lie on one line.
 void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const double angleTolerance = 0.02 * D;
@@ -83,15 +96,22 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const float minExtension = 10.0f * D;
     if (work.size() < 2) return;  // no pair to join
     std::vector<float> folded = FoldedAngles(work);
+    std::vector<float> weights = Weights(work);
+    std::vector<uint64_t> match(MatchWords(work.size()));
     LineForms forms(work);
     const size_t n = work.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = work[ii];
         // A line without weight is passed over by every pair below.
         if (i.weight == 0.0f) continue;
-        for (size_t jj = 0; jj < n; ++jj) {
+        // The pairs that fail the weight or the direction test go on to the next j
+        // unmeasured: they are found for all j at once, and again for the j left
+        // whenever i is measured anew (weights and directions change only there).
+        VXLinesDirectionMatch(folded.data(), weights.data(), 0, n, folded[ii], angleTolerance, match.data());
+        for (size_t jj = VXLinesNextMatch(match.data(), 0, n); jj < n; jj = VXLinesNextMatch(match.data(), jj + 1, n)) {
+            if (ii == jj) continue;
             VXMagnitudeLine& j = work[jj];
-            if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
+            if (i.weight == 0.0f || j.weight == 0.0f) continue;
             const float a = VXFoldedAnglesDifferencePi(folded[ii], folded[jj]);
             if (!(a < angleTolerance)) continue;
             float p = 0.0f;
@@ -130,6 +150,9 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
             Remeasure(i);
             folded[ii] = VXFoldAnglePi(i.angle);
             forms.Moved(ii);
+            weights[ii] = i.weight;
+            weights[jj] = j.weight;
+            VXLinesDirectionMatch(folded.data(), weights.data(), jj + 1, n, folded[ii], angleTolerance, match.data());
         }
     }
 }
@@ -157,22 +180,34 @@ std::vector<VXMagnitudeLine> VXMergeSimilarLines(std::vector<VXMagnitudeLine>& l
 
 std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine>& lines, int) {
     if (lines.size() < 2) return Weighted(lines);  // no pair to compare
+    constexpr double kAngleTolerance = 0.1;
     const std::vector<float> folded = FoldedAngles(lines);
+    std::vector<float> weights = Weights(lines);
+    std::vector<uint64_t> match(MatchWords(lines.size()));
     LineForms forms(lines);
     const size_t n = lines.size();
     for (size_t ii = 0; ii < n; ++ii) {
         VXMagnitudeLine& i = lines[ii];
-        for (size_t jj = 0; jj < n; ++jj) {
+        // Without weight, i is passed over by every pair.
+        if (i.weight == 0.0f) continue;
+        // Pairs failing the weight or the direction test, found for all j at once;
+        // only the j dropped below loses its weight while i is looked at.
+        VXLinesDirectionMatch(folded.data(), weights.data(), 0, n, folded[ii], kAngleTolerance, match.data());
+        for (size_t jj = VXLinesNextMatch(match.data(), 0, n); jj < n; jj = VXLinesNextMatch(match.data(), jj + 1, n)) {
+            if (ii == jj) continue;
             VXMagnitudeLine& j = lines[jj];
-            if (ii == jj || i.weight == 0.0f || j.weight == 0.0f) continue;
-            if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded[ii], folded[jj])) < 0.1)) continue;
+            if (i.weight == 0.0f || j.weight == 0.0f) continue;
+            if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded[ii], folded[jj])) < kAngleTolerance)) continue;
             float p = 0.0f;
             if (!WithinProximity(forms[ii], forms[jj], 5.0, p)) continue;
             if (!(VXLineSegmentsDistance(i.start, i.end, j.start, j.end) <= 0.0f)) continue;
-            if (j.weight <= i.weight)
+            if (j.weight <= i.weight) {
                 j.weight = 0.0f;
-            else
+                weights[jj] = 0.0f;
+            } else {
                 i.weight = 0.0f;
+                weights[ii] = 0.0f;
+            }
         }
     }
     return Weighted(lines);
