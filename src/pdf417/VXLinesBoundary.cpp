@@ -53,10 +53,13 @@ bool RemoveOutliers(const std::vector<VXMagnitudeLine>& lines, bool startSide, V
     if (points.size() < kMinLines) return false;
     const size_t keep = points.size() / 2;
     for (;;) {
+        // Every point is measured against one line: its distance terms are worked out
+        // once per fit (the measure's own values, bit for bit).
+        const VXLineDistanceTerms terms = VXLineDistanceTerms::Of(side.start, side.end);
         size_t worst = 0;
-        float worstDistance = VXPointDistanceFromLine(points[0], side.start, side.end);
+        float worstDistance = terms.From(points[0]);
         for (size_t k = 1; k < points.size(); ++k) {
-            const float d = VXPointDistanceFromLine(points[k], side.start, side.end);
+            const float d = terms.From(points[k]);
             if (d > worstDistance) {
                 worstDistance = d;
                 worst = k;

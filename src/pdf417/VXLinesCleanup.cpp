@@ -7,7 +7,7 @@
 
 #include "core/VXGeometry.h"
 #include "pdf417/VXLineShortcuts.h"
-#include "pdf417/VXLinesDirectionMatch.h"
+#include "pdf417/VXLinesPairMatch.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -78,15 +78,16 @@ std::vector<float> FoldedAngles(const std::vector<VXMagnitudeLine>& lines) {
     return folded;
 }
 
-// Every line's weight, kept beside the folded directions for the pairwise loops'
-// first test (VXLinesDirectionMatch), which reads them four at a time.
-std::vector<float> Weights(const std::vector<VXMagnitudeLine>& lines) {
-    std::vector<float> weights(lines.size());
-    for (size_t k = 0; k < lines.size(); ++k) weights[k] = lines[k].weight;
-    return weights;
+// The columns the pairwise loops' first tests read (VXLinesPairMatch), one entry per
+// line, from the lines' folded directions.
+VXLinesPairColumns PairColumns(const std::vector<VXMagnitudeLine>& lines, const std::vector<float>& folded) {
+    VXLinesPairColumns columns(lines.size());
+    for (size_t k = 0; k < lines.size(); ++k)
+        columns.Set(k, folded[k], lines[k].weight, VXLineDistanceTerms::Of(lines[k].start, lines[k].end));
+    return columns;
 }
 
-// Words of the bit set VXLinesDirectionMatch fills for n lines.
+// Words of the bit set VXLinesPairMatch fills for n lines.
 size_t MatchWords(size_t n) { return (n + 63) / 64; }
 
 // One pass of joining at scale D: i absorbs j when both lie on one line.
@@ -96,7 +97,7 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
     const float minExtension = 10.0f * D;
     if (work.size() < 2) return;  // no pair to join
     std::vector<float> folded = FoldedAngles(work);
-    std::vector<float> weights = Weights(work);
+    VXLinesPairColumns columns = PairColumns(work, folded);
     std::vector<uint64_t> match(MatchWords(work.size()));
     LineForms forms(work);
     const size_t n = work.size();
@@ -104,10 +105,11 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
         VXMagnitudeLine& i = work[ii];
         // A line without weight is passed over by every pair below.
         if (i.weight == 0.0f) continue;
-        // The pairs that fail the weight or the direction test go on to the next j
-        // unmeasured: they are found for all j at once, and again for the j left
-        // whenever i is measured anew (weights and directions change only there).
-        VXLinesDirectionMatch(folded.data(), weights.data(), 0, n, folded[ii], angleTolerance, match.data());
+        // The pairs that fail the weight, direction or first distance test go on to the
+        // next j unmeasured: they are found for all j at once, and again for the j left
+        // whenever i is measured anew (only i's measures and weights change).
+        VXLinesPairMatch(columns, 0, n, folded[ii], angleTolerance, forms[ii].middle, proximityTolerance,
+                         match.data());
         for (size_t jj = VXLinesNextMatch(match.data(), 0, n); jj < n; jj = VXLinesNextMatch(match.data(), jj + 1, n)) {
             if (ii == jj) continue;
             VXMagnitudeLine& j = work[jj];
@@ -150,9 +152,10 @@ void MergePass(std::vector<VXMagnitudeLine>& work, int D) {
             Remeasure(i);
             folded[ii] = VXFoldAnglePi(i.angle);
             forms.Moved(ii);
-            weights[ii] = i.weight;
-            weights[jj] = j.weight;
-            VXLinesDirectionMatch(folded.data(), weights.data(), jj + 1, n, folded[ii], angleTolerance, match.data());
+            columns.Set(ii, folded[ii], i.weight, VXLineDistanceTerms::Of(i.start, i.end));
+            columns.weight[jj] = j.weight;
+            VXLinesPairMatch(columns, jj + 1, n, folded[ii], angleTolerance, forms[ii].middle, proximityTolerance,
+                             match.data());
         }
     }
 }
@@ -181,8 +184,9 @@ std::vector<VXMagnitudeLine> VXMergeSimilarLines(std::vector<VXMagnitudeLine>& l
 std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine>& lines, int) {
     if (lines.size() < 2) return Weighted(lines);  // no pair to compare
     constexpr double kAngleTolerance = 0.1;
+    constexpr double kProximityTolerance = 5.0;
     const std::vector<float> folded = FoldedAngles(lines);
-    std::vector<float> weights = Weights(lines);
+    VXLinesPairColumns columns = PairColumns(lines, folded);
     std::vector<uint64_t> match(MatchWords(lines.size()));
     LineForms forms(lines);
     const size_t n = lines.size();
@@ -190,23 +194,24 @@ std::vector<VXMagnitudeLine> VXRemoveLinesDuplicates(std::vector<VXMagnitudeLine
         VXMagnitudeLine& i = lines[ii];
         // Without weight, i is passed over by every pair.
         if (i.weight == 0.0f) continue;
-        // Pairs failing the weight or the direction test, found for all j at once;
-        // only the j dropped below loses its weight while i is looked at.
-        VXLinesDirectionMatch(folded.data(), weights.data(), 0, n, folded[ii], kAngleTolerance, match.data());
+        // Pairs failing the weight, direction or first distance test, found for all j
+        // at once; only the j dropped below loses its weight while i is looked at.
+        VXLinesPairMatch(columns, 0, n, folded[ii], kAngleTolerance, forms[ii].middle, kProximityTolerance,
+                         match.data());
         for (size_t jj = VXLinesNextMatch(match.data(), 0, n); jj < n; jj = VXLinesNextMatch(match.data(), jj + 1, n)) {
             if (ii == jj) continue;
             VXMagnitudeLine& j = lines[jj];
             if (i.weight == 0.0f || j.weight == 0.0f) continue;
             if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded[ii], folded[jj])) < kAngleTolerance)) continue;
             float p = 0.0f;
-            if (!WithinProximity(forms[ii], forms[jj], 5.0, p)) continue;
+            if (!WithinProximity(forms[ii], forms[jj], kProximityTolerance, p)) continue;
             if (!(VXLineSegmentsDistance(i.start, i.end, j.start, j.end) <= 0.0f)) continue;
             if (j.weight <= i.weight) {
                 j.weight = 0.0f;
-                weights[jj] = 0.0f;
+                columns.weight[jj] = 0.0f;
             } else {
                 i.weight = 0.0f;
-                weights[ii] = 0.0f;
+                columns.weight[ii] = 0.0f;
             }
         }
     }

@@ -5,6 +5,7 @@
 // extrapolated at each end for the start and stop patterns.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/VXGeometry.h"
 #include "pdf417/VXPDFLines.h"
@@ -34,6 +35,40 @@ VXPoint Direction(const VXLine& line) {
     return VXMakePoint(std::cos(a), std::sin(a));
 }
 
+// The spacing and the weight product of every line with each of the kMaxSkip lines
+// after it, for the steps of every run: the thirty runs followed from the first lines
+// measure the same neighbours over and over. Both measures are symmetric to the bit
+// (a distance squares differences that only change sign; the product of two floats is
+// exact in double), so an entry serves the steps backward as well.
+class Neighbours {
+public:
+    explicit Neighbours(const std::vector<VXMagnitudeLine>& lines) {
+        const size_t n = lines.size();
+        distance_.resize(n * kMaxSkip);
+        strength_.resize(n * kMaxSkip);
+        for (size_t k = 0; k < n; ++k) {
+            for (size_t s = 1; s <= static_cast<size_t>(kMaxSkip) && k + s < n; ++s) {
+                distance_[k * kMaxSkip + s - 1] = VXDistanceBetweenTwoPoints(lines[k + s].start, lines[k].start);
+                strength_[k * kMaxSkip + s - 1] =
+                    std::sqrt(static_cast<double>(lines[k].weight) * lines[k + s].weight);
+            }
+        }
+    }
+
+    // Of lines a and b, at most kMaxSkip apart.
+    float Distance(int a, int b) const { return distance_[Entry(a, b)]; }
+    double Strength(int a, int b) const { return strength_[Entry(a, b)]; }
+
+private:
+    static size_t Entry(int a, int b) {
+        const int low = std::min(a, b);
+        return static_cast<size_t>(low) * kMaxSkip + static_cast<size_t>(std::max(a, b) - low - 1);
+    }
+
+    std::vector<float> distance_;
+    std::vector<double> strength_;
+};
+
 struct Run {
     std::vector<int> entries;  // line indices across the symbol; -1 where no line supplies the edge
     double value = 0.0;
@@ -42,7 +77,7 @@ struct Run {
 // Follows a run from its first two lines i and j: forward from j, then backward
 // from i, each step taking the line (up to five further) and the number of columns
 // crossed (up to six) that best match the spacing expected from the last steps.
-Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
+Run FollowRun(const std::vector<VXMagnitudeLine>& lines, const Neighbours& neighbours, int i, int j) {
     const int n = static_cast<int>(lines.size());
     Run run;
     run.entries = {i, j};
@@ -65,8 +100,8 @@ Run FollowRun(const std::vector<VXMagnitudeLine>& lines, int i, int j) {
             for (int step = 1; step <= kMaxSkip; ++step) {
                 const int c = current + dir * step;
                 if (c < 0 || c >= n) break;
-                distance[step] = VXDistanceBetweenTwoPoints(lines[c].start, lines[current].start);
-                strength[step] = std::sqrt(static_cast<double>(lines[current].weight) * lines[c].weight);
+                distance[step] = neighbours.Distance(c, current);
+                strength[step] = neighbours.Strength(c, current);
                 candidates = step;
             }
             // Past the last line the run ends: the expected spacings are not needed.
@@ -170,9 +205,10 @@ void VXOrderLinesMicro(std::vector<VXMagnitudeLine>& lines, VXLinesBoundary& bou
         line.weight /= 1.0f + std::fabs((line.startPosition - (p0 + pl) / 2.0f) / (pl - p0));
 
     Run best;
+    const Neighbours neighbours(lines);
     for (int i = 0; i < std::min(n, kFirstLines); ++i) {
         for (int j = i + 1; j <= i + kMaxSkip && j < n; ++j) {
-            Run run = FollowRun(lines, i, j);
+            Run run = FollowRun(lines, neighbours, i, j);
             if (run.value > best.value) best = std::move(run);
         }
     }

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "LineFixtures.h"
+#include "core/VXGeometry.h"
 #include "pdf417/VXPDFLines.h"
 
 namespace {
@@ -115,6 +119,32 @@ TEST(OrderLinesMicro, WithoutARegularRunTheLinesAreOnlySorted) {
         for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].start.x, sorted[k]) << r.name << " " << k;
         EXPECT_EQ(band.startBoundary.start.x, 0.0f) << r.name;
         EXPECT_EQ(band.endBoundary.end.x, 300.0f) << r.name;
+    }
+}
+
+// The ordering measures each pair of neighbouring lines once and reads the measure
+// for steps in both directions: the spacing and the weight product must come out the
+// same to the bit whichever line comes first.
+TEST(OrderLinesMicro, NeighbourMeasuresAreTheSameEitherWay) {
+    auto bits = [](auto v) {
+        uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof v);
+        return b;
+    };
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> coordinate(-5000.0f, 5000.0f);
+    std::uniform_real_distribution<float> weight(0.0f, 2.0f);
+    const float big = std::numeric_limits<float>::max();
+    std::vector<std::pair<VXPoint, VXPoint>> pairs = {{VXMakePoint(0.0f, 0.0f), VXMakePoint(0.0f, 0.0f)},
+                                                      {VXMakePoint(-big, big), VXMakePoint(big, -big)},
+                                                      {VXMakePoint(1e-30f, 0.0f), VXMakePoint(0.0f, 1e-30f)}};
+    for (int k = 0; k < 2000; ++k)
+        pairs.push_back({VXMakePoint(coordinate(rng), coordinate(rng)), VXMakePoint(coordinate(rng), coordinate(rng))});
+    for (const auto& [a, b] : pairs) {
+        ASSERT_EQ(bits(VXDistanceBetweenTwoPoints(a, b)), bits(VXDistanceBetweenTwoPoints(b, a)))
+            << a.x << "," << a.y << " " << b.x << "," << b.y;
+        const float wa = weight(rng) / (1.0f + weight(rng)), wb = weight(rng) * 1e10f;
+        ASSERT_EQ(bits(std::sqrt(static_cast<double>(wa) * wb)), bits(std::sqrt(static_cast<double>(wb) * wa)));
     }
 }
 
