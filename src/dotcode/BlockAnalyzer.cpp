@@ -8,6 +8,131 @@
 #include "core/VXArrayUtils.h"
 #include "core/VXGeometry.h"
 
+#include "core/VXHighwayTargets.h"
+#include "core/VXVectorTargets.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "dotcode/BlockAnalyzer.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+// The passes of VXCountGreys over a block's rows: K thresholds (each 1..255) counted at
+// once, with the grey range when Range.
+using CountPass = void (*)(const uint8_t* const*, int, int, int, int, const int*, long long*, int&, int&);
+#ifndef VEXILON_DOTS_COUNT_PASSES
+#define VEXILON_DOTS_COUNT_PASSES
+constexpr int kThresholdsPerPass = 4;
+struct CountPasses {
+    CountPass pass[2][kThresholdsPerPass + 1];  // [with the range][thresholds]
+};
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace vexilon_dots {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET != HWY_SCALAR
+// A pixel is below t when it is at most t - 1, the lesser of itself and t - 1: each
+// vector adds one to the byte of every such pixel, and the bytes are summed before any
+// can pass 255. The pixels after a row's last whole vector are counted one by one.
+template <int K, bool Range>
+void CountPassOf(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds,
+                 long long* below, int& least, int& greatest) {
+    const hn::ScalableTag<uint8_t> d;
+    const hn::Repartition<uint64_t, decltype(d)> d64;
+    using V = hn::Vec<decltype(d)>;
+    const int lanes = static_cast<int>(hn::Lanes(d));
+    V top[K + 1], acc[K + 1];
+    for (int k = 0; k < K; ++k) {
+        top[k] = hn::Set(d, static_cast<uint8_t>(thresholds[k] - 1));
+        acc[k] = hn::Zero(d);
+    }
+    V lo = hn::Set(d, uint8_t{0xFF}), hi = hn::Zero(d);
+    int pending = 0;  // vectors added since the bytes were last summed
+    const auto sum = [&] {
+        for (int k = 0; k < K; ++k) {
+            below[k] += static_cast<long long>(hn::GetLane(hn::SumOfLanes(d64, hn::SumsOf8(acc[k]))));
+            acc[k] = hn::Zero(d);
+        }
+        pending = 0;
+    };
+    const int vectors = (x1 - x0 + 1) / lanes;
+    const int tail = x0 + lanes * vectors;
+    for (int y = y0; y <= y1; ++y) {
+        const uint8_t* row = rows[y] + x0;
+        for (int i = 0; i < vectors;) {
+            if (pending == 255) sum();
+            const int n = std::min(vectors - i, 255 - pending);
+            for (const int end = i + n; i < end; ++i) {
+                const V v = hn::LoadU(d, row + lanes * i);
+                for (int k = 0; k < K; ++k) acc[k] = hn::Sub(acc[k], hn::VecFromMask(d, hn::Eq(hn::Min(v, top[k]), v)));
+                if (Range) {
+                    lo = hn::Min(lo, v);
+                    hi = hn::Max(hi, v);
+                }
+            }
+            pending += n;
+        }
+        for (int x = tail; x <= x1; ++x) {
+            const int v = rows[y][x];
+            for (int k = 0; k < K; ++k) below[k] += v < thresholds[k] ? 1 : 0;
+            if (Range) {
+                least = std::min(least, v);
+                greatest = std::max(greatest, v);
+            }
+        }
+    }
+    sum();
+    if (Range && vectors > 0) {
+        HWY_ALIGN uint8_t l[hn::MaxLanes(d)], h[hn::MaxLanes(d)];
+        hn::Store(lo, d, l);
+        hn::Store(hi, d, h);
+        for (int k = 0; k < lanes; ++k) {
+            least = std::min(least, static_cast<int>(l[k]));
+            greatest = std::max(greatest, static_cast<int>(h[k]));
+        }
+    }
+}
+
+// Unused where the dispatcher never picks the target (the x86 baseline, for which the
+// scalar reference stands in).
+[[maybe_unused]] const CountPasses kCountPasses = {
+    {{CountPassOf<0, false>, CountPassOf<1, false>, CountPassOf<2, false>, CountPassOf<3, false>,
+      CountPassOf<4, false>},
+     {CountPassOf<0, true>, CountPassOf<1, true>, CountPassOf<2, true>, CountPassOf<3, true>, CountPassOf<4, true>}}};
+#endif
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vexilon_dots
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace {
+
+// The count passes of the active vector target; none for the scalar form.
+const CountPasses* ActiveCountPasses() {
+    switch (VXActiveVectorTarget()) {
+#if !defined(VEXILON_SCALAR_PIXELS)
+#if HWY_TARGETS & HWY_AVX3
+        case VXVectorTarget::AVX512: return &vexilon_dots::N_AVX3::kCountPasses;
+#endif
+#if HWY_TARGETS & HWY_AVX2
+        case VXVectorTarget::AVX2: return &vexilon_dots::N_AVX2::kCountPasses;
+#endif
+#if HWY_TARGETS & HWY_SSE4
+        case VXVectorTarget::SSE4: return &vexilon_dots::N_SSE4::kCountPasses;
+#endif
+#if HWY_TARGETS & HWY_NEON
+        case VXVectorTarget::NEON: return &vexilon_dots::N_NEON::kCountPasses;
+#endif
+#endif
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
 namespace {
 
 constexpr int kThresholdStep = 12;
@@ -77,6 +202,7 @@ float PeakDotSize(const std::vector<VXDot>& found, int kind) {
 // lo..hi: t0, then 12, 24 and 36 levels above and below it while inside the range.
 struct Candidates {
     std::array<int, 1 + 2 * kMaxThresholdSteps> values{};
+    std::array<long long, 1 + 2 * kMaxThresholdSteps> dark{};  // the block's pixels below each, once counted
     size_t count = 0;
     void Add(int t) { values[count++] = t; }
     bool Holds(int t) const { return std::find(values.begin(), values.begin() + count, t) != values.begin() + count; }
@@ -93,6 +219,55 @@ Candidates CandidateThresholds(int t0, int lo, int hi) {
 }
 
 }  // namespace
+
+VXGreyCounts VXCountGreysScalar(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds,
+                                int count, bool range) {
+    VXGreyCounts c;
+    count = std::clamp(count, 0, VXGreyCounts::kMaxThresholds);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const int v = rows[y][x];
+            for (int k = 0; k < count; ++k) c.below[k] += v < thresholds[k] ? 1 : 0;
+            if (range) {
+                c.least = std::min(c.least, v);
+                c.greatest = std::max(c.greatest, v);
+            }
+        }
+    return c;
+}
+
+VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds, int count,
+                          bool range) {
+    const CountPasses* passes = ActiveCountPasses();
+    if (passes == nullptr) return VXCountGreysScalar(rows, x0, y0, x1, y1, thresholds, count, range);
+    VXGreyCounts c;
+    count = std::clamp(count, 0, VXGreyCounts::kMaxThresholds);
+    if (x1 < x0 || y1 < y0) return c;
+    // Thresholds of 0 or less have no pixel below them, those of 256 or more all: only
+    // the others are counted.
+    const long long pixels = (static_cast<long long>(x1) - x0 + 1) * (static_cast<long long>(y1) - y0 + 1);
+    int split[VXGreyCounts::kMaxThresholds], slot[VXGreyCounts::kMaxThresholds];
+    int n = 0;
+    for (int k = 0; k < count; ++k) {
+        const int t = thresholds[k];
+        if (t <= 0 || t >= 256) {
+            c.below[k] = t <= 0 ? 0 : pixels;
+            continue;
+        }
+        split[n] = t;
+        slot[n++] = k;
+    }
+    long long counted[VXGreyCounts::kMaxThresholds] = {};
+    bool rangeLeft = range;
+    for (int i = 0; i < n || rangeLeft; i += kThresholdsPerPass) {
+        const int m = std::min(kThresholdsPerPass, std::max(n - i, 0));
+        passes->pass[rangeLeft ? 1 : 0][m](rows, x0, y0, x1, y1, split + std::min(i, n), counted + std::min(i, n),
+                                           c.least, c.greatest);
+        rangeLeft = false;
+    }
+    for (int i = 0; i < n; ++i) c.below[slot[i]] = counted[i];
+    return c;
+}
 
 void BlockAnalyzer::GetThresholds() {
     const VXBlockThreshold t = Readable(image) ? VXBlockOtsuThreshold(image->data, image->width, image->height,
@@ -115,25 +290,10 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
     const int cx1 = std::min(FrameRight(*this), image->width - 1);
     const int cy1 = std::min(FrameBottom(*this), image->height - 1);
-    std::array<long long, 257> below{};  // below[t]: pixels darker than t
-    // Neighbouring pixels count into separate copies of the histogram, so that runs of
-    // one grey value do not wait on each other's stores.
-    std::array<std::array<uint32_t, 256>, 4> grey{};
-    for (int y = cy0; y <= cy1; ++y) {
-        const uint8_t* row = image->rows[y];
-        int x = cx0;
-        for (; x + 3 <= cx1; x += 4) {
-            ++grey[0][row[x]];
-            ++grey[1][row[x + 1]];
-            ++grey[2][row[x + 2]];
-            ++grey[3][row[x + 3]];
-        }
-        for (; x <= cx1; ++x) ++grey[0][row[x]];
-    }
-    for (int v = 0; v < 256; ++v)
-        below[v + 1] = static_cast<long long>(grey[0][v]) + grey[1][v] + grey[2][v] + grey[3][v];
-    for (int t = 1; t <= 256; ++t) below[t] += below[t - 1];
-    const long long onFrame = below[256];
+    // The rows of the image as the counts read them.
+    const uint8_t* const* rows = image->rows;
+    const long long onFrame =
+        cx1 >= cx0 && cy1 >= cy0 ? (static_cast<long long>(cx1) - cx0 + 1) * (static_cast<long long>(cy1) - cy0 + 1) : 0;
     if (onFrame == 0) return static_cast<int>(dots.size());
     // The block's pixels beyond the frame, when its edge bounds the dots, are the
     // background around a symbol: they count with the majority side, as the light
@@ -143,11 +303,33 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
                              onFrame;
     const long long total = onFrame + std::max(beyond, 0LL);
 
+    // The dark pixels under each candidate of a set not yet tried (`done` holds those
+    // tried), counted in one pass over the block; with `range`, the block's least and
+    // greatest grey too.
+    int least = 255, greatest = 0;
+    auto countDark = [&](Candidates& candidates, const Candidates* done, bool range) {
+        int ts[VXGreyCounts::kMaxThresholds];
+        size_t at[VXGreyCounts::kMaxThresholds];
+        int n = 0;
+        for (size_t i = 0; i < candidates.count; ++i)
+            if (done == nullptr || !done->Holds(candidates.values[i])) {
+                ts[n] = candidates.values[i];
+                at[n++] = i;
+            }
+        const VXGreyCounts counts = VXCountGreys(rows, cx0, cy0, cx1, cy1, ts, n, range);
+        for (int k = 0; k < n; ++k) candidates.dark[at[k]] = counts.below[k];
+        if (range) {
+            least = counts.least;
+            greatest = counts.greatest;
+        }
+    };
+
     float best = 0.0f;
     int bestThreshold = thresholds[1];
     std::vector<VXDot> bestDots;
     // The candidates around the mid-range of the sampled grey range first.
-    const Candidates sampled = CandidateThresholds(thresholds[1], thresholds[2], thresholds[3]);
+    Candidates sampled = CandidateThresholds(thresholds[1], thresholds[2], thresholds[3]);
+    countDark(sampled, nullptr, true);
     int rowPhase = 0;
     bool runsSeen = false;  // some scan tested a run of dot length
     // The minority share a candidate needs: from minShare up to (not including)
@@ -157,7 +339,7 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
         for (size_t i = 0; i < candidates.count; ++i) {
             const int t = candidates.values[i];
             if (done != nullptr && done->Holds(t)) continue;
-            const long long dark = below[std::clamp(t, 0, 256)];
+            const long long dark = candidates.dark[i];
             const float f = static_cast<float>(dark) / static_cast<float>(onFrame);
             const long long fewer = f <= 0.5f ? dark : onFrame - dark;
             const float minority =
@@ -182,12 +364,11 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
     // gave no dots and every sample lay on one side of the mid-range of all the block's
     // pixels, the candidates around that mid-range are tried as well.
     if (best <= 0.0f) {
-        int lo = 0, hi = 255;
-        while (lo < 255 && below[lo + 1] == 0) ++lo;
-        while (hi > 0 && below[hi] == onFrame) --hi;
+        const int lo = least, hi = greatest;
         const int mid = (lo + hi) / 2;
         const bool wholeRange = mid < thresholds[2] || mid > thresholds[3];
-        const Candidates whole = CandidateThresholds(mid, lo, hi);
+        Candidates whole = CandidateThresholds(mid, lo, hi);
+        if (wholeRange) countDark(whole, &sampled, false);
         if (wholeRange) search(whole, &sampled);
         // The row scan reads every second row. Dots about three pixels across on a
         // lattice of an even pitch can all have their centres on the rows between: the
@@ -277,3 +458,4 @@ int BlockAnalyzer::GetDots(DotsDetector& detector, DotsDetectorConfig& config, i
     std::swap(dots[0], dots[seed]);
     return static_cast<int>(dots.size());
 }
+#endif  // HWY_ONCE

@@ -2,6 +2,7 @@
 // statistics, the dots of its dominant polarity and size, and its lattice analysis.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -50,3 +51,18 @@ struct BlockAnalyzer {
     // as discs (0). Blocks of 32, 64, 96 or 128 pixels; always returns 0.
     int GetAnglesFFT(int useBlockPixels);
 };
+
+// How many pixels of the rectangle x0..x1 by y0..y1 (inclusive, inside the rows) lie
+// below each of the `count` thresholds (none below 0 or less, all below 256 or more),
+// and, with `range` and pixels to read, their least and greatest grey. The automatic
+// threshold search needs only these: a count per candidate and the block's grey range.
+struct VXGreyCounts {
+    static constexpr int kMaxThresholds = 8;
+    long long below[kMaxThresholds] = {};
+    int least = 255, greatest = 0;
+};
+VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds, int count,
+                          bool range);
+// The same pixel by pixel: the reference the vector form must match.
+VXGreyCounts VXCountGreysScalar(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds,
+                                int count, bool range);

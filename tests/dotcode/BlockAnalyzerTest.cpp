@@ -1,12 +1,14 @@
 // Choosing a block's threshold, polarity, dot size and seed dot.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dotcode/BlockAnalyzer.h"
 #include "dotcode/DotsDetector.h"
 #include "dotcode/DotImages.h"
+#include "support/VectorTargets.h"
 
 namespace {
 
@@ -180,6 +182,84 @@ TEST(BlockAnalyzer, TheDotNearestTheCentreComesFirstAndScoresAddUp) {
     float sum = 0;
     for (const VXDot& d : block.dots) sum += d.quality;
     EXPECT_FLOAT_EQ(block.dotScore, sum);
+}
+
+// The grey counts of the threshold search, sixteen pixels at a time, against the same
+// counts pixel by pixel: rectangles of every width around the vector's (rows that end
+// right after the rectangle, so that a read past it is caught), rows wide enough and
+// blocks tall enough to fill the byte counters, greys at the extremes, and thresholds
+// at and beyond both ends of the grey scale.
+TEST(BlockAnalyzer, GreyCountsMatchThePixelByPixelCounts) {
+    struct Shape {
+        int x0, width, height;
+    } shapes[] = {{0, 1, 1},  {0, 3, 5},   {2, 15, 9},   {0, 16, 16}, {1, 17, 7},   {0, 31, 3},  {3, 32, 64},
+                  {0, 33, 2}, {5, 48, 17}, {0, 63, 64},  {0, 64, 64}, {7, 64, 300}, {0, 65, 40}, {1, 80, 33},
+                  {0, 4100, 2}, {9, 4111, 1}};
+    const std::vector<int> edges = {-7, 0, 1, 2, 100, 127, 128, 129, 254, 255, 256, 257, 1000};
+    std::mt19937 random(2024);
+    std::vector<VXVectorTarget> targets = RunnableVectorTargets();
+    targets.push_back(VXVectorTarget::Scalar);
+    for (const Shape& shape : shapes)
+        for (int pattern = 0; pattern < 5; ++pattern) {
+            std::vector<std::vector<uint8_t>> pixels(static_cast<size_t>(shape.height));
+            for (std::vector<uint8_t>& row : pixels) {
+                row.resize(static_cast<size_t>(shape.x0 + shape.width));
+                for (uint8_t& v : row) {
+                    const unsigned r = random();
+                    const uint8_t extremes[] = {0, 1, 254, 255};
+                    v = pattern == 0   ? static_cast<uint8_t>(r)
+                        : pattern == 1 ? uint8_t{0}
+                        : pattern == 2 ? uint8_t{255}
+                        : pattern == 3 ? extremes[r % 4]
+                                       : static_cast<uint8_t>(120 + r % 17);
+                }
+            }
+            std::vector<const uint8_t*> rows;
+            for (const std::vector<uint8_t>& row : pixels) rows.push_back(row.data());
+            for (int count = 0; count <= VXGreyCounts::kMaxThresholds; ++count)
+                for (int trial = 0; trial < 3; ++trial) {
+                    int ts[VXGreyCounts::kMaxThresholds];
+                    for (int k = 0; k < count; ++k)
+                        ts[k] = trial == 0 ? edges[(k + count) % edges.size()]
+                                           : static_cast<int>(random() % 280) - 10;
+                    const bool range = trial != 1;
+                    const int x1 = shape.x0 + shape.width - 1, y1 = shape.height - 1;
+                    const VXGreyCounts slow = VXCountGreysScalar(rows.data(), shape.x0, 0, x1, y1, ts, count, range);
+                    for (VXVectorTarget target : targets) {
+                        VectorTargetScope scope(target);
+                        const VXGreyCounts fast = VXCountGreys(rows.data(), shape.x0, 0, x1, y1, ts, count, range);
+                        const std::string where = std::string(VXVectorTargetName(target)) + " width " +
+                                                  std::to_string(shape.width) + " height " +
+                                                  std::to_string(shape.height) + " pattern " + std::to_string(pattern) +
+                                                  " thresholds " + std::to_string(count) + " trial " +
+                                                  std::to_string(trial);
+                        for (int k = 0; k < count; ++k)
+                            ASSERT_EQ(fast.below[k], slow.below[k]) << where << " t " << ts[k];
+                        ASSERT_EQ(fast.least, slow.least) << where;
+                        ASSERT_EQ(fast.greatest, slow.greatest) << where;
+                    }
+                }
+        }
+}
+
+// The counts themselves, on a block whose greys are known: 4 x 3 pixels of 0, 10, 200
+// and 255 by column.
+TEST(BlockAnalyzer, GreyCountsOfAKnownBlock) {
+    const std::vector<uint8_t> row = {0, 10, 200, 255};
+    const uint8_t* rows[] = {row.data(), row.data(), row.data()};
+    const int ts[] = {-1, 0, 1, 11, 200, 201, 255, 256};
+    for (auto count : {VXCountGreys, VXCountGreysScalar}) {
+        const VXGreyCounts c = count(rows, 0, 0, 3, 2, ts, 8, true);
+        EXPECT_EQ(std::vector<long long>(c.below, c.below + 8), (std::vector<long long>{0, 0, 3, 6, 6, 9, 9, 12}));
+        EXPECT_EQ(c.least, 0);
+        EXPECT_EQ(c.greatest, 255);
+        // Columns 1 and 2 only; an empty rectangle counts nothing.
+        const VXGreyCounts middle = count(rows, 1, 0, 2, 2, ts, 8, true);
+        EXPECT_EQ(middle.least, 10);
+        EXPECT_EQ(middle.greatest, 200);
+        const VXGreyCounts none = count(rows, 2, 0, 1, 2, ts, 8, true);
+        EXPECT_EQ(std::vector<long long>(none.below, none.below + 8), std::vector<long long>(8, 0));
+    }
 }
 
 }  // namespace
