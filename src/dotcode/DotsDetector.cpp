@@ -12,6 +12,10 @@
 #include "core/VXPi.h"
 #include "dotcode/DotRowRuns.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The row scan keeps off the frame's edge by at most this share of its smaller side.
@@ -378,6 +382,25 @@ void DotsDetector::BlankMask(int x0, int y0, int x1, int y1) {
         }
 }
 
+void DotsDetector::ClearMask(int x0, int y0, int x1, int y1) {
+    for (int ty = y0 / kMaskTile; ty <= y1 / kMaskTile; ++ty)
+        for (int tx = x0 / kMaskTile; tx <= x1 / kMaskTile; ++tx) {
+            uint8_t& state = blankTiles[static_cast<size_t>(ty) * tilesPerRow + tx];
+            if (state == kBlankTile) continue;
+            const int left = tx * kMaskTile, top = ty * kMaskTile;
+            const int right = std::min(left + kMaskTile, mask->width) - 1;
+            const int bottom = std::min(top + kMaskTile, mask->height) - 1;
+            // A tile never touched is made blank whole, as BlankMask does; a painted one
+            // is cleared where it meets the rectangle, and blank again when it lies
+            // inside.
+            const bool whole = state == kUntouchedTile || (x0 <= left && right <= x1 && y0 <= top && bottom <= y1);
+            const int cl = whole ? left : std::max(left, x0), cr = whole ? right : std::min(right, x1);
+            const int ct = whole ? top : std::max(top, y0), cb = whole ? bottom : std::min(bottom, y1);
+            for (int y = ct; y <= cb; ++y) std::memset(mask->rows[y] + cl, 0, static_cast<size_t>(cr - cl + 1));
+            if (whole) state = kBlankTile;
+        }
+}
+
 void DotsDetector::PaintMark(double left, double top, int side) {
     if (side <= 0) return;
     const int x = static_cast<int>(left + 0.5), y = static_cast<int>(top + 0.5);
@@ -393,6 +416,16 @@ void DotsDetector::PaintMark(double left, double top, int side) {
         BlankMask(x, y, x + side, y + side);
     }
     VXFillRectFast(mask, static_cast<uint8_t>(side % 256), x, y, side, side);
+    // The square lies within x..x + side by y..y + side, whose tiles (inside the mask)
+    // are no longer known to be blank.
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + side, mask->width - 1));
+    const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + side, mask->height - 1));
+    for (int ty = y0 / kMaskTile; ty <= y1 / kMaskTile && y0 <= y1; ++ty)
+        for (int tx = x0 / kMaskTile; tx <= x1 / kMaskTile && x0 <= x1; ++tx) {
+            uint8_t& state = blankTiles[static_cast<size_t>(ty) * tilesPerRow + tx];
+            if (state == kBlankTile) state = kPaintedTile;
+        }
 }
 
 DotsDetector::~DotsDetector() { VXReleaseImage(mask); }
@@ -499,6 +532,63 @@ void DotsDetector::SetThresholds(DotsDetectorConfig& config, int t) {
     config.highThreshold = t + 12;
 }
 
+namespace {
+
+// VXDotRunEndWithin, inlined into the row scan: it follows every run of a row.
+__attribute__((always_inline)) inline int RunEndWithin(const uint8_t* row, const uint8_t* marks, int from, int end,
+                                                       int readable, int t, int kind) {
+#if defined(__SSE2__)
+    // Pixels darker than t are those at most t - 1: below 1 none is, above 256 all are,
+    // which the pixel-by-pixel form handles.
+    if (t >= 1 && t <= 256 && from < end) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top = _mm_set1_epi8(static_cast<char>(t - 1));
+        for (int next = from; next < end; next += 16) {
+            if (next + 16 > readable) return VXDotRunEndScalar(row, marks, next, end, t, kind);
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + next));
+            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(marks + next));
+            const int dark = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(pixels, top), pixels));
+            const int marked = _mm_movemask_epi8(_mm_cmpeq_epi8(m, zero)) ^ 0xFFFF;
+            // A dark run stops on a light pixel and a light run on a dark one; a lane at
+            // `end` stops it too, so that the lanes after it count for nothing.
+            int stop = (kind == 1 ? dark ^ 0xFFFF : dark) | marked;
+            if (end - next < 16) stop |= 1 << (end - next);
+            if (stop != 0) return next + __builtin_ctz(static_cast<unsigned>(stop));
+        }
+        return end;
+    }
+#endif
+    (void)readable;
+    return VXDotRunEndScalar(row, marks, from, end, t, kind);
+}
+
+}  // namespace
+
+int VXDotRunEndWithin(const uint8_t* row, const uint8_t* marks, int from, int end, int readable, int t, int kind) {
+    return RunEndWithin(row, marks, from, end, readable, t, kind);
+}
+
+void VXDotScanColumns(int x0, int x1, float band, int side, int& first, int& end) {
+    // A column is off the edge from the first that is not before the band to the first
+    // that is beyond it: each test turns once as the column grows, so both are found by
+    // halving [x0 + 1, x1) instead of a test per column.
+    const auto firstWhere = [&](auto beyond) {
+        int lo = x0 + 1, hi = x1;  // as if beyond(x1) held
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (beyond(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    const float farSide = static_cast<float>(side) - band;
+    first = firstWhere([&](int c) { return !(static_cast<float>(c) < band); });
+    end = firstWhere([&](int c) { return static_cast<float>(c) >= farSide; });
+    if (first >= end) first = end = x1;
+}
+
 std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     std::vector<VXDot> found;
     candidateRuns = 0;
@@ -510,8 +600,7 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(config.x) + config.width, w));
     const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(config.y) + config.height, h));
     if (x1 <= x0 || y1 <= y0) return found;
-    BlankMask(x0, y0, x1 - 1, y1 - 1);
-    for (int y = y0; y < y1; ++y) std::memset(mask->rows[y] + x0, 0, static_cast<size_t>(x1 - x0));
+    ClearMask(x0, y0, x1 - 1, y1 - 1);
     if (x1 - x0 < 2) return found;
     if (config.rayCount != measuredRays || config.minQuality != measuredMinQuality ||
         config.maxDotSize != measuredMaxDotSize || config.frameEdge != measuredFrameEdge) {
@@ -541,10 +630,8 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
     const int rowStep = std::max(config.rowStep, 1);
     // The columns outside the band change nothing on a row: the walk covers
     // [first, end) only.
-    int first = x0 + 1;
-    while (first < x1 && !offEdge(first, frameWidth)) ++first;
-    int end = first;
-    while (end < x1 && offEdge(end, frameWidth)) ++end;
+    int first = 0, end = 0;
+    VXDotScanColumns(x0, x1, band, frameWidth, first, end);
     for (const int t : config.thresholds) {
         for (int y = y0; y < y1; y += rowStep) {
             if (!offEdge(y, frameHeight)) continue;
@@ -578,7 +665,7 @@ std::vector<VXDot> DotsDetector::FindDots(DotsDetectorConfig& config) {
                 // only grows it: the run that ended before it was just closed, and a
                 // candidate is tested only where a run ends. (The marks are read after
                 // the test above, which may have painted some on this row.)
-                const int next = VXDotRunEnd(row, marks, c + 1, end, t, kind);
+                const int next = RunEndWithin(row, marks, c + 1, end, w, t, kind);
                 endedLength = next - c;
                 c = next - 1;
             }

@@ -18,6 +18,15 @@ constexpr int kVXMaxDotRays = 32;
 bool VXBelongsToDot(float v, int kind, int threshold);
 float VXDotEdge(int kind, int threshold);
 
+// The columns [first, end) of x0 + 1 .. x1 - 1 that the row scan walks: those c with
+// neither c < band nor c >= side - band (in floats). Empty when first == end.
+void VXDotScanColumns(int x0, int x1, float band, int side, int& first, int& end);
+
+// VXDotRunEnd (DotRowRuns.h) for rows whose pixels and marks can be read up to
+// `readable` (>= end): a run's last pixels before `end` are compared sixteen at a time
+// too, the lanes from `end` on left out, instead of one by one.
+int VXDotRunEndWithin(const uint8_t* row, const uint8_t* marks, int from, int end, int readable, int t, int kind);
+
 struct DotsDetectorConfig {
     int x = 0;  // scan rectangle, pixels
     int y = 0;
@@ -98,11 +107,18 @@ public:
 private:
     static constexpr int kMaskTile = 32;
     int tilesPerRow = 0;
-    std::vector<uint8_t> blankTiles;  // per tile of the mask: made blank yet
+    // Per tile of the mask: never touched (its bytes undefined), blank (every byte 0), or
+    // painted on since it was last blank.
+    enum : uint8_t { kUntouchedTile = 0, kBlankTile = 1, kPaintedTile = 2 };
+    std::vector<uint8_t> blankTiles;
 
     // Makes the mask's tiles under x0..x1 by y0..y1 (inclusive, clipped) blank where they
     // were never touched.
     void BlankMask(int x0, int y0, int x1, int y1);
+    // Makes the mask 0 over x0..x1 by y0..y1 (inclusive, inside the mask), writing only
+    // where it may not be yet: tiles never touched are made blank whole, painted ones
+    // cleared where they meet the rectangle; blank ones hold only zeros already.
+    void ClearMask(int x0, int y0, int x1, int y1);
     // The square marking a tested spot; its value is the width the row scan jumps.
     void PaintMark(double left, double top, int side);
     void TestCandidate(DotsDetectorConfig& config, int kind, int threshold, int cx, int cy, int size,

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "dotcode/DotRowRuns.h"
 #include "dotcode/DotsDetector.h"
 #include "dotcode/DotImages.h"
 
@@ -555,4 +558,117 @@ TEST(DotsDetector, QualityOverThresholdsIsTheBestOfEachMeasuredAlone) {
                 if (q > 0.0f) ++positive;
             }
     EXPECT_GT(positive, compared / 20);
+}
+
+// The columns the row scan walks, found by halving, against a test of every column:
+// bands of every kind (fractions, none, negative, wider than the side, not a number,
+// infinite) and column ranges inside, across and beyond them.
+TEST(DotsDetector, ScanColumnsAreThoseOffTheEdgeColumnByColumn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float bands[] = {32.0f, 31.5f, 1.0f, 0.0f, -3.0f, 12.25f, 700.0f, std::nanf(""), inf, -inf};
+    std::mt19937 random(7);
+    int nonEmpty = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const float band = trial < 400 ? bands[trial % 10] : static_cast<float>(random() % 2000) / 16.0f - 8.0f;
+        const int side = static_cast<int>(random() % 400);
+        const int x0 = static_cast<int>(random() % 420) - 10;
+        const int x1 = x0 + static_cast<int>(random() % 140) - 4;
+        int first = 0, end = 0;
+        VXDotScanColumns(x0, x1, band, side, first, end);
+        std::vector<int> expected, got;
+        for (int c = x0 + 1; c < x1; ++c)
+            if (!(static_cast<float>(c) < band || static_cast<float>(c) >= static_cast<float>(side) - band))
+                expected.push_back(c);
+        for (int c = first; c < end; ++c) got.push_back(c);
+        // The columns off the edge form one run: the scan walks exactly those.
+        EXPECT_EQ(got, expected) << "x0 " << x0 << " x1 " << x1 << " band " << band << " side " << side;
+        nonEmpty += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(nonEmpty, 1000);
+}
+
+// Each scan leaves the mask 0 over its rectangle and as it was elsewhere, whatever the
+// earlier scans painted: rectangles on parts of tiles, on whole tiles, on tiles painted
+// over and cleared before, and on tiles never touched. A scan with no thresholds only
+// clears; the mask after it is compared with the one before it, its rectangle zeroed,
+// over every pixel an earlier scan has made defined.
+TEST(DotsDetector, AScanClearsTheMaskOverItsRectangleOnly) {
+    DotImage image(256, 192, 220);
+    const auto [a, b] = SquareBasis(8, 7);
+    for (const LatticePoint& p : Lattice({128.4f, 96.7f}, a, b, 4, 4, 252, 188)) image.Disc(p.x, p.y, 5, 30);
+    struct Scan {
+        int x, y, w, h;
+        bool paint;
+    } scans[] = {{150, 100, 30, 30, false}, {0, 0, 256, 192, true},   {40, 40, 64, 64, false},
+                 {20, 30, 100, 90, true},   {64, 64, 64, 64, false},  {0, 0, 1, 1, false},
+                 {100, 10, 120, 150, true}, {96, 0, 160, 192, false}, {33, 47, 5, 90, false},
+                 {10, 10, 200, 170, true},  {0, 0, 256, 192, false}};
+    DotsDetector detector(image.get());
+    const int w = image.width(), h = image.height();
+    std::vector<uint8_t> defined(static_cast<size_t>(w) * h, 0);
+    std::vector<uint8_t> before(defined.size(), 0);
+    auto markAt = [&](int x, int y) { return detector.mask->rows[y][x]; };
+    for (const Scan& scan : scans) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) before[static_cast<size_t>(y) * w + x] = markAt(x, y);
+        DotsDetectorConfig config = WholeImage(image, 128);
+        config.x = scan.x;
+        config.y = scan.y;
+        config.width = scan.w;
+        config.height = scan.h;
+        if (!scan.paint) config.thresholds.clear();
+        const size_t found = detector.FindDots(config).size();
+        const std::string label = std::to_string(scan.x) + "," + std::to_string(scan.y) + " " +
+                                  std::to_string(scan.w) + "x" + std::to_string(scan.h);
+        int marked = 0, cleared = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                const bool inside = x >= scan.x && x < scan.x + scan.w && y >= scan.y && y < scan.y + scan.h;
+                if (scan.paint) {
+                    marked += inside && markAt(x, y) != 0 ? 1 : 0;
+                } else if (inside) {
+                    cleared += defined[i] != 0 && before[i] != 0 ? 1 : 0;
+                    ASSERT_EQ(markAt(x, y), 0) << label << " at " << x << "," << y;
+                } else if (defined[i] != 0) {
+                    ASSERT_EQ(markAt(x, y), before[i]) << label << " at " << x << "," << y;
+                }
+                if (inside) defined[i] = 1;
+            }
+        if (scan.paint) {
+            EXPECT_GT(found, 10u) << label;
+            EXPECT_GT(marked, 100) << label;
+        } else if (scan.w * scan.h > 100 && scan.x != 150) {
+            // The rectangle held marks of earlier scans: the test clears something.
+            EXPECT_GT(cleared, 20) << label;
+        }
+    }
+}
+
+// A run followed up to the end of the scanned columns, sixteen pixels at a time where the
+// row can be read that far: it ends where the pixel-by-pixel form ends it, for runs that
+// stop in the last lanes, before them, or at `end`, with rows read up to their last
+// readable pixel and no further (the rows end there).
+TEST(DotsDetector, RunsEndWhereThePixelByPixelFormEndsThemUpToTheLastColumn) {
+    std::mt19937 random(19);
+    const int thresholds[] = {-3, 0, 1, 2, 100, 127, 128, 129, 254, 255, 256, 257};
+    for (int trial = 0; trial < 1500; ++trial) {
+        const int t = thresholds[trial % (sizeof(thresholds) / sizeof(thresholds[0]))];
+        const int readable = 1 + static_cast<int>(random() % 80);
+        std::vector<uint8_t> row(static_cast<size_t>(readable)), marks(static_cast<size_t>(readable));
+        uint8_t grey = static_cast<uint8_t>(random() & 0xFF);
+        for (int i = 0; i < readable; ++i) {
+            if (random() % (trial % 2 == 0 ? 29 : 3) == 0) grey = static_cast<uint8_t>(random() & 0xFF);
+            row[static_cast<size_t>(i)] = trial % 5 == 0 ? static_cast<uint8_t>(std::clamp(t - 1 + static_cast<int>(random() % 3), 0, 255)) : grey;
+            marks[static_cast<size_t>(i)] = random() % 37 == 0 ? static_cast<uint8_t>(1 + random() % 20) : 0;
+        }
+        for (int kind = 0; kind <= 1; ++kind)
+            for (int from = 0; from <= readable; ++from)
+                for (int end = from; end <= readable; end += 1 + static_cast<int>(random() % 4)) {
+                    ASSERT_EQ(VXDotRunEndWithin(row.data(), marks.data(), from, end, readable, t, kind),
+                              VXDotRunEndScalar(row.data(), marks.data(), from, end, t, kind))
+                        << "t " << t << " kind " << kind << " from " << from << " end " << end << " readable "
+                        << readable;
+                }
+    }
 }
