@@ -9,6 +9,10 @@
 #include "imaging/BarcodeRegions.h"
 #include "imaging/VXPixelKernels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMagnitudeFloor = 9;  // only magnitudes above this count
@@ -62,6 +66,50 @@ BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, co
 
 namespace {
 
+#if defined(__SSE2__)
+// All bits set in the first n (1..16) bytes.
+inline __m128i Lanes(int n) {
+    alignas(16) static const uint8_t kOnes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnes + 16 - n));
+}
+#endif
+
+// The largest of v[0 .. n - 1] (n >= 4, none of them NaN) and, in `at`, the first place
+// it stands. The largest of any lanes is the largest of all whatever their order, and
+// the first lane equal to it, in order, is the first place a scan keeping the strictly
+// larger ones ends on; +0 and -0 compare equal, but bins are never -0 (quotients of
+// sums that are never negative).
+float FirstLargest(const float* v, int n, int& at) {
+#if defined(__SSE2__)
+    // Whole vectors, the last of them overlapping the one before when n is no multiple
+    // of four.
+    const int last = n - 4;
+    __m128 most = _mm_loadu_ps(v);
+    for (int i = 4; i < last; i += 4) most = _mm_max_ps(most, _mm_loadu_ps(v + i));
+    most = _mm_max_ps(most, _mm_loadu_ps(v + last));
+    most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = _mm_max_ps(most, _mm_shuffle_ps(most, most, _MM_SHUFFLE(2, 3, 0, 1)));
+    for (int i = 0;; i += 4) {
+        const int from = std::min(i, last);
+        const int equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(v + from), most));
+        if (equal != 0) {
+            at = from + __builtin_ctz(static_cast<unsigned>(equal));
+            return v[at];
+        }
+    }
+#else
+    float best = v[0];
+    at = 0;
+    for (int i = 1; i < n; ++i)
+        if (v[i] > best) {
+            best = v[i];
+            at = i;
+        }
+    return best;
+#endif
+}
+
 // The block's description from its 36 bin sums.
 VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
     // The bins with the last one also before the first and the first also after the
@@ -80,12 +128,28 @@ VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
     // 2^24, S is exact in a float and one float division rounds S / 10 to the same
     // float as the double division followed by the conversion (checked for every such
     // S); no S exceeds four times the block's total.
-    float s[VX_kAngleBins];
+    static_assert(VX_kAngleBins % 4 == 0, "the bins are smoothed four at a time");
+    alignas(16) float s[VX_kAngleBins];
     if (4 * total < kExactInFloat) {
+#if defined(__SSE2__)
+        // Four bins at a time: the same integer sums, conversions and divisions per lane.
+        const __m128 divisor = _mm_set1_ps(static_cast<float>(kSmoothingDivisor));
+        for (int i = 0; i < VX_kAngleBins; i += 4) {
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+            const __m128i centre = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + 1));
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + 2));
+            static_assert(kSideWeight == 3 && kCentreWeight == 4, "weights by shifts and adds");
+            const __m128i sides = _mm_add_epi32(before, after);
+            const __m128i sum =
+                _mm_add_epi32(_mm_add_epi32(sides, _mm_slli_epi32(sides, 1)), _mm_slli_epi32(centre, 2));
+            _mm_store_ps(s + i, _mm_div_ps(_mm_cvtepi32_ps(sum), divisor));
+        }
+#else
         for (int i = 0; i < VX_kAngleBins; ++i) {
             const int sum = kSideWeight * h[i] + kCentreWeight * h[i + 1] + kSideWeight * h[i + 2];
             s[i] = static_cast<float>(sum) / kSmoothingDivisor;
         }
+#endif
     } else {
         for (int i = 0; i < VX_kAngleBins; ++i) {
             const int64_t sum = int64_t{kSideWeight} * h[i] + int64_t{kCentreWeight} * h[i + 1] +
@@ -102,31 +166,21 @@ VXdataOfBlocks BlockFromBins(const int* bins, int blockSize) {
     std::memcpy(e + 2 * VX_kAngleBins, s, sizeof s);
     const float* w = e + VX_kAngleBins;  // w[i] == s[Bin(i)] for i in -36 .. 71
 
-    // Bin 0 takes part in the peak search but not in the total.
-    float P = s[0];
-    int p = 0;
+    // Bin 0 takes part in the peak search but not in the total, summed bin by bin in
+    // order.
     float T = 0.0f;
-    for (int i = 1; i < VX_kAngleBins; ++i) {
-        T += s[i];
-        if (s[i] > P) {
-            P = s[i];
-            p = i;
-        }
-    }
+    for (int i = 1; i < VX_kAngleBins; ++i) T += s[i];
+    // The main peak: the first largest bin.
+    int p = 0;
+    const float P = FirstLargest(s, VX_kAngleBins, p);
     const float R = T - P - w[p - 1] - w[p + 1] - w[p - 2] - w[p + 2];
 
     // The second peak: the first largest of the 19 bins from 45 to 135 degrees after
     // the main one, in that order.
     const int lo = p + kSecondPeakFrom;
-    float Q = w[lo];
-    int qw = lo;
-    for (int i = lo + 1; i <= p + kSecondPeakTo; ++i) {
-        if (w[i] > Q) {
-            Q = w[i];
-            qw = i;
-        }
-    }
-    const int q = Bin(qw);
+    int qAt = 0;
+    const float Q = FirstLargest(w + lo, kSecondPeakTo - kSecondPeakFrom + 1, qAt);
+    const int q = Bin(lo + qAt);
 
     VXdataOfBlocks block;
     if (kEmptyEnergyPerPixel * blockSize * blockSize >= T) {
@@ -242,6 +296,38 @@ VXdataOfBlocks CountedBlock(const VXImage* angles, const VXImage* magnitudes, in
         std::memcpy(bin, &bins, sizeof bin);
         for (size_t i = 0; i < sizeof(Word); ++i) copies[i & 3][bin[i]] += m[i];
     };
+#if defined(__SSE2__)
+    // Where every row of the block can be read sixteen bytes at a time (the bytes past
+    // the block lie on the same row of the image), a row's bins are formed sixteen at a
+    // time: the lanes past the block count for nothing, and the others as below.
+    const int vectorWidth = (blockSize + 15) & ~15;
+    if (left + vectorWidth <= stride) {
+        const __m128i aboveFloor = _mm_set1_epi8(static_cast<char>(kMagnitudeFloor + 1));
+        const __m128i lastBin = _mm_set1_epi8(static_cast<char>(VX_kAngleBins - 1));
+        const __m128i spare = _mm_set1_epi8(static_cast<char>(kSpareBin));
+        for (int y = top; y < top + blockSize; ++y) {
+            const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
+            const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
+            for (int x = 0; x < blockSize; x += 16) {
+                const int n = std::min(16, blockSize - x);
+                const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+                const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(mv, aboveFloor), mv);
+                const int aboveBits = _mm_movemask_epi8(above) & static_cast<int>((1u << n) - 1);
+                if (aboveBits == 0) continue;
+                const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+                const __m128i inBins = _mm_cmpeq_epi8(_mm_min_epu8(av, lastBin), av);
+                uncounted |= static_cast<uint64_t>(aboveBits & ~_mm_movemask_epi8(inBins));
+                // Lanes past the block add to the spare bin: all sixteen are added, in a
+                // loop of known length.
+                const __m128i keep = _mm_and_si128(_mm_and_si128(above, inBins), Lanes(n));
+                alignas(16) uint8_t bin[16];
+                _mm_store_si128(reinterpret_cast<__m128i*>(bin),
+                                _mm_or_si128(_mm_and_si128(av, keep), _mm_andnot_si128(keep, spare)));
+                for (int i = 0; i < 16; ++i) copies[i & 3][bin[i]] += m[x + i];
+            }
+        }
+    } else
+#endif
     for (int y = top; y < top + blockSize; ++y) {
         const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
         const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;

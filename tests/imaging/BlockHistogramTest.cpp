@@ -321,4 +321,120 @@ TEST(BlockRowDescriptions, EqualTheOneBlockDescriptionsOnEveryTarget) {
     }
 }
 
+// A block's description the plain way, from its pixels: the magnitude sums of the bins,
+// smoothed (0.75, 1, 0.75) / 2.5 in doubles, the first largest bin by a scan, the total
+// of bins 1 to 35 in order, the second peak by a scan of the bins 45 to 135 degrees on,
+// all indices taken round the circle.
+VXdataOfBlocks PlainDescription(const std::vector<int>& bins, const std::vector<int>& mags, int blockSize) {
+    long long sums[VX_kAngleBins] = {};
+    for (size_t i = 0; i < bins.size(); ++i)
+        if (mags[i] > 9 && bins[i] >= 0 && bins[i] < VX_kAngleBins) sums[bins[i]] += mags[i];
+    const auto round36 = [](int i) { return ((i % VX_kAngleBins) + VX_kAngleBins) % VX_kAngleBins; };
+    float s[VX_kAngleBins];
+    for (int i = 0; i < VX_kAngleBins; ++i)
+        s[i] = static_cast<float>(
+            (0.75 * static_cast<double>(sums[round36(i - 1)]) + static_cast<double>(sums[i]) +
+             0.75 * static_cast<double>(sums[round36(i + 1)])) /
+            2.5);
+    const auto at = [&](int i) { return s[round36(i)]; };
+    float P = s[0], T = 0.0f;
+    int p = 0;
+    for (int i = 1; i < VX_kAngleBins; ++i) {
+        T += s[i];
+        if (s[i] > P) {
+            P = s[i];
+            p = i;
+        }
+    }
+    const float R = T - P - at(p - 1) - at(p + 1) - at(p - 2) - at(p + 2);
+    float Q = at(p + 9);
+    int q = round36(p + 9);
+    for (int i = p + 10; i <= p + 27; ++i)
+        if (at(i) > Q) {
+            Q = at(i);
+            q = round36(i);
+        }
+    VXdataOfBlocks b;
+    if (3.06f * blockSize * blockSize >= T) {
+        b.type = BLOCK_EMPTY;
+    } else {
+        const int u = (P >= 500.0f && P >= 0.17f * T) ? BLOCK_1D : BLOCK_TEXTURED;
+        const float R2 = (R - Q - at(q - 1) - at(q + 1) - at(q - 2) - at(q + 2) - at(p - 3) - at(p + 3) - at(q - 3) -
+                          at(q + 3)) /
+                         22.0f;
+        b.type = Q >= 0.1f * P && P + Q >= 0.09f * T && 0.2f * Q > std::max(0.0f, R2) && P >= 250.0f ? BLOCK_2D : u;
+    }
+    b.angle = round36(p + 18);
+    b.peak = P;
+    b.angle2 = round36(q + 18);
+    b.peak2 = Q;
+    return b;
+}
+
+// The description the block routines give, bit for bit the plain one: random blocks,
+// blocks whose bins tie (the first largest must win, for both peaks, wherever the ties
+// stand), blocks of one bin, blocks of every type, and a block whose smoothed sums pass
+// 2^24.
+TEST(BlockHistogramMagnitude, DescriptionEqualsThePlainComputation) {
+    const int values[] = {0, 5, 9, 10, 11, 20, 64, 127, 128, 200, 255};
+    std::mt19937 rng(29);
+    int types[4] = {};
+    for (int trial = 0; trial < 1500; ++trial) {
+        const int blockSize = trial == 0 ? 130 : (trial % 3 == 0 ? 24 : trial % 7 == 0 ? 7 : 12);
+        const int n = blockSize * blockSize;
+        const int style = trial % 5;
+        const int period = 1 + static_cast<int>(rng() % 6);   // tied bins
+        const int offset = static_cast<int>(rng() % 36u);
+        const int strong = values[rng() % (sizeof values / sizeof values[0])];
+        std::vector<int> bins(static_cast<size_t>(n)), mags(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (trial == 0) {
+                bins[k] = i % 2 == 0 ? 3 : 21;
+                mags[k] = 255;
+            } else if (style == 0) {  // anything
+                bins[k] = rng() % 40u == 0 ? 36 + static_cast<int>(rng() % 200u) : static_cast<int>(rng() % 36u);
+                mags[k] = values[rng() % (sizeof values / sizeof values[0])];
+            } else if (style == 1) {  // equal sums in bins `period` apart
+                bins[k] = (offset + (i % period) * (36 / period)) % 36;
+                mags[k] = strong;
+            } else if (style == 2) {  // one bin, a little noise
+                bins[k] = rng() % 10u == 0 ? static_cast<int>(rng() % 36u) : offset;
+                mags[k] = rng() % 10u == 0 ? static_cast<int>(rng() % 30u) : strong;
+            } else if (style == 3) {  // two directions at right angles, some flat
+                bins[k] = i % 2 == 0 ? offset : (offset + 9 + static_cast<int>(rng() % 19u)) % 36;
+                mags[k] = rng() % 3u == 0 ? 0 : strong;
+            } else {  // a few pixels above the floor
+                bins[k] = static_cast<int>(rng() % 36u);
+                mags[k] = rng() % 25u == 0 ? strong : static_cast<int>(rng() % 10u);
+            }
+        }
+        // The block at the left of a wider image (its rows read sixteen bytes at a time
+        // reach past the block) whose other columns hold strong pixels that must not
+        // count; the narrowest blocks also alone, as wide as the image.
+        const int width = blockSize + (trial % 2 == 0 ? 20 : 0);
+        const auto pixel = [&](const std::vector<int>& block, int outside) {
+            return [&block, blockSize, outside](int x, int y) {
+                return x < blockSize ? block[static_cast<size_t>(y * blockSize + x)] : (outside + x) % 256;
+            };
+        };
+        ImagePtr angles = MakeImage(width, blockSize, pixel(bins, 7));
+        ImagePtr magnitudes = MakeImage(width, blockSize, pixel(mags, 200));
+        int most = 0;
+        const VXdataOfBlocks got =
+            BarcodeRegions::GetAngleHistogramAndBlockData(angles.get(), magnitudes.get(), blockSize, 0, 0, 0, 0, &most);
+        const VXdataOfBlocks want = PlainDescription(bins, mags, blockSize);
+        SCOPED_TRACE("trial " + std::to_string(trial) + " block " + std::to_string(blockSize) + " style " +
+                     std::to_string(style));
+        ASSERT_EQ(got.type, want.type);
+        ASSERT_EQ(got.angle, want.angle);
+        ASSERT_EQ(got.angle2, want.angle2);
+        ASSERT_EQ(got.peak, want.peak);
+        ASSERT_EQ(got.peak2, want.peak2);
+        ++types[got.type == BLOCK_EMPTY ? 0 : got.type == BLOCK_TEXTURED ? 1 : got.type == BLOCK_1D ? 2 : 3];
+    }
+    // Every type was met.
+    for (int count : types) EXPECT_GT(count, 10);
+}
+
 }  // namespace
