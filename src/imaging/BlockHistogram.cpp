@@ -66,15 +66,6 @@ BlockGrid BarcodeRegions::MakeBlockGrid(int width, int height, int blockSize, co
 
 namespace {
 
-#if defined(__SSE2__)
-// All bits set in the first n (1..16) bytes.
-inline __m128i Lanes(int n) {
-    alignas(16) static const uint8_t kOnes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kOnes + 16 - n));
-}
-#endif
-
 // The largest of v[0 .. n - 1] (n >= 4, none of them NaN) and, in `at`, the first place
 // it stands. The largest of any lanes is the largest of all whatever their order, and
 // the first lane equal to it, in order, is the first place a scan keeping the strictly
@@ -296,38 +287,6 @@ VXdataOfBlocks CountedBlock(const VXImage* angles, const VXImage* magnitudes, in
         std::memcpy(bin, &bins, sizeof bin);
         for (size_t i = 0; i < sizeof(Word); ++i) copies[i & 3][bin[i]] += m[i];
     };
-#if defined(__SSE2__)
-    // Where every row of the block can be read sixteen bytes at a time (the bytes past
-    // the block lie on the same row of the image), a row's bins are formed sixteen at a
-    // time: the lanes past the block count for nothing, and the others as below.
-    const int vectorWidth = (blockSize + 15) & ~15;
-    if (left + vectorWidth <= stride) {
-        const __m128i aboveFloor = _mm_set1_epi8(static_cast<char>(kMagnitudeFloor + 1));
-        const __m128i lastBin = _mm_set1_epi8(static_cast<char>(VX_kAngleBins - 1));
-        const __m128i spare = _mm_set1_epi8(static_cast<char>(kSpareBin));
-        for (int y = top; y < top + blockSize; ++y) {
-            const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
-            const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;
-            for (int x = 0; x < blockSize; x += 16) {
-                const int n = std::min(16, blockSize - x);
-                const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
-                const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(mv, aboveFloor), mv);
-                const int aboveBits = _mm_movemask_epi8(above) & static_cast<int>((1u << n) - 1);
-                if (aboveBits == 0) continue;
-                const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-                const __m128i inBins = _mm_cmpeq_epi8(_mm_min_epu8(av, lastBin), av);
-                uncounted |= static_cast<uint64_t>(aboveBits & ~_mm_movemask_epi8(inBins));
-                // Lanes past the block add to the spare bin: all sixteen are added, in a
-                // loop of known length.
-                const __m128i keep = _mm_and_si128(_mm_and_si128(above, inBins), Lanes(n));
-                alignas(16) uint8_t bin[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(bin),
-                                _mm_or_si128(_mm_and_si128(av, keep), _mm_andnot_si128(keep, spare)));
-                for (int i = 0; i < 16; ++i) copies[i & 3][bin[i]] += m[x + i];
-            }
-        }
-    } else
-#endif
     for (int y = top; y < top + blockSize; ++y) {
         const uint8_t* a = angles->data + static_cast<size_t>(y) * stride + left;
         const uint8_t* m = magnitudes->data + static_cast<size_t>(y) * stride + left;

@@ -409,9 +409,8 @@ TEST(BlockHistogramMagnitude, DescriptionEqualsThePlainComputation) {
                 mags[k] = rng() % 25u == 0 ? strong : static_cast<int>(rng() % 10u);
             }
         }
-        // The block at the left of a wider image (its rows read sixteen bytes at a time
-        // reach past the block) whose other columns hold strong pixels that must not
-        // count; the narrowest blocks also alone, as wide as the image.
+        // The block alone, or at the left of a wider image whose other columns hold
+        // strong pixels that must not count.
         const int width = blockSize + (trial % 2 == 0 ? 20 : 0);
         const auto pixel = [&](const std::vector<int>& block, int outside) {
             return [&block, blockSize, outside](int x, int y) {
