@@ -18,7 +18,7 @@
 
 // The passes of VXCountGreys over a block's rows: K thresholds (each 1..255) counted at
 // once, with the grey range when Range.
-using CountPass = void (*)(const uint8_t* const*, int, int, int, int, const int*, long long*, int&, int&);
+using CountPass = void (*)(const uint8_t* const*, int, int, int, int, int, const int*, long long*, int&, int&);
 #ifndef VEXILON_DOTS_COUNT_PASSES
 #define VEXILON_DOTS_COUNT_PASSES
 constexpr int kThresholdsPerPass = 4;
@@ -33,19 +33,26 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET != HWY_SCALAR
-// A pixel is below t when it is at most t - 1, the lesser of itself and t - 1: each
-// vector adds one to the byte of every such pixel, and the bytes are summed before any
-// can pass 255. The pixels after a row's last whole vector are counted one by one.
+// A pixel v is below t when v - 128 is below t - 128 as signed bytes (both within
+// -128 .. 127 for t in 1 .. 255): one signed comparison per threshold, the pixels
+// shifted once per vector. Each vector adds one to the byte of every pixel below, and
+// the bytes are summed before any can pass 255. The pixels after a row's last whole
+// vector are one vector more, its lanes past x1 left out, where the rows can be read
+// that far (`readable` pixels from their start); otherwise they are counted one by one.
 template <int K, bool Range>
-void CountPassOf(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds,
+void CountPassOf(const uint8_t* const* rows, int x0, int y0, int x1, int y1, int readable, const int* thresholds,
                  long long* below, int& least, int& greatest) {
     const hn::ScalableTag<uint8_t> d;
+    const hn::RebindToSigned<decltype(d)> di;
     const hn::Repartition<uint64_t, decltype(d)> d64;
     using V = hn::Vec<decltype(d)>;
+    using VI = hn::Vec<decltype(di)>;
     const int lanes = static_cast<int>(hn::Lanes(d));
-    V top[K + 1], acc[K + 1];
+    const V flip = hn::Set(d, uint8_t{0x80});
+    VI top[K + 1];
+    V acc[K + 1];
     for (int k = 0; k < K; ++k) {
-        top[k] = hn::Set(d, static_cast<uint8_t>(thresholds[k] - 1));
+        top[k] = hn::Set(di, static_cast<int8_t>(thresholds[k] - 128));
         acc[k] = hn::Zero(d);
     }
     V lo = hn::Set(d, uint8_t{0xFF}), hi = hn::Zero(d);
@@ -59,6 +66,10 @@ void CountPassOf(const uint8_t* const* rows, int x0, int y0, int x1, int y1, con
     };
     const int vectors = (x1 - x0 + 1) / lanes;
     const int tail = x0 + lanes * vectors;
+    const int rest = x1 - tail + 1;
+    const bool vectorTail = rest > 0 && tail + lanes <= readable;
+    const auto inTail = hn::FirstN(d, static_cast<size_t>(std::max(rest, 0)));
+    const auto inTailI = hn::FirstN(di, static_cast<size_t>(std::max(rest, 0)));
     for (int y = y0; y <= y1; ++y) {
         const uint8_t* row = rows[y] + x0;
         for (int i = 0; i < vectors;) {
@@ -66,13 +77,28 @@ void CountPassOf(const uint8_t* const* rows, int x0, int y0, int x1, int y1, con
             const int n = std::min(vectors - i, 255 - pending);
             for (const int end = i + n; i < end; ++i) {
                 const V v = hn::LoadU(d, row + lanes * i);
-                for (int k = 0; k < K; ++k) acc[k] = hn::Sub(acc[k], hn::VecFromMask(d, hn::Eq(hn::Min(v, top[k]), v)));
+                const VI shifted = hn::BitCast(di, hn::Xor(v, flip));
+                for (int k = 0; k < K; ++k)
+                    acc[k] = hn::Sub(acc[k], hn::BitCast(d, hn::VecFromMask(di, hn::Lt(shifted, top[k]))));
                 if (Range) {
                     lo = hn::Min(lo, v);
                     hi = hn::Max(hi, v);
                 }
             }
             pending += n;
+        }
+        if (vectorTail) {
+            if (pending == 255) sum();
+            const V v = hn::LoadU(d, rows[y] + tail);
+            const VI shifted = hn::BitCast(di, hn::Xor(v, flip));
+            for (int k = 0; k < K; ++k)
+                acc[k] = hn::Sub(acc[k], hn::BitCast(d, hn::IfThenElseZero(inTailI, hn::VecFromMask(di, hn::Lt(shifted, top[k])))));
+            if (Range) {
+                lo = hn::Min(lo, hn::IfThenElse(inTail, v, hn::Set(d, uint8_t{0xFF})));
+                hi = hn::Max(hi, hn::IfThenElseZero(inTail, v));
+            }
+            ++pending;
+            continue;
         }
         for (int x = tail; x <= x1; ++x) {
             const int v = rows[y][x];
@@ -84,7 +110,7 @@ void CountPassOf(const uint8_t* const* rows, int x0, int y0, int x1, int y1, con
         }
     }
     sum();
-    if (Range && vectors > 0) {
+    if (Range && (vectors > 0 || vectorTail)) {
         HWY_ALIGN uint8_t l[hn::MaxLanes(d)], h[hn::MaxLanes(d)];
         hn::Store(lo, d, l);
         hn::Store(hi, d, h);
@@ -236,8 +262,8 @@ VXGreyCounts VXCountGreysScalar(const uint8_t* const* rows, int x0, int y0, int 
     return c;
 }
 
-VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds, int count,
-                          bool range) {
+VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, int y1, int readable,
+                          const int* thresholds, int count, bool range) {
     const CountPasses* passes = ActiveCountPasses();
     if (passes == nullptr) return VXCountGreysScalar(rows, x0, y0, x1, y1, thresholds, count, range);
     VXGreyCounts c;
@@ -261,8 +287,8 @@ VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, in
     bool rangeLeft = range;
     for (int i = 0; i < n || rangeLeft; i += kThresholdsPerPass) {
         const int m = std::min(kThresholdsPerPass, std::max(n - i, 0));
-        passes->pass[rangeLeft ? 1 : 0][m](rows, x0, y0, x1, y1, split + std::min(i, n), counted + std::min(i, n),
-                                           c.least, c.greatest);
+        passes->pass[rangeLeft ? 1 : 0][m](rows, x0, y0, x1, y1, readable, split + std::min(i, n),
+                                           counted + std::min(i, n), c.least, c.greatest);
         rangeLeft = false;
     }
     for (int i = 0; i < n; ++i) c.below[slot[i]] = counted[i];
@@ -316,7 +342,7 @@ int BlockAnalyzer::GetDotsWithAutomaticThreshold(DotsDetector& detector, DotsDet
                 ts[n] = candidates.values[i];
                 at[n++] = i;
             }
-        const VXGreyCounts counts = VXCountGreys(rows, cx0, cy0, cx1, cy1, ts, n, range);
+        const VXGreyCounts counts = VXCountGreys(rows, cx0, cy0, cx1, cy1, image->width, ts, n, range);
         for (int k = 0; k < n; ++k) candidates.dark[at[k]] = counts.below[k];
         if (range) {
             least = counts.least;

@@ -56,13 +56,15 @@ struct BlockAnalyzer {
 // below each of the `count` thresholds (none below 0 or less, all below 256 or more),
 // and, with `range` and pixels to read, their least and greatest grey. The automatic
 // threshold search needs only these: a count per candidate and the block's grey range.
+// Every row can be read up to `readable` pixels from its start (at least x1 + 1): the
+// vector form reads past x1 within them, and counts nothing there.
 struct VXGreyCounts {
     static constexpr int kMaxThresholds = 8;
     long long below[kMaxThresholds] = {};
     int least = 255, greatest = 0;
 };
-VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds, int count,
-                          bool range);
+VXGreyCounts VXCountGreys(const uint8_t* const* rows, int x0, int y0, int x1, int y1, int readable,
+                          const int* thresholds, int count, bool range);
 // The same pixel by pixel: the reference the vector form must match.
 VXGreyCounts VXCountGreysScalar(const uint8_t* const* rows, int x0, int y0, int x1, int y1, const int* thresholds,
                                 int count, bool range);

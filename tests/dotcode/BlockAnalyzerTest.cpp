@@ -1,6 +1,7 @@
 // Choosing a block's threshold, polarity, dot size and seed dot.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -184,11 +185,12 @@ TEST(BlockAnalyzer, TheDotNearestTheCentreComesFirstAndScoresAddUp) {
     EXPECT_FLOAT_EQ(block.dotScore, sum);
 }
 
-// The grey counts of the threshold search, sixteen pixels at a time, against the same
-// counts pixel by pixel: rectangles of every width around the vector's (rows that end
-// right after the rectangle, so that a read past it is caught), rows wide enough and
-// blocks tall enough to fill the byte counters, greys at the extremes, and thresholds
-// at and beyond both ends of the grey scale.
+// The grey counts of the threshold search, a vector at a time, against the same counts
+// pixel by pixel on every target: rectangles of every width around the vectors', rows
+// that end right after the rectangle (a read past them is caught) or go on with other
+// greys that must not count, rows wide enough and blocks tall enough to fill the byte
+// counters, greys at the extremes, and thresholds at and beyond both ends of the grey
+// scale.
 TEST(BlockAnalyzer, GreyCountsMatchThePixelByPixelCounts) {
     struct Shape {
         int x0, width, height;
@@ -201,9 +203,11 @@ TEST(BlockAnalyzer, GreyCountsMatchThePixelByPixelCounts) {
     targets.push_back(VXVectorTarget::Scalar);
     for (const Shape& shape : shapes)
         for (int pattern = 0; pattern < 5; ++pattern) {
+            const int beyond = pattern % 3 == 0 ? 0 : pattern % 3 == 1 ? 5 : 70;  // readable past the rectangle
+            const int readable = shape.x0 + shape.width + beyond;
             std::vector<std::vector<uint8_t>> pixels(static_cast<size_t>(shape.height));
             for (std::vector<uint8_t>& row : pixels) {
-                row.resize(static_cast<size_t>(shape.x0 + shape.width));
+                row.resize(static_cast<size_t>(readable));
                 for (uint8_t& v : row) {
                     const unsigned r = random();
                     const uint8_t extremes[] = {0, 1, 254, 255};
@@ -227,7 +231,8 @@ TEST(BlockAnalyzer, GreyCountsMatchThePixelByPixelCounts) {
                     const VXGreyCounts slow = VXCountGreysScalar(rows.data(), shape.x0, 0, x1, y1, ts, count, range);
                     for (VXVectorTarget target : targets) {
                         VectorTargetScope scope(target);
-                        const VXGreyCounts fast = VXCountGreys(rows.data(), shape.x0, 0, x1, y1, ts, count, range);
+                        const VXGreyCounts fast =
+                            VXCountGreys(rows.data(), shape.x0, 0, x1, y1, readable, ts, count, range);
                         const std::string where = std::string(VXVectorTargetName(target)) + " width " +
                                                   std::to_string(shape.width) + " height " +
                                                   std::to_string(shape.height) + " pattern " + std::to_string(pattern) +
@@ -248,7 +253,13 @@ TEST(BlockAnalyzer, GreyCountsOfAKnownBlock) {
     const std::vector<uint8_t> row = {0, 10, 200, 255};
     const uint8_t* rows[] = {row.data(), row.data(), row.data()};
     const int ts[] = {-1, 0, 1, 11, 200, 201, 255, 256};
-    for (auto count : {VXCountGreys, VXCountGreysScalar}) {
+    const auto vector = [](const uint8_t* const* r, int x0, int y0, int x1, int y1, const int* t, int n, bool range) {
+        return VXCountGreys(r, x0, y0, x1, y1, 4, t, n, range);
+    };
+    for (const std::function<VXGreyCounts(const uint8_t* const*, int, int, int, int, const int*, int, bool)>& count :
+         {std::function<VXGreyCounts(const uint8_t* const*, int, int, int, int, const int*, int, bool)>(vector),
+          std::function<VXGreyCounts(const uint8_t* const*, int, int, int, int, const int*, int, bool)>(
+              VXCountGreysScalar)}) {
         const VXGreyCounts c = count(rows, 0, 0, 3, 2, ts, 8, true);
         EXPECT_EQ(std::vector<long long>(c.below, c.below + 8), (std::vector<long long>{0, 0, 3, 6, 6, 9, 9, 12}));
         EXPECT_EQ(c.least, 0);
