@@ -99,23 +99,15 @@ float ReachBeyondFrameEdge(const VXPoint& p, float ux, float uy, float right, fl
 }
 
 // d + 1 + 1 + ... (m ones) in single precision, rounded after every addition as a loop
-// of additions rounds it, in a few steps. From d in [0, 1) the k-th sum k + f (f the
-// fraction after the first addition) changes binade, and so rounds, only when k is a
-// power of two: rounding there is adding and taking away that power of two. Elsewhere,
-// from 1 up, adding whole numbers is exact as long as the sum stays below the next
-// power of two, so only the additions that reach a new power of two round.
+// of additions rounds it, in a few steps: from d in [0, 1) in closed form
+// (VXAddOnesToFraction). Elsewhere, from 1 up, adding whole numbers is exact as long as
+// the sum stays below the next power of two, so only the additions that reach a new
+// power of two round.
 float AddOnesFromAnyStart(float d, int m);
 
 inline float AddOnes(float d, int m) {
     if (m <= 0) return d;
-    if (d >= 0.0f && d < 1.0f && m < (1 << 22)) {
-        float f = (d + 1.0f) - 1.0f;
-        for (int power = 2; power <= m; power *= 2) {
-            const float p = static_cast<float>(power);
-            f = (f + p) - p;
-        }
-        return static_cast<float>(m) + f;
-    }
+    if (d >= 0.0f && d < 1.0f && m < (1 << 22)) return VXAddOnesToFraction(d, m);
     return AddOnesFromAnyStart(d, m);
 }
 
@@ -156,83 +148,17 @@ inline int BitCount(uint64_t x) {
     return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
-// Crossings measured together by the vector walk.
-constexpr int kMeasureLanes = 4;
+// Runs past the last one a split's block has room for: the vector measurement writes
+// whole vectors (of up to 16 lanes), the lanes past the runs holding nothing of use.
+constexpr int kMeasureSlack = 16;
 
-#if defined(__SSE2__)
-// Four runs measured as the scalar walk measures them one after another, each lane with
-// the same single-precision operations in the same order (the next lane's start is this
-// lane's b / (a + b)): runs k .. k + 3, of colours col, 1 - col, ..., end between samples
-// j[i] - 1 and j[i] after m[i] whole samples; d is the part of a sample the first run
-// starts with and becomes the part the run after the fourth starts with. widths, colors
-// and edges point at run k's slots (edges: the edge after it). False, with nothing
-// written, when a run's start lies outside [0, 1) or a run is too long for the sums of
-// ones done here: the scalar walk then measures them.
-bool MeasureFour(const uint8_t* s, float tf, const VXPoint& origin, float dx, float dy, const int* j, const int* m,
-                 uint8_t col, float& d, float* widths, uint8_t* colors, VXPoint* edges) {
-    const __m128i jv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j));
-    const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
-    const __m128 before = _mm_cvtepi32_ps(_mm_setr_epi32(s[j[0] - 1], s[j[1] - 1], s[j[2] - 1], s[j[3] - 1]));
-    const __m128 after = _mm_cvtepi32_ps(_mm_setr_epi32(s[j[0]], s[j[1]], s[j[2]], s[j[3]]));
-    const __m128 t = _mm_set1_ps(tf);
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 tiny = _mm_set1_ps(kZeroDistance);
-    __m128 a = _mm_andnot_ps(sign, _mm_sub_ps(t, before));
-    __m128 b = _mm_andnot_ps(sign, _mm_sub_ps(t, after));
-    const __m128 aZero = _mm_cmpeq_ps(a, zero);
-    const __m128 bZero = _mm_cmpeq_ps(b, zero);
-    a = _mm_or_ps(_mm_and_ps(aZero, tiny), _mm_andnot_ps(aZero, a));
-    b = _mm_or_ps(_mm_and_ps(bZero, tiny), _mm_andnot_ps(bZero, b));
-    const __m128 frac = _mm_div_ps(a, _mm_add_ps(a, b));
-    const __m128 next = _mm_div_ps(b, _mm_add_ps(a, b));
-    // Each lane starts from the lane before's next; the first from d.
-    const __m128 start = _mm_move_ss(_mm_shuffle_ps(next, next, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(d));
-    // The sums of ones in AddOnes' short form: every lane with whole samples must start
-    // in [0, 1) and be shorter than its limit.
-    const __m128i hasWhole = _mm_cmpgt_epi32(mv, _mm_setzero_si128());
-    const __m128 inRange = _mm_and_ps(_mm_cmpge_ps(start, zero), _mm_cmplt_ps(start, _mm_set1_ps(1.0f)));
-    const __m128i shortRun = _mm_cmplt_epi32(mv, _mm_set1_epi32(1 << 22));
-    const __m128i fits = _mm_and_si128(_mm_castps_si128(inRange), shortRun);
-    if (_mm_movemask_epi8(_mm_andnot_si128(fits, hasWhole)) != 0) return false;
-    const int most = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
-    const __m128 one = _mm_set1_ps(1.0f);
-    __m128 f = _mm_sub_ps(_mm_add_ps(start, one), one);
-    for (int power = 2; power <= most; power *= 2) {
-        const __m128 p = _mm_set1_ps(static_cast<float>(power));
-        const __m128 reached = _mm_castsi128_ps(_mm_cmpgt_epi32(mv, _mm_set1_epi32(power - 1)));
-        const __m128 rounded = _mm_sub_ps(_mm_add_ps(f, p), p);
-        f = _mm_or_ps(_mm_and_ps(reached, rounded), _mm_andnot_ps(reached, f));
-    }
-    const __m128 summed = _mm_add_ps(_mm_cvtepi32_ps(mv), f);
-    const __m128 whole = _mm_castsi128_ps(hasWhole);
-    const __m128 runStart = _mm_or_ps(_mm_and_ps(whole, summed), _mm_andnot_ps(whole, start));
-    _mm_storeu_ps(widths, _mm_add_ps(runStart, frac));
-    const __m128 pos = _mm_add_ps(_mm_cvtepi32_ps(_mm_sub_epi32(jv, _mm_set1_epi32(1))), frac);
-    const __m128 xs = _mm_add_ps(_mm_set1_ps(origin.x), _mm_mul_ps(pos, _mm_set1_ps(dx)));
-    const __m128 ys = _mm_add_ps(_mm_set1_ps(origin.y), _mm_mul_ps(pos, _mm_set1_ps(dy)));
-    // Edges: x, y, then weight and valid of a new point, both zero.
-    const __m128 low = _mm_unpacklo_ps(xs, ys);
-    const __m128 high = _mm_unpackhi_ps(xs, ys);
-    static_assert(sizeof(VXPoint) == 4 * sizeof(float), "an edge is four lanes");
-    _mm_storeu_ps(reinterpret_cast<float*>(edges + 0), _mm_movelh_ps(low, zero));
-    _mm_storeu_ps(reinterpret_cast<float*>(edges + 1), _mm_movehl_ps(zero, low));
-    _mm_storeu_ps(reinterpret_cast<float*>(edges + 2), _mm_movelh_ps(high, zero));
-    _mm_storeu_ps(reinterpret_cast<float*>(edges + 3), _mm_movehl_ps(zero, high));
-    const uint8_t other = static_cast<uint8_t>(1 - col);
-    colors[0] = col;
-    colors[1] = other;
-    colors[2] = col;
-    colors[3] = other;
-    d = _mm_cvtss_f32(_mm_shuffle_ps(next, next, _MM_SHUFFLE(3, 3, 3, 3)));
-    return true;
+// n colours from `first` on, alternating with the other: eight at a time.
+inline void FillAlternating(uint8_t* colors, int n, uint8_t first) {
+    const uint64_t pattern = first != 0 ? 0x0001000100010001u : 0x0100010001000100u;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) std::memcpy(colors + i, &pattern, sizeof pattern);
+    for (; i < n; ++i) colors[i] = static_cast<uint8_t>(first ^ (i & 1));
 }
-#else
-bool MeasureFour(const uint8_t*, float, const VXPoint&, float, float, const int*, const int*, uint8_t, float&, float*,
-                 uint8_t*, VXPoint*) {
-    return false;
-}
-#endif
 
 // The 64 colour bits from `bytes` on, the first sample's in the lowest bit: on a
 // little-endian processor the bytes as they lie, in one load rather than eight.
@@ -406,41 +332,110 @@ VXLineRows RowsAround(const VXImage* image, const VXPoint& a, const VXPoint& b) 
 
 }  // namespace
 
-void VXLinePositions(float& x, float& y, float dx, float dy, int n, float* xs, float* ys) {
-    // x and y side by side in one vector of two lanes: each lane adds its own step with
-    // one rounding per addition, as the scalar code rounds it, and one instruction
-    // makes both. The pairs are then parted into the two arrays, four at a time.
-    typedef float Pair __attribute__((vector_size(8)));
-    constexpr int kChunk = 64;
-    float pairs[2 * kChunk];
-    Pair p = {x, y};
-    const Pair d = {dx, dy};
-    for (int from = 0; from < n; from += kChunk) {
-        const int size = std::min(kChunk, n - from);
-        int i = 0;
-        for (; i + 4 <= size; i += 4) {
-            std::memcpy(pairs + 2 * i, &p, sizeof p);
-            p += d;
-            std::memcpy(pairs + 2 * i + 2, &p, sizeof p);
-            p += d;
-            std::memcpy(pairs + 2 * i + 4, &p, sizeof p);
-            p += d;
-            std::memcpy(pairs + 2 * i + 6, &p, sizeof p);
-            p += d;
-        }
-        for (; i < size; ++i) {
-            std::memcpy(pairs + 2 * i, &p, sizeof p);
-            p += d;
-        }
-        float* const outX = xs + from;
-        float* const outY = ys + from;
-        for (int k = 0; k < size; ++k) {
-            outX[k] = pairs[2 * k];
-            outY[k] = pairs[2 * k + 1];
+namespace {
+
+// The positions v, v + step, ... as a loop of single-precision additions rounds them,
+// a stretch at a time, into out (room at most); the count written, v then the position
+// after the last (0: the caller makes the next addition itself).
+//
+// Within one binade [2^e, 2^(e+1)) of |v| every float is a multiple of the binade's
+// spacing u, so the sum |v| + s (s the step as it changes |v|) rounds to |v| + r u, r
+// the nearest whole number to s / u, whenever that lies within u / 2 of the sum and is
+// the nearest float to it: when s / u does not end in exactly one half (then the
+// rounding would depend on the last bit of v) and |v| + r u stays within [2^e + u,
+// 2^(e+1)] (above 2^e + u the sum lies above 2^e, where the spacing is u; at 2^(e+1)
+// the floats next to it lie u below and 2u above). Rounding is alike for both signs.
+// So from v on the magnitudes go up by r units of the last place while they stay in
+// that range, and their bit patterns are v's plus i r, written a vector at a time.
+int ExactStretch(float& v, float step, int room, float* out) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const uint32_t magnitude = bits & 0x7fffffffu;
+    const int exponent = static_cast<int>(magnitude >> 23);
+    // Zero, subnormal and tiny positions (and huge ones, never on a frame) go one
+    // addition at a time: the scaling below stays within the normal range.
+    if (exponent < 24 || exponent > 253) return 0;
+    const float towards = (bits & 0x80000000u) != 0 ? -step : step;
+    // s / u, exact: u = 2^(exponent - 150), so this is a scaling by a power of two.
+    const uint32_t scaleBits = static_cast<uint32_t>(277 - exponent) << 23;
+    float scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    const float units = towards * scale;
+    // A step of a good part of the binade (or not a number) gains nothing here.
+    if (!(std::fabs(units) < 4194304.0f)) return 0;
+    const int whole = static_cast<int>(units);
+    const float rest = units - static_cast<float>(whole);  // exact: the fraction of units
+    if (std::fabs(rest) == 0.5f) return 0;
+    const int r = whole + (rest > 0.5f ? 1 : rest < -0.5f ? -1 : 0);
+    const int mantissa = static_cast<int>(magnitude & 0x7fffffu);
+    int count;
+    if (r > 0) {
+        count = (0x800000 - mantissa) / r;
+    } else if (r < 0) {
+        count = (mantissa - 1) / -r;
+    } else {
+        // The magnitude stays; at 2^e only when the sum does not drop below it.
+        count = mantissa >= 1 || towards >= 0.0f ? room : 0;
+    }
+    count = std::min(count, room);
+    if (count <= 0) return 0;
+    const uint32_t delta = static_cast<uint32_t>(r);
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i pattern = _mm_setr_epi32(static_cast<int>(bits), static_cast<int>(bits + delta),
+                                     static_cast<int>(bits + 2 * delta), static_cast<int>(bits + 3 * delta));
+    const __m128i four = _mm_set1_epi32(static_cast<int>(4 * delta));
+    const __m128i sixteen = _mm_set1_epi32(static_cast<int>(16 * delta));
+    if (count >= 16) {
+        __m128i second = _mm_add_epi32(pattern, four);
+        __m128i third = _mm_add_epi32(second, four);
+        __m128i fourth = _mm_add_epi32(third, four);
+        for (; i + 16 <= count; i += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pattern);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), second);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), third);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 12), fourth);
+            pattern = _mm_add_epi32(pattern, sixteen);
+            second = _mm_add_epi32(second, sixteen);
+            third = _mm_add_epi32(third, sixteen);
+            fourth = _mm_add_epi32(fourth, sixteen);
         }
     }
-    x = p[0];
-    y = p[1];
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pattern);
+        pattern = _mm_add_epi32(pattern, four);
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t b = bits + static_cast<uint32_t>(i) * delta;
+        std::memcpy(out + i, &b, sizeof b);
+    }
+    const uint32_t after = bits + static_cast<uint32_t>(count) * delta;
+    std::memcpy(&v, &after, sizeof v);
+    return count;
+}
+
+// n positions of one coordinate: stretches where they are exact, single additions
+// between them.
+void StepPositions(float& v, float step, int n, float* out) {
+    int i = 0;
+    while (i < n) {
+        const int done = ExactStretch(v, step, n - i, out + i);
+        if (done > 0) {
+            i += done;
+            continue;
+        }
+        out[i++] = v;
+        v += step;
+    }
+}
+
+}  // namespace
+
+void VXLinePositions(float& x, float& y, float dx, float dy, int n, float* xs, float* ys) {
+    // Each coordinate is its own chain of additions.
+    StepPositions(x, dx, n, xs);
+    StepPositions(y, dy, n, ys);
 }
 
 void ScanLine::Sample() {
@@ -458,33 +453,34 @@ void ScanLine::Sample() {
     const VXLineKernels* vector = VXActiveLineKernels();
     const VXLineRows span = vector != nullptr ? RowsAround(image, start, end) : VXLineRows();
     if (span.rowHi < span.rowLo) vector = nullptr;
-    // Positions by repeated addition of the step, a batch at a time; the vector form
-    // samples what it can of each batch and the scalar form the rest.
-    constexpr int kBatch = 64;
-    float xs[kBatch];
-    float ys[kBatch];
+    // Positions by repeated addition of the step, the whole line at once (the exact
+    // stretches of VXLinePositions then run as long as they can); the vector form
+    // samples what it can, the scalar form a vector's worth where it stops, and the
+    // vector form goes on after that.
+    const size_t size = static_cast<size_t>(n);
+    float* const xs = reinterpret_cast<float*>(positionStore_.Reserve(2 * size * sizeof(float)));
+    float* const ys = xs + size;
     float x = start.x;
     float y = start.y;
     // Lines beyond the one row or column of a frame one pixel high or wide read it;
     // elsewhere every position lies on the frame and the limits change nothing.
-    const bool limited = lastX < kNoSampleLimit || lastY < kNoSampleLimit;
-    for (int j = 0; j < n; j += kBatch) {
-        const int size = std::min(kBatch, n - j);
-        if (limited) {
-            for (int i = 0; i < size; ++i, x += dx, y += dy) {
-                xs[i] = std::min(x, lastX);
-                ys[i] = std::min(y, lastY);
-            }
-        } else {
-            VXLinePositions(x, y, dx, dy, size, xs, ys);
+    if (lastX < kNoSampleLimit || lastY < kNoSampleLimit) {
+        for (int i = 0; i < n; ++i, x += dx, y += dy) {
+            xs[i] = std::min(x, lastX);
+            ys[i] = std::min(y, lastY);
         }
-        int done = 0;
+    } else {
+        VXLinePositions(x, y, dx, dy, n, xs, ys);
+    }
+    constexpr int kScalarStretch = 16;  // the widest vector's lanes
+    for (int j = 0; j < n;) {
         if (vector != nullptr)
-            done = bilinear ? vector->sampleBilinear(xs, ys, size, span, out + j)
-                            : vector->sampleNearest(xs, ys, size, span, out + j);
-        for (int i = done; i < size; ++i)
-            out[j + i] = bilinear ? BilinearSample(rows, maxX, maxY, xs[i], ys[i])
-                                  : NearestSample(rows, maxX, maxY, xs[i], ys[i]);
+            j += bilinear ? vector->sampleBilinear(xs + j, ys + j, n - j, span, out + j)
+                          : vector->sampleNearest(xs + j, ys + j, n - j, span, out + j);
+        const int stop = std::min(n, j + kScalarStretch);
+        for (; j < stop; ++j)
+            out[j] = bilinear ? BilinearSample(rows, maxX, maxY, xs[j], ys[j])
+                              : NearestSample(rows, maxX, maxY, xs[j], ys[j]);
     }
 }
 
@@ -592,9 +588,10 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
 
     // Thresholds outside 1 .. 255 colour every sample alike.
     const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
-    // At most one run per sample up to the limit, and the light runs of no width at the
-    // frame's edges: their edges, widths and colours in one block, kept by the line for
-    // the next split or the next Construct. A block already that large is used as it is
+    // At most one run per sample up to the limit, the light runs of no width at the
+    // frame's edges and the slack of the vector measurement: their edges, widths and
+    // colours in one block, kept by the line for the next split or the next Construct.
+    // A block already that large is used as it is
     // (the layout then follows that bound); otherwise the colour bits count the changes
     // cheaply (one run more than the changes up to the limit), so that a new block holds
     // about the runs there are rather than one per sample: a long line of few bars
@@ -604,10 +601,11 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     const size_t edgeRuns = frameEdgeLightRuns != 0 ? 4 : 2;
     if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
     Buffer& store = splitStore_[splitsUsed_];
-    const size_t worst = static_cast<size_t>(std::min(count, limit)) + edgeRuns;
+    const size_t worst = static_cast<size_t>(std::min(count, limit)) + edgeRuns + kMeasureSlack;
     size_t capacity = worst;
     if (bits != nullptr && store.capacity < worst * kRunBytes) {
-        capacity = static_cast<size_t>(ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit)) + edgeRuns;
+        capacity =
+            static_cast<size_t>(ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit)) + edgeRuns + kMeasureSlack;
         // A line made again and again (a probe, a detector's row) grows its block at
         // least twofold from a few hundred runs: a few allocations in all rather than
         // one for every split that holds a few runs more than the last.
@@ -681,38 +679,6 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         runStart = j + 1;
         return k >= runLimit;
     };
-    // The vector walk notes the crossings of runs pendingK .. pendingK + pending - 1 (in
-    // turn of colour pendingColour and the other) and measures four at a time.
-    int pendingJ[kMeasureLanes];
-    int pendingM[kMeasureLanes];
-    int pending = 0;
-    int pendingK = 0;
-    uint8_t pendingColour = 0;
-    auto measurePending = [&]() {
-        if (pending == kMeasureLanes &&
-            MeasureFour(s, tf, origin, dx, dy, pendingJ, pendingM, pendingColour, d, widths + pendingK,
-                        colors + pendingK, edges + pendingK + 1)) {
-            pending = 0;
-            return;
-        }
-        for (int i = 0; i < pending; ++i)
-            measure(pendingK + i, pendingJ[i], pendingM[i], static_cast<uint8_t>(pendingColour ^ (i & 1)));
-        pending = 0;
-    };
-    auto note = [&](int j) {
-        if (pending == 0) {
-            pendingK = k;
-            pendingColour = colour;
-        }
-        pendingJ[pending] = j;
-        pendingM[pending] = j - runStart;
-        ++pending;
-        ++k;
-        colour = 1 - colour;
-        runStart = j + 1;
-        if (pending == kMeasureLanes) measurePending();
-        return k >= runLimit;
-    };
 
     bool stopped = false;
     if (bits != nullptr) {
@@ -722,6 +688,50 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         // where the last ones begin (a line of few runs never needs it).
         const int skipFrom = endRuns > 0 ? endRuns : kNoRunLimit;
         int skipTo = -1;  // not yet known
+        // The words' crossings are noted first, each word's in one tight loop, then
+        // measured a batch at a time in vector form: the runs pendingK .. pendingK +
+        // pending - 1, in turn of colour pendingColour and the other. What is left of a
+        // batch of whole vectors waits for the next one. Noted runs are followed by
+        // kMeasureSlack more that read the last one's samples and have no whole ones.
+        constexpr int kNotedBatch = 192;
+        int pendingJ[kNotedBatch + 64 + kMeasureSlack];
+        int pendingM[kNotedBatch + 64 + kMeasureSlack];
+        int pending = 0;
+        int pendingK = 0;
+        uint8_t pendingColour = 0;
+        const auto measureRuns = VXActiveLineKernels()->measureRuns;  // bits come from a vector form
+        // Measures the noted runs, with `all` every one, else whole batches of
+        // kMeasureSlack; a run the vector form leaves (one that starts outside [0, 1),
+        // the split's first) is measured in the scalar form.
+        auto measureNoted = [&](bool all) {
+            const int upTo = all ? pending : pending / kMeasureSlack * kMeasureSlack;
+            if (upTo == 0) return;
+            // The vector form may read a vector past upTo (after a run it leaves): the
+            // runs noted there, then the slack's, which end where the last one does.
+            for (int i = pending; i < upTo + kMeasureSlack; ++i) {
+                pendingJ[i] = pendingJ[pending - 1];
+                pendingM[i] = 0;
+            }
+            int done = 0;
+            while (done < upTo) {
+                const int got = measureRuns(s, tf, kZeroDistance, pendingJ + done, pendingM + done, upTo - done, origin,
+                                            dx, dy, d, widths + pendingK + done, edges + pendingK + done + 1);
+                FillAlternating(colors + pendingK + done, got, static_cast<uint8_t>(pendingColour ^ (done & 1)));
+                done += got;
+                if (done < upTo) {
+                    measure(pendingK + done, pendingJ[done], pendingM[done],
+                            static_cast<uint8_t>(pendingColour ^ (done & 1)));
+                    ++done;
+                }
+            }
+            for (int i = done; i < pending; ++i) {
+                pendingJ[i - done] = pendingJ[i];
+                pendingM[i - done] = pendingM[i];
+            }
+            pending -= done;
+            pendingK += done;
+            pendingColour ^= static_cast<uint8_t>(done & 1);
+        };
         uint64_t previous = colour;
         for (int base = 0; base < n && !stopped; base += 64) {
             const uint64_t word = BitsWord(bits + base / 8);
@@ -729,7 +739,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
             uint64_t changes = word ^ ((word << 1) | previous);
             if (valid < 64) changes &= (uint64_t{1} << valid) - 1;
             previous = word >> 63;
-            for (; changes != 0 && !stopped; changes &= changes - 1) {
+            while (changes != 0 && !stopped) {
                 if (k >= skipFrom && skipTo < 0) {
                     // Changes up to the limit: k made, this word's from here on, the words after.
                     const int here = BitCount(changes);
@@ -737,7 +747,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
                     skipTo = std::min(runLimit, k + here + after) - endRuns;
                 }
                 if (k >= skipFrom && k < skipTo) {
-                    measurePending();  // skips leave d as it is: the runs before them need it
+                    measureNoted(true);  // skips leave d as it is: the runs before them need it
                     // Skipped changes only count and flip the colour (a skipped run's end is
                     // the next run's start): the word's changes that are all skipped go in
                     // one step. skipTo lies endRuns below the limit, so no skip stops.
@@ -753,12 +763,46 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
                     k += room;
                     colour ^= static_cast<uint8_t>(room & 1);
                     runStart = base + __builtin_ctzll(changes) + 1;
+                    changes &= changes - 1;
                     continue;
                 }
-                stopped = note(base + __builtin_ctzll(changes));
+                if (pending == 0) {
+                    pendingK = k;
+                    pendingColour = colour;
+                }
+                // Up to the first end run to skip from (while it is still ahead) or the
+                // limit: every change of the word is noted, and those past that given back
+                // (at most twice a split).
+                const int stopAt = k < skipFrom ? std::min(runLimit, skipFrom) : runLimit;
+                int p = pending;
+                int from = runStart;
+                uint64_t rest = changes;
+                do {
+                    const int j = base + __builtin_ctzll(rest);
+                    pendingJ[p] = j;
+                    pendingM[p] = j - from;
+                    from = j + 1;
+                    ++p;
+                    rest &= rest - 1;
+                } while (rest != 0);
+                int taken = p - pending;
+                if (taken > stopAt - k) {
+                    taken = stopAt - k;
+                    p = pending + taken;
+                    from = pendingJ[p - 1] + 1;
+                    for (int i = 0; i < taken; ++i) changes &= changes - 1;
+                } else {
+                    changes = 0;
+                }
+                runStart = from;
+                k += taken;
+                colour ^= static_cast<uint8_t>(taken & 1);
+                pending = p;
+                stopped = k >= runLimit;
+                if (pending >= kNotedBatch) measureNoted(false);
             }
         }
-        measurePending();
+        measureNoted(true);
     } else {
         // The scalar form finds each run's end sample by sample.
         for (int j = 1; j < n && !stopped; ++j) {

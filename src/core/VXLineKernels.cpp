@@ -117,9 +117,81 @@ int SampleNearest(const float* xs, const float* ys, int n, const VXLineRows& row
     return i;
 }
 
+int MeasureRuns(const uint8_t* samples, float threshold, float zeroDistance, const int* ends, const int* wholes, int n,
+                const VXPoint& origin, float dx, float dy, float& start, float* widths, VXPoint* edges) {
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const hn::RebindToUnsigned<decltype(df)> du;
+    const int lanes = static_cast<int>(hn::Lanes(df));
+    const auto t = hn::Set(df, threshold);
+    const auto tiny = hn::Set(df, zeroDistance);
+    const auto fzero = hn::Zero(df);
+    const auto fone = hn::Set(df, 1.0f);
+    const auto byteMask = hn::Set(di, 0xff);
+    const auto oneBits = hn::Set(di, 0x3f800000);
+    const auto signAndExponent = hn::Set(di, -8388608);  // 0xff800000
+    const auto izero = hn::Zero(di);
+    const auto ione = hn::Set(di, 1);
+    const auto longest = hn::Set(di, 1 << 22);
+    const auto ox = hn::Set(df, origin.x);
+    const auto oy = hn::Set(df, origin.y);
+    const auto stepX = hn::Set(df, dx);
+    const auto stepY = hn::Set(df, dy);
+    const auto uzero = hn::Zero(du);
+    // Each lane's run starts with what the lane before leaves; lane 0's with `start`.
+    HWY_ALIGN int32_t before[HWY_MAX_BYTES / sizeof(int32_t)];
+    for (int i = 0; i < lanes; ++i) before[i] = i == 0 ? 0 : i - 1;
+    const auto laneBefore = hn::SetTableIndices(df, before);
+    const auto firstLane = hn::FirstN(df, 1);
+    // Samples j - 1 and j are bytes 0 and 1 of the four read from j - 1.
+    const int32_t* pairs = reinterpret_cast<const int32_t*>(samples - 1);
+    float carried = start;
+    int i = 0;
+    for (; i < n; i += lanes) {
+        const auto j = hn::LoadU(di, ends + i);
+        const auto m = hn::LoadU(di, wholes + i);
+        const auto pair = hn::GatherOffset(di, pairs, j);
+        const auto greyBefore = hn::ConvertTo(df, hn::And(pair, byteMask));
+        const auto greyAfter = hn::ConvertTo(df, hn::And(hn::ShiftRight<8>(pair), byteMask));
+        auto a = hn::Abs(hn::Sub(t, greyBefore));
+        auto b = hn::Abs(hn::Sub(t, greyAfter));
+        a = hn::IfThenElse(hn::Eq(a, fzero), tiny, a);
+        b = hn::IfThenElse(hn::Eq(b, fzero), tiny, b);
+        const auto sum = hn::Add(a, b);
+        const auto frac = hn::Div(a, sum);
+        const auto next = hn::Div(b, sum);
+        const auto from = hn::IfThenElse(firstLane, hn::Set(df, carried), hn::TableLookupLanes(next, laneBefore));
+        // The closed form of the whole samples (VXAddOnesToFraction) needs a start in
+        // [0, 1) and fewer than 2^22 of them; lanes of none keep their start.
+        const auto whole = hn::RebindMask(df, hn::Gt(m, izero));
+        const auto fits =
+            hn::And(hn::And(hn::Ge(from, fzero), hn::Lt(from, fone)), hn::RebindMask(df, hn::Lt(m, longest)));
+        if (!hn::AllFalse(df, hn::AndNot(fits, whole))) break;
+        const auto count = hn::ConvertTo(df, m);
+        const auto units = hn::Sub(hn::BitCast(di, hn::Add(from, fone)), oneBits);
+        const auto power = hn::ConvertTo(di, hn::BitCast(df, hn::And(hn::BitCast(di, count), signAndExponent)));
+        const auto low = hn::Sub(power, ione);
+        const auto carry = hn::And(hn::Add(hn::And(units, low), hn::And(hn::ShiftRight<1>(units), low)), power);
+        const auto rounded = hn::Add(hn::AndNot(low, units), carry);
+        const auto f = hn::Sub(hn::BitCast(df, hn::Add(rounded, oneBits)), fone);
+        const auto run = hn::IfThenElse(whole, hn::Add(count, f), from);
+        hn::StoreU(hn::Add(run, frac), df, widths + i);
+        // The scalar form's operations in its order, with no fused multiply-add.
+        const auto pos = hn::Add(hn::ConvertTo(df, hn::Sub(j, ione)), frac);
+        const auto x = hn::Add(ox, hn::Mul(pos, stepX));
+        const auto y = hn::Add(oy, hn::Mul(pos, stepY));
+        static_assert(sizeof(VXPoint) == 4 * sizeof(uint32_t), "an edge is four lanes");
+        hn::StoreInterleaved4(hn::BitCast(du, x), hn::BitCast(du, y), uzero, uzero, du,
+                              reinterpret_cast<uint32_t*>(edges + i));
+        carried = hn::ExtractLane(next, static_cast<size_t>(std::min(lanes, n - i) - 1));
+    }
+    start = carried;
+    return std::min(i, n);
+}
+
 // Unused where the dispatcher never picks the target (the x86 baseline, for which the
 // scalar form stands in).
-[[maybe_unused]] const VXLineKernels kKernels = {ColourBits, SampleBilinear, SampleNearest};
+[[maybe_unused]] const VXLineKernels kKernels = {ColourBits, SampleBilinear, SampleNearest, MeasureRuns};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_lines

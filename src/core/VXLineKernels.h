@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/VXImage.h"
+#include "core/VXTypes.h"
 #include "core/VXVectorTargets.h"
 
 // The rows rowLo .. rowHi of an image, rowLo's first pixel at `base` and the others
@@ -37,6 +38,19 @@ struct VXLineKernels {
     // reads, and returns the count written.
     int (*sampleBilinear)(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out);
     int (*sampleNearest)(const float* xs, const float* ys, int n, const VXLineRows& rows, uint8_t* out);
+    // Runs of a split measured as the split's scalar walk measures them one after
+    // another, in whole vectors: run i ends between samples ends[i] - 1 and ends[i]
+    // (samples must be readable two bytes past the last end) after wholes[i] whole
+    // samples, and starts with `start` of a sample (run 0) or the part of its first
+    // sample the run before leaves. Writes widths[i] and edges[i] (x and y where the run
+    // ends, weight and valid 0) and leaves in `start` what the last run measured leaves.
+    // A grey distance of 0 counts as zeroDistance. The last vector may reach past n:
+    // ends and wholes must hold 16 entries more (any end, no whole samples), widths and
+    // edges room for them. Stops before the first vector holding a run with whole
+    // samples that starts outside [0, 1) or has 2^22 of them or more; returns the count
+    // measured.
+    int (*measureRuns)(const uint8_t* samples, float threshold, float zeroDistance, const int* ends, const int* wholes,
+                       int n, const VXPoint& origin, float dx, float dy, float& start, float* widths, VXPoint* edges);
 };
 
 // Eight bytes of colour bits as one word, the first byte lowest: bit i is sample i.
@@ -51,6 +65,31 @@ inline uint64_t VXColourBitsWord(const uint8_t* bytes) {
     for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];
     return word;
 #endif
+}
+
+// d + 1 + 1 + ... (m ones) in single precision, rounded after every addition as a loop
+// of additions rounds it, for d in [0, 1) and 1 <= m < 2^22, in a fixed number of steps.
+// The first addition leaves 1 + f, f a multiple of 2^-23 (F units, 0 <= F <= 2^23). The
+// k-th sum k + f changes binade, and so rounds, only when k is a power of two p: there
+// f becomes a multiple of p units, halfway cases going to the even multiple (p + f
+// stays below 2p, and p is an even multiple of its own spacing). Rounding to 2, 4, ...,
+// 2^L units in turn (2^L the largest power of two up to m) only ever meets halfway
+// cases after the first step, and the carry it takes into bit i + 1 is the majority of
+// bit i, the carry into bit i and bit i + 1: the carry of the sum F + (F >> 1). So the
+// low L bits of F round up exactly when (F mod 2^L) + ((F >> 1) mod 2^L) reaches 2^L.
+// Elsewhere every addition is exact, and the result is m + f.
+inline float VXAddOnesToFraction(float d, int m) {
+    const float first = d + 1.0f;
+    uint32_t units;
+    std::memcpy(&units, &first, sizeof units);
+    units -= 0x3f800000u;  // F: first less the bits of 1, its fraction in 2^-23
+    const uint32_t power = uint32_t{1} << (31 - __builtin_clz(static_cast<uint32_t>(m)));
+    const uint32_t low = power - 1;
+    units = (units & ~low) + (((units & low) + ((units >> 1) & low)) & power);
+    units += 0x3f800000u;
+    float onePlusF;
+    std::memcpy(&onePlusF, &units, sizeof onePlusF);
+    return static_cast<float>(m) + (onePlusF - 1.0f);
 }
 
 // The loops of target, or nullptr for Scalar and for targets not compiled in.

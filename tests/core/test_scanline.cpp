@@ -769,6 +769,80 @@ TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
     }
 }
 
+// The vector measurement of runs equals the scalar walk's, one run after another, bit
+// for bit, under every target: runs of no whole samples, of a few and of millions, grey
+// distances of zero on either side, thresholds at both ends of the grey range, a last
+// vector partly past the runs; it stops just before the vector holding a run that
+// starts outside [0, 1) or is too long for its sums, and measures every run before it.
+TEST(ScanLineKernels, MeasuredRunsEqualTheScalarWalk) {
+    std::mt19937 random(31);
+    std::vector<uint8_t> samples(400 + 16);
+    for (uint8_t& v : samples) v = static_cast<uint8_t>(random() % 4u == 0 ? 128 : random() & 255u);
+    const VXPoint origin = Pt(3.25f, -7.5f);
+    const float dx = 0.4970703f, dy = -0.0517578f;
+    for (VXVectorTarget target : RunnableTargets()) {
+        const VXLineKernels* kernels = VXLineKernelsFor(target);
+        if (kernels == nullptr) continue;
+        for (int trial = 0; trial < 400; ++trial) {
+            const int n = 1 + static_cast<int>(random() % 40u);
+            const float t = std::array<float, 4>{128.0f, 1.0f, 255.0f, 77.0f}[static_cast<size_t>(trial % 4)];
+            std::vector<int> ends(static_cast<size_t>(n) + 16), wholes(static_cast<size_t>(n) + 16);
+            for (int i = 0; i < n + 16; ++i) {
+                ends[static_cast<size_t>(i)] = 1 + static_cast<int>(random() % 399u);
+                const unsigned kind = random() % 8u;
+                wholes[static_cast<size_t>(i)] = i >= n ? 0
+                                                 : kind == 0 ? 0
+                                                 : kind == 1 ? static_cast<int>(random() % (1u << 16))
+                                                             : static_cast<int>(random() % 70u);
+            }
+            // Now and then a run just short enough, or too long, for the vector form.
+            if (trial % 50 == 1) wholes[random() % static_cast<size_t>(n)] = (1 << 22) - 1;
+            if (trial % 9 == 0) wholes[random() % static_cast<size_t>(n)] = (1 << 22) + static_cast<int>(random() % 5u);
+            const float start = std::array<float, 6>{0.0f, 0.3f, 1.0f, -0.25f, 1.75f, 0.99999994f}[random() % 6u];
+            std::vector<float> widths(static_cast<size_t>(n) + 16, -1.0f);
+            std::vector<VXPoint> edges(static_cast<size_t>(n) + 16);
+            float carried = start;
+            const int got = kernels->measureRuns(samples.data(), t, 0.00001f, ends.data(), wholes.data(), n, origin, dx,
+                                                 dy, carried, widths.data(), edges.data());
+            const std::string where = std::string(VXVectorTargetName(target)) + " trial " + std::to_string(trial);
+            ASSERT_GE(got, 0) << where;
+            ASSERT_LE(got, n) << where;
+            // The reference, run by run, up to the last run measured; firstUnfit: where
+            // the vector form must stop.
+            float d = start;
+            int firstUnfit = n;
+            for (int i = 0; i < n; ++i) {
+                const int m = wholes[static_cast<size_t>(i)];
+                const float from = i == 0 ? start : 0.5f;  // later runs start inside [0, 1)
+                if (m > 0 && !(from >= 0.0f && from < 1.0f && m < (1 << 22))) {
+                    firstUnfit = i;
+                    break;
+                }
+            }
+            for (int i = 0; i < got; ++i) {
+                const int j = ends[static_cast<size_t>(i)];
+                const int m = wholes[static_cast<size_t>(i)];
+                for (int w = 0; w < m; ++w) d += 1.0f;
+                float a = std::fabs(t - static_cast<float>(samples[static_cast<size_t>(j - 1)]));
+                float b = std::fabs(t - static_cast<float>(samples[static_cast<size_t>(j)]));
+                if (a == 0.0f) a = 0.00001f;
+                if (b == 0.0f) b = 0.00001f;
+                const float pos = static_cast<float>(j - 1) + a / (a + b);
+                ASSERT_TRUE(SameBits(widths[static_cast<size_t>(i)], d + a / (a + b))) << where << " run " << i;
+                ASSERT_TRUE(SameBits(edges[static_cast<size_t>(i)].x, origin.x + pos * dx)) << where << " run " << i;
+                ASSERT_TRUE(SameBits(edges[static_cast<size_t>(i)].y, origin.y + pos * dy)) << where << " run " << i;
+                ASSERT_EQ(edges[static_cast<size_t>(i)].weight, 0.0f) << where;
+                ASSERT_EQ(edges[static_cast<size_t>(i)].valid, 0) << where;
+                d = b / (a + b);
+            }
+            // Everything up to the vector of the first run it cannot take, nothing of it.
+            const int lanes = target == VXVectorTarget::AVX512 ? 16 : target == VXVectorTarget::AVX2 ? 8 : 4;
+            ASSERT_EQ(got, firstUnfit == n ? n : firstUnfit / lanes * lanes) << where;
+            ASSERT_TRUE(SameBits(carried, got > 0 ? d : start)) << where;
+        }
+    }
+}
+
 // A line made again on the same object splits as a new line would.
 TEST(ScanLineElementsSplit, ALineMadeAgainSplitsAsANewOne) {
     ImagePtr img = ProfileImage({200, 200, 50, 50, 50, 200, 60, 200, 200, 40, 40, 40, 40, 200, 200, 200});
@@ -836,7 +910,9 @@ TEST(ScanLineKernels, SamplesOfEveryTargetEqualTheScalarForm) {
 
 // Positions equal a loop of single-precision additions to the last bit, for any count
 // (whole rounds of four, the rest, more than one part), any start (negative, zero,
-// large) and any steps.
+// tiny, large, exactly a power of two) and any steps: steps that land halfway between
+// two floats, steps below half the spacing of the start, steps from a negative start
+// towards and past zero, and lines long enough to cross many binades.
 TEST(ScanLinePositions, EqualOneAdditionAfterAnother) {
     std::mt19937 random(23);
     auto uniform = [&random](float lo, float hi) {
@@ -847,14 +923,41 @@ TEST(ScanLinePositions, EqualOneAdditionAfterAnother) {
         std::memcpy(&b, &v, sizeof b);
         return b;
     };
-    std::vector<float> xs(300), ys(300);
-    for (int trial = 0; trial < 20000; ++trial) {
-        const float scale = std::array<float, 4>{1.0f, 100.0f, 5000.0f, 1e-3f}[static_cast<size_t>(trial % 4)];
+    std::vector<float> xs(6000), ys(6000);
+    for (int trial = 0; trial < 60000; ++trial) {
+        const float scale =
+            std::array<float, 6>{1.0f, 100.0f, 5000.0f, 1e-3f, 1e-30f, 3e6f}[static_cast<size_t>(trial % 6)];
         float x = uniform(-scale, scale);
         float y = trial % 7 == 0 ? -0.0f : uniform(-scale, scale);
-        const float dx = trial % 5 == 0 ? 0.0f : uniform(-2.0f, 2.0f);
-        const float dy = uniform(-2.0f, 2.0f);
-        const int n = static_cast<int>(random() % 300u);
+        float dx = trial % 5 == 0 ? 0.0f : uniform(-2.0f, 2.0f);
+        float dy = uniform(-2.0f, 2.0f);
+        switch (trial % 11) {
+            case 1:  // an odd number of half spacings of many binades
+                dx = std::ldexp(static_cast<float>(random() % 64u) + 0.5f, -static_cast<int>(random() % 30u));
+                break;
+            case 2:  // starts on a power of two, stepping down
+                x = std::ldexp(1.0f, static_cast<int>(random() % 20u) - 10);
+                dx = -std::ldexp(uniform(0.1f, 1.0f), -static_cast<int>(random() % 30u));
+                break;
+            case 3:  // below half the spacing
+                dx = dx * 1e-7f;
+                break;
+            case 4:  // from a negative start up through zero
+                x = -std::fabs(x);
+                dx = std::fabs(dx) + 0.01f;
+                break;
+            case 5:  // from zero, either sign of zero
+                x = trial % 2 == 0 ? 0.0f : -0.0f;
+                dx = trial % 4 < 2 ? 0.0f : -0.0f;
+                break;
+            case 6:  // a power-of-two step and a multiple of it
+                dy = std::ldexp(1.0f, -static_cast<int>(random() % 40u));
+                dx = -3.0f * dy;
+                break;
+            default:
+                break;
+        }
+        const int n = trial % 50 == 0 ? 6000 : static_cast<int>(random() % 300u);
         float ex = x, ey = y;
         VXLinePositions(x, y, dx, dy, n, xs.data(), ys.data());
         for (int i = 0; i < n; ++i) {
@@ -866,6 +969,39 @@ TEST(ScanLinePositions, EqualOneAdditionAfterAnother) {
         ASSERT_EQ(bitsOf(x), bitsOf(ex)) << "trial " << trial;
         ASSERT_EQ(bitsOf(y), bitsOf(ey)) << "trial " << trial;
     }
+}
+
+// A run's whole samples added in closed form equal one addition of 1 after another, to
+// the last bit: starts of 0, the smallest floats, multiples of 2^-24 (whose first sum is
+// halfway between two floats), the float below 1 (whose first sum rounds to 2) and
+// random fractions, for every count up to 3000 and random ones up to the largest taken.
+TEST(ScanLinePositions, WholeSamplesInClosedFormEqualOneAdditionAfterAnother) {
+    std::mt19937 random(29);
+    auto bitsOf = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    std::vector<float> starts = {0.0f, std::numeric_limits<float>::denorm_min(), 0.5f, 0.25f, 0.75f,
+                                 std::nextafter(1.0f, 0.0f), std::nextafter(0.5f, 0.0f), 1e-7f};
+    for (int i = 0; i < 24; ++i) {
+        starts.push_back(static_cast<float>(random() % (1u << 24)) / 16777216.0f);
+        starts.push_back(static_cast<float>(random() % (1u << 23)) / 8388608.0f);
+        uint32_t b = random() % 0x3f800000u;
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        starts.push_back(f);
+    }
+    auto check = [&](float d, int m) {
+        float want = d;
+        for (int i = 0; i < m; ++i) want += 1.0f;
+        ASSERT_EQ(bitsOf(VXAddOnesToFraction(d, m)), bitsOf(want)) << "start " << d << " count " << m;
+    };
+    for (float d : starts)
+        for (int m = 1; m <= 3000; ++m) check(d, m);
+    for (int i = 0; i < 200; ++i)
+        check(starts[static_cast<size_t>(i) % starts.size()], 1 + static_cast<int>(random() % ((1u << 22) - 1)));
+    check(0.7f, (1 << 22) - 1);
 }
 
 }  // namespace
