@@ -416,11 +416,12 @@ int ExactStretch(float& v, float step, int room, float* out) {
 }
 
 // n positions of one coordinate: stretches where they are exact, single additions
-// between them.
+// between them and for the last few, where working out a stretch costs more.
 void StepPositions(float& v, float step, int n, float* out) {
+    constexpr int kShortest = 12;
     int i = 0;
     while (i < n) {
-        const int done = ExactStretch(v, step, n - i, out + i);
+        const int done = n - i >= kShortest ? ExactStretch(v, step, n - i, out + i) : 0;
         if (done > 0) {
             i += done;
             continue;
@@ -704,16 +705,21 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         // kMeasureSlack; a run the vector form leaves (one that starts outside [0, 1),
         // the split's first) is measured in the scalar form.
         auto measureNoted = [&](bool all) {
-            const int upTo = all ? pending : pending / kMeasureSlack * kMeasureSlack;
-            if (upTo == 0) return;
-            // The vector form may read a vector past upTo (after a run it leaves): the
-            // runs noted there, then the slack's, which end where the last one does.
-            for (int i = pending; i < upTo + kMeasureSlack; ++i) {
-                pendingJ[i] = pendingJ[pending - 1];
-                pendingM[i] = 0;
-            }
+            if (pending == 0) return;
             int done = 0;
-            while (done < upTo) {
+            if (all) {
+                // The last vector may reach into the slack's runs, which end where the
+                // last one does.
+                const int lastEnd = pendingJ[pending - 1];
+                for (int i = 0; i < kMeasureSlack; ++i) {
+                    pendingJ[pending + i] = lastEnd;
+                    pendingM[pending + i] = 0;
+                }
+            }
+            for (;;) {
+                // Without the slack only whole batches, which no vector reaches past.
+                const int upTo = all ? pending : done + (pending - done) / kMeasureSlack * kMeasureSlack;
+                if (done >= upTo) break;
                 const int got = measureRuns(s, tf, kZeroDistance, pendingJ + done, pendingM + done, upTo - done, origin,
                                             dx, dy, d, widths + pendingK + done, edges + pendingK + done + 1);
                 FillAlternating(colors + pendingK + done, got, static_cast<uint8_t>(pendingColour ^ (done & 1)));
