@@ -520,17 +520,8 @@ const uint8_t* ScanLine::ColourBits(int t) {
     return bits;
 }
 
-int ScanLine::ColourChanges(const uint8_t* bits, int from, uint64_t previous, int limit) const {
-    const int n = count;
-    int changes = 0;
-    for (int base = from; base < n && changes < limit; base += 64) {
-        const uint64_t word = BitsWord(bits + base / 8);
-        const int valid = std::min(64, n - base);
-        uint64_t flips = word ^ ((word << 1) | previous);
-        if (valid < 64) flips &= (uint64_t{1} << valid) - 1;
-        previous = word >> 63;
-        changes += BitCount(flips);
-    }
+int ScanLine::ColourChanges(const VXLineKernels& vector, int t, int from, int limit) const {
+    const int changes = vector.colourChanges(samples, std::max(from, 1), count, static_cast<uint8_t>(t));
     return std::max(0, std::min(changes, limit));
 }
 
@@ -552,8 +543,8 @@ int ScanLine::CountRunsByThreshold(float thresholdValue, int maxElements) {
     int changes = 0;
     // Thresholds outside 1 .. 255 colour every sample alike.
     if (t >= 1 && t <= 255) {
-        if (const uint8_t* bits = ColourBits(t)) {
-            changes = ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit);
+        if (const VXLineKernels* vector = VXActiveLineKernels()) {
+            changes = ColourChanges(*vector, t, 0, limit);
         } else {
             // Without a vector form: every change counted in one plain loop (the
             // compiler's own vector code), then capped at the limit.
@@ -606,7 +597,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
     size_t capacity = worst;
     if (bits != nullptr && store.capacity < worst * kRunBytes) {
         capacity =
-            static_cast<size_t>(ColourChanges(bits, 0, samples[0] < t ? 1 : 0, limit)) + edgeRuns + kMeasureSlack;
+            static_cast<size_t>(ColourChanges(*VXActiveLineKernels(), t, 0, limit)) + edgeRuns + kMeasureSlack;
         // A line made again and again (a probe, a detector's row) grows its block at
         // least twofold from a few hundred runs: a few allocations in all rather than
         // one for every split that holds a few runs more than the last.
@@ -700,7 +691,8 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
         int pending = 0;
         int pendingK = 0;
         uint8_t pendingColour = 0;
-        const auto measureRuns = VXActiveLineKernels()->measureRuns;  // bits come from a vector form
+        const VXLineKernels* kernels = VXActiveLineKernels();  // the bits come from a vector form
+        const auto measureRuns = kernels->measureRuns;
         // Measures the noted runs, with `all` every one, else whole batches of
         // kMeasureSlack; a run the vector form leaves (one that starts outside [0, 1),
         // the split's first) is measured in the scalar form.
@@ -749,7 +741,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
                 if (k >= skipFrom && skipTo < 0) {
                     // Changes up to the limit: k made, this word's from here on, the words after.
                     const int here = BitCount(changes);
-                    const int after = ColourChanges(bits, base + 64, previous, runLimit - k - here);
+                    const int after = ColourChanges(*kernels, t, base + 64, runLimit - k - here);
                     skipTo = std::min(runLimit, k + here + after) - endRuns;
                 }
                 if (k >= skipFrom && k < skipTo) {

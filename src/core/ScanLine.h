@@ -39,6 +39,8 @@ struct ScanLineElements {
 // x and y become the position after the last.
 void VXLinePositions(float& x, float& y, float dx, float dy, int n, float* xs, float* ys);
 
+struct VXLineKernels;
+
 class ScanLine {
 public:
     // A line with no samples; Construct samples it.
@@ -116,10 +118,9 @@ private:
     // The colour bits of the samples at t (1 .. 255) from the vector form, kept for the
     // next call at the same t; nullptr without a vector form.
     const uint8_t* ColourBits(int t);
-    // Colour changes from sample `from` (a multiple of 64) on, up to the first `limit`
-    // of them, from the bits of ColourBits; `previous` is the colour bit before `from`
-    // (of sample 0 when from is 0).
-    int ColourChanges(const uint8_t* bits, int from, uint64_t previous, int limit) const;
+    // Colour changes at t (1 .. 255) between the samples from `from` on and the ones
+    // before them, up to the first `limit` of them, in the vector form.
+    int ColourChanges(const VXLineKernels& vector, int t, int from, int limit) const;
 
     Buffer sampleStore_;  // samples, 16 spare bytes, then the spare buffer
     Buffer rawStore_;

@@ -31,6 +31,26 @@ int ColourBits(const uint8_t* samples, int n, uint8_t threshold, uint8_t* bits) 
     return i;
 }
 
+int ColourChanges(const uint8_t* samples, int from, int n, uint8_t threshold) {
+    const hn::ScalableTag<uint8_t> d8;
+    const int lanes = static_cast<int>(hn::Lanes(d8));
+    const auto t = hn::Set(d8, threshold);
+    size_t changes = 0;
+    int j = from;
+    for (; j + lanes <= n; j += lanes)
+        changes += hn::CountTrue(d8, hn::Xor(hn::Lt(hn::LoadU(d8, samples + j), t),
+                                             hn::Lt(hn::LoadU(d8, samples + j - 1), t)));
+    // The rest sixteen at a time, the lanes past n left out.
+    const hn::CappedTag<uint8_t, 16> d16;
+    const auto t16 = hn::Set(d16, threshold);
+    for (; j < n; j += 16) {
+        const auto flips =
+            hn::Xor(hn::Lt(hn::LoadU(d16, samples + j), t16), hn::Lt(hn::LoadU(d16, samples + j - 1), t16));
+        changes += hn::CountTrue(d16, hn::And(flips, hn::FirstN(d16, static_cast<size_t>(n - j))));
+    }
+    return static_cast<int>(changes);
+}
+
 // Four bytes of rows.base from each lane's offset, read as one 32-bit lane (first byte
 // lowest): a gather of pixel pairs and singles.
 template <class D, class V>
@@ -191,7 +211,7 @@ int MeasureRuns(const uint8_t* samples, float threshold, float zeroDistance, con
 
 // Unused where the dispatcher never picks the target (the x86 baseline, for which the
 // scalar form stands in).
-[[maybe_unused]] const VXLineKernels kKernels = {ColourBits, SampleBilinear, SampleNearest, MeasureRuns};
+[[maybe_unused]] const VXLineKernels kKernels = {ColourBits, ColourChanges, SampleBilinear, SampleNearest, MeasureRuns};
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vexilon_lines
@@ -208,8 +228,15 @@ VXLineRows VXEvenRows(const VXImage* image, int rowLo, int rowHi) {
     const ptrdiff_t stride = image->rows[rows.rowLo + 1] - image->rows[rows.rowLo];
     // Byte offsets are 32-bit in the vector forms.
     if (std::abs(stride) * (hi - rows.rowLo + 1) >= (ptrdiff_t{1} << 30)) return rows;
-    for (int r = rows.rowLo + 2; r <= hi; ++r)
-        if (image->rows[r] - image->rows[r - 1] != stride) return rows;
+    // Sixteen rows at a time with no branch between them (the compiler's vector code),
+    // the first block with a different step refusing them all.
+    uint8_t* const* table = image->rows;
+    for (int r = rows.rowLo + 2; r <= hi; r += 16) {
+        const int last = std::min(hi, r + 15);
+        ptrdiff_t mismatch = 0;
+        for (int q = r; q <= last; ++q) mismatch |= (table[q] - table[q - 1]) ^ stride;
+        if (mismatch != 0) return rows;
+    }
     rows.base = image->rows[rows.rowLo];
     rows.stride = static_cast<int>(stride);
     rows.rowHi = hi;

@@ -31,6 +31,10 @@ struct VXLineKernels {
     // (samples must be readable that far): bit i % 8 of bits[i / 8] is 1 when
     // samples[i] < threshold. Returns k.
     int (*colourBits)(const uint8_t* samples, int n, uint8_t threshold, uint8_t* bits);
+    // The number of j in [from, n) (from >= 1) for which samples[j] and samples[j - 1]
+    // lie on different sides of the threshold (one below it, one not); samples must be
+    // readable 15 bytes past n.
+    int (*colourChanges)(const uint8_t* samples, int from, int n, uint8_t threshold);
     // The samples at (xs[i], ys[i]) for i = 0, 1, ... in whole vectors, bilinear
     // (sampleBilinear) or of the nearest pixel (sampleNearest), as the scalar form
     // computes them; stops before the first vector holding a position whose pixels
@@ -45,8 +49,8 @@ struct VXLineKernels {
     // sample the run before leaves. Writes widths[i] and edges[i] (x and y where the run
     // ends, weight and valid 0) and leaves in `start` what the last run measured leaves.
     // A grey distance of 0 counts as zeroDistance. The last vector may reach past n:
-    // ends and wholes must hold 16 entries more (any end, no whole samples), widths and
-    // edges room for them. Stops before the first vector holding a run with whole
+    // ends and wholes must hold 16 entries more (ends among the samples, no whole
+    // samples), widths and edges room for them. Stops before the first vector holding a run with whole
     // samples that starts outside [0, 1) or has 2^22 of them or more; returns the count
     // measured.
     int (*measureRuns)(const uint8_t* samples, float threshold, float zeroDistance, const int* ends, const int* wholes,

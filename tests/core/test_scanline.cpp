@@ -745,8 +745,10 @@ TEST(ScanLineElementsSplit, MiddleGreyBetweenTheInnerSamples) {
     EXPECT_EQ(line.MiddleGrey(4), 127);
 }
 
-// The colour bits of every vector form equal the scalar comparison, at the thresholds
-// next to the ends of the grey range and for lengths around whole words and sixteens.
+// The colour bits and the colour changes of every vector form equal the scalar
+// comparison, at the thresholds next to the ends of the grey range, for lengths around
+// whole words and sixteens and changes counted from the second sample on or from
+// further in (the last vector partly past the end).
 TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
     std::mt19937 random(7);
     std::vector<uint8_t> samples(64 * 5 + 16);
@@ -764,6 +766,13 @@ TEST(ScanLineKernels, ColourBitsEqualTheScalarComparison) {
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ((bits[static_cast<size_t>(i / 8)] >> (i % 8)) & 1, samples[static_cast<size_t>(i)] < t ? 1 : 0)
                         << VXVectorTargetName(target) << " n " << n << " t " << t << " sample " << i;
+                for (int from : {1, 2, 15, 17, 64, 65, 130}) {
+                    int want = 0;
+                    for (int j = from; j < n; ++j)
+                        want += (samples[static_cast<size_t>(j)] < t) != (samples[static_cast<size_t>(j - 1)] < t) ? 1 : 0;
+                    ASSERT_EQ(kernels->colourChanges(samples.data(), from, n, static_cast<uint8_t>(t)), want)
+                        << VXVectorTargetName(target) << " n " << n << " t " << t << " from " << from;
+                }
             }
         }
     }
