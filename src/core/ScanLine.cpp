@@ -458,8 +458,12 @@ void ScanLine::Sample() {
     // stretches of VXLinePositions then run as long as they can); the vector form
     // samples what it can, the scalar form a vector's worth where it stops, and the
     // vector form goes on after that.
+    // A short line's on the stack: a line object made for a few samples allocates none.
+    constexpr int kStackPositions = 256;
+    float stackPositions[2 * kStackPositions];
     const size_t size = static_cast<size_t>(n);
-    float* const xs = reinterpret_cast<float*>(positionStore_.Reserve(2 * size * sizeof(float)));
+    float* const xs = n <= kStackPositions ? stackPositions
+                                           : reinterpret_cast<float*>(positionStore_.Reserve(2 * size * sizeof(float)));
     float* const ys = xs + size;
     float x = start.x;
     float y = start.y;

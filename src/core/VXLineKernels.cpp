@@ -228,15 +228,8 @@ VXLineRows VXEvenRows(const VXImage* image, int rowLo, int rowHi) {
     const ptrdiff_t stride = image->rows[rows.rowLo + 1] - image->rows[rows.rowLo];
     // Byte offsets are 32-bit in the vector forms.
     if (std::abs(stride) * (hi - rows.rowLo + 1) >= (ptrdiff_t{1} << 30)) return rows;
-    // Sixteen rows at a time with no branch between them (the compiler's vector code),
-    // the first block with a different step refusing them all.
-    uint8_t* const* table = image->rows;
-    for (int r = rows.rowLo + 2; r <= hi; r += 16) {
-        const int last = std::min(hi, r + 15);
-        ptrdiff_t mismatch = 0;
-        for (int q = r; q <= last; ++q) mismatch |= (table[q] - table[q - 1]) ^ stride;
-        if (mismatch != 0) return rows;
-    }
+    for (int r = rows.rowLo + 2; r <= hi; ++r)
+        if (image->rows[r] - image->rows[r - 1] != stride) return rows;
     rows.base = image->rows[rows.rowLo];
     rows.stride = static_cast<int>(stride);
     rows.rowHi = hi;
