@@ -454,38 +454,40 @@ void ScanLine::Sample() {
     const VXLineKernels* vector = VXActiveLineKernels();
     const VXLineRows span = vector != nullptr ? RowsAround(image, start, end) : VXLineRows();
     if (span.rowHi < span.rowLo) vector = nullptr;
-    // Positions by repeated addition of the step, the whole line at once (the exact
-    // stretches of VXLinePositions then run as long as they can); the vector form
-    // samples what it can, the scalar form a vector's worth where it stops, and the
-    // vector form goes on after that.
-    // A short line's on the stack: a line object made for a few samples allocates none.
-    constexpr int kStackPositions = 256;
-    float stackPositions[2 * kStackPositions];
-    const size_t size = static_cast<size_t>(n);
-    float* const xs = n <= kStackPositions ? stackPositions
-                                           : reinterpret_cast<float*>(positionStore_.Reserve(2 * size * sizeof(float)));
-    float* const ys = xs + size;
+    // Positions by repeated addition of the step, a batch at a time on the stack (long
+    // enough for the exact stretches of VXLinePositions to pay; a line holds no buffer
+    // of positions, 8 bytes a sample); the vector form samples what it can of a batch,
+    // the scalar form a vector's worth where it stops, and the vector form goes on
+    // after that.
+    constexpr int kBatch = 512;
+    float xs[kBatch];
+    float ys[kBatch];
     float x = start.x;
     float y = start.y;
     // Lines beyond the one row or column of a frame one pixel high or wide read it;
     // elsewhere every position lies on the frame and the limits change nothing.
-    if (lastX < kNoSampleLimit || lastY < kNoSampleLimit) {
-        for (int i = 0; i < n; ++i, x += dx, y += dy) {
-            xs[i] = std::min(x, lastX);
-            ys[i] = std::min(y, lastY);
-        }
-    } else {
-        VXLinePositions(x, y, dx, dy, n, xs, ys);
-    }
+    const bool limited = lastX < kNoSampleLimit || lastY < kNoSampleLimit;
     constexpr int kScalarStretch = 16;  // the widest vector's lanes
-    for (int j = 0; j < n;) {
-        if (vector != nullptr)
-            j += bilinear ? vector->sampleBilinear(xs + j, ys + j, n - j, span, out + j)
-                          : vector->sampleNearest(xs + j, ys + j, n - j, span, out + j);
-        const int stop = std::min(n, j + kScalarStretch);
-        for (; j < stop; ++j)
-            out[j] = bilinear ? BilinearSample(rows, maxX, maxY, xs[j], ys[j])
-                              : NearestSample(rows, maxX, maxY, xs[j], ys[j]);
+    for (int from = 0; from < n; from += kBatch) {
+        const int size = std::min(kBatch, n - from);
+        if (limited) {
+            for (int i = 0; i < size; ++i, x += dx, y += dy) {
+                xs[i] = std::min(x, lastX);
+                ys[i] = std::min(y, lastY);
+            }
+        } else {
+            VXLinePositions(x, y, dx, dy, size, xs, ys);
+        }
+        uint8_t* const batch = out + from;
+        for (int j = 0; j < size;) {
+            if (vector != nullptr)
+                j += bilinear ? vector->sampleBilinear(xs + j, ys + j, size - j, span, batch + j)
+                              : vector->sampleNearest(xs + j, ys + j, size - j, span, batch + j);
+            const int stop = std::min(size, j + kScalarStretch);
+            for (; j < stop; ++j)
+                batch[j] = bilinear ? BilinearSample(rows, maxX, maxY, xs[j], ys[j])
+                                    : NearestSample(rows, maxX, maxY, xs[j], ys[j]);
+        }
     }
 }
 

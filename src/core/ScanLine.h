@@ -124,7 +124,6 @@ private:
 
     Buffer sampleStore_;  // samples, 16 spare bytes, then the spare buffer
     Buffer rawStore_;
-    Buffer positionStore_;  // the sample positions of a long line, all x then all y
     Buffer bitStore_;  // colour bits of the samples at bitsThreshold_
     int bitsThreshold_ = -1;  // -1: bitStore_ holds no bits of these samples
     std::vector<Buffer> splitStore_;  // one per split: edges, widths, colours
