@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/VXHighwayTargets.h"
+#include "core/VXTargetCases.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "core/VXLineKernels.cpp"
@@ -238,20 +239,7 @@ VXLineRows VXEvenRows(const VXImage* image, int rowLo, int rowHi) {
 
 const VXLineKernels* VXLineKernelsFor(VXVectorTarget target) {
     switch (target) {
-#if !defined(VEXILON_SCALAR_PIXELS)
-#if HWY_TARGETS & HWY_AVX3
-        case VXVectorTarget::AVX512: return &vexilon_lines::N_AVX3::kKernels;
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        case VXVectorTarget::AVX2: return &vexilon_lines::N_AVX2::kKernels;
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        case VXVectorTarget::SSE4: return &vexilon_lines::N_SSE4::kKernels;
-#endif
-#if HWY_TARGETS & HWY_NEON
-        case VXVectorTarget::NEON: return &vexilon_lines::N_NEON::kKernels;
-#endif
-#endif
+        VX_VECTOR_TARGET_CASES(&, vexilon_lines, kKernels)
         default: return nullptr;
     }
 }

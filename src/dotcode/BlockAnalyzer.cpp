@@ -9,6 +9,7 @@
 #include "core/VXGeometry.h"
 
 #include "core/VXHighwayTargets.h"
+#include "core/VXTargetCases.h"
 #include "core/VXVectorTargets.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -139,20 +140,7 @@ namespace {
 // The count passes of the active vector target; none for the scalar form.
 const CountPasses* ActiveCountPasses() {
     switch (VXActiveVectorTarget()) {
-#if !defined(VEXILON_SCALAR_PIXELS)
-#if HWY_TARGETS & HWY_AVX3
-        case VXVectorTarget::AVX512: return &vexilon_dots::N_AVX3::kCountPasses;
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        case VXVectorTarget::AVX2: return &vexilon_dots::N_AVX2::kCountPasses;
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        case VXVectorTarget::SSE4: return &vexilon_dots::N_SSE4::kCountPasses;
-#endif
-#if HWY_TARGETS & HWY_NEON
-        case VXVectorTarget::NEON: return &vexilon_dots::N_NEON::kCountPasses;
-#endif
-#endif
+        VX_VECTOR_TARGET_CASES(&, vexilon_dots, kCountPasses)
         default: return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include "imaging/VXPixelKernels.h"
 
 #include "core/VXHighwayTargets.h"
+#include "core/VXTargetCases.h"
 #include "core/VXPi.h"
 #include "imaging/VXGradientPixel.h"
 
@@ -244,20 +245,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 const VXPixelKernels* VXPixelKernelsFor(VXVectorTarget target) {
     switch (target) {
-#if !defined(VEXILON_SCALAR_PIXELS)
-#if HWY_TARGETS & HWY_AVX3
-        case VXVectorTarget::AVX512: return &vexilon_pixels::N_AVX3::kKernels;
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        case VXVectorTarget::AVX2: return &vexilon_pixels::N_AVX2::kKernels;
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        case VXVectorTarget::SSE4: return &vexilon_pixels::N_SSE4::kKernels;
-#endif
-#if HWY_TARGETS & HWY_NEON
-        case VXVectorTarget::NEON: return &vexilon_pixels::N_NEON::kKernels;
-#endif
-#endif
+        VX_VECTOR_TARGET_CASES(&, vexilon_pixels, kKernels)
         default: return nullptr;
     }
 }

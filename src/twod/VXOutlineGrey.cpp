@@ -12,6 +12,7 @@
 #include "core/VXBilinear.h"
 #include "core/VXGeometry.h"
 #include "core/VXHighwayTargets.h"
+#include "core/VXTargetCases.h"
 #include "core/VXLineKernels.h"
 #include "core/VXVectorTargets.h"
 
@@ -145,20 +146,7 @@ constexpr size_t kPad = 16;
 
 vexilon_outline::ReadFn ReadFor(VXVectorTarget target) {
     switch (target) {
-#if !defined(VEXILON_SCALAR_PIXELS)
-#if HWY_TARGETS & HWY_AVX3
-        case VXVectorTarget::AVX512: return vexilon_outline::N_AVX3::kRead;
-#endif
-#if HWY_TARGETS & HWY_AVX2
-        case VXVectorTarget::AVX2: return vexilon_outline::N_AVX2::kRead;
-#endif
-#if HWY_TARGETS & HWY_SSE4
-        case VXVectorTarget::SSE4: return vexilon_outline::N_SSE4::kRead;
-#endif
-#if HWY_TARGETS & HWY_NEON
-        case VXVectorTarget::NEON: return vexilon_outline::N_NEON::kRead;
-#endif
-#endif
+        VX_VECTOR_TARGET_CASES(, vexilon_outline, kRead)
         default: return nullptr;
     }
 }
