@@ -132,6 +132,12 @@ struct VXLineDistanceTerms {
 
     float From(VXPoint p) const {
         if (!termsHold) return VXPointDistanceFromLine(p, a, b);
+        return FromTerms(p, dy, dx, axby, aybx, inverseLength);
+    }
+
+    // The distance from the terms alone, where they hold (for callers that keep the
+    // terms of many lines side by side).
+    static float FromTerms(VXPoint p, float dy, float dx, float axby, float aybx, float inverseLength) {
         return std::fabs(p.x * dy + p.y * dx + axby - aybx) * inverseLength;
     }
 };

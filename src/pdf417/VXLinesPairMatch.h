@@ -49,7 +49,7 @@ inline bool VXLinesPairPasses(const VXLinesPairColumns& c, size_t k, float folde
     if (!(c.weight[k] != 0.0f)) return false;
     if (!(static_cast<double>(VXFoldedAnglesDifferencePi(folded, c.direction[k])) < angleTolerance)) return false;
     if (c.hold[k] == 0.0f) return true;
-    const float d = std::fabs(middle.x * c.dy[k] + middle.y * c.dx[k] + c.axby[k] - c.aybx[k]) * c.inverseLength[k];
+    const float d = VXLineDistanceTerms::FromTerms(middle, c.dy[k], c.dx[k], c.axby[k], c.aybx[k], c.inverseLength[k]);
     return !(static_cast<double>(d) >= proximityTolerance);
 }
 
