@@ -17,8 +17,16 @@ public:
 void VXSetCharsetService(VXCharsetService* service);
 
 // Decodes in the named character set ("UTF-8" when the name is empty); a name the
-// service does not know is retried as UTF-8; "" when that fails too.
-std::string byteArrayToStingUsingEncoding(const uint8_t* bytes, int length, std::string charsetName);
+// service does not know is retried as UTF-8; "" when that fails too. `convertedFrom`,
+// when given, receives the name of the set the text was read in: the name as given,
+// "UTF-8" after the retry, "" when there is no text.
+std::string byteArrayToStingUsingEncoding(const uint8_t* bytes, int length, std::string charsetName,
+                                          std::string* convertedFrom = nullptr);
+
+// Whether the installed service converts with the named set (it decodes a byte with
+// that name and no retry). Calls the service: with the Java service, on a thread the
+// VM may attach.
+bool VXCharsetServiceKnows(const std::string& charsetName);
 
 // The iconv name of a character-set name the decoders use, or "" for any other name.
 std::string VXIconvCharsetName(const std::string& charsetName);

@@ -1,5 +1,7 @@
 #include "core/ECICharacterSet.h"
 
+#include "core/StringUtils.h"
+
 namespace {
 
 struct Tables {
@@ -135,6 +137,12 @@ bool ECICharacterSet::InitializeTables() {
 const char* ECICharacterSet::Name() const { return names[1] != nullptr ? names[1] : names[0]; }
 
 int ECICharacterSet::Value() const { return values[0]; }
+
+bool ECICharacterSet::HasName(const std::string& name) const {
+    for (const char* const* n = names; *n != nullptr; ++n)
+        if (StringUtils::SameNameIgnoringCase(name, *n)) return true;
+    return false;
+}
 
 ECICharacterSet* ECICharacterSet::ByValue(int value) {
     if (value < 0 || value > 899) return nullptr;

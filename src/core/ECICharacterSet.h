@@ -18,6 +18,8 @@ public:
     // The set's preferred name: its second name when it has one, else its first.
     const char* Name() const;
     int Value() const;
+    // Whether any of the set's names is `name`, without regard to case.
+    bool HasName(const std::string& name) const;
 
     // Null for a value outside 0..899 or one without a set.
     static ECICharacterSet* ByValue(int value);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "core/CharsetService.h"
+#include "core/StringUtils.h"
 
 namespace {
 
@@ -42,14 +42,6 @@ constexpr std::pair<const char*, const char*> kCharsetNames[] = {
     {"GB2312", "GB2312"},         {"EUC_CN", "EUC-CN"},          {"GBK", "GBK"},
     {"EUC_KR", "EUC-KR"},         {"EUC-KR", "EUC-KR"},          {"UTF-16", "UTF-16"},
 };
-
-bool SameIgnoringCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == '\0';
-}
 
 // U+FFFD, as the platform's decoder puts it for a malformed sequence.
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
@@ -163,17 +155,38 @@ std::atomic<VXCharsetService*> installed{nullptr};
 
 std::string VXIconvCharsetName(const std::string& charsetName) {
     for (const auto& entry : kCharsetNames)
-        if (SameIgnoringCase(charsetName, entry.first)) return entry.second;
+        if (StringUtils::SameNameIgnoringCase(charsetName, entry.first)) return entry.second;
     return "";
 }
 
 void VXSetCharsetService(VXCharsetService* service) { installed.store(service, std::memory_order_release); }
 
-std::string byteArrayToStingUsingEncoding(const uint8_t* bytes, int length, std::string charsetName) {
-    if (charsetName.empty()) charsetName = "UTF-8";
+namespace {
+
+VXCharsetService& Service() {
     VXCharsetService* service = installed.load(std::memory_order_acquire);
-    if (service == nullptr) service = &DefaultService();
-    std::string text = service->Convert(bytes, length, charsetName);
-    if (text.empty() && charsetName != "UTF-8") text = service->Convert(bytes, length, "UTF-8");
+    return service != nullptr ? *service : DefaultService();
+}
+
+}  // namespace
+
+std::string byteArrayToStingUsingEncoding(const uint8_t* bytes, int length, std::string charsetName,
+                                          std::string* convertedFrom) {
+    if (charsetName.empty()) charsetName = "UTF-8";
+    VXCharsetService& service = Service();
+    std::string text = service.Convert(bytes, length, charsetName);
+    if (text.empty() && charsetName != "UTF-8") {
+        charsetName = "UTF-8";
+        text = service.Convert(bytes, length, charsetName);
+    }
+    if (convertedFrom != nullptr) *convertedFrom = text.empty() ? std::string() : charsetName;
     return text;
+}
+
+// A lone space decodes to some text in every set (in a set of two-byte units, to a
+// replacement character), so an empty answer means the name itself was refused.
+bool VXCharsetServiceKnows(const std::string& charsetName) {
+    if (charsetName.empty()) return false;
+    const uint8_t space = 0x20;
+    return !Service().Convert(&space, 1, charsetName).empty();
 }

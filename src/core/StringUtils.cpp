@@ -1,6 +1,7 @@
 #include "core/StringUtils.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/Hints.h"
 
@@ -135,4 +136,12 @@ const char* StringUtils::GuessEncoding(const char* bytes, int length, const std:
 const char* StringUtils::GuessUtf8OrLatin1(const char* bytes, int length) {
     bool utf8Bom = false;
     return TakenForUtf8(Gather(bytes, length, utf8Bom), utf8Bom) ? UTF8 : ISO88591;
+}
+
+bool StringUtils::SameNameIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
 }

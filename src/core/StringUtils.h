@@ -23,4 +23,6 @@ public:
     // symbologies whose default set is ISO-8859-1: "UTF-8" when the guess above takes
     // them for UTF-8, otherwise "ISO8859-1".
     static const char* GuessUtf8OrLatin1(const char* bytes, int length);
+    // Character-set names compare without regard to case (ASCII letters).
+    static bool SameNameIgnoringCase(const std::string& a, const char* b);
 };

@@ -286,7 +286,11 @@ NSVexilon::Config* GetCPPConfig(JNIEnv* env, jobject javaConfig) {
     ReadIntFlag(env, javaConfig, nullptr, "enableVINRestrictions", native->enableVINRestrictions);
     GetJavaConfigEnum(env, javaConfig, nullptr, "FormattingType", "formattingType", native->formattingType);
     GetJavaConfigEnum(env, javaConfig, nullptr, "DecodingSpeed", "decodingSpeed", native->decodingSpeed);
-    GetJavaConfigString(env, javaConfig, nullptr, "encodingCharacterSet", native->encodingCharacterSet);
+    // A name the platform does not know is refused by the setter, which keeps the set
+    // in use before, as the region's setter keeps the region.
+    std::string characterSet;
+    if (GetJavaConfigString(env, javaConfig, nullptr, "encodingCharacterSet", characterSet))
+        native->SetEncodingCharacterSet(characterSet);
     ReadRegionOfInterest(env, javaConfig, *native);
     return native;
 }

@@ -16,7 +16,8 @@
 // handle, which leaves every native configuration untouched. A null sub-configuration,
 // enumeration or region object leaves the native values it would carry unchanged.
 // Enumeration numbers are copied as they are: each decoding stage has its own fallback
-// for numbers outside its range.
+// for numbers outside its range. A character-set name the platform does not know is not
+// copied: the native set stays the one in use before (Config::SetEncodingCharacterSet).
 NSVexilon::Config* GetCPPConfig(JNIEnv* env, jobject javaConfig);
 
 // A new Java configuration tree (local reference) holding the native settings; null

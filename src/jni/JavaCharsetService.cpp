@@ -1,7 +1,5 @@
 #include "jni/JavaCharsetService.h"
 
-#include <vector>
-
 #include "core/CharsetService.h"
 #include "jni/JniStrings.h"
 #include "jni/JniSupport.h"
@@ -22,8 +20,9 @@ public:
             if (env == nullptr || env->ExceptionCheck()) return "";
             VXLocalFrame frame(env, 16);
             if (!frame.Ok()) return "";
-            const std::vector<unsigned char> payload(bytes, bytes + length);
-            return jstring2string(env, clientStringFromStdString(env, payload, charsetName));
+            // No retry in another set here: the caller retries as UTF-8 and reports
+            // which set the text was read in.
+            return jstring2string(env, VXJavaStringInCharset(env, bytes, static_cast<size_t>(length), charsetName));
         } catch (...) {
             return "";
         }

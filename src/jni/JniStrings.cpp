@@ -8,8 +8,9 @@ constexpr char kUtf8[] = "UTF-8";
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// new String(bytes, name); null (with the exception cleared) when the platform refuses.
-jstring ConstructString(JNIEnv* env, const uint8_t* bytes, size_t length, const std::string& name) {
+}  // namespace
+
+jstring VXJavaStringInCharset(JNIEnv* env, const uint8_t* bytes, size_t length, const std::string& name) {
     if (length > static_cast<size_t>(INT32_MAX) || !VXIsModifiedUtf8(name)) return nullptr;
     VXLocalFrame frame(env, 16);
     if (!frame.Ok()) return nullptr;
@@ -28,8 +29,6 @@ jstring ConstructString(JNIEnv* env, const uint8_t* bytes, size_t length, const 
     if (VXJniThrew(env) || string == nullptr) return nullptr;
     return static_cast<jstring>(frame.Pop(string));
 }
-
-}  // namespace
 
 bool VXIsModifiedUtf8(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -57,8 +56,8 @@ bool VXIsModifiedUtf8(const std::string& text) {
 
 jstring clientStringFromStdString(JNIEnv* env, const std::vector<unsigned char>& bytes, const std::string& charset) {
     const std::string name = charset.empty() ? kUtf8 : charset;
-    jstring string = ConstructString(env, bytes.data(), bytes.size(), name);
-    if (string == nullptr && name != kUtf8) string = ConstructString(env, bytes.data(), bytes.size(), kUtf8);
+    jstring string = VXJavaStringInCharset(env, bytes.data(), bytes.size(), name);
+    if (string == nullptr && name != kUtf8) string = VXJavaStringInCharset(env, bytes.data(), bytes.size(), kUtf8);
     return string;
 }
 
@@ -86,5 +85,5 @@ jstring VXNewJavaString(JNIEnv* env, const std::string& text) {
         if (!VXJniThrew(env)) return string;
         return nullptr;
     }
-    return ConstructString(env, reinterpret_cast<const uint8_t*>(text.data()), text.size(), kUtf8);
+    return VXJavaStringInCharset(env, reinterpret_cast<const uint8_t*>(text.data()), text.size(), kUtf8);
 }

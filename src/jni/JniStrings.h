@@ -13,6 +13,10 @@
 // works; no exception is left pending.
 jstring clientStringFromStdString(JNIEnv* env, const std::vector<unsigned char>& bytes, const std::string& charset);
 
+// new String(bytes, name) with no retry: null when the platform refuses the name (or
+// the VM cannot make the string); no exception is left pending.
+jstring VXJavaStringInCharset(JNIEnv* env, const uint8_t* bytes, size_t length, const std::string& name);
+
 // The UTF-8 bytes of a Java string; "" for null.
 std::string jstring2string(JNIEnv* env, jstring string);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/CharsetService.h"
 #include "core/RegionOfInterest.h"
 #include "records/ConfigRegistry.h"
 
@@ -59,10 +60,13 @@ std::unique_ptr<Config> Config::EveryDecoderEnabled() {
 
 std::unique_ptr<Config> Config::Snapshot(const Config& source) {
     std::unique_ptr<Config> copy(new Config(Unregistered{}));
+    // The field may have been written directly: a name SetEncodingCharacterSet would
+    // refuse leaves the decode on the last good set, as the setter leaves the field.
+    copy->encodingCharacterSet = source.UsableCharacterSet();
+    copy->lastGoodCharacterSet = copy->encodingCharacterSet;
     std::lock_guard<std::mutex> lock(source.settingsMutex);
     copy->CopySubConfigs(source);
     copy->decodingSpeed = source.decodingSpeed;
-    copy->encodingCharacterSet = source.encodingCharacterSet;
     copy->maximumResultsCount = source.maximumResultsCount;
     copy->duplicatesDelayMs = source.duplicatesDelayMs;
     copy->lineSharpening = source.lineSharpening;
@@ -207,6 +211,28 @@ void Config::SetRegionOfInterest(float left, float top, float width, float heigh
     std::lock_guard<std::mutex> lock(settingsMutex);
     StoreRegion(r, lastGoodRegion);
     StoreRegion(r, regionOfInterest);
+}
+
+int Config::SetEncodingCharacterSet(const std::string& name) {
+    // Asked before the lock is taken: the conversion may call into the Java VM.
+    if (!name.empty() && !VXCharsetServiceKnows(name)) return -1;
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    encodingCharacterSet = name;
+    lastGoodCharacterSet = name;
+    return 0;
+}
+
+std::string Config::UsableCharacterSet() const {
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex);
+        if (encodingCharacterSet == lastGoodCharacterSet) return lastGoodCharacterSet;
+        name = encodingCharacterSet;
+    }
+    const bool known = name.empty() || VXCharsetServiceKnows(name);
+    std::lock_guard<std::mutex> lock(settingsMutex);
+    if (known) lastGoodCharacterSet = name;
+    return lastGoodCharacterSet;
 }
 
 void Config::GetRegionOfInterest(float& left, float& top, float& width, float& height) const {

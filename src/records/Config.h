@@ -99,7 +99,7 @@ public:
 // other threads decode with the configuration: each request sees the configuration
 // either before or after such a change, never half of it. These are Enable, Disable,
 // SetEnabledDecoders, SetLengthRange, SetExpectedCount, SetRegionOfInterest,
-// SetCustomOption, and the getters IsEnabled, GetEnabledDecoders, GetMinimumLength,
+// SetEncodingCharacterSet, SetCustomOption, and the getters IsEnabled, GetEnabledDecoders, GetMinimumLength,
 // GetMaximumLength, GetExpectedCount, GetTypeName, GetRegionOfInterest and
 // GetCustomOption. GetAvailableDecoders and GetConfigForDecoder read nothing that
 // changes and are safe as well.
@@ -182,6 +182,15 @@ public:
     void SetRegionOfInterest(float left, float top, float width, float height);
     // The four values of the array below, as they are.
     void GetRegionOfInterest(float& left, float& top, float& width, float& height) const;
+    // The character set that payload bytes are read in, overriding the sets symbols
+    // name or the decoders guess; "" leaves those. 0 stored; -1 for a name the
+    // character-set conversion does not know (natively, the names of the ECI table and
+    // the encoding guess; in a Java VM, every name the platform knows), the set then
+    // unchanged. The field encodingCharacterSet may also be written directly; a decode
+    // uses a name written there only when this setter would store it, and otherwise
+    // keeps to the last set stored or used (none for a new configuration).
+    int SetEncodingCharacterSet(const std::string& name);
+
     // The live array, read and written without the lock (see above). Each decode takes
     // the region from it by the rule of SetRegionOfInterest: a region written here that
     // is not finite or has no area inside the frame is not used, the decode keeps to the
@@ -221,13 +230,18 @@ private:
     // at its default: what creation hands out.
     static std::unique_ptr<Config> EveryDecoderEnabled();
 
-    // Guards the sub-configurations, customOptions, lineSharpening,
-    // regionOfInterest and lastGoodRegion against the locking methods above and the
+    // Guards the sub-configurations, customOptions, lineSharpening, regionOfInterest,
+    // lastGoodRegion and lastGoodCharacterSet against the locking methods above and the
     // copies requests take. Held only briefly; no other lock is taken while it is held.
     mutable std::mutex settingsMutex;
     // The region decodes fall back to when the array holds one that cannot be used: the
     // last one taken, by SetRegionOfInterest or by a request's copy.
     mutable float lastGoodRegion[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+    // The character set decodes fall back to when the field names an unknown one.
+    mutable std::string lastGoodCharacterSet;
+    // The field's name when the conversion knows it (or it is ""), else the last good
+    // one; records the name as the last good one.
+    std::string UsableCharacterSet() const;
 };
 
 }  // namespace NSVexilon

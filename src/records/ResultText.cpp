@@ -1,8 +1,10 @@
 #include "records/ResultText.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "core/CharsetService.h"
+#include "core/StringUtils.h"
 
 std::string VexilonResultText::bytesToASCII(const uint8_t* bytes, int length, std::string) {
     std::string out;
@@ -26,14 +28,26 @@ std::string VexilonResultText::binaryToASCII(std::vector<uint8_t> bytes, std::st
 }
 
 std::string VexilonResultText::bytesToTextual(const uint8_t* bytes, int length, std::string charset) {
+    std::string convertedFrom;
+    return bytesToTextual(bytes, length, std::move(charset), convertedFrom);
+}
+
+std::string VexilonResultText::bytesToTextual(const uint8_t* bytes, int length, std::string charset,
+                                              std::string& convertedFrom) {
+    convertedFrom.clear();
     if (bytes == nullptr || length <= 0) return "";
     if (charset.empty()) charset = "UTF-8";
     std::string text;
-    if (charset.find("ASCII") != std::string::npos || charset.find("ascii") != std::string::npos)
+    if (charset.find("ASCII") != std::string::npos || charset.find("ascii") != std::string::npos) {
         text = bytesToASCII(bytes, length, charset);
-    else
-        text = byteArrayToStingUsingEncoding(bytes, length, charset);
-    if (text.empty()) text = bytesToASCII(bytes, length, charset);
+        convertedFrom = charset;
+    } else {
+        text = byteArrayToStingUsingEncoding(bytes, length, charset, &convertedFrom);
+    }
+    if (text.empty()) {
+        text = bytesToASCII(bytes, length, charset);
+        convertedFrom = StringUtils::ASCII;  // the name that selects this rendering
+    }
     return text;
 }
 

@@ -17,4 +17,10 @@ public:
     static std::string binaryToASCII(std::vector<uint8_t> bytes, std::string charset);
     static std::string bytesToTextual(const uint8_t* bytes, int length, std::string charset);
     static std::string binaryToTextual(std::vector<uint8_t> bytes, std::string charset);
+    // The same text, and in `convertedFrom` the name of the set it was read in, which is
+    // what a result reports as its character set: the name given ("UTF-8" for an empty
+    // one), "UTF-8" when the service did not know the name, "ASCII" when the printable
+    // rendering stood in for the service; "" when there were no bytes.
+    static std::string bytesToTextual(const uint8_t* bytes, int length, std::string charset,
+                                      std::string& convertedFrom);
 };

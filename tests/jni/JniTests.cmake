@@ -45,7 +45,7 @@ add_dependencies(vexilon-tests vexilon_jni vexilon_jni_host vexilon_java_tests v
 set(_vx_jni_images ${CMAKE_CURRENT_BINARY_DIR}/jni-images)
 add_test(NAME jni.images COMMAND ${CMAKE_COMMAND} -E make_directory ${_vx_jni_images})
 set_tests_properties(jni.images PROPERTIES FIXTURES_SETUP jni-images)
-foreach(dump code128-gs1 aztec-latin1 aztec-gs1)
+foreach(dump code128-gs1 aztec-latin1 aztec-gs1 qr-sjis-bytes)
   add_test(NAME jni.images.${dump}
            COMMAND vexilon-render ${CMAKE_CURRENT_SOURCE_DIR}/data/dumps/${dump}.txt ${_vx_jni_images}/${dump}.pgm)
   set_tests_properties(jni.images.${dump} PROPERTIES FIXTURES_SETUP jni-images DEPENDS jni.images)

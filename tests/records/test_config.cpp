@@ -174,8 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct Settings {
     std::vector<DecoderType> enabled;
     std::vector<int> limits;  // minimum, maximum and expected count of every type
+    std::string characterSet;
+    std::string characterSetUsed;  // the one a decode takes
 
-    explicit Settings(const Config& c) : enabled(c.GetEnabledDecoders()) {
+    explicit Settings(const Config& c)
+        : enabled(c.GetEnabledDecoders()), characterSet(c.encodingCharacterSet),
+          characterSetUsed(Config::Snapshot(c)->encodingCharacterSet) {
         for (DecoderType t : c.GetAvailableDecoders()) {
             limits.push_back(c.GetMinimumLength(t));
             limits.push_back(c.GetMaximumLength(t));
@@ -183,7 +187,8 @@ struct Settings {
         }
     }
     bool operator==(const Settings& o) const {
-        return enabled == o.enabled && limits == o.limits;
+        return enabled == o.enabled && limits == o.limits && characterSet == o.characterSet &&
+               characterSetUsed == o.characterSetUsed;
     }
 };
 
@@ -202,6 +207,7 @@ TEST_P(Refusal, IsReportedAndChangesNothing) {
     c.SetEnabledDecoders({QR, Code128});
     c.SetLengthRange(Code128, 2, 9);
     c.SetExpectedCount(QR, 2);
+    c.SetEncodingCharacterSet("ISO-8859-2");
     const Settings before(c);
     EXPECT_NE(GetParam().call(c), 0);
     EXPECT_TRUE(Settings(c) == before);
@@ -228,8 +234,44 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"negative_minimum_length", [](Config& c) { return c.SetLengthRange(Code128, -1, 5); }},
         RefusalRow{"negative_maximum_length", [](Config& c) { return c.SetLengthRange(Code128, 5, -1); }},
         RefusalRow{"length_range_unknown_type",
-                   [](Config& c) { return c.SetLengthRange(static_cast<DecoderType>(-2), 1, 2); }}),
+                   [](Config& c) { return c.SetLengthRange(static_cast<DecoderType>(-2), 1, 2); }},
+        // Names no conversion of the native road knows: made up, a real set outside the
+        // sets symbols name, one that only looks like the printable rendering's.
+        RefusalRow{"unknown_character_set", [](Config& c) { return c.SetEncodingCharacterSet("bogus"); }},
+        RefusalRow{"character_set_utf7", [](Config& c) { return c.SetEncodingCharacterSet("UTF-7"); }},
+        RefusalRow{"character_set_ascii_lookalike",
+                   [](Config& c) { return c.SetEncodingCharacterSet("bogus-ASCII"); }},
+        RefusalRow{"character_set_path", [](Config& c) { return c.SetEncodingCharacterSet("../gconv/UTF-8"); }}),
     NameRowsByPrint());
+
+// Known names are stored as written, whatever their spelling's case; "" drops the
+// override.
+TEST(Config, EncodingCharacterSetTakesKnownNames) {
+    Config c;
+    for (const char* name : {"UTF-8", "shift_jis", "ISO8859_1", "windows-1252", "US-ASCII", "Cp437", ""}) {
+        EXPECT_EQ(c.SetEncodingCharacterSet(name), 0) << name;
+        EXPECT_EQ(c.encodingCharacterSet, name);
+        EXPECT_EQ(Config::Snapshot(c)->encodingCharacterSet, name);
+    }
+}
+
+// A name written into the field is used only when the setter would take it; otherwise
+// the decode keeps to the last set stored or used, none for a new configuration.
+TEST(Config, DecodeTakesOnlyAKnownCharacterSetFromTheField) {
+    Config c;
+    c.encodingCharacterSet = "bogus";
+    EXPECT_EQ(Config::Snapshot(c)->encodingCharacterSet, "");
+    c.SetEncodingCharacterSet("UTF-8");
+    c.encodingCharacterSet = "bogus";
+    EXPECT_EQ(Config::Snapshot(c)->encodingCharacterSet, "UTF-8");
+    c.encodingCharacterSet = "ISO-8859-1";
+    EXPECT_EQ(Config::Snapshot(c)->encodingCharacterSet, "ISO-8859-1");
+    c.encodingCharacterSet = "UTF-7";
+    EXPECT_EQ(Config::Snapshot(c)->encodingCharacterSet, "ISO-8859-1");
+    EXPECT_EQ(c.encodingCharacterSet, "UTF-7");  // the field keeps what was written
+    c.encodingCharacterSet.clear();
+    EXPECT_EQ(Config::Snapshot(c)->encodingCharacterSet, "");
+}
 
 struct RoiRow {
     float in[4];

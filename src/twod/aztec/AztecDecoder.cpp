@@ -397,8 +397,10 @@ void AztecDecoder::DecodeToString() {
         if (charset.empty())
             charset = StringUtils::GuessEncoding(reinterpret_cast<const char*>(s.bytes.data()),
                                                  static_cast<int>(s.bytes.size()), {});
-        text += VexilonResultText::binaryToTextual(s.bytes, charset);
-        result.characterSet = charset;
+        std::string convertedFrom;
+        text += VexilonResultText::bytesToTextual(s.bytes.data(), static_cast<int>(s.bytes.size()), charset,
+                                                  convertedFrom);
+        result.characterSet = convertedFrom;
     }
     result.textualData = text;
 }

@@ -404,10 +404,11 @@ int DatamatrixDecoder::Decode(DatamatrixContainer& container) {
             StringUtils::GuessUtf8OrLatin1(reinterpret_cast<const char*>(result.binaryData.data()),
                                            static_cast<int>(labelled));
         size_t from = 0;
+        std::string convertedFrom;  // the set the last run of bytes was read in
         auto flush = [&](size_t to) {
             if (to > from)
-                result.textualData += VexilonResultText::bytesToTextual(result.binaryData.data() + from,
-                                                                        static_cast<int>(to - from), charset);
+                result.textualData += VexilonResultText::bytesToTextual(
+                    result.binaryData.data() + from, static_cast<int>(to - from), charset, convertedFrom);
             from = to;
         };
         for (const auto& segment : state.segments) {
@@ -415,7 +416,8 @@ int DatamatrixDecoder::Decode(DatamatrixContainer& container) {
             charset = segment.second;
         }
         flush(result.binaryData.size());
-        if (!state.segments.empty()) result.characterSet = state.segments.back().second;
+        // A symbol that labels its bytes names the set its last bytes were read in.
+        if (!state.segments.empty()) result.characterSet = convertedFrom;
     }
     container.isGS1 = state.isGS1;
     return kDecoded;

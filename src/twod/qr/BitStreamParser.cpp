@@ -114,14 +114,25 @@ void BitStreamParser::AppendAscii(Output& out, const std::string& chars) {
     out.text += chars;
 }
 
-void BitStreamParser::Append(Output& out, const uint8_t* bytes, unsigned count, const char* charset) {
-    if (count == 0) return;
+std::string BitStreamParser::Append(Output& out, const uint8_t* bytes, unsigned count, const char* charset) {
+    if (count == 0) return "";
     for (unsigned i = 0; i < count; ++i) out.parity ^= bytes[i];
     out.bytes.insert(out.bytes.end(), bytes, bytes + count);
     const std::string name = config != nullptr && !config->encodingCharacterSet.empty()
                                  ? config->encodingCharacterSet
                                  : std::string(charset);
-    out.text += VexilonResultText::bytesToTextual(bytes, static_cast<int>(count), name);
+    std::string convertedFrom;
+    out.text += VexilonResultText::bytesToTextual(bytes, static_cast<int>(count), name, convertedFrom);
+    return convertedFrom;
+}
+
+std::string BitStreamParser::ReportedCharacterSet(const Output& out, const ECICharacterSet* eci) {
+    if (!out.characterSet.empty()) return out.characterSet;
+    if (eci == nullptr) return "";
+    // Digits and letters read the same in the ECI set; double-byte text names its own
+    // set unless the ECI set is that one under another of its names.
+    if (out.doubleByteSet.empty() || eci->HasName(out.doubleByteSet)) return eci->Name();
+    return out.doubleByteSet;
 }
 
 int BitStreamParser::DecodeNumeric(Bits& bits, Output& out, int count) {
@@ -186,8 +197,8 @@ int BitStreamParser::DecodeBytes(Bits& bits, Output& out, int count, ECICharacte
     const std::string charset =
         eci != nullptr ? eci->Name()
                        : StringUtils::GuessEncoding(reinterpret_cast<const char*>(bytes.data()), count, hints);
-    out.characterSet = charset;
-    Append(out, bytes.data(), static_cast<unsigned>(count), charset.c_str());
+    // A segment of no bytes converts nothing and names no set.
+    if (count > 0) out.characterSet = Append(out, bytes.data(), static_cast<unsigned>(count), charset.c_str());
     return 1;
 }
 
@@ -216,7 +227,8 @@ int BitStreamParser::DecodeKanji(Bits& bits, Output& out, int count) {
         return code + (code < 0x1F00 ? 0x8140 : 0xC140);  // back into the two Shift JIS lead ranges
     }, bytes);
     if (!ok) return -1;
-    Append(out, bytes.data(), static_cast<unsigned>(bytes.size()), StringUtils::SHIFT_JIS);
+    if (!bytes.empty())
+        out.doubleByteSet = Append(out, bytes.data(), static_cast<unsigned>(bytes.size()), StringUtils::SHIFT_JIS);
     return 1;
 }
 
@@ -227,7 +239,8 @@ int BitStreamParser::DecodeHanzi(Bits& bits, Output& out, int count) {
         return (((v / 0x60) << 8) | (v % 0x60)) + (v < 10 * 0x60 ? 0xA1A1 : 0xA6A1);
     }, bytes);
     if (!ok) return -1;
-    Append(out, bytes.data(), static_cast<unsigned>(bytes.size()), StringUtils::GB2312);
+    if (!bytes.empty())
+        out.doubleByteSet = Append(out, bytes.data(), static_cast<unsigned>(bytes.size()), StringUtils::GB2312);
     return 1;
 }
 
@@ -314,7 +327,7 @@ int BitStreamParser::Decode(QRContainer& container, Version& version, const Erro
     text.clear();
     text.reserve(50);
     Bits bits(container.codewords);
-    Output out{text, {}, 0, container.characterSet};
+    Output out{text, {}, 0, {}, {}};
     bool gs1 = false;
     bool fnc1First = false;
     ECICharacterSet* eci = nullptr;
@@ -330,7 +343,7 @@ int BitStreamParser::Decode(QRContainer& container, Version& version, const Erro
         // position marks another application's data.
         if (fnc1First) container.result.isGS1 = 1;
     }
-    container.characterSet = eci != nullptr ? std::string(eci->Name()) : out.characterSet;
+    container.characterSet = ReportedCharacterSet(out, eci);
     container.sequenceIndex = sequence[0];
     container.sequenceLastIndex = sequence[1];
     container.sequenceParity = sequence[2];

@@ -76,8 +76,14 @@ private:
         std::string& text;
         std::vector<uint8_t> bytes;  // raw payload bytes
         int parity = 0;              // XOR of every payload byte
-        std::string characterSet;    // set by byte segments
+        std::string characterSet;    // the set the last byte segment was read in
+        std::string doubleByteSet;   // the set the last Kanji or Hanzi segment was read in
     };
+
+    // The result's character set: the set the text of the last byte segment was read
+    // in; without byte segments the ECI set in force, unless Kanji or Hanzi text was
+    // read in another set (then that one); "" when neither applies.
+    static std::string ReportedCharacterSet(const Output& out, const ECICharacterSet* eci);
 
     int DecodeStandard(Bits& bits, Version& version, const std::map<int, std::string>& hints, Output& out,
                        bool& gs1, bool& fnc1First, ECICharacterSet*& eci, int sequence[3]);
@@ -97,6 +103,7 @@ private:
     // Digits and letters of the alphanumeric set are ASCII in every character set:
     // they go into the text as they are.
     void AppendAscii(Output& out, const std::string& chars);
-    // Converts `count` bytes in `charset` (or the configured override) and appends them.
-    void Append(Output& out, const uint8_t* bytes, unsigned count, const char* charset);
+    // Converts `count` bytes in `charset` (or the configured override) and appends them;
+    // returns the name of the set the text was read in ("" for no bytes).
+    std::string Append(Output& out, const uint8_t* bytes, unsigned count, const char* charset);
 };

@@ -36,6 +36,7 @@ public final class VexilonBridgeTest {
         concurrentCallsShareAConfiguration();
         optionsVersionAndBusyState();
         characterSetServiceUsesTheJavaPlatform();
+        resultsNameTheSetTheirTextWasReadIn();
         bitmapConversion();
         finish("jni bridge");
     }
@@ -427,6 +428,44 @@ public final class VexilonBridgeTest {
         }
         byte[] e9 = HostSupport.convert(new byte[] {(byte) 0xE9}, "ISO-8859-1", false);
         check(Arrays.equals(new byte[] {(byte) 0xC3, (byte) 0xA9}, e9), "0xE9 gives C3 A9");
+    }
+
+    // A QR holding the Shift_JIS bytes of "\u65e5\u672c" without an ECI, read at every
+    // speed with the configured set in place of the guessed one; the result names the set
+    // the text was read in, also one only the Java platform knows.
+    private static void resultsNameTheSetTheirTextWasReadIn() throws Exception {
+        Vexilon.VXImage image = readPgm(imageDir + "/qr-sjis-bytes.pgm");
+        String[][] rows = { // configured, text, character set
+            {"", "\u65e5\u672c", "SHIFT_JIS"},
+            {"UTF-8", "\ufffd\ufffd\ufffd{", "UTF-8"},
+            {"ISO-8859-1", "\u0093\u00fa\u0096{", "ISO-8859-1"},
+            {"Cp037", "l\u00b3o#", "Cp037"},
+            // Unknown to the platform: not used, the bytes read as with no set configured.
+            {"bogus", "\u65e5\u672c", "SHIFT_JIS"},
+        };
+        for (String[] row : rows) {
+            for (Vexilon.DecodingSpeed speed : Vexilon.DecodingSpeed.values()) {
+                Vexilon.Config c = Vexilon.Initialize();
+                c.encodingCharacterSet = row[0];
+                c.decodingSpeed = speed;
+                Vexilon.Result[] r = Vexilon.DecodeImage(c, image);
+                String where = " (" + row[0] + ", " + speed + ")";
+                check(r != null && r.length == 1, "one result" + where);
+                if (r == null || r.length != 1) continue;
+                checkEquals(row[1], r[0].textualData, "text" + where);
+                checkEquals(row[2], r[0].characterSet, "character set" + where);
+            }
+        }
+        // A refused name leaves the set in use before, natively and for the decode.
+        Vexilon.Config c = Vexilon.Initialize();
+        c.encodingCharacterSet = "ISO-8859-1";
+        Vexilon.DecodeImage(c, image);
+        c.encodingCharacterSet = "bogus";
+        Vexilon.Result[] r = Vexilon.DecodeImage(c, image);
+        checkEquals("ISO-8859-1", nativeConfig(c.handle).get("encodingCharacterSet"), "refused name, native set");
+        checkEquals("bogus", c.encodingCharacterSet, "Java keeps the name written");
+        check(r != null && r.length == 1 && "ISO-8859-1".equals(r[0].characterSet)
+                  && "\u0093\u00fa\u0096{".equals(r[0].textualData), "refused name, read with the set before");
     }
 
     // ---------------------------------------------------------------- bitmaps
