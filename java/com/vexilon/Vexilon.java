@@ -279,6 +279,11 @@ public final class Vexilon {
     public static class Config {
         public int handle;
         public DecodingSpeed decodingSpeed = DecodingSpeed.Normal;
+        /**
+         * The character set payload bytes are read in, in place of the set a symbol names
+         * or the one guessed for it; "" (or null) keeps those. Any name the Java platform
+         * knows. A name it does not know is ignored, and the set used before stays in use.
+         */
         public String encodingCharacterSet = "";
         public int maximumResultsCount = 1;
         public int duplicatesDelayMs;
@@ -371,6 +376,7 @@ public final class Vexilon {
         public BarcodeType barcodeType;
         public String barcodeTypeName;
         public String textualData;
+        /** The character set textualData was read in, or "" where the decoder names none. */
         public String characterSet;
         public byte[] binaryData;
         public VXLocation location;
