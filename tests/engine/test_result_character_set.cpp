@@ -5,6 +5,7 @@
 // not used.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,35 +114,36 @@ public:
 // Matrix) or guessed (QR).
 const char* const kOtherSets[] = {"qr-v2-M-m5-eci7", "aztec-eci-cyrillic", "dm-eci7", "qr-sjis-bytes"};
 
-TEST(ResultCharacterSetFallBack, NamesUtf8WhenThePlatformDoesNotKnowTheSet) {
-    Utf8OnlyService service;
+// Reads each of kOtherSets at every speed with the service installed: the text must be
+// `expected` of the bytes, and the set named `named`.
+void ExpectFallBack(VXCharsetService& service, const std::function<std::string(const BaseResult&)>& expected,
+                    const char* named) {
     ServiceInstalled installed(&service);
     for (const char* fixture : kOtherSets) {
         for (int speed : kSpeeds) {
             SCOPED_TRACE(RowName(fixture, " speed ", speed));
             const std::vector<BaseResult> results = Read(fixture, speed, "");
             ASSERT_EQ(results.size(), 1u);
-            const BaseResult& r = results[0];
-            EXPECT_EQ(r.textualData,
-                      service.Convert(r.binaryData.data(), static_cast<int>(r.binaryData.size()), "UTF-8"));
-            EXPECT_EQ(r.characterSet, "UTF-8");
+            EXPECT_EQ(results[0].textualData, expected(results[0]));
+            EXPECT_EQ(results[0].characterSet, named);
         }
     }
 }
 
+TEST(ResultCharacterSetFallBack, NamesUtf8WhenThePlatformDoesNotKnowTheSet) {
+    Utf8OnlyService service;
+    ExpectFallBack(
+        service,
+        [&service](const BaseResult& r) {
+            return service.Convert(r.binaryData.data(), static_cast<int>(r.binaryData.size()), "UTF-8");
+        },
+        "UTF-8");
+}
+
 TEST(ResultCharacterSetFallBack, NamesAsciiForThePrintableRendering) {
     SilentService service;
-    ServiceInstalled installed(&service);
-    for (const char* fixture : kOtherSets) {
-        for (int speed : kSpeeds) {
-            SCOPED_TRACE(RowName(fixture, " speed ", speed));
-            const std::vector<BaseResult> results = Read(fixture, speed, "");
-            ASSERT_EQ(results.size(), 1u);
-            const BaseResult& r = results[0];
-            EXPECT_EQ(r.textualData, VexilonResultText::binaryToASCII(r.binaryData, ""));
-            EXPECT_EQ(r.characterSet, "ASCII");
-        }
-    }
+    ExpectFallBack(
+        service, [](const BaseResult& r) { return VexilonResultText::binaryToASCII(r.binaryData, ""); }, "ASCII");
 }
 
 }  // namespace result_character_set
