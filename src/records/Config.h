@@ -99,10 +99,10 @@ public:
 // other threads decode with the configuration: each request sees the configuration
 // either before or after such a change, never half of it. These are Enable, Disable,
 // SetEnabledDecoders, SetLengthRange, SetExpectedCount, SetRegionOfInterest,
-// SetEncodingCharacterSet, SetCustomOption, and the getters IsEnabled, GetEnabledDecoders, GetMinimumLength,
-// GetMaximumLength, GetExpectedCount, GetTypeName, GetRegionOfInterest and
-// GetCustomOption. GetAvailableDecoders and GetConfigForDecoder read nothing that
-// changes and are safe as well.
+// SetEncodingCharacterSet, SetCustomOption, and the getters IsEnabled,
+// GetEnabledDecoders, GetMinimumLength, GetMaximumLength, GetExpectedCount,
+// GetTypeName, GetRegionOfInterest and GetCustomOption. GetAvailableDecoders and
+// GetConfigForDecoder read nothing that changes and are safe as well.
 //
 // The public fields (decodingSpeed, encodingCharacterSet, maximumResultsCount,
 // duplicatesDelayMs, lineSharpening, upcEanDeblur, enableMisshaped1D,
