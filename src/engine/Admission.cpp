@@ -37,7 +37,7 @@ thread_local CallersPlaces callersPlaces;
 VXCallbackPlaceScope::VXCallbackPlaceScope() { ++callbackPlaces; }
 VXCallbackPlaceScope::~VXCallbackPlaceScope() { --callbackPlaces; }
 
-bool VXThreadHoldsCallbackPlace() { return callbackPlaces > 0; }
+bool VXThreadHoldsPlace() { return callbackPlaces > 0 || callersPlaces.count > 0; }
 
 bool VXTryAddCPUTask() {
     std::lock_guard<std::mutex> lock(TasksMutex());

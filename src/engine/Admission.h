@@ -31,9 +31,7 @@ int VXProcessingTasksCount();
 void VXSetMaxImageProcessingTasks(int value);
 
 // While a request's result callback runs, its worker thread still holds the request's
-// admission place (the request counts out after the callback). A synchronous decode
-// the callback makes on that thread runs on that place instead of waiting for a free
-// one, which with a limit of 1 would never come.
+// admission place (the request counts out after the callback).
 class VXCallbackPlaceScope {
 public:
     VXCallbackPlaceScope();
@@ -41,8 +39,13 @@ public:
     VXCallbackPlaceScope(const VXCallbackPlaceScope&) = delete;
     VXCallbackPlaceScope& operator=(const VXCallbackPlaceScope&) = delete;
 };
-// True on a worker thread while it runs a result callback.
-bool VXThreadHoldsCallbackPlace();
+// True when the calling thread holds an admission place already: it runs a result
+// callback (the callback's request holds one), or it took places with
+// VXIsDecoderBusyWithAdd that it has neither used nor given back. A synchronous decode
+// on such a thread runs on that place, without counting itself again: a free place may
+// never come while the thread itself keeps the limit full, and what the thread holds
+// is already counted against the limit. The place stays the thread's afterwards.
+bool VXThreadHoldsPlace();
 
 // Counts a request out when it goes out of scope, on every exit path. A submitter that
 // took a place of its own for a forced submission (VXIsDecoderBusyWithAdd) holds it as

@@ -20,9 +20,10 @@ std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pi
         // this frame decodes.
         const std::unique_ptr<NSVexilon::Config> own = NSVexilon::Config::Snapshot(*config);
         VXAdmissionPlace place;
-        // Made from a result callback, the decode runs on the place the callback's own
-        // request still holds: waiting for a free one could mean waiting for itself.
-        if (!VXThreadHoldsCallbackPlace()) {
+        // On a thread that already holds a place (a result callback's, or one taken for a
+        // forced submission) the decode runs on it: waiting for a free one could mean
+        // waiting for itself.
+        if (!VXThreadHoldsPlace()) {
             VXWaitAndAddCPUTask();
             place.Take();
         }

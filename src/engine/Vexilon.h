@@ -22,11 +22,15 @@ namespace Vexilon {
 // as the call starts; records/Config.h says which changes other threads may make to
 // the configuration meanwhile. A frame that is missing, has a side below 1 or is too
 // large gives an empty list.
-// Called from inside a result callback of DecodeImageMemoryAsync, on the callback's
-// own thread, it does not wait for a place: it runs at once on the place the
-// callback's request still holds (and is not counted again), so a callback may decode
-// synchronously whatever the limit; with a limit of 1 waiting would never end. A decode
-// on another thread that the callback waits for is admitted as usual.
+// On a thread that already holds an admission place it does not wait for one: it runs
+// at once on that place (and is not counted again), whatever the limit. Such a thread
+// is one inside a result callback of DecodeImageMemoryAsync (the callback's request
+// still holds its place), or one that took places with VXIsDecoderBusyWithAdd (below)
+// and has neither used them for a forced submission nor given them back: those places
+// stay the thread's after the decode. Waiting would otherwise never end where the
+// thread itself keeps the limit full (a limit of 1 and one place, or a limit of 2 and
+// both). A decode on another thread, which such a thread may wait for, is admitted as
+// usual: it waits while the places are held.
 // Failures: when memory runs out, std::bad_alloc leaves this call (the frame's
 // results so far are lost; the admission place and the images are released). Any other
 // exception inside one decoder ends that decoder's attempt only: the call returns what
@@ -63,7 +67,8 @@ std::string GetLibVersion();
 // Takes a place for the calling thread: 0 taken, 1 busy (maxImageProcessingTasks
 // requests in flight; nothing taken). The place counts against the limit until the
 // thread's next forced DecodeImageMemoryAsync uses it or VXRemoveCPUTask gives it
-// back; a thread that ends holding places gives them back.
+// back; a thread that ends holding places gives them back. Meanwhile the thread's
+// synchronous decodes run on it (DecodeImageMemory, above) and leave it held.
 int VXIsDecoderBusyWithAdd();
 // Gives back one place the calling thread took with VXIsDecoderBusyWithAdd and has not
 // used; does nothing when it holds none (a place a request holds is never freed here,

@@ -16,6 +16,7 @@ struct RoadFakes : VXDecoderFamilies {
     std::atomic<int> lastWidth{0}, lastHeight{0};
     std::atomic<bool> throwInProcessing{false};
     std::atomic<const NSVexilon::Config*> seenConfig{nullptr};
+    std::atomic<int> tasksSeen{-1};  // requests in flight while the last frame was preprocessed
 
     RoadFakes() { VXInstallDecoderFamiliesForTesting(this); }
     ~RoadFakes() override { VXInstallDecoderFamiliesForTesting(nullptr); }
@@ -25,6 +26,7 @@ struct RoadFakes : VXDecoderFamilies {
         lastWidth = frame->width;
         lastHeight = frame->height;
         seenConfig = config;
+        tasksSeen = VXProcessingTasksCount();
         if (throwInProcessing) throw std::bad_alloc();
         auto* result = new VXImageProcessingResult();
         result->set = new VXImagesSet();

@@ -346,6 +346,60 @@ TEST(AsyncRoad, CallbackDecodingSynchronouslyNeverWaitsForItsOwnPlace) {
     }
 }
 
+// A thread that took admission places for forced submissions and decodes synchronously
+// meanwhile runs on one of them: with the limit full of its own places (limit 1 and one
+// place, limit 2 and both) a free place would never come, and with one of two taken it
+// must not take the other. The places stay the thread's: its forced submissions then
+// use them, and the count ends at 0.
+TEST(AsyncRoad, SyncDecodeOnAThreadHoldingPlacesRunsOnOneOfThem) {
+    RoadFakes fakes;
+    struct Case {
+        int limit, taken;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{2, 1}}) {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", places taken " + std::to_string(c.taken));
+        AdmissionLimit admission(c.limit);
+        Config config;
+        config.Enable(NSVexilon::Datamatrix);
+        std::vector<uint8_t> frame = QueuedFrame(64, 64, 12);
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::vector<std::string> texts;
+        int seen = -1, forced = 0;
+        std::thread holder([&] {
+            int taken = 0;
+            for (int i = 0; i < c.taken; ++i) taken += VXIsDecoderBusyWithAdd() == 0;
+            const std::vector<std::string> t = Texts(Vexilon::DecodeImageMemory(&config, frame.data(), 64, 64));
+            const int s = fakes.tasksSeen.load();
+            int f = 0;
+            for (int i = 0; i < taken; ++i)
+                f += Vexilon::DecodeImageMemoryAsync(&config, frame.data(), 64, 64,
+                                                     [](std::vector<BaseResult>, int) {}, i, true) == 0;
+            std::lock_guard<std::mutex> lock(m);
+            texts = t;
+            seen = s;
+            forced = f;
+            done = true;
+            cv.notify_all();
+        });
+        bool inTime = false;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            inTime = cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+        }
+        // A decode stuck waiting for its own places is let through, so the test can end.
+        if (!inTime) NSVexilon::Config::SetGlobalOption(NSVexilon::MaxImageProcessingTasks, 64);
+        holder.join();
+        EXPECT_TRUE(inTime) << "the decode waited for a place its own thread holds";
+        EXPECT_EQ(texts, std::vector<std::string>{"frame12"});
+        EXPECT_EQ(seen, c.taken) << "the decode counted itself in beside the places it holds";
+        EXPECT_EQ(forced, c.taken) << "the places did not stay the thread's";
+        ASSERT_TRUE(WaitForIdle());
+        EXPECT_EQ(VXProcessingTasksCount(), 0);
+    }
+}
+
 TEST(AsyncRoad, FailingRequestDeliversNothingOnceAndCountsOut) {
     RoadFakes fakes;
     fakes.throwInProcessing = true;

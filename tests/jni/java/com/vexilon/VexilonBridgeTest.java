@@ -371,7 +371,7 @@ public final class VexilonBridgeTest {
 
     // ---------------------------------------------------------------- options
 
-    private static void optionsVersionAndBusyState() {
+    private static void optionsVersionAndBusyState() throws Exception {
         Vexilon.Config c = Vexilon.Initialize();
         Vexilon.SetCustomOption(c, "line_sharpening", 3);
         Vexilon.SetCustomOption(c, "other", 7);
@@ -401,6 +401,11 @@ public final class VexilonBridgeTest {
         check(!Vexilon.IsDecoderBusy(), "idle decoder is not busy");
         check(HostSupport.takeAdmissionPlace(), "an admission place is free");
         check(Vexilon.IsDecoderBusy(), "busy while the one place is taken");
+        // A thread that holds the only place decodes on it rather than wait for it.
+        Vexilon.Result[] onOwnPlace = Vexilon.DecodeImage(Vexilon.Initialize(), readPgm(imageDir + "/code128-gs1.pgm"));
+        check(onOwnPlace != null && onOwnPlace.length == 1, "decoded on the place the thread holds");
+        check(Vexilon.IsDecoderBusy(), "the place is still the thread's");
+        HostSupport.takeLog();
         HostSupport.releaseAdmissionPlace();
         check(!Vexilon.IsDecoderBusy(), "free again");
         Vexilon.SetGlobalOption(0, 2);
