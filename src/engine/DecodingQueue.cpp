@@ -62,22 +62,26 @@ void SetStatus(int slot, DecodingQueueStatus status) {
     if (status == Finished) item->totalSeconds = now - item->startSeconds;
 }
 
-// Decodes the request of a slot: the working image lives through image processing
-// only, the processing result through the region dispatch only.
-std::vector<BaseResult> DecodeSlot(DecodingQueueItem* item, int slot) {
-    VXProcessingPtr processed;
+// Decodes the request of a slot: the working image the submission made lives through
+// image processing only, the processing result through the region dispatch only.
+std::vector<BaseResult> DecodeSlot(DecodingQueueItem* item) {
+    VXImagePtr working;
     {
-        VXImagePtr working = VXMakeWorkingImage(item->image);
-        processed.reset(VXFamilies().Preprocess(working.get(), useGPUImageProcessing.load(), item->config.get()));
+        std::lock_guard<std::mutex> lock(lockDispatcher());
+        working.reset(item->image);
+        item->image = nullptr;
     }
+    const int frameWidth = VXFrameWidth(*working);
+    const int frameHeight = VXFrameHeight(*working);
+    VXProcessingPtr processed(VXFamilies().Preprocess(working.get(), useGPUImageProcessing.load(), item->config.get()));
+    working.reset();
     {
         std::lock_guard<std::mutex> lock(lockDispatcher());
         const double now = NowSeconds();
         item->processingSeconds = now - item->startSeconds;
         item->startSeconds = now;
     }
-    (void)slot;
-    return DecodeRegions(item->config.get(), processed.get(), item->image->width, item->image->height);
+    return DecodeRegions(item->config.get(), processed.get(), frameWidth, frameHeight);
 }
 
 // Carries one request to its callback. Whatever fails, the callback runs once (with
@@ -91,7 +95,7 @@ void Deliver(int slot, bool decode) {
     std::vector<BaseResult> results;
     if (decode) {
         try {
-            results = DecodeSlot(item, slot);
+            results = DecodeSlot(item);
         } catch (...) {
             results.clear();
         }
@@ -191,13 +195,21 @@ int DecodeImageMemoryAsync(NSVexilon::Config* config, uint8_t* pixels, int width
             }
             place.Take();
         }
-        VXImagePtr view = VXMakeFrameView(pixels, width, height, *own);
+        // The working image is made here, not on the worker: the request then reads
+        // nothing of the caller's after this call returns, and the caller may free or
+        // reuse the frame at once (a process may even end). The copy is the one the
+        // worker would make anyway.
+        VXImagePtr working;
+        {
+            VXImagePtr view = VXMakeFrameView(pixels, width, height, *own);
+            working = VXMakeWorkingImage(view.get());
+        }
         int slot = -1;
         {
             std::lock_guard<std::mutex> lock(lockDispatcher());
-            slot = DecodingQueue::AddImageToQueue(std::move(own), view.get(), id, std::move(callback));
+            slot = DecodingQueue::AddImageToQueue(std::move(own), working.get(), id, std::move(callback));
             if (slot < 0) return -1;  // every slot in use: refused
-            view.release();
+            working.release();
         }
         if (!StartDetached(&DispatcherBody, 0)) {
             // No dispatcher of ours will pick the item up. Unless one started by a

@@ -18,7 +18,7 @@ enum DecodingQueueStatus {
 
 struct DecodingQueueItem {
     std::unique_ptr<NSVexilon::Config> config;  // the request's own copy
-    VXImage* image = nullptr;                   // view over the caller's pixels; owned
+    VXImage* image = nullptr;                   // the working image until preprocessed; owned
     int id = 0;
     DecodingQueueStatus status = Queued;
     DecodingResultCallback resultsCallback;

@@ -39,11 +39,13 @@ namespace Vexilon {
 std::vector<BaseResult> DecodeImageMemory(NSVexilon::Config* config, uint8_t* pixels, int width, int height);
 
 // Queues one frame and returns 0, or refuses it with -1: busy (after a 1 ms pause),
-// bad input, no callback (null or empty: nobody could receive the results), or no free
-// queue slot or thread. A refused request queues nothing and holds no admission place
-// afterwards. The request's copy of the configuration is taken (as in
-// DecodeImageMemory) before this call returns. The pixels must stay valid until the
-// callback for `id` has returned.
+// bad input, no callback (null or empty: nobody could receive the results), no memory
+// for the request's copy of the frame, or no free queue slot or thread. A refused
+// request queues nothing and holds no admission place afterwards. The request's copies
+// of the configuration (as in DecodeImageMemory) and of the frame are taken before this
+// call returns: the request reads no pixel of the caller's afterwards, so the caller may
+// free or reuse the frame as soon as the call returns, and a process may end with
+// requests still decoding.
 // `force`: the request runs on an admission place the calling thread took beforehand
 // with VXIsDecoderBusyWithAdd (below), which then belongs to the request, whether it is
 // queued (counted out after its callback) or refused (given back at once). A thread

@@ -400,6 +400,42 @@ TEST(AsyncRoad, SyncDecodeOnAThreadHoldingPlacesRunsOnOneOfThem) {
     }
 }
 
+// A request reads nothing of the caller's frame once its submission has returned: each
+// frame is freed (under AddressSanitizer any later read is a report) or overwritten at
+// once, and every request still reads the frame it was given.
+TEST(AsyncRoad, FrameMayBeFreedOrReusedAsSoonAsTheSubmissionReturns) {
+    RoadFakes fakes;
+    AdmissionLimit limit(8);
+    Config config;
+    config.Enable(NSVexilon::Datamatrix);
+    constexpr int kWidth = 704, kHeight = 232;
+    std::mutex m;
+    std::map<int, std::vector<std::string>> delivered;
+    std::vector<std::vector<uint8_t>> reused;
+    for (int id = 0; id < 8; ++id) {
+        auto frame = std::make_unique<std::vector<uint8_t>>(QueuedFrame(kWidth, kHeight, static_cast<uint8_t>(40 + id)));
+        ASSERT_EQ(Vexilon::DecodeImageMemoryAsync(
+                      &config, frame->data(), kWidth, kHeight,
+                      [&](std::vector<BaseResult> results, int cbId) {
+                          std::lock_guard<std::mutex> lock(m);
+                          delivered[cbId] = Texts(results);
+                      },
+                      id, false),
+                  0);
+        if (id % 2 == 0) {
+            frame.reset();
+        } else {
+            std::fill(frame->begin(), frame->end(), uint8_t{0});
+            reused.push_back(std::move(*frame));
+        }
+    }
+    ASSERT_TRUE(WaitForIdle());
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_EQ(delivered.size(), 8u);
+    for (const auto& [id, texts] : delivered)
+        EXPECT_EQ(texts, std::vector<std::string>{"frame" + std::to_string(40 + id)}) << id;
+}
+
 TEST(AsyncRoad, FailingRequestDeliversNothingOnceAndCountsOut) {
     RoadFakes fakes;
     fakes.throwInProcessing = true;
