@@ -1,7 +1,7 @@
 // The whole decode road on camera-sized frames: the four-symbol timing frame at Normal
 // and Fast speed, how the cost grows from 1280 x 720 to 3840 x 2160, the asynchronous
 // road's throughput with the admission limit at the core count against one request at a
-// time, and the peak heap one request needs. Where an argument is the admission limit,
+// time, what its submitting call costs the caller, and the peak heap one request needs. Where an argument is the admission limit,
 // 1 keeps a request on its own thread and 2 (the default) lends it one helper. The corpus
 // lies beside the project (shared/corpus) or where VEXILON_CORPUS points; without it the
 // benchmarks are skipped.
@@ -243,6 +243,41 @@ void AsyncAtAdmissionLimit(benchmark::State& state) {
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(AsyncAtAdmissionLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// What the submitting call of the asynchronous road costs the caller's thread: the
+// request's copies of the configuration and of the frame, the queueing and the start of
+// a dispatcher. Only the call is timed; each request is decoded to its callback before
+// the next is submitted, so no worker competes with the call. Argument: 1 for the
+// 1280 x 720 frame, 3 for the 3840 x 2160 one.
+void AsyncSubmission(benchmark::State& state) {
+    const int times = static_cast<int>(state.range(0));
+    const Frame frame = ScaledCameraFrame(times);
+    if (frame.pixels.empty()) return state.SkipWithError("no shared corpus");
+    NSVexilon::Config* config = ConfigFor(NSVexilon::Fast, 1);
+    AdmissionLimit limit(2);
+    std::vector<uint8_t> pixels = frame.pixels;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool delivered = false;
+    const auto callback = [&](std::vector<BaseResult>, int) {
+        std::lock_guard<std::mutex> lock(mutex);
+        delivered = true;
+        done.notify_one();
+    };
+    for (auto _ : state) {
+        delivered = false;
+        const auto start = std::chrono::steady_clock::now();
+        const int queued =
+            Vexilon::DecodeImageMemoryAsync(config, pixels.data(), frame.width, frame.height, callback, 0, false);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (queued != 0) return state.SkipWithError("refused");
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return delivered; });
+    }
+    while (Vexilon::IsDecoderBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.counters["megapixels"] = static_cast<double>(frame.width) * frame.height / 1e6;
+}
+BENCHMARK(AsyncSubmission)->Arg(1)->Arg(3)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // Peak heap of one request above what was live before it, from an empty reuse pool: what
 // a request needs, none of it served by buffers an earlier request left behind.
