@@ -98,27 +98,56 @@ bool VXBelongsToDot(float v, int kind, int t) {
     return (kind == 1 ? v < tf : v >= tf) || std::fabs(v - tf) < 3.0f;
 }
 
+namespace {
+
+// The floats in their order as whole numbers, from -inf to +inf (both zeros 0), and back.
+int32_t FloatOrder(float f) {
+    int32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits >= 0 ? bits : -(bits & 0x7FFFFFFF);
+}
+
+float OrderedFloat(int32_t order) {
+    const uint32_t bits = order >= 0 ? static_cast<uint32_t>(order) : (static_cast<uint32_t>(-order) | 0x80000000u);
+    float f = 0.0f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+}  // namespace
+
 // VXBelongsToDot turns on the difference v - t as rounded (below 3 for dark dots, as a
 // darker grey gives a negative one; above -3 for light dots), and that difference grows
 // with v: each test holds on one side of an edge, the least grey whose difference is 3
 // or more for dark dots, the greatest whose difference is -3 or less for light ones.
 // For whole thresholds in the range of grey levels the edge is t + 3, or t - 3 (the
-// difference of a grey that near the threshold is exact); others are searched from there.
-float VXDotEdge(int kind, int threshold) {
+// difference of a grey that near the threshold is exact). Others are searched by halving
+// the floats in their order, at most 32 comparisons: near 0, where a threshold of 3 puts
+// the edge of light dots and one of -3 that of dark dots, the floats are so dense that
+// stepping from one to the next takes 872 million steps, seconds for every dot measured
+// under such a threshold, and a threshold that close to black is met in a dark patch of
+// a frame (a light speck in JPEG noise).
+float VXDotEdge(int kind, int threshold, long* greysTried) {
     const float t = static_cast<float>(threshold);
+    if (kind == 1 && threshold >= 0 && threshold <= 65536) return t + 3.0f;
+    if (kind != 1 && threshold >= 6 && threshold <= 65536) return t - 3.0f;
+    // The grey at `low` is taken for the dark dots' side (refused for light dots), the
+    // one at `high` not: -inf and +inf, the difference of any finite threshold being
+    // infinite there. The edge lies between; each comparison halves the floats between.
     const float inf = std::numeric_limits<float>::infinity();
-    if (kind == 1) {
-        if (threshold >= 0 && threshold <= 65536) return t + 3.0f;
-        float e = t + 3.0f;
-        while (!(e - t >= 3.0f)) e = std::nextafter(e, inf);
-        for (float p = std::nextafter(e, -inf); p - t >= 3.0f; p = std::nextafter(p, -inf)) e = p;
-        return e;
+    int64_t low = FloatOrder(-inf), high = FloatOrder(inf);
+    long tried = 0;
+    while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        const float d = OrderedFloat(static_cast<int32_t>(middle)) - t;
+        ++tried;
+        if (kind == 1 ? !(d >= 3.0f) : d <= -3.0f)
+            low = middle;
+        else
+            high = middle;
     }
-    if (threshold >= 6 && threshold <= 65536) return t - 3.0f;
-    float e = t - 3.0f;
-    while (!(e - t <= -3.0f)) e = std::nextafter(e, -inf);
-    for (float p = std::nextafter(e, inf); p - t <= -3.0f; p = std::nextafter(p, inf)) e = p;
-    return e;
+    if (greysTried != nullptr) *greysTried += tried;
+    return OrderedFloat(static_cast<int32_t>(kind == 1 ? high : low));
 }
 
 namespace {

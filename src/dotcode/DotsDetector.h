@@ -14,9 +14,10 @@ constexpr int kVXMaxDotRays = 32;
 
 // Whether a sample of grey v lies on the side of a dot of `kind` (1 dark, 0 light) under
 // `threshold`, and the grey edge that decides the same by one comparison: dark dots take
-// the greys below it, light dots those above.
+// the greys below it, light dots those above. The edge is searched among the floats:
+// `greysTried`, when given, grows by the number of greys the search compared.
 bool VXBelongsToDot(float v, int kind, int threshold);
-float VXDotEdge(int kind, int threshold);
+float VXDotEdge(int kind, int threshold, long* greysTried = nullptr);
 
 // The columns [first, end) of x0 + 1 .. x1 - 1 that the row scan walks: those c with
 // neither c < band nor c >= side - band (in floats). Empty when first == end.

@@ -1,6 +1,7 @@
 // The dot measures decide each sample by one comparison with a grey edge found per
 // threshold; it must decide every grey as the sample test itself does, for thresholds
-// inside and far outside the grey levels.
+// inside and far outside the grey levels, and be found in a few comparisons whatever the
+// threshold.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,12 +11,22 @@
 
 #include "dotcode/DotsDetector.h"
 
-TEST(DotSampleEdge, DecidesEveryGreyAsTheSampleTest) {
+namespace {
+
+// Every threshold near the grey levels, and some far beyond them.
+std::vector<int> EdgeThresholds() {
     std::vector<int> thresholds;
     for (int t = -20; t <= 300; ++t) thresholds.push_back(t);
     for (const int t : {65530, 65536, 65537, 1 << 24, (1 << 24) + 1, (1 << 25) + 3, -(1 << 25) - 5, 1 << 30,
                         INT_MAX, INT_MIN, INT_MIN + 1})
         thresholds.push_back(t);
+    return thresholds;
+}
+
+}  // namespace
+
+TEST(DotSampleEdge, DecidesEveryGreyAsTheSampleTest) {
+    const std::vector<int> thresholds = EdgeThresholds();
     const float inf = std::numeric_limits<float>::infinity();
     for (const int t : thresholds)
         for (const int kind : {0, 1}) {
@@ -41,5 +52,19 @@ TEST(DotSampleEdge, DecidesEveryGreyAsTheSampleTest) {
             for (const float v : {0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), 1e-30f, 2.9999998f, 255.0f,
                                   inf, -inf})
                 check(v);
+        }
+}
+
+// Near a threshold of 3 for light dots (and -3 for dark ones) the edge lies next to 0,
+// where the floats are densest: a search that stepped from float to float compared
+// 872 million greys there, seconds of every dot measured under such a threshold (a
+// light speck in a black patch of a JPEG frame). Halving the floats in their order
+// finds any edge in at most 32 comparisons.
+TEST(DotSampleEdge, FoundInFewComparisonsForAnyThreshold) {
+    for (const int t : EdgeThresholds())
+        for (const int kind : {0, 1}) {
+            long tried = 0;
+            VXDotEdge(kind, t, &tried);
+            EXPECT_LE(tried, 32) << "kind " << kind << " threshold " << t;
         }
 }
