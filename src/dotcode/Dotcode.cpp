@@ -90,6 +90,37 @@ Dotcode::Dotcode(VXImage* image, VXImagesSet* imagesSet, VXRegion* region_, NSVe
 
 Dotcode::~Dotcode() { delete container; }
 
+// What bounds the dot measurements of a frame (DotcodeWork counts them). DotCode reads
+// the whole region of interest once per scale: at scales 1 and 2 at Fast and Normal, at
+// 1, 2, 4 (and 8 on a frame with a side above 999 px) at Slow, each level a quarter of
+// the one before. On a level:
+// - Block analysis: the blocks of the spiral order, never more than the level's whole
+//   64 px blocks (and, on a frame too small for the row scan, a second pass over them);
+//   the spiral thins out so that about sqrt(2 x blocks x spiralGrowEvery) are analysed
+//   (55, 70 and 82 of the 494 blocks of a 1664 x 1280 level at Fast, Normal and Slow).
+//   A block tries at most 14 thresholds (7 around the sampled grey range's middle and
+//   7 around the whole range's), and one under which the minority polarity covers
+//   more than 15 % of the block is not scanned. Each candidate is a run of at least 2
+//   pixels of the minority polarity, and a threshold is scanned on the rows between
+//   only when no scan of the block met a candidate (or, below 3 %, on both sets of
+//   rows, 61 candidates at most each): at most 307 candidates a threshold, each
+//   measured once at most, so at most kMaxBlockQualityTests = 14 x 307 = 4,298 quality
+//   tests a block.
+// - Lattice searches: gridSearchBudget of them (2, 5, 8), one more for each read that
+//   corrects to an empty message, never more than the analysed blocks of 5 dots or
+//   more (each seeds one search a pass). A search probes at most kMaxWalkProbes =
+//   80,000 predicted dots in its walks (four to each of the 20,000 cells on its seed's
+//   checkerboard; the walks follow the lattice for as long as any cell is newly marked,
+//   which nothing else bounds), kMaxFillProbes = 80,000 in gap filling (at most four
+//   scans, each measuring an empty cell of the data grid once) and kMaxEdgeProbes =
+//   20,000 re-measuring up to the frame's edge (each cell once). A probe makes at most
+//   kMaxProbeQualityTests = 27 quality tests (three thresholds at nine positions).
+// A quality test reads at most 600 bilinear samples (two extent walks of 35 at most,
+// both ways, and up to 16 rays of 33 at most: half-pixel steps to 16 px) and finds its
+// grey edge in at most 32 comparisons (VXDotEdge). The most seen: 2,011 quality tests in a block of dark pairs
+// on the rows the grey range's sample skips, 24,800 walk probes and 16,600 gap-filling
+// probes in a search of a random checkerboard of dots over a whole frame (about 10,000
+// quality tests), and in the corpus 551 a block and 3,200 probes a search.
 void Dotcode::Decode() {
     DotcodeContainer& c = *container;
     VXImage* image = c.image;
@@ -165,8 +196,12 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         b->row = cell.y;
         // The automatic threshold search reads the block's grey range only.
         b->GetGreyRange();
+        const long testsBefore = detector.qualityTests;
         b->GetDotsWithAutomaticThreshold(detector, config);
+        ++work.blocks;
+        work.mostBlockTests = std::max(work.mostBlockTests, detector.qualityTests - testsBefore);
     }
+    work.blockTests += detector.qualityTests;
 
     const size_t maxResults = c.config != nullptr ? static_cast<size_t>(std::max(c.config->maximumResultsCount, 0)) : 1;
     int& blockBudget = budgets.block;

@@ -32,8 +32,35 @@ struct DotcodeLineStats {
     int nonDots = 0;  // zeros + missing
 };
 
+// What one DotCode attempt measured, for whoever bounds or weighs its work: the quality
+// tests (DotsDetector::GetDotQuality's two extent walks and rays) of the candidate dots
+// its blocks' detection met, and the predicted dots its lattice searches probed
+// (DotsDetector::GetDotQualityT: at most three thresholds at each of nine positions,
+// a quality test each). Decode states what bounds each count.
+struct DotcodeWork {
+    long blocks = 0;          // block analyses
+    long blockTests = 0;      // quality tests of the blocks' candidates
+    long mostBlockTests = 0;  // the most one block analysis made
+    long searches = 0;        // lattice searches
+    long walkProbes = 0;      // dots probed by the searches' walks
+    long mostWalkProbes = 0;  // the most one search's walks probed
+    long fillProbes = 0;      // by gap filling
+    long edgeProbes = 0;      // by the re-measuring up to the frame's edge
+    long latticeTests = 0;    // quality tests of all those probes
+    long Probes() const { return walkProbes + fillProbes + edgeProbes; }
+};
+
 class Dotcode {
 public:
+    // The bounds of the dot measurements that Decode states. Half of the lattice's
+    // cells lie on the checkerboard of a seed's cell, the only ones a search reaches.
+    static constexpr long kCheckerboardCells = static_cast<long>(kVXLatticeSize) * kVXLatticeSize / 2;
+    static constexpr long kMaxWalkProbes = 4 * kCheckerboardCells;  // enforced
+    static constexpr long kMaxFillProbes = 4 * kCheckerboardCells;
+    static constexpr long kMaxEdgeProbes = kCheckerboardCells;
+    static constexpr long kMaxProbeQualityTests = 27;
+    static constexpr long kMaxBlockQualityTests = 14 * 307;
+
     Dotcode(VXImage* image, VXImagesSet* imagesSet, VXRegion* region, NSVexilon::Config* config, int scale,
             VXResultSink* sink);
     ~Dotcode();
@@ -83,9 +110,10 @@ public:
     int scale;
     std::vector<BaseResult> results;  // a copy of every symbol read here, in order
     VXRectInt latticeBounds;          // the cells the last lattice search visited
-    // Dot measurements made by the lattice searches of this object: the walks' probes,
-    // gap filling's and the frame edge's re-measuring.
-    long latticeMeasures = 0;
+    DotcodeWork work;  // what this object measured
+    // The walks of one lattice search probe at most this many predicted dots
+    // (kMaxWalkProbes unless a test sets fewer).
+    long walkProbeLimit = kMaxWalkProbes;
 
 private:
     // A lattice that was read and corrected but whose message was refused, and what its
@@ -107,6 +135,7 @@ private:
         int firstGridSearchDelta = 0;
     };
     std::vector<RefusedLattice> refused;
+    long searchWalkStart = 0;  // work.walkProbes when the last lattice search began
     // SearchSegment once the segment is known to be able to probe (the refinement asks
     // that before it reads the origin's record).
     int WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VXDot& origin, VXPointInt cell,

@@ -136,14 +136,16 @@ Prediction Predict(const DotcodeContainer& c, int x, int y, int e) {
 // Measures the dot where `p` puts it, under the neighbour's threshold and 12 levels
 // either side: true, with its record (the neighbour's, moved onto the dot), when its
 // quality passes the configuration's minimum.
-bool Remeasure(const DotcodeContainer& c, DotsDetectorConfig& config, const Prediction& p, VXDot& rec) {
+bool Remeasure(const DotcodeContainer& c, DotsDetectorConfig& config, const Prediction& p, VXDot& rec,
+               long& tests) {
     const VXDot& n = *p.neighbour;
     int list[3] = {n.threshold, n.threshold + 12, n.threshold - 12};
     int threshold = n.threshold;
     float size = n.size;
     VXPoint at = p.at;
     const float q =
-        DotsDetector::GetDotQualityT(config, c.image, n.kind, list, 3, threshold, 0.5f, at.x, at.y, size, p.radius);
+        DotsDetector::GetDotQualityT(config, c.image, n.kind, list, 3, threshold, 0.5f, at.x, at.y, size, p.radius,
+                                     &tests);
     if (!(q > config.minQuality)) return false;
     rec = n;
     rec.x = at.x;
@@ -427,14 +429,17 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
     auto open = [&](int x, int y) {
         return DotcodeContainer::InLattice(x, y) && c.State(x, y) == kVXLatticeUnvisited;
     };
+    // The search's walks probe no more than walkProbeLimit dots: a cell past it is left
+    // never visited, as a probe the gap rule skips.
+    auto probesLeft = [&] { return work.walkProbes - searchWalkStart < walkProbeLimit; };
     auto measure = [&](VXPoint at, float radius, float& mx, float& my, int& threshold) {
         mx = at.x;
         my = at.y;
         threshold = t;
         float size = origin.size;
-        ++latticeMeasures;
+        ++work.walkProbes;
         return DotsDetector::GetDotQualityT(config, c.image, origin.kind, thresholds, count, threshold,
-                                            config.qualityStep, mx, my, size, radius);
+                                            config.qualityStep, mx, my, size, radius, &work.latticeTests);
     };
 
     const VXPoint start = Point(origin.x, origin.y);
@@ -442,7 +447,7 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
     // segment.
     auto probeAlong = [&](int x, int y, VXPoint at, int k, int s, float radius, bool alongA, VXPoint& a,
                           VXPoint& b, int& last) {
-        if (k - last > config.maxGap || !open(x, y)) return true;
+        if (k - last > config.maxGap || !open(x, y) || !probesLeft()) return true;
         float mx, my;
         int threshold;
         const float q = measure(at, radius, mx, my, threshold);
@@ -488,7 +493,7 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
                     VXPoint at;
                 } probes[2] = {{cell.x + 2 * k * s, cell.y, pC}, {cell.x, cell.y + 2 * k * s, pD}};
                 for (const auto& p : probes) {
-                    if (!open(p.x, p.y)) continue;
+                    if (!open(p.x, p.y) || !probesLeft()) continue;
                     float mx, my;
                     int threshold;
                     const float q = measure(p.at, radius, mx, my, threshold);
@@ -510,14 +515,17 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
     return marked;
 }
 
-// What bounds the lattice work of a frame: each region and scale runs at most
-// gridSearchBudget searches (2, 5 or 8 by speed, raised only by a read corrected to an
-// empty message). A search's first two walks are bounded by their depth and reach (a
-// few hundred measurements). Refinement and gap filling, which can measure every cell of
-// the 200 x 200 lattice a few times over, run only on dots that could be a symbol's
-// (SymbolLikeDots, asked after the second walk, whenever the lattice has doubled, and
-// before gap filling), so a texture whose blobs chain into a lattice over the whole
-// frame costs a search little more than its first walks.
+// What bounds the lattice work of a frame (Decode states it whole): each region and
+// scale runs at most gridSearchBudget searches (2, 5 or 8 by speed, raised only by a
+// read corrected to an empty message). A search's first two walks are bounded by their
+// depth and reach (a few hundred measurements). Refinement and gap filling, which can
+// measure every cell of the 200 x 200 lattice a few times over, run only on dots that
+// could be a symbol's (SymbolLikeDots, asked after the second walk, whenever the
+// lattice has doubled, and before gap filling), so a texture whose blobs chain into a
+// lattice over the whole frame costs a search little more than its first walks. The
+// refinement repeats its rounds while any cell is newly marked, and a round walks again
+// from every dot with a cell left to probe: the walks stop at walkProbeLimit probes
+// (kMaxWalkProbes, four a cell; a lattice over the whole frame takes 1.3).
 bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge) {
     if (dots.empty() || container->image == nullptr) return false;
     DotcodeContainer& c = *container;
@@ -526,6 +534,13 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
     const VXPoint stepB = Point(-std::sin(info.angle2) * info.pitch2, std::cos(info.angle2) * info.pitch2);
 
     DotsDetectorConfig config = LatticeConfig(c, seed, frameEdge);
+    ++work.searches;
+    searchWalkStart = work.walkProbes;
+    struct MostWalkProbes {
+        DotcodeWork& work;
+        long start;
+        ~MostWalkProbes() { work.mostWalkProbes = std::max(work.mostWalkProbes, work.walkProbes - start); }
+    } most{work, searchWalkStart};
 
     std::memset(c.latticeState, kVXLatticeUnvisited, sizeof(c.latticeState));
     VXDot origin = seed;
@@ -649,8 +664,8 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
                     const Prediction p = Predict(c, x, y, e);
                     if (!p.valid) continue;
                     VXDot rec;
-                    ++latticeMeasures;
-                    if (Remeasure(c, config, p, rec)) {
+                    ++work.fillProbes;
+                    if (Remeasure(c, config, p, rec, work.latticeTests)) {
                         c.SetState(x, y, kVXLatticeDot);
                         c.SetDot(x, y, rec);
                         ++found;
@@ -709,8 +724,8 @@ bool Dotcode::ExtendToFrameEdge(const VXDot& seed) {
         rec.x = p.at.x;
         rec.y = p.at.y;
         rec.quality = 0.0f;
-        ++latticeMeasures;
-        const bool dot = Remeasure(c, config, p, rec);
+        ++work.edgeProbes;
+        const bool dot = Remeasure(c, config, p, rec, work.latticeTests);
         c.SetState(cell.x, cell.y, dot ? kVXLatticeDot : kVXLatticeEmpty);
         c.SetDot(cell.x, cell.y, rec);
         VXPointInt at = cell;

@@ -914,13 +914,15 @@ float DotsDetector::MeasureCandidate(DotsDetectorConfig& config, int kind, int t
         return m.quality;
     }
     DotDecisions seen(kind);
+    ++qualityTests;
     const float q = QualityAfterCentre(config, image, kind, threshold, step, x, y, fsize, seen);
     m = CandidateMeasure{measureGeneration, cx, cy, size, kind, seen.in, seen.out, q, x, y, fsize};
     return q;
 }
 
 float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, int kind, int* thresholds, int count,
-                                   int& threshold, float step, float& x, float& y, float& size, float radius) {
+                                   int& threshold, float step, float& x, float& y, float& size, float radius,
+                                   long* measures) {
     if (thresholds == nullptr || !Readable(image)) return 0.0f;
     float best = 0.0f;
     float bestX = x, bestY = y;
@@ -956,6 +958,7 @@ float DotsDetector::GetDotQualityT(DotsDetectorConfig& config, VXImage* image, i
             if (known) continue;
             float mx = px, my = py, ms = size;
             DotDecisions seen(kind);
+            if (measures != nullptr) ++*measures;
             const float q = QualityAfterCentre(config, image, kind, t, step, mx, my, ms, seen);
             if (measuredCount < kMeasuredHere) measured[measuredCount++] = seen;
             if (q > best) {

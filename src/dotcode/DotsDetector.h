@@ -73,9 +73,12 @@ public:
     // Best quality over the thresholds in range at (x, y); when none gives a dot, over
     // eight positions at `radius` around it (one, below it, for radius <= 0.3). Moves x
     // and y onto the measured dot and reports its threshold; size is passed through.
-    // Returns 0 and changes nothing when no measurement is positive.
+    // Returns 0 and changes nothing when no measurement is positive. `measures`, when
+    // given, grows by the quality tests made: at most one per threshold in range at each
+    // of the nine positions.
     static float GetDotQualityT(DotsDetectorConfig& config, VXImage* image, int kind, int* thresholds, int count,
-                                int& threshold, float step, float& x, float& y, float& size, float radius);
+                                int& threshold, float step, float& x, float& y, float& size, float radius,
+                                long* measures = nullptr);
 
     // Quality of the dot at (x, y) under one threshold. Centres x and y and sets size to
     // the mean of the two axis extents when both extent tests pass.
@@ -99,6 +102,9 @@ public:
 
     // How many runs of dot length the last FindDots tested as candidates.
     int candidateRuns = 0;
+    // Quality tests the candidates of every FindDots so far took (those whose result a
+    // measure kept for the same decisions gave take none).
+    long qualityTests = 0;
 
     VXImage* image;  // not owned
     // Owned; a non-zero byte is the width of the square painted over a tested dot. Only

@@ -102,10 +102,10 @@ TEST(DotcodeLatticeWork, TexturesAreRefusedBeforeTheirLatticesGrowOverTheFrame) 
             const std::vector<BlockAnalyzer> seeds = Seeds(*image, searches.container->dotSpeedValue);
             ASSERT_GE(seeds.size(), 10u) << frame;
             for (const BlockAnalyzer& seed : seeds) {
-                const long before = searches.latticeMeasures;
+                const long before = searches.work.Probes();
                 EXPECT_FALSE(searches.SearchGrid(seed.dots, seed.dotsInfo))
                     << frame << ", block " << seed.column << "," << seed.row;
-                EXPECT_LE(searches.latticeMeasures - before, kMaxPerSearch)
+                EXPECT_LE(searches.work.Probes() - before, kMaxPerSearch)
                     << frame << ", block " << seed.column << "," << seed.row;
             }
 
@@ -117,7 +117,7 @@ TEST(DotcodeLatticeWork, TexturesAreRefusedBeforeTheirLatticesGrowOverTheFrame) 
             Dotcode decode(image->get(), nullptr, &region, &config, 1, &sink);
             decode.Decode();
             EXPECT_TRUE(decode.results.empty()) << frame;
-            EXPECT_LE(decode.latticeMeasures, kMaxPerSearch * decode.container->gridSearchBudget) << frame;
+            EXPECT_LE(decode.work.Probes(), kMaxPerSearch * decode.container->gridSearchBudget) << frame;
         }
 }
 
