@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 
+#include "core/VXBilinear.h"
+#include "core/VXGeometry.h"
+#include "engine/DecoderFamilies.h"
+#include "engine/FrameInput.h"
 #include "engine/Vexilon.h"
 
 namespace vxbench {
@@ -130,6 +135,48 @@ std::vector<CameraFrame> PictureFrames(const std::string& folder, const std::str
         if (LoadGrey(path + name, f)) frames.push_back(std::move(f));
     }
     return frames;
+}
+
+std::vector<std::vector<CameraFrame>> PicturesByKind(const char* folder, const std::vector<std::string>& kinds) {
+    std::vector<std::vector<CameraFrame>> all;
+    for (const std::string& kind : kinds)
+        all.push_back(folder != nullptr ? PictureFrames(folder, kind + "-") : std::vector<CameraFrame>());
+    return all;
+}
+
+void DecodePictures(benchmark::State& state, const std::vector<CameraFrame>& frames, int speed) {
+    static NSVexilon::Config* const defaults = NSVexilon::Config::Initialize().GetConfig();
+    std::unique_ptr<NSVexilon::Config> config = NSVexilon::Config::Snapshot(*defaults);
+    config->decodingSpeed = speed;
+    size_t images = 0, symbols = 0;
+    for (auto _ : state) {
+        for (const CameraFrame& f : frames) {
+            std::vector<uint8_t> pixels = f.pixels;  // auto-levels works in place
+            symbols += Vexilon::DecodeImageMemory(config.get(), pixels.data(), f.width, f.height).size();
+            ++images;
+        }
+    }
+    state.counters["symbols"] = static_cast<double>(symbols) / static_cast<double>(state.iterations());
+    state.counters["time/image"] =
+        benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+std::unique_ptr<VXImageProcessingResult> PreprocessPicture(const CameraFrame& frame, NSVexilon::Config* config) {
+    std::vector<uint8_t> pixels = frame.pixels;  // auto-levels works in place
+    VXImagePtr view = VXMakeFrameView(pixels.data(), frame.width, frame.height, *config);
+    VXImagePtr working = VXMakeWorkingImage(view.get());
+    return std::unique_ptr<VXImageProcessingResult>(VXFamilies().Preprocess(working.get(), 0, config));
+}
+
+VXRegion WholeFrameRegion(const VXImage* image) {
+    const float right = static_cast<float>(VXFrameColumns(image) - 1);
+    const float bottom = static_cast<float>(VXFrameRows(image) - 1);
+    VXRegion r;
+    r.corners[0] = VXMakePoint(0.0f, 0.0f);
+    r.corners[1] = VXMakePoint(right, 0.0f);
+    r.corners[2] = VXMakePoint(right, bottom);
+    r.corners[3] = VXMakePoint(0.0f, bottom);
+    return r;
 }
 
 std::vector<CameraFrame> CleanFrames(benchmark::State& state, const std::string& symbology) {

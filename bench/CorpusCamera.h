@@ -7,10 +7,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchCorpus.h"
+#include "core/VXImage.h"
+#include "core/VXRegion.h"
+#include "imaging/VXImagesSet.h"
 #include "records/Config.h"
 
 namespace vxbench {
@@ -37,6 +41,16 @@ std::vector<CameraFrame> CameraFrames(const std::string& symbology);
 std::vector<CameraFrame> FolderFrames(const std::string& folder);
 // Every PNG picture of any folder whose name starts with `prefix`, in name order.
 std::vector<CameraFrame> PictureFrames(const std::string& folder, const std::string& prefix = "");
+// The pictures of `folder` (none when it is null: a set written by a script, found
+// through an environment variable) named "KIND-...", one list for each of `kinds`.
+std::vector<std::vector<CameraFrame>> PicturesByKind(const char* folder, const std::vector<std::string>& kinds);
+// The frames through the decode entry point per iteration at `speed`, every symbology
+// of the default configuration enabled: the time per image and the symbols read.
+void DecodePictures(benchmark::State& state, const std::vector<CameraFrame>& frames, int speed);
+// A frame's working image as the engine makes it, preprocessed under `config`.
+std::unique_ptr<VXImageProcessingResult> PreprocessPicture(const CameraFrame& frame, NSVexilon::Config* config);
+// A region over the frame's part of an image of the pyramid (its padding left out).
+VXRegion WholeFrameRegion(const VXImage* image);
 // Every camera image of the symbology through the decode entry point per iteration,
 // with only that symbology enabled: the time per image and how many were read.
 // `adjust`, when given, changes the configuration after the symbology is enabled.

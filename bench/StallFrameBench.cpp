@@ -14,18 +14,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CorpusCamera.h"
-#include "core/VXBilinear.h"
-#include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "dotcode/Dotcode.h"
-#include "engine/DecoderFamilies.h"
-#include "engine/FrameInput.h"
-#include "engine/Vexilon.h"
 #include "records/Config.h"
 
 namespace {
@@ -39,12 +35,10 @@ constexpr int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));
 // The frames of kind kKinds[k] (every frame for k = kKindCount); empty, and the
 // benchmark skipped, without VEXILON_STALL_FRAMES.
 const std::vector<vxbench::CameraFrame>& Frames(benchmark::State& state, int k) {
-    static std::vector<std::vector<vxbench::CameraFrame>> kinds = [] {
-        std::vector<std::vector<vxbench::CameraFrame>> all;
+    static const std::vector<std::vector<vxbench::CameraFrame>> kinds = [] {
         const char* folder = std::getenv("VEXILON_STALL_FRAMES");
-        for (const char* kind : kKinds)
-            all.push_back(folder != nullptr ? vxbench::PictureFrames(folder, std::string(kind) + "-")
-                                            : std::vector<vxbench::CameraFrame>());
+        std::vector<std::vector<vxbench::CameraFrame>> all =
+            vxbench::PicturesByKind(folder, {std::begin(kKinds), std::end(kKinds)});
         all.push_back(folder != nullptr ? vxbench::PictureFrames(folder) : std::vector<vxbench::CameraFrame>());
         return all;
     }();
@@ -58,21 +52,7 @@ const std::vector<vxbench::CameraFrame>& Frames(benchmark::State& state, int k) 
 // Argument 0: the kind; argument 1: the decoding speed.
 void StallFrames(benchmark::State& state) {
     const std::vector<vxbench::CameraFrame>& frames = Frames(state, static_cast<int>(state.range(0)));
-    if (frames.empty()) return;
-    static NSVexilon::Config* const defaults = NSVexilon::Config::Initialize().GetConfig();
-    std::unique_ptr<NSVexilon::Config> config = NSVexilon::Config::Snapshot(*defaults);
-    config->decodingSpeed = static_cast<int>(state.range(1));
-    size_t images = 0, symbols = 0;
-    for (auto _ : state) {
-        for (const vxbench::CameraFrame& f : frames) {
-            std::vector<uint8_t> pixels = f.pixels;  // auto-levels works in place
-            symbols += Vexilon::DecodeImageMemory(config.get(), pixels.data(), f.width, f.height).size();
-            ++images;
-        }
-    }
-    state.counters["symbols"] = static_cast<double>(symbols) / static_cast<double>(state.iterations());
-    state.counters["time/image"] =
-        benchmark::Counter(static_cast<double>(images), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (!frames.empty()) vxbench::DecodePictures(state, frames, static_cast<int>(state.range(1)));
 }
 BENCHMARK(StallFrames)->ArgsProduct({benchmark::CreateDenseRange(0, kKindCount - 1, 1), {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
@@ -90,22 +70,11 @@ void StallFrameDotcode(benchmark::State& state) {
     static NSVexilon::Config* const defaults = NSVexilon::Config::Initialize().GetConfig();
     std::unique_ptr<NSVexilon::Config> config = NSVexilon::Config::Snapshot(*defaults);
     config->decodingSpeed = static_cast<int>(state.range(0));
-    std::vector<std::vector<uint8_t>> pixels;
     std::vector<std::unique_ptr<VXImageProcessingResult>> processed;
     std::vector<VXRegion> whole;
     for (const vxbench::CameraFrame& f : frames) {
-        pixels.push_back(f.pixels);
-        VXImagePtr view = VXMakeFrameView(pixels.back().data(), f.width, f.height, *config);
-        VXImagePtr working = VXMakeWorkingImage(view.get());
-        processed.emplace_back(VXFamilies().Preprocess(working.get(), 0, config.get()));
-        const VXImage* grey = processed.back()->set->grey[0];
-        const float right = static_cast<float>(VXFrameColumns(grey) - 1);
-        const float bottom = static_cast<float>(VXFrameRows(grey) - 1);
-        VXRegion r;
-        r.corners[0] = VXMakePoint(0.0f, 0.0f);
-        r.corners[1] = VXMakePoint(right, 0.0f);
-        r.corners[2] = VXMakePoint(right, bottom);
-        r.corners[3] = VXMakePoint(0.0f, bottom);
+        processed.push_back(vxbench::PreprocessPicture(f, config.get()));
+        VXRegion r = vxbench::WholeFrameRegion(processed.back()->set->grey[0]);
         VXUpdateRegionLimits(&r);
         r.kind = RegionKindWholeROI;
         whole.push_back(r);

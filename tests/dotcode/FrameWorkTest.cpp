@@ -2,7 +2,8 @@
 // the frames that make the most of them: a block's dot search meets the most candidates
 // where its minority polarity comes in short runs on every scanned row and several
 // thresholds take them, and a lattice search probes the most where a random checkerboard
-// of dots, which looks like a symbol's data, covers the whole frame.
+// of dots, which looks like a symbol's data, covers the whole frame. And what one
+// measurement costs where a black patch of a JPEG frame makes its threshold nearly black.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +13,10 @@
 
 #include "dotcode/Dotcode.h"
 #include "dotcode/DotImages.h"
+#include "dotcode/DotsDetector.h"
+#include "engine/Vexilon.h"
 #include "records/Config.h"
+#include "support/Rasterizer.h"
 #include "support/Regions.h"
 
 namespace {
@@ -106,6 +110,40 @@ TEST(DotcodeFrameWork, TheWalksOfASearchStopAtTheirLimit) {
     ASSERT_GE(work.searches, 1);
     EXPECT_EQ(work.mostWalkProbes, 2000);
     EXPECT_LE(work.walkProbes, work.searches * 2000);
+}
+
+// A crop of a label frame saved as JPEG of quality 15: the bars of an Industrial 2 of 5
+// under a black band, whose lower edge lies two rows above the second row of 64 px
+// blocks. The grey-range sample of those blocks reads only the band and its ringing
+// (greys 0 to 6 or 7), so the block analysis looks for light dots under a threshold of
+// 3, and finds the ringing's specks. Every dot so measured searched its grey edge from
+// float to float near 0 (872 million steps, seconds each: minutes for the crop).
+TEST(DotcodeFrameWork, LightSpecksInABlackBandAreMeasuredUnderAThresholdNearBlack) {
+    DotImage image(LoadImageFixture("bars-under-black-band-jpeg"));
+    ASSERT_EQ(image.width(), 256);
+    DotsDetector detector(image.get());
+    DotsDetectorConfig config;  // the block analysis' scan of the second block of the second row
+    config.x = 64;
+    config.y = 64;
+    config.width = 64;
+    config.height = 64;
+    config.thresholds = {3};
+    config.mode = 0;
+    detector.FindDots(config);
+    EXPECT_GT(detector.qualityTests, 0);
+    long tried = 0;
+    VXDotEdge(0, 3, &tried);
+    EXPECT_LE(tried, 32);
+
+    // The whole frame through the entry point, with every symbology, at every speed:
+    // nothing in it can be read (it holds a stretch of the symbol's middle).
+    for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+        NSVexilon::Config decode;
+        for (NSVexilon::DecoderType t : decode.GetAvailableDecoders()) decode.Enable(t);
+        decode.decodingSpeed = speed;
+        std::vector<uint8_t> pixels(image.get()->data, image.get()->data + 256 * image.height());
+        EXPECT_TRUE(Vexilon::DecodeImageMemory(&decode, pixels.data(), 256, image.height()).empty()) << speed;
+    }
 }
 
 }  // namespace
