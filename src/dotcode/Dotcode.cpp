@@ -97,7 +97,7 @@ Dotcode::~Dotcode() { delete container; }
 // - Block analysis: the blocks of the spiral order, never more than the level's whole
 //   64 px blocks (and, on a frame too small for the row scan, a second pass over them);
 //   the spiral thins out so that about sqrt(2 x blocks x spiralGrowEvery) are analysed
-//   (55, 70 and 82 of the 494 blocks of a 1664 x 1280 level at Fast, Normal and Slow).
+//   (55, 70 and 82 of the 520 blocks of a 1664 x 1280 level at Fast, Normal and Slow).
 //   A block tries at most 14 thresholds (7 around the sampled grey range's middle and
 //   7 around the whole range's), and one under which the minority polarity covers
 //   more than 15 % of the block is not scanned. Each candidate is a run of at least 2
@@ -115,12 +115,16 @@ Dotcode::~Dotcode() { delete container; }
 //   scans, each measuring an empty cell of the data grid once) and kMaxEdgeProbes =
 //   20,000 re-measuring up to the frame's edge (each cell once). A probe makes at most
 //   kMaxProbeQualityTests = 27 quality tests (three thresholds at nine positions).
+// So a level makes at most 4,298 quality tests for each block analysed and 180,000
+// probes of at most 27 quality tests for each search.
 // A quality test reads at most 600 bilinear samples (two extent walks of 35 at most,
 // both ways, and up to 16 rays of 33 at most: half-pixel steps to 16 px) and finds its
-// grey edge in at most 32 comparisons (VXDotEdge). The most seen: 2,011 quality tests in a block of dark pairs
-// on the rows the grey range's sample skips, 24,800 walk probes and 16,600 gap-filling
-// probes in a search of a random checkerboard of dots over a whole frame (about 10,000
-// quality tests), and in the corpus 551 a block and 3,200 probes a search.
+// grey edge in at most 32 comparisons (VXDotEdge). The most seen: about 2,000 quality
+// tests in a block of dark pairs on the rows the grey range's sample skips; 25,100 walk
+// probes and 16,600 gap-filling probes in a search of a random checkerboard of dots over
+// a whole frame, whose lattice fills the search's cells (8,400 quality tests); 12,600
+// walk probes reading a symbol of 160 x 110 cells; in the corpus, 477 quality tests a
+// block and 1,500 walk probes a search.
 void Dotcode::Decode() {
     DotcodeContainer& c = *container;
     VXImage* image = c.image;
