@@ -9,6 +9,7 @@
 // input; "--" ends the options. Exit status: 0 when something was decoded, 1 when
 // nothing was, 2 on a bad option or a file that cannot be read or is too large.
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -226,6 +227,8 @@ int main(int argc, char** argv) {
         }
         if (o.formatsGiven) config->SetEnabledDecoders(o.formats);
         config->decodingSpeed = o.speed;
+        // Every symbol of a frame: every region is decoded and every result kept.
+        config->maximumResultsCount = INT_MAX;
         config->upcEanDeblur = o.deblur;
         config->enableMisshaped1D = o.misshaped;
         bool unreadable = false, decoded = false;

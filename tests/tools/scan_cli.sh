@@ -110,6 +110,16 @@ help-lists-formats)  # every name --help lists is taken by --formats
     run --formats "$names" "$image"
     expect 0 'Code 128: Hello' ''
     ;;
+every-symbol)  # every symbol of a frame is printed: a Code 128, a QR and a Code 39 drawn by zint on one frame
+    three=$data/images/three-symbols.png
+    run "$three"
+    expect 0 $'Code 128: VEXILON-128\nCode 39: CODE39\nQR: Vexilon QR' ''
+    run --json "$three"
+    json='\[\{"file":"[^"]*three-symbols.png","type":4,"name":"Code 128","text":"VEXILON-128",.*\},'
+    json+='\{"file":"[^"]*","type":6,"name":"Code 39","text":"CODE39",.*\},'
+    json+='\{"file":"[^"]*","type":2,"name":"QR","text":"Vexilon QR",.*\}\]'
+    expect 0 "$json" ''
+    ;;
 *)
     echo "scan_cli: unknown case $case_" >&2
     exit 2
