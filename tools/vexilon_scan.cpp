@@ -3,11 +3,13 @@
 //   vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2]
 //                [--misshaped 0|1] [--] IMAGE...
 //
-// Prints "<display name>: <text>" per result, or with --json one JSON array per file
-// of {"file","type","name","text","bytes","corners","extras"}, or of one
-// {"file","error"} when the file cannot be decoded. "-" reads an image from standard
-// input; "--" ends the options. Exit status: 0 when something was decoded, 1 when
-// nothing was, 2 on a bad option or a file that cannot be read or is too large.
+// Prints every symbol found, "<display name>: <text>" a line (with more than one IMAGE,
+// "<file>: <display name>: <text>"), or with --json one JSON array per file of
+// {"file","type","name","text","bytes","corners","extras"}, or of one {"file","error"}
+// when the file cannot be decoded. "-" reads an image from standard input; "--" ends
+// the options; option values are taken in any case. Exit status: 0 when something was
+// decoded, 1 when nothing was, 2 on a bad option or a file that cannot be read or is
+// too large.
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -33,7 +35,8 @@ void PrintUsage(std::FILE* out) {
         "usage: vexilon-scan [--json] [--formats NAME,NAME...] [--speed fast|normal|slow] [--deblur 0|1|2]\n"
         "                    [--misshaped 0|1] [--] IMAGE...\n"
         "  reads PNG, JPEG, PGM (binary or plain), BMP, GIF or TGA images and prints every barcode\n"
-        "  found; IMAGE \"-\" reads standard input, \"--\" ends the options\n"
+        "  found, one a line: \"NAME: TEXT\", with more than one IMAGE \"FILE: NAME: TEXT\"; IMAGE\n"
+        "  \"-\" reads standard input, \"--\" ends the options\n"
         "  --json     one JSON array per file: file, type, name, text, bytes (hex), corners, extras;\n"
         "             a file that cannot be decoded gives [{\"file\", \"error\"}]\n"
         "  --formats  enable only these symbologies (names in any case):\n",
@@ -51,7 +54,7 @@ void PrintUsage(std::FILE* out) {
     }
     std::fputs(
         "\n"
-        "  --speed    decoding effort (default normal)\n"
+        "  --speed    decoding effort (default normal; in any case)\n"
         "  --deblur   UPC/EAN template reading of blurred symbols: 0 off (default), 1 after the\n"
         "             element decoders, 2 instead of them\n"
         "  --misshaped  1D characters followed along their own bars (bent or distorted\n"
@@ -140,9 +143,9 @@ int ParseArguments(int argc, char** argv, Options& o) {
             o.formatsGiven = true;
             if (!ParseFormats(v, o.formats)) return 2;
         } else if (value("--speed", v)) {
-            if (v == "fast") o.speed = NSVexilon::Fast;
-            else if (v == "normal") o.speed = NSVexilon::Normal;
-            else if (v == "slow") o.speed = NSVexilon::Slow;
+            if (EqualNoCase(v, "fast")) o.speed = NSVexilon::Fast;
+            else if (EqualNoCase(v, "normal")) o.speed = NSVexilon::Normal;
+            else if (EqualNoCase(v, "slow")) o.speed = NSVexilon::Slow;
             else {
                 std::fprintf(stderr, "vexilon-scan: --speed takes fast, normal or slow, not '%s'\n", v.c_str());
                 return 2;
@@ -187,8 +190,8 @@ int ScanFile(const std::string& file, const Options& o, NSVexilon::Config* confi
     std::vector<uint8_t> bytes;
     VexilonScan::GreyImage image;
     std::string error;
+    const std::string name = file == "-" ? "standard input" : file;
     auto fail = [&] {
-        const std::string name = file == "-" ? "standard input" : file;
         std::fprintf(stderr, "vexilon-scan: %s: %s\n", name.c_str(), error.c_str());
         if (o.json) std::printf("%s\n", VexilonScan::ErrorJson(file, error).c_str());
         std::fflush(stdout);
@@ -207,7 +210,10 @@ int ScanFile(const std::string& file, const Options& o, NSVexilon::Config* confi
     if (o.json) {
         std::printf("%s\n", VexilonScan::ResultsJson(file, results).c_str());
     } else {
-        for (const BaseResult& r : results) std::printf("%s: %s\n", r.barcodeTypeName.c_str(), r.textualData.c_str());
+        // Lines of several files name theirs.
+        const std::string prefix = o.files.size() > 1 ? name + ": " : std::string();
+        for (const BaseResult& r : results)
+            std::printf("%s%s: %s\n", prefix.c_str(), r.barcodeTypeName.c_str(), r.textualData.c_str());
     }
     std::fflush(stdout);
     return static_cast<int>(results.size());

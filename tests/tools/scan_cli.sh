@@ -120,6 +120,17 @@ every-symbol)  # every symbol of a frame is printed: a Code 128, a QR and a Code
     json+='\{"file":"[^"]*","type":2,"name":"QR","text":"Vexilon QR",.*\}\]'
     expect 0 "$json" ''
     ;;
+several-files)  # with more than one file each line names its file; option values in any case
+    cp "$image" "$tmp/a.png" && cp "$data/images/three-symbols.png" "$tmp/b.png"
+    cd "$tmp" && run --speed FAST a.png b.png - <"$image"
+    expect 0 $'a.png: Code 128: Hello\nb.png: Code 128: VEXILON-128\nb.png: Code 39: CODE39\nb.png: QR: Vexilon QR\nstandard input: Code 128: Hello' ''
+    run --speed Slow --formats QR,code128 --json a.png b.png
+    json='\[\{"file":"a.png","type":4,"name":"Code 128","text":"Hello",.*\}\]'$'\n'
+    json+='\[\{"file":"b.png","type":4,"name":"Code 128",.*\},\{"file":"b.png","type":2,"name":"QR",.*\}\]'
+    expect 0 "$json" ''
+    run --speed quick a.png
+    expect 2 '' "vexilon-scan: --speed takes fast, normal or slow, not 'quick'"
+    ;;
 *)
     echo "scan_cli: unknown case $case_" >&2
     exit 2
