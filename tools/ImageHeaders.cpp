@@ -188,22 +188,95 @@ void CheckPng(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Heade
 
 bool IsJpegFrameHeader(uint8_t code) { return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC; }
 
+std::string Plural(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A segment whose length does not match the entries it declares.
+std::string SegmentLengthFault(const char* segment, size_t length, size_t components) {
+    return std::string("a ") + segment + " segment of length " + std::to_string(length) + " for " +
+           Plural(components, "component", "components");
+}
+
+// Why a Huffman table segment (DHT) cannot be one; empty when its tables fill it exactly,
+// each of class 0 or 1 and number 0 to 3, of at most 256 symbols, with no more codes of
+// a length than that length can form. The image decoder lays a table's code lengths out
+// in a table of 257 entries before it checks them, so a table of more symbols must not
+// reach it. The tables go into `frame` as they come.
+std::string HuffmanSegmentFault(const std::vector<uint8_t>& b, size_t body, size_t end, JpegFrame& frame) {
+    size_t p = body;
+    while (p < end) {
+        if (p + 17 > end) break;
+        const int tableClass = b[p] >> 4, id = b[p] & 15;
+        if (tableClass > 1 || id > 3)
+            return "a Huffman table segment with a table of class " + std::to_string(tableClass) + ", number " +
+                   std::to_string(id);
+        JpegHuffmanTable& table = (tableClass == 0 ? frame.dc : frame.ac)[static_cast<size_t>(id)];
+        size_t total = 0;
+        for (int length = 1; length <= 16; ++length) total += table.counts[length] = b[p + length];
+        if (total > 256)
+            return "a Huffman table segment whose code counts add up to " + std::to_string(total) +
+                   " symbols, more than 256";
+        uint32_t code = 0;
+        for (int length = 1; length <= 16; ++length) {
+            code += table.counts[length];
+            if (code > (1u << length))
+                return "a Huffman table segment with more codes of " + Plural(length, "bit", "bits") + " than " +
+                       Plural(length, "bit", "bits") + " can form";
+            code <<= 1;
+        }
+        if (p + 17 + total > end) break;
+        table.symbols.assign(b.begin() + static_cast<std::ptrdiff_t>(p + 17),
+                             b.begin() + static_cast<std::ptrdiff_t>(p + 17 + total));
+        table.defined = true;
+        p += 17 + total;
+    }
+    return p == end ? std::string() : "a Huffman table segment whose tables do not add up to its length";
+}
+
+// Why a quantisation table segment (DQT) cannot be one; empty when its tables, each of
+// precision 0 (64 bytes) or 1 (64 two-byte values) and number 0 to 3, fill it exactly.
+std::string QuantisationSegmentFault(const std::vector<uint8_t>& b, size_t body, size_t end) {
+    size_t p = body;
+    while (p < end) {
+        const int precision = b[p] >> 4, id = b[p] & 15;
+        if (precision > 1 || id > 3)
+            return "a quantisation table segment with a table of precision " + std::to_string(precision) +
+                   ", number " + std::to_string(id);
+        p += precision == 0 ? 65 : 129;
+    }
+    return p == end ? std::string() : "a quantisation table segment whose tables do not add up to its length";
+}
+
 // JPEG: segments (a marker, a length, data) up to the frame header (SOFn) with the
 // sides, then tables and scans, each scan's entropy-coded data running to the next
 // marker, up to the end-of-image marker. Huffman scans are walked code by code, so a
 // header promising more blocks than the data codes is refused as truncated; a file that
-// ends before its end-of-image marker is cut. What the walk cannot read (a segment or
-// table out of shape, an unsupported coding) is left to the decoder to judge.
+// ends before its end-of-image marker is cut. The segments whose lengths are fixed by
+// what they hold (frame and scan headers, Huffman and quantisation tables, the restart
+// interval) are refused when they do not add up, and so are Huffman tables the image
+// decoder cannot take safely. What the walk cannot read (an unsupported coding, a scan
+// of components the frame lacks) is left to the decoder to judge.
 void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
     check.known = true;
     JpegFrame frame;
-    // Whether the frame's coding is one the walk reads, and its tables are in shape.
-    bool haveFrame = false, walkable = false, tablesSound = true;
+    // Whether the frame's coding is one the walk reads.
+    bool haveFrame = false, walkable = false;
     // Leaves the file to the decoder: before the frame header its sides are unknown.
     const auto leave = [&] { check.known = haveFrame; };
+    const auto refuse = [&](const std::string& reason) {
+        leave();
+        check.fault = Undecodable(check, reason);
+    };
     size_t at = 2;
     while (at < b.size()) {
-        if (b[at] != 0xFF) return leave();
+        if (b[at] != 0xFF) {
+            // Before the frame header the image decoder passes over bytes between
+            // segments to the next marker; after it, it refuses them.
+            if (haveFrame) return leave();
+            ++at;
+            continue;
+        }
         while (at < b.size() && b[at] == 0xFF) ++at;  // fill bytes
         if (at >= b.size()) break;
         const uint8_t code = b[at++];
@@ -215,9 +288,9 @@ void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Head
         const size_t body = at + 2, end = at + length;
         if (end > b.size()) break;
         if (IsJpegFrameHeader(code) && !haveFrame) {
-            if (length < 8) return leave();
+            const size_t count = length >= 8 ? b[body + 5] : 0;
+            if (length != 8 + 3 * count) return refuse(SegmentLengthFault("frame header", length, count));
             const int64_t height = Be16(b, body + 1), width = Be16(b, body + 3);
-            const int count = b[body + 5];
             check.width = std::to_string(width);
             check.height = std::to_string(height);
             if (!SidesAcceptable(check, width, height, acceptable)) return;
@@ -225,9 +298,8 @@ void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Head
             frame.width = static_cast<int>(width);
             frame.height = static_cast<int>(height);
             frame.progressive = code == 0xC2;
-            walkable = (code == 0xC0 || code == 0xC1 || code == 0xC2) && count >= 1 && count <= 4 &&
-                       length >= 8 + 3u * count;
-            for (int i = 0; walkable && i < count; ++i) {
+            walkable = (code == 0xC0 || code == 0xC1 || code == 0xC2) && count >= 1 && count <= 4;
+            for (size_t i = 0; walkable && i < count; ++i) {
                 JpegComponent c;
                 c.id = b[body + 6 + 3 * i];
                 c.h = b[body + 7 + 3 * i] >> 4;
@@ -236,38 +308,33 @@ void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Head
                 frame.components.push_back(c);
             }
         } else if (code == 0xC4) {  // Huffman tables
-            for (size_t p = body; tablesSound && p < end;) {
-                const int tableClass = b[p] >> 4, id = b[p] & 15;
-                tablesSound = tableClass <= 1 && id <= 3 && p + 17 <= end;
-                if (!tablesSound) break;
-                JpegHuffmanTable& table = (tableClass == 0 ? frame.dc : frame.ac)[static_cast<size_t>(id)];
-                size_t total = 0;
-                for (int length = 1; length <= 16; ++length) total += table.counts[length] = b[p + length];
-                tablesSound = p + 17 + total <= end;
-                if (!tablesSound) break;
-                table.symbols.assign(b.begin() + static_cast<std::ptrdiff_t>(p + 17),
-                                     b.begin() + static_cast<std::ptrdiff_t>(p + 17 + total));
-                table.defined = true;
-                p += 17 + total;
-            }
-        } else if (code == 0xDD && length >= 4) {  // restart interval
+            const std::string fault = HuffmanSegmentFault(b, body, end, frame);
+            if (!fault.empty()) return refuse(fault);
+        } else if (code == 0xDB) {  // quantisation tables
+            const std::string fault = QuantisationSegmentFault(b, body, end);
+            if (!fault.empty()) return refuse(fault);
+        } else if (code == 0xDD) {  // restart interval
+            if (length != 4)
+                return refuse("a restart interval segment of length " + std::to_string(length) + ", not 4");
             frame.restartInterval = static_cast<int>(Be16(b, body));
         } else if (code == 0xDA) {  // a scan
             if (!haveFrame) return leave();
-            const size_t count = b[body];
+            const size_t count = length >= 3 ? b[body] : 0;
+            if (count < 1 || count > 4 || length != 6 + 2 * count)
+                return refuse(SegmentLengthFault("scan header", length, count));
             JpegScan scan;
-            bool scanWalkable = walkable && tablesSound && count >= 1 && count <= 4 && length == 6 + 2 * count;
-            for (size_t i = 0; scanWalkable && i < count; ++i) {
+            bool known = walkable;
+            for (size_t i = 0; known && i < count; ++i) {
                 int index = -1;
                 for (size_t k = 0; k < frame.components.size(); ++k)
                     if (frame.components[k].id == b[body + 1 + 2 * i]) index = static_cast<int>(k);
                 const int dc = b[body + 2 + 2 * i] >> 4, ac = b[body + 2 + 2 * i] & 15;
-                scanWalkable = index >= 0 && dc <= 3 && ac <= 3;
+                known = index >= 0 && dc <= 3 && ac <= 3;
                 scan.components.push_back(index);
                 scan.dcTable.push_back(dc);
                 scan.acTable.push_back(ac);
             }
-            if (scanWalkable) {
+            if (known) {
                 scan.ss = b[end - 3];
                 scan.se = b[end - 2];
                 scan.ah = b[end - 1] >> 4;
@@ -298,6 +365,12 @@ int64_t TokenValue(const std::string& token) {
 }
 
 }  // namespace
+
+std::string Undecodable(const HeaderCheck& check, const std::string& reason) {
+    return check.known ? "cannot decode the pixel data of its header's " + check.width + " x " + check.height +
+                             " pixels (" + reason + ")"
+                       : "not a readable image (" + reason + ")";
+}
 
 std::string SideFault(const std::string& widthText, const std::string& heightText, int64_t width, int64_t height,
                       bool (*acceptable)(int, int)) {

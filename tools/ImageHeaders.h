@@ -26,6 +26,11 @@ struct HeaderCheck {
 // has no length a header fixes. Other formats come back unknown.
 HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptable)(int width, int height));
 
+// Why the file cannot be decoded, named by its header's sides when it is of a format
+// read here: "cannot decode the pixel data of its header's W x H pixels (REASON)", else
+// "not a readable image (REASON)".
+std::string Undecodable(const HeaderCheck& check, const std::string& reason);
+
 // The three numbers of a PNM header (P2, P5, P6) after the two-byte magic: decimal
 // tokens between whitespace and '#' comments. `end` is the position just after the
 // maximum value. False when the header ends before its three tokens.

@@ -135,9 +135,7 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
     const int size = static_cast<int>(bytes.size());  // ReadInput keeps files below 2^31 bytes
     // A file whose header was read above is named by the sides it writes.
     const auto undecodable = [&](const char* reason) {
-        error = header.known ? "cannot decode the pixel data of its header's " + header.width + " x " + header.height +
-                                   " pixels (" + reason + ")"
-                             : std::string("not a readable image (") + reason + ")";
+        error = Undecodable(header, reason);
         return false;
     };
     int width = 0, height = 0, channels = 0;

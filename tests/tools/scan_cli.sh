@@ -131,6 +131,20 @@ several-files)  # with more than one file each line names its file; option value
     run --speed quick a.png
     expect 2 '' "vexilon-scan: --speed takes fast, normal or slow, not 'quick'"
     ;;
+hostile-jpeg)  # JPEGs whose segments do not add up: exit 2, named
+    # A frame header of 16 x 16 pixels, then a scan header of length 2 that ends the file.
+    printf '\xff\xd8\xff\xc0\x00\x0b\x08\x00\x10\x00\x10\x01\x01\x11\x00\xff\xda\x00\x02' >"$tmp/scan.jpg"
+    why="cannot decode the pixel data of its header's 16 x 16 pixels \\(a scan header segment of length 2 for 0 components\\)"
+    run "$tmp/scan.jpg"
+    expect 2 '' "vexilon-scan: [^ ]*/scan.jpg: $why"
+    run - <"$tmp/scan.jpg"
+    expect 2 '' "vexilon-scan: standard input: $why"
+    # A Huffman table of 16 code counts of 255, then the end of the image.
+    { printf '\xff\xd8\xff\xc4\x00\x13\x00'; printf '\xff%.0s' {1..16}; printf '\xff\xd9'; } >"$tmp/huffman.jpg"
+    run --json "$tmp/huffman.jpg"
+    expect 2 '\[\{"file":"[^"]*","error":"not a readable image \(a Huffman table segment whose code counts add up to 4080 symbols, more than 256\)"\}\]' \
+        'vexilon-scan: .*/huffman.jpg: not a readable image \(a Huffman table segment whose code counts add up to 4080 symbols, more than 256\)'
+    ;;
 *)
     echo "scan_cli: unknown case $case_" >&2
     exit 2

@@ -10,9 +10,15 @@
 #include <stb/stb_image_write.h>
 
 #include "ScanInput.h"
+#include "support/ImageFiles.h"
 #include "support/TestData.h"
 
 using namespace VexilonScan;
+using imagefiles::Bmp;
+using imagefiles::Gif;
+using imagefiles::ImageFile;
+using imagefiles::Pgm;
+using imagefiles::Tga;
 
 namespace {
 
@@ -20,119 +26,6 @@ bool AnySize(int, int) { return true; }
 bool AtMost16(int width, int height) { return width <= 16 && height <= 16; }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back(v >> 8 & 0xFF);
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// An image file in memory, and the length up to the end of its pixel data: any shorter
-// prefix of it lacks pixels its header promises.
-struct ImageFile {
-    std::vector<uint8_t> bytes;
-    size_t dataEnd;
-};
-
-// An 8-bit BMP with a grey palette; rows padded to 4 bytes, bottom-up unless `topDown`.
-ImageFile Bmp(int width, int height, const std::vector<uint8_t>& grey, bool topDown) {
-    const int stride = (width + 3) / 4 * 4;
-    const uint32_t offset = 14 + 40 + 1024;
-    ImageFile f;
-    f.bytes = Bytes("BM");
-    Put32(f.bytes, offset + stride * height);
-    Put32(f.bytes, 0);
-    Put32(f.bytes, offset);
-    for (uint32_t v : {40u, static_cast<uint32_t>(width), static_cast<uint32_t>(topDown ? -height : height)})
-        Put32(f.bytes, v);
-    Put16(f.bytes, 1);
-    Put16(f.bytes, 8);
-    for (uint32_t v : {0u, static_cast<uint32_t>(stride * height), 2835u, 2835u, 256u, 0u}) Put32(f.bytes, v);
-    for (int i = 0; i < 256; ++i) f.bytes.insert(f.bytes.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
-    for (int r = 0; r < height; ++r) {
-        const int y = topDown ? r : height - 1 - r;
-        f.bytes.insert(f.bytes.end(), grey.begin() + y * width, grey.begin() + (y + 1) * width);
-        f.bytes.resize(f.bytes.size() + stride - width, 0);
-    }
-    f.dataEnd = f.bytes.size() - (stride - width);  // the last row's padding may be left out
-    return f;
-}
-
-// A grey TGA, top row first, uncompressed or run-length coded (each row's first pixel
-// as a run of one, the rest as one raw packet).
-ImageFile Tga(int width, int height, const std::vector<uint8_t>& grey, bool runLength) {
-    ImageFile f;
-    f.bytes = {0, 0, uint8_t(runLength ? 11 : 3), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Put16(f.bytes, width);
-    Put16(f.bytes, height);
-    f.bytes.insert(f.bytes.end(), {8, 0x20});
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = grey.data() + y * width;
-        if (!runLength) {
-            f.bytes.insert(f.bytes.end(), row, row + width);
-            continue;
-        }
-        f.bytes.insert(f.bytes.end(), {0x80, row[0]});
-        if (width > 1) {
-            f.bytes.push_back(static_cast<uint8_t>(width - 2));
-            f.bytes.insert(f.bytes.end(), row + 1, row + width);
-        }
-    }
-    f.dataEnd = f.bytes.size();
-    return f;
-}
-
-// A GIF with a grey colour table, every pixel coded as a 9-bit literal (a clear code
-// before the table would need wider codes), then the trailer.
-ImageFile Gif(int width, int height, const std::vector<uint8_t>& grey) {
-    ImageFile f;
-    f.bytes = Bytes("GIF89a");
-    Put16(f.bytes, width);
-    Put16(f.bytes, height);
-    f.bytes.insert(f.bytes.end(), {0xF7, 0, 0});
-    for (int i = 0; i < 256; ++i) f.bytes.insert(f.bytes.end(), {uint8_t(i), uint8_t(i), uint8_t(i)});
-    f.bytes.push_back(0x2C);
-    for (int v : {0, 0, width, height}) Put16(f.bytes, v);
-    f.bytes.insert(f.bytes.end(), {0, 8});
-    std::vector<int> codes = {256};
-    for (size_t i = 0; i < grey.size(); ++i) {
-        codes.push_back(grey[i]);
-        if (i % 250 == 249) codes.push_back(256);
-    }
-    codes.push_back(257);
-    std::vector<uint8_t> packed;
-    uint32_t bits = 0, count = 0;
-    for (int code : codes) {
-        bits |= static_cast<uint32_t>(code) << count;
-        for (count += 9; count >= 8; count -= 8, bits >>= 8) packed.push_back(bits & 0xFF);
-    }
-    if (count > 0) packed.push_back(bits & 0xFF);
-    for (size_t at = 0; at < packed.size(); at += 255) {
-        const size_t n = std::min<size_t>(255, packed.size() - at);
-        f.bytes.push_back(static_cast<uint8_t>(n));
-        f.bytes.insert(f.bytes.end(), packed.begin() + at, packed.begin() + at + n);
-    }
-    f.bytes.push_back(0);
-    f.dataEnd = f.bytes.size();
-    f.bytes.push_back(';');
-    return f;
-}
-
-// A binary PGM, with samples of one byte, or of two (big-endian) above a maximum of 255.
-ImageFile Pgm(int width, int height, const std::vector<uint8_t>& grey, bool wide) {
-    ImageFile f;
-    f.bytes = Bytes("P5\n# grey\n" + std::to_string(width) + " " + std::to_string(height) +
-                    (wide ? " 65535\n" : " 255\n"));
-    for (uint8_t g : grey) {
-        f.bytes.push_back(g);
-        if (wide) f.bytes.push_back(g);
-    }
-    f.dataEnd = f.bytes.size();
-    return f;
-}
 
 // The image writer's output callback: appends to the std::vector<uint8_t> it is given.
 void AppendWritten(void* context, void* data, int size) {
@@ -433,6 +326,86 @@ TEST(ScanInput, HeadersPromisingMorePixelsThanTheDataHoldAreRefused) {
          "truncated: the file ends before the pixel data of its header's 21 x 17 pixels"},
         {"PNG 16 x 16 claiming 16 x 17", WithPngSides(Png(16, 16, 1, std::vector<uint8_t>(256, 128)), 16, 17),
          "cannot decode the pixel data of its header's 16 x 17 pixels (not enough pixels)"},
+    };
+    for (const auto& row : rows) {
+        GreyImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(row.file, AnySize, image, error)) << row.name;
+        EXPECT_EQ(error, row.error) << row.name;
+        EXPECT_TRUE(image.pixels.empty()) << row.name;
+    }
+}
+
+namespace {
+
+// The file with `segment` laid in before its first scan header.
+std::vector<uint8_t> BeforeFirstScan(std::vector<uint8_t> f, const std::vector<uint8_t>& segment) {
+    size_t at = 2;
+    while (at + 4 <= f.size() && f[at] == 0xFF && f[at + 1] != 0xDA) at += 2 + (f[at + 2] << 8 | f[at + 3]);
+    f.insert(f.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
+    return f;
+}
+
+std::vector<uint8_t> Concatenated(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+}  // namespace
+
+TEST(ScanInput, JpegSegmentsOutOfShapeAreRefusedBeforeTheImageDecoderSeesThem) {
+    using imagefiles::JpegSegment;
+    const std::vector<uint8_t> start = {0xFF, 0xD8}, end = {0xFF, 0xD9};
+    // A Huffman table of 16 code counts of 255: the image decoder would lay its 4080 code
+    // lengths out in a table of 257.
+    std::vector<uint8_t> counts255 = {0x00};
+    counts255.resize(17, 255);
+    const std::vector<uint8_t> grey = GradientJpeg("grey");
+    const std::string inFrame = "cannot decode the pixel data of its header's 21 x 13 pixels (";
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string error;
+    } rows[] = {
+        // The last segment a scan header of length 2: its component count would lie past
+        // the file's end.
+        {"scan header of length 2 at the end",
+         Concatenated({start, JpegSegment(0xC0, {8, 0, 16, 0, 16, 1, 1, 0x11, 0}), {0xFF, 0xDA, 0, 2}}),
+         "cannot decode the pixel data of its header's 16 x 16 pixels (a scan header segment of length 2 for 0 "
+         "components)"},
+        {"scan header of length 10 for 1 component", BeforeFirstScan(grey, JpegSegment(0xDA, {1, 1, 0, 0, 63, 0, 0, 0})),
+         inFrame + "a scan header segment of length 10 for 1 component)"},
+        {"Huffman code counts of 255", Concatenated({start, JpegSegment(0xC4, counts255), end}),
+         "not a readable image (a Huffman table segment whose code counts add up to 4080 symbols, more than 256)"},
+        // Before the frame header the image decoder passes over bytes between segments.
+        {"Huffman code counts of 255 after bytes between segments",
+         Concatenated({start, JpegSegment(0xFE, {'x'}), {'j', 'u', 'n', 'k'}, JpegSegment(0xC4, counts255), end}),
+         "not a readable image (a Huffman table segment whose code counts add up to 4080 symbols, more than 256)"},
+        {"Huffman code counts of 255 in a frame", BeforeFirstScan(grey, JpegSegment(0xC4, counts255)),
+         inFrame + "a Huffman table segment whose code counts add up to 4080 symbols, more than 256)"},
+        {"three codes of 1 bit",
+         BeforeFirstScan(grey, JpegSegment(0xC4, {0x00, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3})),
+         inFrame + "a Huffman table segment with more codes of 1 bit than 1 bit can form)"},
+        {"Huffman table of class 2", BeforeFirstScan(grey, JpegSegment(0xC4, {0x20, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                                               0, 0, 0, 0, 0, 5})),
+         inFrame + "a Huffman table segment with a table of class 2, number 0)"},
+        {"Huffman table segment a byte longer than its table",
+         BeforeFirstScan(grey, JpegSegment(0xC4, {0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 9})),
+         inFrame + "a Huffman table segment whose tables do not add up to its length)"},
+        {"quantisation table a byte short", BeforeFirstScan(grey, JpegSegment(0xDB, std::vector<uint8_t>(64, 1))),
+         inFrame + "a quantisation table segment whose tables do not add up to its length)"},
+        {"quantisation table of precision 2", BeforeFirstScan(grey, JpegSegment(0xDB, [] {
+                                                                   std::vector<uint8_t> t(65, 1);
+                                                                   t[0] = 0x20;
+                                                                   return t;
+                                                               }())),
+         inFrame + "a quantisation table segment with a table of precision 2, number 0)"},
+        {"restart interval of length 5", BeforeFirstScan(grey, JpegSegment(0xDD, {0, 1, 0})),
+         inFrame + "a restart interval segment of length 5, not 4)"},
+        {"frame header of length 14 for 1 component",
+         Concatenated({start, JpegSegment(0xC0, {8, 0, 16, 0, 16, 1, 1, 0x11, 0, 0, 0, 0}), end}),
+         "not a readable image (a frame header segment of length 14 for 1 component)"},
     };
     for (const auto& row : rows) {
         GreyImage image;
