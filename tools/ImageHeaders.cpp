@@ -188,6 +188,14 @@ void CheckPng(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Heade
 
 bool IsJpegFrameHeader(uint8_t code) { return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC; }
 
+// The most times a JPEG's scans together may decode each 8 x 8 block its frame header
+// makes. The image decoder's work grows with the blocks each scan covers, and a
+// progressive scan's end-of-band runs cover up to 32767 blocks in a few bits: a small
+// file repeating such scans over a large frame asks for minutes of decoding. Encoders'
+// progressive scripts decode a block some six to ten times; beyond 16 the work is more
+// than the file's pixels justify, and the file is refused.
+constexpr uint64_t kMaxDecodesPerBlock = 16;
+
 std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -255,13 +263,17 @@ std::string QuantisationSegmentFault(const std::vector<uint8_t>& b, size_t body,
 // ends before its end-of-image marker is cut. The segments whose lengths are fixed by
 // what they hold (frame and scan headers, Huffman and quantisation tables, the restart
 // interval) are refused when they do not add up, and so are Huffman tables the image
-// decoder cannot take safely. What the walk cannot read (an unsupported coding, a scan
-// of components the frame lacks) is left to the decoder to judge.
+// decoder cannot take safely, and scans that would decode the frame's blocks more than
+// kMaxDecodesPerBlock times. What the walk cannot read (an unsupported coding, a scan of
+// components the frame lacks) is left to the decoder to judge.
 void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
     check.known = true;
     JpegFrame frame;
     // Whether the frame's coding is one the walk reads.
     bool haveFrame = false, walkable = false;
+    // The blocks the frame header makes, and those the scans so far decode.
+    uint64_t frameBlocks = 0, blocksDecoded = 0;
+    size_t scans = 0;
     // Leaves the file to the decoder: before the frame header its sides are unknown.
     const auto leave = [&] { check.known = haveFrame; };
     const auto refuse = [&](const std::string& reason) {
@@ -307,6 +319,7 @@ void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Head
                 walkable = c.h >= 1 && c.h <= 4 && c.v >= 1 && c.v <= 4;
                 frame.components.push_back(c);
             }
+            if (walkable) frameBlocks = JpegFrameBlocks(frame);
         } else if (code == 0xC4) {  // Huffman tables
             const std::string fault = HuffmanSegmentFault(b, body, end, frame);
             if (!fault.empty()) return refuse(fault);
@@ -335,6 +348,15 @@ void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Head
                 scan.acTable.push_back(ac);
             }
             if (known) {
+                ++scans;
+                blocksDecoded += JpegScanBlocks(frame, scan);
+                if (blocksDecoded > kMaxDecodesPerBlock * frameBlocks) {
+                    check.fault = "too many scans: its first " + std::to_string(scans) + " scans decode " +
+                                  std::to_string(blocksDecoded) + " blocks of 8 x 8 pixels, more than " +
+                                  std::to_string(kMaxDecodesPerBlock) + " times the " + std::to_string(frameBlocks) +
+                                  " blocks of its header's " + check.width + " x " + check.height + " pixels";
+                    return;
+                }
                 scan.ss = b[end - 3];
                 scan.se = b[end - 2];
                 scan.ah = b[end - 1] >> 4;

@@ -178,12 +178,63 @@ Step WalkAc(EntropyBits& in, const Huffman& ac, int ss, int se, bool progressive
     return Step::Ok;
 }
 
+uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+
+// The frame's units (MCUs): 8 x 8 pixels times the largest sampling factors.
+uint64_t FrameUnits(const JpegFrame& frame, int& hMax, int& vMax) {
+    hMax = 1, vMax = 1;
+    for (const JpegComponent& c : frame.components) {
+        hMax = c.h > hMax ? c.h : hMax;
+        vMax = c.v > vMax ? c.v : vMax;
+    }
+    return CeilDiv(static_cast<uint64_t>(frame.width), 8u * hMax) * CeilDiv(static_cast<uint64_t>(frame.height), 8u * vMax);
+}
+
+// A scan's units (the frame's, or the blocks of a lone component) and the scan
+// component of each block of a unit.
+struct ScanUnits {
+    uint64_t count = 0;
+    std::vector<size_t> blocks;
+};
+
+ScanUnits UnitsOf(const JpegFrame& frame, const JpegScan& scan) {
+    int hMax, vMax;
+    ScanUnits units;
+    units.count = FrameUnits(frame, hMax, vMax);
+    if (scan.components.size() == 1) {
+        // A lone component is coded block by block over its own sampled sides.
+        const JpegComponent& c = frame.components[static_cast<size_t>(scan.components[0])];
+        units.count = CeilDiv(CeilDiv(static_cast<uint64_t>(frame.width) * c.h, hMax), 8) *
+                      CeilDiv(CeilDiv(static_cast<uint64_t>(frame.height) * c.v, vMax), 8);
+        units.blocks.push_back(0);
+    } else {
+        for (size_t i = 0; i < scan.components.size(); ++i) {
+            const JpegComponent& c = frame.components[static_cast<size_t>(scan.components[i])];
+            units.blocks.insert(units.blocks.end(), static_cast<size_t>(c.h * c.v), i);
+        }
+    }
+    return units;
+}
+
 }  // namespace
 
 size_t JpegScanEnd(const std::vector<uint8_t>& bytes, size_t at) {
     size_t m = NextMarker(bytes, at);
     while (m < bytes.size() && IsRestart(bytes[m + 1])) m = NextMarker(bytes, m + 2);
     return m;
+}
+
+uint64_t JpegFrameBlocks(const JpegFrame& frame) {
+    int hMax, vMax;
+    const uint64_t units = FrameUnits(frame, hMax, vMax);
+    uint64_t perUnit = 0;
+    for (const JpegComponent& c : frame.components) perUnit += static_cast<uint64_t>(c.h * c.v);
+    return units * perUnit;
+}
+
+uint64_t JpegScanBlocks(const JpegFrame& frame, const JpegScan& scan) {
+    const ScanUnits units = UnitsOf(frame, scan);
+    return units.count * units.blocks.size();
 }
 
 ScanData WalkJpegScan(const std::vector<uint8_t>& bytes, size_t at, const JpegFrame& frame, const JpegScan& scan) {
@@ -194,32 +245,13 @@ ScanData WalkJpegScan(const std::vector<uint8_t>& bytes, size_t at, const JpegFr
     if (scan.components.empty() || (frame.progressive && !dcScan && scan.components.size() != 1))
         return ScanData::Undecided;
 
-    int hMax = 1, vMax = 1;
-    for (const JpegComponent& c : frame.components) {
-        hMax = c.h > hMax ? c.h : hMax;
-        vMax = c.v > vMax ? c.v : vMax;
-    }
-    // The blocks of one unit (an MCU, or one block of a lone component), each with its
-    // tables.
+    // The blocks of one unit, each with its tables.
     struct Block {
         int dc, ac;
     };
+    const ScanUnits layout = UnitsOf(frame, scan);
     std::vector<Block> unit;
-    uint64_t unitsWide, unitsHigh;
-    const auto ceilDiv = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
-    if (scan.components.size() == 1) {
-        const JpegComponent& c = frame.components[static_cast<size_t>(scan.components[0])];
-        unitsWide = ceilDiv(ceilDiv(static_cast<uint64_t>(frame.width) * c.h, hMax), 8);
-        unitsHigh = ceilDiv(ceilDiv(static_cast<uint64_t>(frame.height) * c.v, vMax), 8);
-        unit.push_back({scan.dcTable[0], scan.acTable[0]});
-    } else {
-        unitsWide = ceilDiv(frame.width, 8u * hMax);
-        unitsHigh = ceilDiv(frame.height, 8u * vMax);
-        for (size_t i = 0; i < scan.components.size(); ++i) {
-            const JpegComponent& c = frame.components[static_cast<size_t>(scan.components[i])];
-            for (int k = 0; k < c.h * c.v; ++k) unit.push_back({scan.dcTable[i], scan.acTable[i]});
-        }
-    }
+    for (size_t i : layout.blocks) unit.push_back({scan.dcTable[i], scan.acTable[i]});
     const bool needsDc = dcScan && !(frame.progressive && scan.ah > 0);
     const bool needsAc = !frame.progressive || !dcScan;
     std::vector<Huffman> dcTables, acTables;
@@ -236,7 +268,7 @@ ScanData WalkJpegScan(const std::vector<uint8_t>& bytes, size_t at, const JpegFr
 
     EntropyBits in(bytes, at);
     uint32_t endOfBandRun = 0;
-    const uint64_t units = unitsWide * unitsHigh;
+    const uint64_t units = layout.count;
     const uint64_t interval = frame.restartInterval > 0 ? static_cast<uint64_t>(frame.restartInterval) : 0;
     for (uint64_t u = 0; u < units; ++u) {
         if (interval > 0 && u > 0 && u % interval == 0) {

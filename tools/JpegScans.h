@@ -50,6 +50,13 @@ enum class ScanData {
                 // decoder judges it
 };
 
+// The 8 x 8 blocks the image decoder holds for the frame (each component's, in whole
+// units of its sampling factors) and the blocks a scan decodes: its units times the
+// blocks of a unit. Each component's sampling factors must be 1 to 4, and the scan's
+// components indices into the frame's.
+uint64_t JpegFrameBlocks(const JpegFrame& frame);
+uint64_t JpegScanBlocks(const JpegFrame& frame, const JpegScan& scan);
+
 // Walks the scan's entropy-coded data from `at` (just after its header) and returns
 // whether it holds every block.
 ScanData WalkJpegScan(const std::vector<uint8_t>& bytes, size_t at, const JpegFrame& frame, const JpegScan& scan);

@@ -129,4 +129,47 @@ Bytes JpegSegment(uint8_t code, const Bytes& body) {
     return b;
 }
 
+Bytes EndOfBandJpeg(int width, int height, int scans) {
+    Bytes f = {0xFF, 0xD8};
+    Bytes table = {0};
+    table.resize(65, 1);
+    const auto append = [&f](const Bytes& b) { f.insert(f.end(), b.begin(), b.end()); };
+    append(JpegSegment(0xDB, table));
+    append(JpegSegment(0xC2, {8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                              static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 1, 1, 0x11, 0}));
+    // AC table 0: the end-of-band runs of 2^r to 2^(r+1) - 1 blocks (symbol r << 4, r
+    // more bits), r = 0 to 14, in codes of 4 bits: code r.
+    Bytes huffman = {0x10, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint8_t r = 0; r < 15; ++r) huffman.push_back(static_cast<uint8_t>(r << 4));
+    append(JpegSegment(0xC4, huffman));
+
+    // The scan data: runs of up to 32767 blocks over every block, padded with 1 bits.
+    std::vector<int> bits;
+    const auto put = [&bits](uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) bits.push_back(value >> i & 1);
+    };
+    for (uint64_t left = uint64_t((width + 7) / 8) * uint64_t((height + 7) / 8); left > 0;) {
+        const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(left, 32767));
+        int r = 0;
+        while (run >> (r + 1) != 0) ++r;
+        put(static_cast<uint32_t>(r), 4);
+        put(run - (1u << r), r);
+        left -= run;
+    }
+    while (bits.size() % 8 != 0) bits.push_back(1);
+    Bytes data;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        uint8_t byte = 0;
+        for (size_t k = 0; k < 8; ++k) byte = static_cast<uint8_t>(byte << 1 | bits[i + k]);
+        data.push_back(byte);
+        if (byte == 0xFF) data.push_back(0);  // a stuffed byte
+    }
+    for (int s = 0; s < scans; ++s) {
+        append(JpegSegment(0xDA, {1, 1, 0x00, 1, 63, 0x00}));
+        append(data);
+    }
+    append({0xFF, 0xD9});
+    return f;
+}
+
 }  // namespace imagefiles

@@ -35,4 +35,9 @@ ImageFile Pgm(int width, int height, const Bytes& grey, bool wide);
 // A JPEG segment: FF, its code, its length (counting its own two bytes) and its body.
 Bytes JpegSegment(uint8_t code, const Bytes& body);
 
+// A progressive grey JPEG of `width` x `height` pixels whose `scans` scans of AC
+// coefficients 1 to 63 each cover every block with end-of-band runs, and no DC scan:
+// scans that cost the decoder a pass over the frame each, in a few bytes.
+Bytes EndOfBandJpeg(int width, int height, int scans);
+
 }  // namespace imagefiles

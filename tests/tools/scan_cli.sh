@@ -131,7 +131,7 @@ several-files)  # with more than one file each line names its file; option value
     run --speed quick a.png
     expect 2 '' "vexilon-scan: --speed takes fast, normal or slow, not 'quick'"
     ;;
-hostile-jpeg)  # JPEGs whose segments do not add up: exit 2, named
+hostile-jpeg)  # JPEGs whose segments do not add up, or whose scans ask for too much work: exit 2, named
     # A frame header of 16 x 16 pixels, then a scan header of length 2 that ends the file.
     printf '\xff\xd8\xff\xc0\x00\x0b\x08\x00\x10\x00\x10\x01\x01\x11\x00\xff\xda\x00\x02' >"$tmp/scan.jpg"
     why="cannot decode the pixel data of its header's 16 x 16 pixels \\(a scan header segment of length 2 for 0 components\\)"
@@ -144,6 +144,19 @@ hostile-jpeg)  # JPEGs whose segments do not add up: exit 2, named
     run --json "$tmp/huffman.jpg"
     expect 2 '\[\{"file":"[^"]*","error":"not a readable image \(a Huffman table segment whose code counts add up to 4080 symbols, more than 256\)"\}\]' \
         'vexilon-scan: .*/huffman.jpg: not a readable image \(a Huffman table segment whose code counts add up to 4080 symbols, more than 256\)'
+    # A progressive 16 x 16 (four blocks) of 17 scans, each one end-of-band run over the
+    # four blocks: the AC table's one code "0" stands for runs of 4 to 7, 2 bits follow.
+    { printf '\xff\xd8\xff\xdb\x00\x43\x00'; printf '\x01%.0s' {1..64}
+      printf '\xff\xc2\x00\x0b\x08\x00\x10\x00\x10\x01\x01\x11\x00'
+      printf '\xff\xc4\x00\x14\x10\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x20'
+      for _ in {1..17}; do printf '\xff\xda\x00\x08\x01\x01\x00\x01\x3f\x00\x1f'; done
+      printf '\xff\xd9'; } >"$tmp/scans.jpg"
+    run "$tmp/scans.jpg"
+    expect 2 '' "vexilon-scan: [^ ]*/scans.jpg: too many scans: its first 17 scans decode 68 blocks of 8 x 8 pixels, more than 16 times the 4 blocks of its header's 16 x 16 pixels"
+    # Sixteen of those scans are read (a flat image, no symbol).
+    head -c $(( $(stat -c %s "$tmp/scans.jpg") - 13 )) "$tmp/scans.jpg" >"$tmp/sixteen.jpg" && printf '\xff\xd9' >>"$tmp/sixteen.jpg"
+    run "$tmp/sixteen.jpg"
+    expect 1 '' ''
     ;;
 *)
     echo "scan_cli: unknown case $case_" >&2

@@ -415,3 +415,32 @@ TEST(ScanInput, JpegSegmentsOutOfShapeAreRefusedBeforeTheImageDecoderSeesThem) {
         EXPECT_TRUE(image.pixels.empty()) << row.name;
     }
 }
+
+TEST(ScanInput, JpegScansDecodingEachBlockMoreThanSixteenTimesAreRefused) {
+    // Scans of end-of-band runs over every block, a few bytes each: 16 over each block
+    // are read, a 17th is refused.
+    GreyImage image;
+    std::string error;
+    EXPECT_TRUE(DecodeImage(imagefiles::EndOfBandJpeg(16, 16, 16), AnySize, image, error)) << error;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string error;
+    } rows[] = {
+        {"17 scans of 16 x 16 pixels", imagefiles::EndOfBandJpeg(16, 16, 17),
+         "too many scans: its first 17 scans decode 68 blocks of 8 x 8 pixels, more than 16 times the 4 blocks of "
+         "its header's 16 x 16 pixels"},
+        {"200 scans of 4096 x 4000 pixels", imagefiles::EndOfBandJpeg(4096, 4000, 200),
+         "too many scans: its first 17 scans decode 4352000 blocks of 8 x 8 pixels, more than 16 times the 256000 "
+         "blocks of its header's 4096 x 4000 pixels"},
+    };
+    for (const auto& row : rows) {
+        GreyImage refused;
+        EXPECT_FALSE(DecodeImage(row.file, AnySize, refused, error)) << row.name;
+        EXPECT_EQ(error, row.error) << row.name;
+        EXPECT_TRUE(refused.pixels.empty()) << row.name;
+    }
+    // The committed progressive JPEG (colour, six blocks a unit) decodes its blocks less
+    // often and is read.
+    EXPECT_TRUE(DecodeImage(GradientJpeg("progressive"), AnySize, image, error)) << error;
+}
