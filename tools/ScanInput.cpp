@@ -4,9 +4,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+// The image decoder leaves parts of its buffers unwritten for some files (the
+// coefficients of a progressive JPEG's component that no DC scan clears, a component no
+// scan codes), and decodes them into pixels: its buffers are allocated zeroed, so that
+// such pixels are the same on every run rather than whatever the heap held.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>

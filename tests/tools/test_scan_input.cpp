@@ -416,6 +416,15 @@ TEST(ScanInput, JpegSegmentsOutOfShapeAreRefusedBeforeTheImageDecoderSeesThem) {
     }
 }
 
+TEST(ScanInput, CoefficientsNoScanCodesAreZero) {
+    // Scans of AC coefficients without the DC scan that would clear each block first: the
+    // coefficients are zero, a flat grey, on every run.
+    GreyImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(imagefiles::EndOfBandJpeg(24, 16, 2), AnySize, image, error)) << error;
+    EXPECT_EQ(image.pixels, std::vector<uint8_t>(24 * 16, 128));
+}
+
 TEST(ScanInput, JpegScansDecodingEachBlockMoreThanSixteenTimesAreRefused) {
     // Scans of end-of-band runs over every block, a few bytes each: 16 over each block
     // are read, a 17th is refused.
