@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ByteOrder.h"
 #include "JpegScans.h"
 
 namespace VexilonScan {
@@ -11,26 +12,12 @@ namespace {
 constexpr int64_t kMaxSide = int64_t{1} << 30;
 constexpr size_t kMaxTokenShown = 24;
 
-uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-uint32_t Be16(const std::vector<uint8_t>& b, size_t at) { return b[at] << 8 | b[at + 1]; }
-uint32_t Be32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3];
-}
-
 bool StartsWith(const std::vector<uint8_t>& b, const char* magic) {
     const size_t n = std::strlen(magic);
     return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
 }
 
 constexpr const char* kHeaderCut = "truncated: the file ends inside its header";
-
-std::string Truncated(const std::string& width, const std::string& height) {
-    return "truncated: the file ends before the pixel data of its header's " + width + " x " + height + " pixels";
-}
 
 // Fills `check.fault` and returns false when the header's sides are no frame the
 // library takes.
@@ -67,8 +54,13 @@ void CheckBmp(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Heade
     check.height = std::to_string(height);
     // A negative height is a top-down image of that many rows.
     if (!SidesAcceptable(check, width, height < 0 ? -height : height, acceptable)) return;
-    // Run-length compressed pixel data has no length the header fixes; other bit depths
-    // are refused by the decoder.
+    // Run-length coded pixel data (compression 1, RLE8, and 2, RLE4) has no length the
+    // header fixes; it is read by a decoder of its own. Other bit depths are refused by
+    // the decoder.
+    if (compression == 1 || compression == 2) {
+        check.bmpRunLength = true;
+        return;
+    }
     if ((compression != 0 && compression != 3) || (bits != 1 && bits != 4 && bits != 8 && bits != 16 &&
                                                    bits != 24 && bits != 32))
         return;
@@ -387,6 +379,10 @@ int64_t TokenValue(const std::string& token) {
 }
 
 }  // namespace
+
+std::string Truncated(const std::string& width, const std::string& height) {
+    return "truncated: the file ends before the pixel data of its header's " + width + " x " + height + " pixels";
+}
 
 std::string Undecodable(const HeaderCheck& check, const std::string& reason) {
     return check.known ? "cannot decode the pixel data of its header's " + check.width + " x " + check.height +

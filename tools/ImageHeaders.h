@@ -17,6 +17,7 @@ struct HeaderCheck {
     bool known = false;         // a format read here, whose sides are filled in below
     std::string width, height;  // the sides as the header writes them
     std::string fault;          // why the file cannot be an image; empty when it can
+    bool bmpRunLength = false;  // a BMP of run-length coded pixels (RLE8 or RLE4)
 };
 
 // The header of a binary PNM (P5, P6), BMP, TGA, GIF, PNG or JPEG file. `acceptable` is
@@ -25,6 +26,9 @@ struct HeaderCheck {
 // up to its end (the IEND chunk, the end-of-image marker): their compressed pixel data
 // has no length a header fixes. Other formats come back unknown.
 HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptable)(int width, int height));
+
+// "truncated: the file ends before the pixel data of its header's W x H pixels".
+std::string Truncated(const std::string& width, const std::string& height);
 
 // Why the file cannot be decoded, named by its header's sides when it is of a format
 // read here: "cannot decode the pixel data of its header's W x H pixels (REASON)", else

@@ -1,5 +1,6 @@
 #include "ScanInput.h"
 
+#include "BmpRunLength.h"
 #include "ImageHeaders.h"
 
 #include <cerrno>
@@ -139,6 +140,7 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
         error = header.fault;
         return false;
     }
+    if (header.bmpRunLength) return DecodeRunLengthBmp(bytes, header, image, error);
     const auto* data = bytes.data();
     const int size = static_cast<int>(bytes.size());  // ReadInput keeps files below 2^31 bytes
     // A file whose header was read above is named by the sides it writes.

@@ -21,8 +21,9 @@ constexpr size_t kMaxInputBytes = size_t{1} << 30;
 // Reads the whole file, or standard input for "-". False with the reason in `error`.
 bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-// Makes a grey frame of PNG, JPEG, BMP, GIF, TGA, PSD, HDR, PIC or PNM bytes. Colour
-// becomes grey; transparent pixels are laid on white, as a printed code is. Plain PGM
+// Makes a grey frame of PNG, JPEG, BMP (run-length coded too), GIF, TGA, PSD, HDR, PIC
+// or PNM bytes. Colour becomes grey; transparent pixels are laid on white, as a printed
+// code is. Plain PGM
 // (P2: "P2", width, height, maximum value, then width * height decimal samples, '#'
 // comments to the end of their line) is read here, its samples scaled to 0..255.
 // An image whose sides `acceptable(width, height)` refuses is refused before its

@@ -56,6 +56,54 @@ ImageFile Bmp(int width, int height, const Bytes& grey, bool topDown) {
     return f;
 }
 
+Bytes RunLengthBmpHeader(int width, int height, int bits) {
+    Bytes b = BmpHeader(width, height, bits, bits == 8 ? 1 : 2, 1u << bits, 0);
+    PutGreyPalette(b, 1u << bits);
+    return b;
+}
+
+ImageFile RunLengthBmp(int width, int height, const Bytes& indices, int bits) {
+    ImageFile f;
+    f.bytes = RunLengthBmpHeader(width, height, bits);
+    const auto runValue = [bits](uint8_t index) { return static_cast<uint8_t>(bits == 8 ? index : index << 4 | index); };
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = indices.data() + y * width;
+        f.bytes.insert(f.bytes.end(), {1, runValue(row[0])});
+        for (int x = 1; x < width;) {
+            int run = 1;
+            while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+            if (run >= 2) {
+                f.bytes.insert(f.bytes.end(), {static_cast<uint8_t>(run), runValue(row[x])});
+                x += run;
+                continue;
+            }
+            // Pixels up to the next run (two equal neighbours) or the row's end.
+            int stretch = 1;
+            while (x + stretch < width && stretch < 255 &&
+                   !(x + stretch + 1 < width && row[x + stretch] == row[x + stretch + 1]))
+                ++stretch;
+            if (stretch < 3) {
+                for (int i = 0; i < stretch; ++i) f.bytes.insert(f.bytes.end(), {1, runValue(row[x + i])});
+            } else {
+                f.bytes.insert(f.bytes.end(), {0, static_cast<uint8_t>(stretch)});
+                Bytes packed;
+                for (int i = 0; i < stretch; ++i) {
+                    if (bits == 8) packed.push_back(row[x + i]);
+                    else if (i % 2 == 0) packed.push_back(static_cast<uint8_t>(row[x + i] << 4));
+                    else packed.back() |= row[x + i];
+                }
+                if (packed.size() % 2 == 1) packed.push_back(0);
+                f.bytes.insert(f.bytes.end(), packed.begin(), packed.end());
+            }
+            x += stretch;
+        }
+        f.bytes.insert(f.bytes.end(), {0, 0});
+    }
+    f.dataEnd = f.bytes.size();
+    f.bytes.insert(f.bytes.end(), {0, 1});
+    return f;
+}
+
 ImageFile Tga(int width, int height, const Bytes& grey, bool runLength) {
     ImageFile f;
     f.bytes = {0, 0, uint8_t(runLength ? 11 : 3), 0, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -21,6 +21,17 @@ struct ImageFile {
 // An 8-bit BMP with a grey palette; rows padded to 4 bytes, bottom-up unless `topDown`.
 ImageFile Bmp(int width, int height, const Bytes& grey, bool topDown);
 
+// A run-length coded BMP of `bits` 8 (RLE8) or 4 (RLE4) with a palette of 2^bits greys
+// (entry i is grey 255 * i / (2^bits - 1)); `indices` are the pixels' entries, top row
+// first. Each row, bottom up, codes its first pixel as a run of one, then runs of equal
+// pixels, and stretches of three or more differing ones as they are; it ends with the
+// end-of-row code, and the image with the end-of-image code after `dataEnd`.
+ImageFile RunLengthBmp(int width, int height, const Bytes& indices, int bits);
+
+// The header and grey palette of a run-length coded BMP (`bits` 8 or 4) of `width` x
+// `height` pixels (a negative height runs top down), for pixel codes written by hand.
+Bytes RunLengthBmpHeader(int width, int height, int bits);
+
 // A grey TGA, top row first, uncompressed or run-length coded (each row's first pixel
 // as a run of one, the rest as one raw packet).
 ImageFile Tga(int width, int height, const Bytes& grey, bool runLength);

@@ -158,6 +158,10 @@ hostile-jpeg)  # JPEGs whose segments do not add up, or whose scans ask for too 
     run "$tmp/sixteen.jpg"
     expect 1 '' ''
     ;;
+rle-bmp)  # a run-length coded BMP (RLE8, written by ImageMagick from the Code 128 image) is read
+    run "$data/images/code128-hello-rle8.bmp"
+    expect 0 'Code 128: Hello' ''
+    ;;
 *)
     echo "scan_cli: unknown case $case_" >&2
     exit 2

@@ -18,6 +18,7 @@ using imagefiles::Bmp;
 using imagefiles::Gif;
 using imagefiles::ImageFile;
 using imagefiles::Pgm;
+using imagefiles::RunLengthBmp;
 using imagefiles::Tga;
 
 namespace {
@@ -175,6 +176,9 @@ TEST(ScanInput, EveryFormatIsReadWholeAndRefusedWhenItsPixelDataIsCutShort) {
     const int width = 5, height = 3;
     std::vector<uint8_t> grey(width * height);
     for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(17 * i);
+    // The same greys as entries of a 16-grey palette.
+    std::vector<uint8_t> sixteenths(grey.size());
+    for (size_t i = 0; i < grey.size(); ++i) sixteenths[i] = static_cast<uint8_t>(i);
     const struct {
         const char* name;
         ImageFile file;
@@ -182,6 +186,8 @@ TEST(ScanInput, EveryFormatIsReadWholeAndRefusedWhenItsPixelDataIsCutShort) {
     } rows[] = {
         {"BMP bottom-up", Bmp(width, height, grey, false), "3"},
         {"BMP top-down", Bmp(width, height, grey, true), "-3"},
+        {"BMP run-length coded, 8 bits", RunLengthBmp(width, height, grey, 8), "3"},
+        {"BMP run-length coded, 4 bits", RunLengthBmp(width, height, sixteenths, 4), "3"},
         {"TGA", Tga(width, height, grey, false), "3"},
         {"TGA run-length", Tga(width, height, grey, true), "3"},
         {"GIF", Gif(width, height, grey), "3"},
@@ -332,6 +338,77 @@ TEST(ScanInput, HeadersPromisingMorePixelsThanTheDataHoldAreRefused) {
         std::string error;
         EXPECT_FALSE(DecodeImage(row.file, AnySize, image, error)) << row.name;
         EXPECT_EQ(error, row.error) << row.name;
+        EXPECT_TRUE(image.pixels.empty()) << row.name;
+    }
+}
+
+TEST(ScanInput, RunLengthBmpCodesAreFollowedAsWritten) {
+    // Header and palette, then the codes: entry i of the 8-bit palette is grey i, of the
+    // 4-bit one grey 17 i.
+    const auto file = [](int width, int height, int bits, const std::vector<uint8_t>& codes) {
+        std::vector<uint8_t> f = imagefiles::RunLengthBmpHeader(width, height, bits);
+        f.insert(f.end(), codes.begin(), codes.end());
+        return f;
+    };
+    // Bottom row: a run two pixels longer than the row. Next: three indices as they are
+    // (and the byte that evens them), a move one right and one up, a run of two to the
+    // row's end. Top row: one pixel, then the end of the image.
+    const std::vector<uint8_t> eightBitCodes = {8, 200, 0, 0,                 //
+                                                0, 3, 10, 20, 30, 0, 0, 2, 1, 1, 2, 50, 0, 0,  //
+                                                1, 99, 0, 1};
+    const std::vector<uint8_t> eightBitRows = {200, 200, 200, 200, 200, 200, 10, 20, 30, 0, 0, 0,
+                                               0,   0,   0,   0,   50,  50,  99, 0,  0,  0, 0, 0};
+    const auto upsideDown = [](std::vector<uint8_t> rows, int width) {
+        std::vector<uint8_t> flipped;
+        for (size_t y = rows.size() / width; y-- > 0;)
+            flipped.insert(flipped.end(), rows.begin() + y * width, rows.begin() + (y + 1) * width);
+        return flipped;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        int width, height;
+        std::vector<uint8_t> pixels;  // top row first
+    } rows[] = {
+        {"8 bits, bottom up", file(6, 4, 8, eightBitCodes), 6, 4, upsideDown(eightBitRows, 6)},
+        {"8 bits, top down", file(6, -4, 8, eightBitCodes), 6, 4, eightBitRows},
+        // Bottom row: a run of two alternating indices. Top row: three indices as they
+        // are in two bytes, five more in three and a byte that evens them, of which
+        // three fit the row.
+        {"4 bits", file(6, 2, 4, {5, 0x3A, 0, 0, 0, 3, 0x12, 0x30, 0, 5, 0x45, 0x67, 0x80, 0, 0, 1}), 6, 2,
+         {17, 34, 51, 68, 85, 102, 51, 170, 51, 170, 51, 0}},
+        // Runs and moves past the image's sides end it.
+        {"past the sides", file(3, 2, 8, {255, 7, 255, 8, 0, 2, 255, 255, 9, 9}), 3, 2, {0, 0, 0, 7, 7, 7}},
+    };
+    for (const auto& row : rows) {
+        GreyImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(row.file, AnySize, image, error)) << row.name << ": " << error;
+        EXPECT_EQ(image.width, row.width) << row.name;
+        EXPECT_EQ(image.height, row.height) << row.name;
+        EXPECT_EQ(image.pixels, row.pixels) << row.name;
+    }
+
+    std::vector<uint8_t> noTable = file(2, 2, 8, {2, 0, 0, 0, 2, 0, 0, 1});
+    noTable[10] = 54, noTable[11] = 0;  // the pixel data straight after the information header
+    std::vector<uint8_t> wrongDepth = file(2, 2, 8, {2, 0, 0, 0, 2, 0, 0, 1});
+    wrongDepth[28] = 4;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::string error;
+    } refused[] = {
+        {"no codes", file(2, 2, 8, {}), "truncated: the file ends before the pixel data of its header's 2 x 2 pixels"},
+        {"indices past the file's end", file(2, 2, 8, {0, 200, 1, 2}), "truncated: the file ends before"},
+        {"a move cut short", file(2, 2, 4, {0, 2, 1}), "truncated: the file ends before"},
+        {"no colour table", noTable, "a run-length coded BMP without a colour table"},
+        {"4 bits a pixel in RLE8", wrongDepth, "a run-length coded BMP (RLE8) of 4 bits a pixel, not 8"},
+    };
+    for (const auto& row : refused) {
+        GreyImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(row.file, AnySize, image, error)) << row.name;
+        EXPECT_NE(error.find(row.error), std::string::npos) << row.name << ": " << error;
         EXPECT_TRUE(image.pixels.empty()) << row.name;
     }
 }
