@@ -5,6 +5,17 @@ include(CMakePackageConfigHelpers)
 
 set(VEXILON_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Vexilon)
 
+# A build folder where only some targets were built (the command-line decoder and the
+# static library it links, say) would install the static library and then stop at the
+# shared one: the install stops before copying anything instead, and names the build
+# that makes what is missing.
+install(CODE "
+  foreach(library \"$<TARGET_FILE:vexilon>\" \"$<TARGET_FILE:vexilon_shared>\")
+    if(NOT EXISTS \"\${library}\")
+      message(FATAL_ERROR \"\${library} is not built, nothing was installed: build the libraries first \"
+                          \"(cmake --build ${PROJECT_BINARY_DIR} --target vexilon vexilon_shared)\")
+    endif()
+  endforeach()")
 install(TARGETS vexilon vexilon_shared EXPORT VexilonTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
