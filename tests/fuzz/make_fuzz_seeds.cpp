@@ -15,9 +15,11 @@
 #include "FuzzInputs.h"
 #include "dotcode/DotLattice.h"
 #include "dotcode/Dotcode.h"
+#include "support/ImageFiles.h"
 #include "support/PDF417Symbols.h"
 #include "support/Rasterizer.h"
 #include "support/SpoiltSymbols.h"
+#include "support/TestData.h"
 #include "twod/AztecCases.h"
 #include "twod/AztecGrid.h"
 #include "twod/DMGrid.h"
@@ -347,6 +349,47 @@ void PDF417Seeds(SeedFolder& out) {
     }
 }
 
+// fuzz_scan_input: the committed images the command-line decoder reads, and a small
+// image in each format it reads, written byte by byte.
+void ScanInputSeeds(SeedFolder& out) {
+    for (const char* name : {"code128-hello.png", "code128-hello.jpg", "code128-hello-rle8.bmp", "three-symbols.png",
+                             "gradient-grey.jpg", "gradient-colour.jpg", "gradient-progressive.jpg",
+                             "gradient-restarts.jpg"}) {
+        FILE* f = std::fopen(TestDataPath(std::string("images/") + name).c_str(), "rb");
+        Bytes bytes;
+        if (f != nullptr) {
+            uint8_t chunk[4096];
+            size_t n;
+            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+            std::fclose(f);
+        }
+        if (bytes.empty()) {
+            std::fprintf(stderr, "vexilon-fuzz-seeds: image %s is missing\n", name);
+            ++out.failures;
+            continue;
+        }
+        out.Write(name, bytes);
+    }
+    // 7 x 5 pixels: BMP rows padded, runs and stretches in the run-length codings.
+    const int width = 7, height = 5;
+    Bytes grey(width * height), sixteenths(width * height);
+    for (int i = 0; i < width * height; ++i) {
+        sixteenths[i] = static_cast<uint8_t>(i % 3 == 0 ? 15 : i % 16);
+        grey[i] = static_cast<uint8_t>(17 * sixteenths[i]);
+    }
+    out.Write("image.bmp", imagefiles::Bmp(width, height, grey, false).bytes);
+    out.Write("image-rle8.bmp", imagefiles::RunLengthBmp(width, height, grey, 8).bytes);
+    out.Write("image-rle4.bmp", imagefiles::RunLengthBmp(width, height, sixteenths, 4).bytes);
+    out.Write("image.tga", imagefiles::Tga(width, height, grey, false).bytes);
+    out.Write("image-rle.tga", imagefiles::Tga(width, height, grey, true).bytes);
+    out.Write("image.gif", imagefiles::Gif(width, height, grey).bytes);
+    out.Write("image.pgm", imagefiles::Pgm(width, height, grey, false).bytes);
+    out.Write("image-16.pgm", imagefiles::Pgm(width, height, grey, true).bytes);
+    const std::string plain = "P2\n# plain\n3 2\n15\n0 5 10\n15 7 3\n";
+    out.Write("plain.pgm", Bytes(plain.begin(), plain.end()));
+    out.Write("end-of-band.jpg", imagefiles::EndOfBandJpeg(24, 16, 3));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,7 +402,8 @@ int main(int argc, char** argv) {
     const std::pair<const char*, std::function<void(SeedFolder&)>> writers[] = {
         {"fuzz_decode_frame", FrameSeeds}, {"fuzz_codewords", CodewordSeeds}, {"fuzz_aztec", AztecSeeds},
         {"fuzz_dotcode", DotcodeSeeds},    {"fuzz_gs1", GS1Seeds},            {"fuzz_result_merging", MergingSeeds},
-        {"fuzz_qr_boundary", QRBoundarySeeds}, {"fuzz_datamatrix", DatamatrixSeeds},  {"fuzz_pdf417", PDF417Seeds}};
+        {"fuzz_qr_boundary", QRBoundarySeeds}, {"fuzz_datamatrix", DatamatrixSeeds},  {"fuzz_pdf417", PDF417Seeds},
+        {"fuzz_scan_input", ScanInputSeeds}};
     int failures = 0;
     for (const auto& w : writers) {
         SeedFolder folder(root, w.first);
