@@ -178,6 +178,14 @@ void CheckPng(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Heade
     check.fault = Truncated(check.width, check.height);
 }
 
+// Where a JPEG's segments start: after its start-of-image marker, FF D8, which the image
+// decoder finds after any number of FF fill bytes. 0 for a file of another format.
+size_t JpegStart(const std::vector<uint8_t>& b) {
+    size_t at = 0;
+    while (at < b.size() && b[at] == 0xFF) ++at;
+    return at > 0 && at < b.size() && b[at] == 0xD8 ? at + 1 : 0;
+}
+
 bool IsJpegFrameHeader(uint8_t code) { return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC; }
 
 // The most times a JPEG's scans together may decode each 8 x 8 block its frame header
@@ -258,7 +266,9 @@ std::string QuantisationSegmentFault(const std::vector<uint8_t>& b, size_t body,
 // decoder cannot take safely, and scans that would decode the frame's blocks more than
 // kMaxDecodesPerBlock times. What the walk cannot read (an unsupported coding, a scan of
 // components the frame lacks) is left to the decoder to judge.
-void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), HeaderCheck& check) {
+//
+// `start` is the position after the start-of-image marker.
+void CheckJpeg(const std::vector<uint8_t>& b, size_t start, bool (*acceptable)(int, int), HeaderCheck& check) {
     check.known = true;
     JpegFrame frame;
     // Whether the frame's coding is one the walk reads.
@@ -272,7 +282,7 @@ void CheckJpeg(const std::vector<uint8_t>& b, bool (*acceptable)(int, int), Head
         leave();
         check.fault = Undecodable(check, reason);
     };
-    size_t at = 2;
+    size_t at = start;
     while (at < b.size()) {
         if (b[at] != 0xFF) {
             // Before the frame header the image decoder passes over bytes between
@@ -455,8 +465,8 @@ HeaderCheck CheckImageHeader(const std::vector<uint8_t>& bytes, bool (*acceptabl
         CheckGif(bytes, acceptable, check);
     } else if (StartsWith(bytes, "\x89PNG")) {
         CheckPng(bytes, acceptable, check);
-    } else if (StartsWith(bytes, "\xFF\xD8")) {
-        CheckJpeg(bytes, acceptable, check);
+    } else if (const size_t start = JpegStart(bytes)) {
+        CheckJpeg(bytes, start, acceptable, check);
     } else if (!StartsWith(bytes, "8BPS") &&
                !StartsWith(bytes, "#?RADIANCE") && !StartsWith(bytes, "#?RGBE") &&
                !StartsWith(bytes, "\x53\x80\xF6\x34")) {

@@ -459,6 +459,9 @@ TEST(ScanInput, JpegSegmentsOutOfShapeAreRefusedBeforeTheImageDecoderSeesThem) {
         {"Huffman code counts of 255 after bytes between segments",
          Concatenated({start, JpegSegment(0xFE, {'x'}), {'j', 'u', 'n', 'k'}, JpegSegment(0xC4, counts255), end}),
          "not a readable image (a Huffman table segment whose code counts add up to 4080 symbols, more than 256)"},
+        // The image decoder takes FF fill bytes before the start-of-image marker.
+        {"Huffman code counts of 255 after fill bytes", Concatenated({{0xFF}, start, JpegSegment(0xC4, counts255), end}),
+         "not a readable image (a Huffman table segment whose code counts add up to 4080 symbols, more than 256)"},
         {"Huffman code counts of 255 in a frame", BeforeFirstScan(grey, JpegSegment(0xC4, counts255)),
          inFrame + "a Huffman table segment whose code counts add up to 4080 symbols, more than 256)"},
         {"three codes of 1 bit",
