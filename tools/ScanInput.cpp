@@ -65,6 +65,9 @@ private:
     size_t pos_;
 };
 
+// A PNM sample of 0 to `maxValue` as a grey of 0 to 255.
+uint8_t Scaled(int64_t value, int64_t maxValue) { return static_cast<uint8_t>((value * 255 + maxValue / 2) / maxValue); }
+
 bool ReadPlainPgm(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int), GreyImage& image,
                   std::string& error) {
     PnmHeader header;
@@ -93,12 +96,49 @@ bool ReadPlainPgm(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int
                     " is missing or above the maximum value";
             return false;
         }
-        pixels[static_cast<size_t>(i)] = static_cast<uint8_t>((v * 255 + maxValue / 2) / maxValue);
+        pixels[static_cast<size_t>(i)] = Scaled(v, maxValue);
     }
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
     image.pixels = std::move(pixels);
     return true;
+}
+
+// Binary PGM and PPM (P5, P6) whose header the header check found sound and whose
+// samples it found whole: after the maximum value one whitespace byte, then the samples,
+// one byte each, or two (the more significant first) above a maximum of 255, three to a
+// pixel in a PPM. Samples are scaled to 0..255 as a plain PGM's (one above the maximum
+// counts as the maximum), and colour becomes grey as the image decoder makes it. The
+// image decoder itself takes two-byte samples in the wrong byte order, leaves the
+// maximum value out, and for a PPM of two-byte samples reads past the end of its own
+// buffer.
+void ReadBinaryPnm(const std::vector<uint8_t>& bytes, GreyImage& image) {
+    PnmHeader header;
+    ReadPnmHeader(bytes, header);
+    int64_t width = 0, height = 0, maxValue = 0;
+    PnmHeaderFault(header, [](int, int) { return true; }, width, height, maxValue);
+    const bool colour = bytes[1] == '6';
+    const size_t sampleBytes = maxValue > 255 ? 2 : 1;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> pixels(count);
+    size_t at = header.end + 1;
+    const auto sample = [&] {
+        int64_t v = bytes[at];
+        if (sampleBytes == 2) v = v << 8 | bytes[at + 1];
+        at += sampleBytes;
+        return Scaled(v < maxValue ? v : maxValue, maxValue);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        if (!colour) {
+            pixels[i] = sample();
+            continue;
+        }
+        const int r = sample(), g = sample(), b = sample();
+        pixels[i] = static_cast<uint8_t>((r * 77 + g * 150 + b * 29) >> 8);
+    }
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels = std::move(pixels);
 }
 
 }  // namespace
@@ -141,6 +181,10 @@ bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int, int)
         return false;
     }
     if (header.bmpRunLength) return DecodeRunLengthBmp(bytes, header, image, error);
+    if (header.known && bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6')) {
+        ReadBinaryPnm(bytes, image);
+        return true;
+    }
     const auto* data = bytes.data();
     const int size = static_cast<int>(bytes.size());  // ReadInput keeps files below 2^31 bytes
     // A file whose header was read above is named by the sides it writes.

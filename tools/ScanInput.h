@@ -23,10 +23,9 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes, std::string
 
 // Makes a grey frame of PNG, JPEG, BMP (run-length coded too), GIF, TGA, PSD, HDR, PIC
 // or PNM bytes. Colour becomes grey; transparent pixels are laid on white, as a printed
-// code is. Plain PGM
-// (P2: "P2", width, height, maximum value, then width * height decimal samples, '#'
-// comments to the end of their line) is read here, its samples scaled to 0..255.
-// An image whose sides `acceptable(width, height)` refuses is refused before its
+// code is. PNM is read here: binary PGM and PPM (P5, P6) and plain PGM (P2: "P2",
+// width, height, maximum value, then width * height decimal samples, '#' comments to
+// the end of their line), their samples scaled to 0..255. An image whose sides `acceptable(width, height)` refuses is refused before its
 // pixels are decoded. False with the reason in `error`.
 bool DecodeImage(const std::vector<uint8_t>& bytes, bool (*acceptable)(int width, int height), GreyImage& image,
                  std::string& error);

@@ -128,6 +128,33 @@ TEST(ScanInput, PlainPgmIsReadAndScaled) {
     }
 }
 
+TEST(ScanInput, BinaryPnmSamplesAreReadMostSignificantByteFirstAndScaled) {
+    const auto bytes = [](const std::string& header, std::vector<uint8_t> samples) {
+        std::vector<uint8_t> f = Bytes(header);
+        f.insert(f.end(), samples.begin(), samples.end());
+        return f;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> pixels;
+    } rows[] = {
+        {"two-byte grey", bytes("P5\n2 1\n65535\n", {0x12, 0x34, 0xAB, 0xCD}), {18, 171}},
+        {"maximum 15", bytes("P5\n3 1\n15\n", {15, 7, 0}), {255, 119, 0}},
+        {"above the maximum", bytes("P5 1 1 9\n", {200}), {255}},
+        {"colour", bytes("P6\n2 1\n255\n", {255, 0, 0, 0, 0, 255}), {76, 28}},
+        // Grey as the image decoder makes it of the scaled channels 128, 255 and 1.
+        {"two-byte colour", bytes("P6\n1 1\n65535\n", {0x80, 0x00, 0xFF, 0xFF, 0x01, 0x00}), {188}},
+    };
+    for (const auto& row : rows) {
+        GreyImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(row.file, AnySize, image, error)) << row.name << ": " << error;
+        EXPECT_EQ(image.height, 1) << row.name;
+        EXPECT_EQ(image.pixels, row.pixels) << row.name;
+    }
+}
+
 TEST(ScanInput, BadOrOversizedImagesAreRefusedWithTheReason) {
     const std::vector<uint8_t> png = Png(4, 4, 1, std::vector<uint8_t>(16));
     const struct {
