@@ -64,6 +64,15 @@ size_t JpegFrameHeader(const std::vector<uint8_t>& f) {
     return 0;
 }
 
+// The file is refused, with exactly this error and no pixels.
+void ExpectRefused(const char* name, const std::vector<uint8_t>& file, const std::string& expected) {
+    GreyImage image;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(file, AnySize, image, error)) << name;
+    EXPECT_EQ(error, expected) << name;
+    EXPECT_TRUE(image.pixels.empty()) << name;
+}
+
 // The file with its header's sides replaced: a PNG's IHDR or a JPEG's frame header.
 std::vector<uint8_t> WithPngSides(std::vector<uint8_t> f, uint32_t width, uint32_t height) {
     for (int i = 0; i < 4; ++i) {
@@ -360,13 +369,7 @@ TEST(ScanInput, HeadersPromisingMorePixelsThanTheDataHoldAreRefused) {
         {"PNG 16 x 16 claiming 16 x 17", WithPngSides(Png(16, 16, 1, std::vector<uint8_t>(256, 128)), 16, 17),
          "cannot decode the pixel data of its header's 16 x 17 pixels (not enough pixels)"},
     };
-    for (const auto& row : rows) {
-        GreyImage image;
-        std::string error;
-        EXPECT_FALSE(DecodeImage(row.file, AnySize, image, error)) << row.name;
-        EXPECT_EQ(error, row.error) << row.name;
-        EXPECT_TRUE(image.pixels.empty()) << row.name;
-    }
+    for (const auto& row : rows) ExpectRefused(row.name, row.file, row.error);
 }
 
 TEST(ScanInput, RunLengthBmpCodesAreFollowedAsWritten) {
@@ -514,13 +517,7 @@ TEST(ScanInput, JpegSegmentsOutOfShapeAreRefusedBeforeTheImageDecoderSeesThem) {
          Concatenated({start, JpegSegment(0xC0, {8, 0, 16, 0, 16, 1, 1, 0x11, 0, 0, 0, 0}), end}),
          "not a readable image (a frame header segment of length 14 for 1 component)"},
     };
-    for (const auto& row : rows) {
-        GreyImage image;
-        std::string error;
-        EXPECT_FALSE(DecodeImage(row.file, AnySize, image, error)) << row.name;
-        EXPECT_EQ(error, row.error) << row.name;
-        EXPECT_TRUE(image.pixels.empty()) << row.name;
-    }
+    for (const auto& row : rows) ExpectRefused(row.name, row.file, row.error);
 }
 
 TEST(ScanInput, CoefficientsNoScanCodesAreZero) {
@@ -550,12 +547,7 @@ TEST(ScanInput, JpegScansDecodingEachBlockMoreThanSixteenTimesAreRefused) {
          "too many scans: its first 17 scans decode 4352000 blocks of 8 x 8 pixels, more than 16 times the 256000 "
          "blocks of its header's 4096 x 4000 pixels"},
     };
-    for (const auto& row : rows) {
-        GreyImage refused;
-        EXPECT_FALSE(DecodeImage(row.file, AnySize, refused, error)) << row.name;
-        EXPECT_EQ(error, row.error) << row.name;
-        EXPECT_TRUE(refused.pixels.empty()) << row.name;
-    }
+    for (const auto& row : rows) ExpectRefused(row.name, row.file, row.error);
     // The committed progressive JPEG (colour, six blocks a unit) decodes its blocks less
     // often and is read.
     EXPECT_TRUE(DecodeImage(GradientJpeg("progressive"), AnySize, image, error)) << error;
