@@ -132,6 +132,13 @@ public:
     int stopMatchedModules = 0;
     int crossCheckCharacter = 0;
     int crossCheckStop = 0;
+    // A data character read on a stretch of the bars much shorter or longer than its
+    // neighbours' was read where another symbol, a fold or a smudge changed the bars
+    // on the other lines that cross it, unless it fits its pattern about as well as
+    // the rest of its chain: a chain holding one whose least mean matching error
+    // exceeds the chain's median by more than this is refused (the families' errors
+    // have their own scales). 0: not tested (UPC/EAN, whose add-ons are shorter).
+    float crossingFitMargin = 0.15f;
     int followThresholdStep = 16;
     int thresholdStep = 16;
     int thresholdSteps = 2;

@@ -1,6 +1,10 @@
 // From a start block, following grows a tree of character blocks; here the tree is
 // cut into start-to-stop chains, and each chain is handed to the symbology's Decode.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "core/VXGeometry.h"
 #include "oned/OnedBase.h"
@@ -15,6 +19,62 @@ bool IsStopKind(int type) { return type == VXCharStop || type == VXCharStartStop
 constexpr float kHeightRatio = 10.0f;
 constexpr float kMsiHeightRatio = 3.0f;
 constexpr int kMsiSymbology = 9;
+
+// The stretch of the bars a data character was read on (across the scan lines),
+// out of step with its taller neighbour's below this share or above this one.
+constexpr float kShortStretch = 0.75f;
+constexpr float kLongStretch = 1.6f;
+// Stretches that differ by up to a line spacing are in step.
+constexpr float kLinesOfNoSign = 1.0f;
+// Block expansion probes 4 px apart at first: the pixels a stretch may differ by.
+constexpr float kProbesOfNoSign = 8.0f;
+// The margin of fit shrinks with the stretch's share, down to this part of it.
+constexpr float kLeastMarginShare = 0.5f;
+
+float Stretch(const VXCharacterBlock& b) { return VXDistanceBetweenTwoPoints(b.corners[0], b.corners[2]); }
+
+// Least mean matching error of a block over the thresholds it was read at.
+float BestMeanError(const VXCharacterBlock& b) {
+    float best = std::numeric_limits<float>::max();
+    for (const ThresholdQuality& q : b.qualities)
+        if (q.count > 0) best = std::min(best, q.mean);
+    return best;
+}
+
+// The lines that cross a symbol read all its characters over much the same stretch
+// of its bars. A data character read over a much shorter stretch than its taller
+// neighbour (the other lines that cross it read nothing there) or a much longer one
+// (it took lines that cross something else too) was read where another symbol, a
+// fold or a smudge changed its bars, and a neighbour pattern forced onto changed
+// bars fits worse than the symbol's own characters. Such a character stands only
+// while its least mean error stays within `margin` of the chain's median.
+bool CrossedConsistently(const std::vector<VXCharacterBlock>& blocks, const std::vector<int>& chain, float margin,
+                         float lineSpacing) {
+    if (!(margin > 0.0f) || chain.size() < 3) return true;
+    std::vector<float> errors;
+    errors.reserve(chain.size());
+    for (int index : chain) errors.push_back(BestMeanError(blocks[index]));
+    std::vector<float> sorted = errors;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const float median = sorted[sorted.size() / 2];
+    for (size_t i = 1; i + 1 < chain.size(); ++i) {
+        const VXCharacterBlock& b = blocks[chain[i]];
+        if (b.type != VXCharData || errors[i] <= median) continue;
+        const float taller = std::max(Stretch(blocks[chain[i - 1]]), Stretch(blocks[chain[i + 1]]));
+        const float stretch = Stretch(b);
+        // Stretches are measured on whole lines and probes: one line or probe step
+        // more or less at each end is no sign.
+        if (!(taller > 0.0f) || std::fabs(taller - stretch) <= std::max(kLinesOfNoSign * lineSpacing, kProbesOfNoSign))
+            continue;
+        // The shorter the stretch, the fewer lines agree on the character, and the
+        // closer to the chain's own its fit must be.
+        const float share = stretch / taller;
+        const float allowed = margin * std::clamp(share / kShortStretch, kLeastMarginShare, 1.0f);
+        if (errors[i] <= median + allowed) continue;
+        if (share < kShortStretch || share > kLongStretch) return false;
+    }
+    return true;
+}
 
 // The point `extra` times the segment from -> to beyond to, on the same line.
 VXPoint Beyond(const VXPoint& from, const VXPoint& to, float extra) {
@@ -101,6 +161,7 @@ int OnedBase::BuildDetectionResults() {
         const float hf = VXDistanceBetweenTwoPoints(first.corners[0], first.corners[2]);
         const float hl = VXDistanceBetweenTwoPoints(last.corners[0], last.corners[2]);
         if (!(hf > 0.0f && hl > 0.0f && hl / hf < limit && hf / hl < limit)) continue;
+        if (!CrossedConsistently(blocks, chain, crossingFitMargin, lineSpacing)) continue;
 
         Decode(&r);
         if (r.valid == 0) continue;

@@ -11,7 +11,11 @@
 #include "oned/OnedQuietWalk.h"
 
 OnedModular::OnedModular(VXImage* image_, NSVexilon::Config* config_, VXRegion* region_)
-    : OnedBase(image_, config_, region_) {}
+    : OnedBase(image_, config_, region_) {
+    // Modular errors add four terms and reach 2.5; clean characters in camera frames
+    // differ by half a unit and more.
+    crossingFitMargin = 0.6f;
+}
 
 OnedModular::~OnedModular() = default;
 

@@ -131,6 +131,7 @@ void UpcEan::InitOnedParams() {
     frameEdgeQuietZone = 1;
     hasAddOn = 1;
     addOnGapFactor = 1;
+    crossingFitMargin = 0.0f;
     useShouldCancel = 1;
 }
 
