@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "core/VXGeometry.h"
@@ -33,14 +32,6 @@ constexpr float kLeastMarginShare = 0.5f;
 
 float Stretch(const VXCharacterBlock& b) { return VXDistanceBetweenTwoPoints(b.corners[0], b.corners[2]); }
 
-// Least mean matching error of a block over the thresholds it was read at.
-float BestMeanError(const VXCharacterBlock& b) {
-    float best = std::numeric_limits<float>::max();
-    for (const ThresholdQuality& q : b.qualities)
-        if (q.count > 0) best = std::min(best, q.mean);
-    return best;
-}
-
 // The lines that cross a symbol read all its characters over much the same stretch
 // of its bars. A data character read over a much shorter stretch than its taller
 // neighbour (the other lines that cross it read nothing there) or a much longer one
@@ -53,7 +44,7 @@ bool CrossedConsistently(const std::vector<VXCharacterBlock>& blocks, const std:
     if (!(margin > 0.0f) || chain.size() < 3) return true;
     std::vector<float> errors;
     errors.reserve(chain.size());
-    for (int index : chain) errors.push_back(BestMeanError(blocks[index]));
+    for (int index : chain) errors.push_back(VXBestMeanError(blocks[index]));
     std::vector<float> sorted = errors;
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
     const float median = sorted[sorted.size() / 2];

@@ -143,7 +143,9 @@ int OnedBase::CheckNextCharacter(int b) {
             blocks.push_back(grown);
             list.push_back(static_cast<int>(blocks.size()) - 1);
         }
+        const std::vector<int> all = list;
         VXPruneSameType(blocks, list);
+        VXDropDisagreeing(blocks, all, list, crossingFitMargin);
         for (int c : list) {
             // Bounded like scan-line following, so a busy image cannot deepen the
             // tree without end.

@@ -191,7 +191,9 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
         blocks.push_back(grown);
         list.push_back(static_cast<int>(blocks.size()) - 1);
     }
+    const std::vector<int> all = list;
     VXPruneSameType(blocks, list);
+    VXDropDisagreeing(blocks, all, list, crossingFitMargin);
 
     for (int c : list) {
         if (blocks[c].valid && block.level <= kVXMaxFollowLevel) CheckNextCharacterOnScanlines(c);

@@ -1,6 +1,8 @@
 #include "oned/OnedFollowingShared.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -9,6 +11,9 @@ bool ValidIndex(const std::vector<VXCharacterBlock>& blocks, int i) {
 }
 
 bool IsAddOnPart(int type) { return type == VXCharAddOnDelimiter || type == VXCharAddOnStart; }
+
+// Least mean errors this share of the fit margin apart are alike.
+constexpr float kTieShareOfFitMargin = 0.2f;
 
 float ErrorRatio(const VXCharacterBlock& b) { return b.lines > 0 ? b.quality / static_cast<float>(b.lines) : b.quality; }
 
@@ -79,4 +84,30 @@ bool VXMayFollow(OnedBase& d, int b) {
     if (!block.valid) return false;
     if (d.useShouldCancel && block.type != VXCharStart && d.ShouldCancel(VXChainValues(d.blocks, b)) != 0) return false;
     return true;
+}
+
+float VXBestMeanError(const VXCharacterBlock& b) {
+    float best = std::numeric_limits<float>::max();
+    for (const ThresholdQuality& q : b.qualities)
+        if (q.count > 0) best = std::min(best, q.mean);
+    return best;
+}
+
+void VXDropDisagreeing(const std::vector<VXCharacterBlock>& blocks, const std::vector<int>& all,
+                       std::vector<int>& list, float fitMargin) {
+    if (!(fitMargin > 0.0f)) return;
+    const float tie = fitMargin * kTieShareOfFitMargin;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](int kept) {
+                                  const VXCharacterBlock& k = blocks[kept];
+                                  const float e = VXBestMeanError(k);
+                                  for (int other : all) {
+                                      const VXCharacterBlock& o = blocks[other];
+                                      if (o.type == k.type && o.value != k.value &&
+                                          std::fabs(VXBestMeanError(o) - e) <= tie)
+                                          return true;
+                                  }
+                                  return false;
+                              }),
+               list.end());
 }
