@@ -139,6 +139,10 @@ public:
     // exceeds the chain's median by more than this is refused (the families' errors
     // have their own scales). 0: not tested (UPC/EAN, whose add-ons are shorter).
     float crossingFitMargin = 0.15f;
+    // Two children of one kind but of different values whose least mean errors lie
+    // this close fit alike: the lines that cross the place disagree, and neither is
+    // taken. 0: not tested (modular errors of camera frames are too coarse for it).
+    float disagreeingTie = 0.03f;
     int followThresholdStep = 16;
     int thresholdStep = 16;
     int thresholdSteps = 2;

@@ -145,7 +145,7 @@ int OnedBase::CheckNextCharacter(int b) {
         }
         const std::vector<int> all = list;
         VXPruneSameType(blocks, list);
-        VXDropDisagreeing(blocks, all, list, crossingFitMargin);
+        VXDropDisagreeing(blocks, all, list, disagreeingTie);
         for (int c : list) {
             // Bounded like scan-line following, so a busy image cannot deepen the
             // tree without end.

@@ -193,7 +193,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
     }
     const std::vector<int> all = list;
     VXPruneSameType(blocks, list);
-    VXDropDisagreeing(blocks, all, list, crossingFitMargin);
+    VXDropDisagreeing(blocks, all, list, disagreeingTie);
 
     for (int c : list) {
         if (blocks[c].valid && block.level <= kVXMaxFollowLevel) CheckNextCharacterOnScanlines(c);

@@ -12,9 +12,6 @@ bool ValidIndex(const std::vector<VXCharacterBlock>& blocks, int i) {
 
 bool IsAddOnPart(int type) { return type == VXCharAddOnDelimiter || type == VXCharAddOnStart; }
 
-// Least mean errors this share of the fit margin apart are alike.
-constexpr float kTieShareOfFitMargin = 0.2f;
-
 float ErrorRatio(const VXCharacterBlock& b) { return b.lines > 0 ? b.quality / static_cast<float>(b.lines) : b.quality; }
 
 }  // namespace
@@ -94,9 +91,8 @@ float VXBestMeanError(const VXCharacterBlock& b) {
 }
 
 void VXDropDisagreeing(const std::vector<VXCharacterBlock>& blocks, const std::vector<int>& all,
-                       std::vector<int>& list, float fitMargin) {
-    if (!(fitMargin > 0.0f)) return;
-    const float tie = fitMargin * kTieShareOfFitMargin;
+                       std::vector<int>& list, float tie) {
+    if (!(tie > 0.0f)) return;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](int kept) {
                                   const VXCharacterBlock& k = blocks[kept];

@@ -55,12 +55,12 @@ std::vector<int> VXChainValues(const std::vector<VXCharacterBlock>& blocks, int 
 void VXPruneSameType(const std::vector<VXCharacterBlock>& blocks, std::vector<int>& list);
 
 // The lines that cross the place after a block disagree where two children of one kind
-// but of different values fit their patterns alike (least mean errors within a fifth
-// of the decoder's `crossingFitMargin`): the survivor of pruning is then dropped too,
-// rather than one reading taken on a coin's toss. `all` holds the children before
-// pruning, `list` the survivors. A margin of 0: no test.
+// but of different values fit their patterns alike (least mean errors within `tie`):
+// the survivor of pruning is then dropped too, rather than one reading taken on a
+// coin's toss. `all` holds the children before pruning, `list` the survivors. A tie
+// of 0: no test.
 void VXDropDisagreeing(const std::vector<VXCharacterBlock>& blocks, const std::vector<int>& all,
-                       std::vector<int>& list, float fitMargin);
+                       std::vector<int>& list, float tie);
 
 // Least mean matching error of a block over the thresholds it was read at.
 float VXBestMeanError(const VXCharacterBlock& b);

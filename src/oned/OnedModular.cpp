@@ -15,6 +15,7 @@ OnedModular::OnedModular(VXImage* image_, NSVexilon::Config* config_, VXRegion* 
     // Modular errors add four terms and reach 2.5; clean characters in camera frames
     // differ by half a unit and more.
     crossingFitMargin = 0.6f;
+    disagreeingTie = 0.0f;
 }
 
 OnedModular::~OnedModular() = default;

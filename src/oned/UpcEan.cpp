@@ -132,6 +132,7 @@ void UpcEan::InitOnedParams() {
     hasAddOn = 1;
     addOnGapFactor = 1;
     crossingFitMargin = 0.0f;
+    disagreeingTie = 0.0f;
     useShouldCancel = 1;
 }
 
