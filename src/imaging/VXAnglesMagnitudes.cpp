@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kBandRows = 6;  // rows computed per step of the kernel
 constexpr int kMinRows = 8;   // one band and the rows above and below it
+constexpr int kMinColumns = 3;  // one window across
 
 // Band height and thread count: the most threads up to the request that still get a
 // whole band of 6 rows each.
@@ -127,8 +128,9 @@ void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* sr
 int VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON(VXImage* src, VXImage* angles, VXImage* magnitudes,
                                                                  int nThreads) {
     if (src->width <= 0 || src->height <= 0) return 0;
-    if (src->height < kMinRows) {
-        // Too few rows for one band: no pixel has a gradient.
+    if (src->height < kMinRows || src->width < kMinColumns) {
+        // Too few rows for one band, or too few columns for one 3 x 3 window (the
+        // coarse levels of a frame a few pixels wide): no pixel has a gradient.
         ClearRows(angles, 0, src->height - 1);
         ClearRows(magnitudes, 0, src->height - 1);
         return 0;

@@ -10,6 +10,11 @@
 
 class ScanLine;
 
+// The localiser needs about two of its finest blocks (12 pixels) across a symbol: a
+// frame or region of interest thinner than this on a side gives it nothing to find,
+// and is scanned whole along its long side for linear symbols.
+constexpr int kVXThinFrameSide = 24;
+
 // What preprocessing needs to know of a request's settings: the symbologies that ask
 // for the whole region of interest, a fourth pyramid level or the VIN bands. The
 // default (nothing enabled) gives the localiser's regions only.

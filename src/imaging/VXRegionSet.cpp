@@ -25,9 +25,7 @@ struct Level {
 };
 // Coarser levels see larger structures in the same block; level 3 uses larger blocks.
 constexpr Level kLevels[] = {{0, 12, 1.0f}, {1, 12, 2.0f}, {2, 12, 4.0f}, {3, 24, 8.0f}};
-// The localiser needs about two of its finest blocks across a symbol: a thinner frame
-// gives it nothing to find.
-constexpr int kThinFrameSide = 2 * kLevels[0].blockSize;
+static_assert(kVXThinFrameSide == 2 * kLevels[0].blockSize, "a thin frame holds less than two finest blocks");
 // A region corner this many of its blocks from the frame's edge lies on the frame's
 // outermost whole block (or on the part-block beyond it).
 constexpr float kFrameEdgeBlocks = 1.5f;
@@ -103,7 +101,7 @@ void AppendThinFrameRegion(std::vector<VXRegion>& list, const VXImage* view) {
     const int y1 = std::min(VXFrameHeight(*view), static_cast<int>(std::ceil((roi[1] + roi[3]) * h))) - 1;
     if (x1 < x0 || y1 < y0) return;
     const int across = x1 - x0 + 1, down = y1 - y0 + 1;
-    if (std::min(across, down) >= kThinFrameSide) return;
+    if (std::min(across, down) >= kVXThinFrameSide) return;
 
     // A side of one pixel spreads its lines up to the next pixel (see ScanLine).
     const float l = static_cast<float>(x0), t = static_cast<float>(y0);

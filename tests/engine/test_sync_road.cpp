@@ -31,7 +31,11 @@ struct WorkingRow {
 
 class WorkingImage : public ::testing::TestWithParam<WorkingRow> {};
 
-TEST_P(WorkingImage, SidesAreRoundedUpTo128) {
+// Sides of multiples of 128; a thin frame (a side under 24 pixels, the other beyond
+// 128) is padded across only to a multiple of 8, with at least one row (column) to
+// spare: it costs in proportion to its own pixels. A frame within 128 on both sides
+// keeps the 128 x 128 image.
+TEST_P(WorkingImage, SidesAreRoundedUp) {
     const WorkingRow row = GetParam();
     RoadFakes fakes;
     Config config;
@@ -48,7 +52,12 @@ TEST_P(WorkingImage, SidesAreRoundedUpTo128) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkingImage,
                          ::testing::Values(WorkingRow{640, 480, 640, 512}, WorkingRow{1280, 768, 1280, 768},
-                                           WorkingRow{1, 1, 128, 128}, WorkingRow{130, 128, 256, 128}),
+                                           WorkingRow{1, 1, 128, 128}, WorkingRow{130, 128, 256, 128},
+                                           WorkingRow{4096, 1, 4096, 8}, WorkingRow{1, 4096, 8, 4096},
+                                           WorkingRow{300, 7, 384, 8}, WorkingRow{8, 300, 16, 384},
+                                           WorkingRow{300, 23, 384, 24}, WorkingRow{300, 24, 384, 128},
+                                           WorkingRow{129, 1, 256, 8}, WorkingRow{128, 1, 128, 128},
+                                           WorkingRow{20, 20, 128, 128}),
     [](const auto& info) { return RowName(info.param.width, "x", info.param.height); });
 
 TEST(WorkingImageContent, FrameSitsTopLeftWithEdgesContinued) {

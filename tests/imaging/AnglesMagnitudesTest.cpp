@@ -114,6 +114,19 @@ TEST(Gradient, RowCoverageAndFrame) {
     }
 }
 
+// The coarse levels of a frame a few pixels wide: no 3 x 3 window fits across, however
+// many rows repeat one another.
+TEST(Gradient, ImagesNarrowerThanOneWindowHaveNoMagnitude) {
+    for (const int width : {1, 2}) {
+        ImagePtr src = MakeImage(width, 64, [](int x, int y) { return y < 30 ? 40 * x : 250; });
+        const Gradient g = Compute(src.get());
+        for (int i = 0; i < width * 64; ++i) {
+            ASSERT_EQ(g.magnitudes->data[i], 0) << width;
+            ASSERT_EQ(g.angles->data[i], 0) << width;
+        }
+    }
+}
+
 TEST(Gradient, ThreadsGiveTheSameValuesOnTheirRows) {
     ImagePtr src = MakeImage(48, 200, [](int x, int y) { return (x * x * 3 + y * 17 + x * y) % 256; });
     const Gradient one = Compute(src.get(), 1);
