@@ -174,11 +174,11 @@ inline uint64_t BitsWord(const uint8_t* bytes) {
 
 }  // namespace
 
-ScanLine::ScanLine(VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step) {
+ScanLine::ScanLine(VXRegion* reg, VXImage* img, VXPoint from, VXPoint to, float step, const ScanLine* twin) {
     elementsCache.clear();
     region = reg;
     const int sharpen = reg != nullptr && reg->sharpness >= kSharpnessToSharpen ? 1 : 0;
-    Construct(img, from, to, step, sharpen);
+    Construct(img, from, to, step, sharpen, twin);
 }
 
 ScanLine::~ScanLine() = default;
@@ -215,7 +215,7 @@ void ScanLine::MarkInvalid() {
     elements.count = 0;
 }
 
-void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int sharpen) {
+void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int sharpen, const ScanLine* twin) {
     Release();
     count = 0;
     image = img;
@@ -293,10 +293,35 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     samples = sampleStore_.Reserve(2 * size + kSpareSampleBytes);
     std::memset(samples + size, 0, kSpareSampleBytes);
     spareBuffer = samples + size + kSpareSampleBytes;
-    Sample();
-    rawSamples = samples;
-    if (sharpen != 0 && count >= kMinSamplesToSharpen) Sharpen();
+    const bool sharpened = sharpen != 0 && count >= kMinSamplesToSharpen;
+    if (!TakeTwinSamples(twin, sharpened)) {
+        Sample();
+        rawSamples = samples;
+        if (sharpened) Sharpen();
+    }
     elements.count = 0;
+}
+
+bool ScanLine::TakeTwinSamples(const ScanLine* twin, bool sharpened) {
+    if (twin == nullptr || twin == this || twin->invalid != 0 || twin->image != image || twin->count != count ||
+        twin->spacing != spacing || (twin->rawSamples != twin->samples) != sharpened)
+        return false;
+    // Along the one row of a frame one pixel high every position is read at y = 0 (the
+    // clamp of Sample), so lines that step alike from the same x read the same pixels;
+    // likewise down the one column of a frame one pixel wide.
+    const bool row = lastRow_ == 0.0f && twin->lastRow_ == 0.0f && stepY == 0.0f && twin->stepY == 0.0f &&
+                     start.x == twin->start.x && stepX == twin->stepX;
+    const bool column = lastColumn_ == 0.0f && twin->lastColumn_ == 0.0f && stepX == 0.0f &&
+                        twin->stepX == 0.0f && start.y == twin->start.y && stepY == twin->stepY;
+    if (!row && !column) return false;
+    const size_t n = static_cast<size_t>(count);
+    std::memcpy(samples, twin->samples, n);
+    rawSamples = samples;
+    if (sharpened) {
+        rawSamples = rawStore_.Reserve(n + kSpareSampleBytes);
+        std::memcpy(rawSamples, twin->rawSamples, n + kSpareSampleBytes);
+    }
+    return true;
 }
 
 namespace {

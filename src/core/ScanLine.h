@@ -45,16 +45,21 @@ class ScanLine {
 public:
     // A line with no samples; Construct samples it.
     ScanLine() = default;
-    // Samples from-to, sharpened when the region's sharpness is at least 25.
-    ScanLine(VXRegion* region, VXImage* image, VXPoint from, VXPoint to, float spacing);
+    // Samples from-to, sharpened when the region's sharpness is at least 25; `twin` as
+    // for Construct.
+    ScanLine(VXRegion* region, VXImage* image, VXPoint from, VXPoint to, float spacing,
+             const ScanLine* twin = nullptr);
     ScanLine(const ScanLine&) = delete;
     ScanLine& operator=(const ScanLine&) = delete;
     ~ScanLine();
 
     // Clips the segment to the frame's pixels (VXFrameWidth x VXFrameHeight: not the
     // image's padding) and samples it every spacing pixels (0: one nearest-pixel sample
-    // per pixel); sets invalid when nothing is left.
-    void Construct(VXImage* image, VXPoint from, VXPoint to, float spacing, int sharpen);
+    // per pixel); sets invalid when nothing is left. A line along a frame one pixel
+    // high (wide), laid beside `twin` with the same ends and steps along the frame,
+    // reads the same samples: they are copied from the twin instead of read again.
+    void Construct(VXImage* image, VXPoint from, VXPoint to, float spacing, int sharpen,
+                   const ScanLine* twin = nullptr);
     // Number of runs at the threshold (0 for an invalid line); the split becomes elements.
     // maxElements <= 0 means no limit; exactEnds 0 adds artificial quiet zones at both ends.
     int GetElementsByThreshold(float threshold, int maxElements, int exactEnds);
@@ -110,6 +115,9 @@ private:
     void MarkInvalid();
     void Sample();
     void Sharpen();
+    // The twin's samples (and unsharpened samples) when it reads what this line would;
+    // false, nothing copied, otherwise.
+    bool TakeTwinSamples(const ScanLine* twin, bool sharpened);
     int Split(float threshold, int maxElements, int exactEnds, int endRuns);
     // Whether the split at t puts a light run of no width before the first run, or
     // after the last one (not when the limit stopped it).

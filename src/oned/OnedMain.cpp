@@ -96,7 +96,10 @@ void OnedMain::Scan() {
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n);
         const LaidLine laid{Lerp(a1, downA, t), Lerp(b1, downB, t)};
-        auto line = std::make_unique<ScanLine>(region, image, laid.from, laid.to, spacing);
+        // Lines along a frame one pixel high (wide) all read its one row: the first one
+        // read lends its samples to the others.
+        const ScanLine* twin = lineStore_.empty() ? nullptr : lineStore_.front().get();
+        auto line = std::make_unique<ScanLine>(region, image, laid.from, laid.to, spacing, twin);
         if (line->invalid || line->count <= 0) continue;
         // A symbol may reach the frame's edge with its outermost bar.
         line->frameEdgeLightRuns = 1;

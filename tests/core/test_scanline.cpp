@@ -239,6 +239,54 @@ TEST(ScanLineConstruct, FramesOneOrTwoPixelsThinKeepTheirRows) {
     }
 }
 
+// A line given a twin reads what it would read alone: the twin's samples where both
+// lie along the one row (column) of a frame one pixel thin with the same ends and
+// steps along it, its own everywhere else (other ends, slanted lines, frames of two
+// rows whose lines read different blends).
+TEST(ScanLineConstruct, ALineWithATwinReadsWhatItWouldReadAlone) {
+    struct Row {
+        const char* name;
+        VXFrameExtent frame;
+        VXPoint twinFrom, twinTo, from, to;
+        int sharpen;
+    };
+    const Row rows[] = {
+        {"one row", {90, 1}, Pt(0, 0), Pt(89, 0), Pt(0, 0.7f), Pt(89, 0.7f), 0},
+        {"one row sharpened", {90, 1}, Pt(0, 0), Pt(89, 0), Pt(0, 0.4f), Pt(89, 0.4f), 1},
+        {"one row, other ends", {90, 1}, Pt(0, 0), Pt(80, 0), Pt(5, 0.5f), Pt(85, 0.5f), 0},
+        {"one row, slanted", {90, 1}, Pt(0, 0), Pt(89, 0), Pt(0, 0), Pt(89, 1), 0},
+        {"one column", {1, 90}, Pt(0, 0), Pt(0, 89), Pt(0.6f, 0), Pt(0.6f, 89), 0},
+        {"one column, other ends", {1, 90}, Pt(0, 0), Pt(0, 80), Pt(0.6f, 5), Pt(0.6f, 85), 1},
+        {"two rows", {90, 2}, Pt(0, 0), Pt(89, 0), Pt(0, 0.5f), Pt(89, 0.5f), 0},
+        {"two columns", {2, 90}, Pt(0, 0), Pt(0, 89), Pt(0.5f, 0), Pt(0.5f, 89), 0},
+    };
+    for (const Row& r : rows) {
+        // Grey of every pixel its own (across the frame's rows and columns as well),
+        // and the padding beyond the frame another grey.
+        ImagePtr img(VXNewImage(100, 100));
+        img->frame = r.frame;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                img->rows[y][x] = x >= r.frame.width || y >= r.frame.height
+                                      ? 250
+                                      : static_cast<uint8_t>((x * 37 + y * 101 + (x * x) % 13) % 240);
+        ScanLine twin, alone, withTwin;
+        twin.Construct(img.get(), r.twinFrom, r.twinTo, 0.5f, r.sharpen);
+        alone.Construct(img.get(), r.from, r.to, 0.5f, r.sharpen);
+        withTwin.Construct(img.get(), r.from, r.to, 0.5f, r.sharpen, &twin);
+        ASSERT_EQ(twin.invalid, 0) << r.name;
+        ASSERT_EQ(alone.invalid, 0) << r.name;
+        ASSERT_EQ(withTwin.invalid, 0) << r.name;
+        ASSERT_EQ(withTwin.count, alone.count) << r.name;
+        EXPECT_EQ(withTwin.rawSamples != withTwin.samples, alone.rawSamples != alone.samples) << r.name;
+        const std::vector<uint8_t> own(alone.samples, alone.samples + alone.count);
+        EXPECT_EQ(std::vector<uint8_t>(withTwin.samples, withTwin.samples + withTwin.count), own) << r.name;
+        EXPECT_EQ(std::vector<uint8_t>(withTwin.rawSamples, withTwin.rawSamples + withTwin.count),
+                  std::vector<uint8_t>(alone.rawSamples, alone.rawSamples + alone.count))
+            << r.name;
+    }
+}
+
 TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
     ImagePtr img(VXNewImage(40, 5));
     for (int y = 0; y < 5; ++y)
