@@ -16,7 +16,8 @@ bool VXWantsWholeFrameRoads(const NSVexilon::Config& config, const std::vector<V
                             const std::vector<BaseResult>& results);
 
 // The pyramid level the pass runs on: the finest whose region of interest holds at
-// most 256 x 256 pixels (0 for small frames); -1 without level-0 images.
+// most 256 x 256 pixels (0 for small frames); -1 without level-0 images, or for a frame
+// thinner than the smallest 2D symbol at a pixel a module (8 pixels): no pass.
 int VXWholeFrameLevel(const VXImagesSet& images);
 
 // The finder roads (the search with the Fast budget on a reduced level, the request's

@@ -153,6 +153,32 @@ TEST(WholeFrameRoads, RunEveryRoadOnceOnTheLevelChosenForTheFrameSize) {
     }
 }
 
+// A frame thinner than the smallest 2D symbol (8 modules across) at a pixel a module
+// holds none: no road runs there, along the rows or down the columns; 8 pixels get
+// the pass.
+TEST(WholeFrameRoads, NoneOnAFrameThinnerThanTheSmallest2DSymbol) {
+    struct Row {
+        int width, height;  // the frame in a 256 x 256 level-0 image
+        bool runs;
+    };
+    for (const Row& row : {Row{256, 1, false}, Row{256, 7, false}, Row{7, 256, false}, Row{256, 8, true},
+                           Row{8, 256, true}}) {
+        Config config;
+        for (NSVexilon::DecoderType t : {NSVexilon::QR, NSVexilon::Datamatrix, NSVexilon::PDF417})
+            config.Enable(t);
+        FakeDecoders fakes;
+        std::unique_ptr<VXImagesSet> set = MakeImagesSet(256, 256, 200);
+        set->grey[0]->frame = VXFrameExtent{row.width, row.height};
+        fakes.set = set.get();
+        std::vector<BaseResult> results;
+        {
+            FamiliesGuard guard(fakes);
+            VXRunWholeFrameRoads(&config, set.get(), &results);
+        }
+        EXPECT_EQ(fakes.log.empty(), !row.runs) << row.width << " x " << row.height;
+    }
+}
+
 TEST(WholeFrameRoads, PdfPreLocationFollowsTheDominantEdgeDirection) {
     // Angle-image bins 18 (vertical column edges) and 0 (horizontal ones): the strips
     // of pre-location cross the edges either way.
