@@ -1,6 +1,7 @@
 // DecodeRegion: the scale loop of one region and its 1D, DotCode and PDF417 branches.
 #include "engine/RegionDispatch.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -21,6 +22,8 @@ constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
 // A second look with more strips where the first found no candidate: Fast's single
 // strip through the region's middle can miss the few edges of a small MicroPDF417.
 constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 0, 0};
+// The fewest modules across a 2D symbol.
+constexpr int kSmallest2DSymbol = 8;
 
 size_t SpeedIndex(int speed) { return static_cast<unsigned>(speed) < 3u ? static_cast<size_t>(speed) : 3u; }
 
@@ -171,6 +174,11 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
     return DecodeRegion(config, region, images, std::move(scales), results, nullptr);
 }
 
+bool VXFrameMayHold2D(const VXImagesSet& images) {
+    const VXImage* grey = images.grey[0];
+    return grey == nullptr || std::min(VXFrameWidth(*grey), VXFrameHeight(*grey)) >= kSmallest2DSymbol;
+}
+
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
                  std::vector<BaseResult>* results, VXFrameWork* frame) {
     VXHeldFallbacks* held = frame != nullptr ? &frame->held : nullptr;
@@ -184,6 +192,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
     const bool anyFinderType = cfg.aztecConfig.enabled || cfg.aztecCompactConfig.enabled || cfg.qrConfig.enabled ||
                                cfg.qrMicroConfig.enabled;
     const bool wholeRoi = region.kind == RegionKindWholeROI;
+    const bool twoD = VXFrameMayHold2D(*images);
     // The whole region of interest holds every other region: its fallbacks wait until
     // they have all been tried. Not so in direct-part-marking mode, where they set the
     // region's angle for its later scales.
@@ -213,7 +222,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
         // nothing has been read, at this scale or an earlier one.
         auto looks = std::make_unique<VXDatamatrixLooks>();
         bool datamatrixTried = false;
-        if (score <= VXTwoDScoreThreshold(cfg.decodingSpeed)) {
+        if (twoD && score <= VXTwoDScoreThreshold(cfg.decodingSpeed)) {
             std::vector<VXFinder> finders;
             if (anyFinderType && !wholeRoi) VXRunFinderSearchAndAztec(ctx, finders, cfg.decodingSpeed);
             if (cfg.datamatrixConfig.enabled) datamatrixTried = !VXRunDatamatrixAttempt(ctx, looks.get());
@@ -221,7 +230,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
         }
         if (score >= VXOneDScoreThreshold(cfg.decodingSpeed) && !wholeRoi) RunOneDBranch(ctx);
         if (cfg.dotcodeConfig.enabled && wholeRoi) RunDotcodeBranch(ctx);
-        if ((cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
+        if (twoD && (cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
             score >= VXPdfScoreThreshold(cfg.decodingSpeed) && !wholeRoi)
             VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed), VXPdfSecondLookStripCount(cfg.decodingSpeed));
         if (datamatrixTried && ctx.found == 0 && !readEarlier) {

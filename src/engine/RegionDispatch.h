@@ -109,6 +109,12 @@ struct VXScaleContext {
     void Report(const BaseResult& result);
 };
 
+// False for a frame thinner than the smallest 2D symbol at a pixel a module (8 modules
+// across: a Data Matrix rectangle, a four-row MicroPDF417; every other 2D symbol is
+// wider), such as a scanner's line: the 2D and PDF417 branches and the whole-frame
+// roads read nothing there and are not run. True without a level-0 image.
+bool VXFrameMayHold2D(const VXImagesSet& images);
+
 // Score thresholds and budgets indexed by decoding speed; any value outside 0..2,
 // negative ones included, takes the fallback.
 float VXTwoDScoreThreshold(int speed);

@@ -25,9 +25,6 @@ using NSVexilon::Config;
 // pass costs little beside its preprocessing while a frame-filling symbol keeps modules
 // of several pixels.
 constexpr float kMaxLevelPixels = 256.0f * 256.0f;
-// The fewest modules across a 2D symbol (a Data Matrix rectangle, a MicroPDF417 of four
-// rows; every other is wider): a frame thinner than this many pixels holds none.
-constexpr int kSmallest2DSymbol = 8;
 
 // Gradient-angle bins over half a turn, and the weakest magnitude that carries a
 // direction (as for the column edges PDF417 pre-location traces).
@@ -90,7 +87,7 @@ bool VXWantsWholeFrameRoads(const Config& config, const std::vector<VXRegion>& r
 
 int VXWholeFrameLevel(const VXImagesSet& images) {
     if (!LevelComplete(images, 0)) return -1;
-    if (std::min(VXFrameWidth(*images.grey[0]), VXFrameHeight(*images.grey[0])) < kSmallest2DSymbol) return -1;
+    if (!VXFrameMayHold2D(images)) return -1;
     const VXRegion roi = VXRoiRegion(images.grey[0]);
     float pixels = (roi.corners[2].x - roi.corners[0].x) * (roi.corners[2].y - roi.corners[0].y);
     int level = 0;

@@ -353,6 +353,41 @@ INSTANTIATE_TEST_SUITE_P(Rows, UsableScales,
                                            ScaleRow{"level0_dotcode_slow", 1, false, true, {1, 2, 4, 8}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A frame thinner than the smallest 2D symbol at a pixel a module (8 pixels, along
+// the rows or down the columns) holds none: its regions go to the 1D scan and to
+// DotCode only; from 8 pixels on every branch runs.
+TEST(ThinFrameDispatch, FramesThinnerThanThe2DSymbolsGetOnlyThe1DAndDotcodeBranches) {
+    struct Row {
+        int width, height;  // the frame in a 256 x 256 level-0 image
+        bool twoD;
+    };
+    for (const Row& row : {Row{256, 1, false}, Row{256, 7, false}, Row{7, 256, false}, Row{256, 8, true},
+                           Row{8, 256, true}}) {
+        Config config;
+        for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
+        FakeDecoders fakes;
+        auto set = MakeImagesSet(256, 256, 200);
+        set->grey[0]->frame = VXFrameExtent{row.width, row.height};
+        fakes.set = set.get();
+        std::vector<BaseResult> results;
+        const std::string name = std::to_string(row.width) + " x " + std::to_string(row.height);
+        {
+            FamiliesGuard guard(fakes);
+            // A region that takes every branch of its kind at Normal: 2D and PDF417 on
+            // the mixed one, the 1D scan and PDF417 on the 1D one, Data Matrix and
+            // DotCode on the whole region of interest.
+            for (const VXRegion& r : {MakeRegion(0, 0, 120, 120, 0.6f, RegionKind2D, 1),
+                                      MakeRegion(0, 0, 120, 120, 0.95f, RegionKind1D, 1),
+                                      MakeRegion(0, 0, 120, 120, 0.3f, RegionKindWholeROI, 1)})
+                DecodeRegion(&config, r, set.get(), {1}, &results);
+        }
+        EXPECT_TRUE(Has(fakes.log, "oned")) << name;
+        EXPECT_TRUE(Has(fakes.log, "dotcode")) << name;
+        for (const char* branch : {"finders", "dm", "pdfcolumns"})
+            EXPECT_EQ(Has(fakes.log, branch), row.twoD) << name << " " << branch;
+    }
+}
+
 TEST_F(DispatchTest, DoneRegionCallsNoDecoder) {
     for (int t = 0; t < NSVexilon::kDecoderTypeCount; ++t) config.Enable(static_cast<DecoderType>(t));
     VXRegion region = MakeRegion(10, 10, 100, 100, 0.5f, RegionKindOther, 1);

@@ -44,10 +44,15 @@ TEST_P(WorkingImage, SidesAreRoundedUp) {
     const std::vector<BaseResult> out = Vexilon::DecodeImageMemory(&config, pixels.data(), row.width, row.height);
     EXPECT_EQ(fakes.lastWidth.load(), row.workingWidth);
     EXPECT_EQ(fakes.lastHeight.load(), row.workingHeight);
+    EXPECT_EQ(VXProcessingTasksCount(), 0);
+    // A frame thinner than the smallest 2D symbol is given to no 2D decoder.
+    if (std::min(row.width, row.height) < 8) {
+        EXPECT_TRUE(out.empty());
+        return;
+    }
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].textualData, "frame20");
     EXPECT_FLOAT_EQ(out[0].location[0].x, 2.0f + 20 % 7);  // frame coordinates
-    EXPECT_EQ(VXProcessingTasksCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WorkingImage,
