@@ -192,6 +192,7 @@ uint8_t* ScanLine::Buffer::Reserve(size_t n) {
 }
 
 void ScanLine::Release() {
+    twin_ = nullptr;
     splitsUsed_ = 0;
     bitsThreshold_ = -1;
     elementsCache.clear();
@@ -306,6 +307,10 @@ bool ScanLine::TakeTwinSamples(const ScanLine* twin, bool sharpened) {
     if (twin == nullptr || twin == this || twin->invalid != 0 || twin->image != image || twin->count != count ||
         twin->spacing != spacing || (twin->rawSamples != twin->samples) != sharpened)
         return false;
+    // Its runs reach the frame's edges alike, so its splits are this line's too.
+    if (twin->startAtFrameEdge != startAtFrameEdge || twin->endAtFrameEdge != endAtFrameEdge ||
+        twin->startReach_ != startReach_ || twin->endReach_ != endReach_)
+        return false;
     // Along the one row of a frame one pixel high every position is read at y = 0 (the
     // clamp of Sample), so lines that step alike from the same x read the same pixels;
     // likewise down the one column of a frame one pixel wide.
@@ -321,6 +326,45 @@ bool ScanLine::TakeTwinSamples(const ScanLine* twin, bool sharpened) {
         rawSamples = rawStore_.Reserve(n + kSpareSampleBytes);
         std::memcpy(rawSamples, twin->rawSamples, n + kSpareSampleBytes);
     }
+    twin_ = twin;
+    return true;
+}
+
+bool ScanLine::TakeTwinSplit(int t, int limit, int exactEnds) {
+    if (twin_ == nullptr) return false;
+    // Only a split of every run: the runs between the end runs of a partial one hold
+    // nothing to copy.
+    const ScanLineElements* from = nullptr;
+    for (const ScanLineElements& cached : twin_->elementsCache)
+        if (cached.threshold == t && cached.limit == limit && cached.exactEnds == exactEnds &&
+            cached.frameEdgeLightRuns == frameEdgeLightRuns && cached.endRuns == 0) {
+            from = &cached;
+            break;
+        }
+    if (from == nullptr) return false;
+    const size_t runs = static_cast<size_t>(from->count);
+    const size_t room = runs + 1;  // edges: one past the last run
+    if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
+    uint8_t* block = splitStore_[splitsUsed_].Reserve(room * (sizeof(VXPoint) + sizeof(float) + 1));
+    ++splitsUsed_;
+    ScanLineElements split = *from;
+    split.edges = reinterpret_cast<VXPoint*>(block);
+    split.widths = reinterpret_cast<float*>(block + room * sizeof(VXPoint));
+    split.colors = block + room * (sizeof(VXPoint) + sizeof(float));
+    std::memcpy(split.widths, from->widths, runs * sizeof(float));
+    std::memcpy(split.colors, from->colors, runs);
+    // Every edge lies at the twin's positions along the frame's one row (column), where
+    // this line's positions are; across it, at this line's own (its steps across are 0).
+    const bool row = stepY == 0.0f;
+    for (size_t k = 0; k < room; ++k) {
+        VXPoint* edge = new (split.edges + k) VXPoint(from->edges[k]);
+        if (row)
+            edge->y = start.y;
+        else
+            edge->x = start.x;
+    }
+    elementsCache.push_back(split);
+    elements = split;
     return true;
 }
 
@@ -608,6 +652,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
             return cached.count;
         }
     }
+    if (TakeTwinSplit(t, limit, exactEnds)) return elements.count;
 
     // Thresholds outside 1 .. 255 colour every sample alike.
     const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;

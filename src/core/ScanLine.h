@@ -57,7 +57,9 @@ public:
     // image's padding) and samples it every spacing pixels (0: one nearest-pixel sample
     // per pixel); sets invalid when nothing is left. A line along a frame one pixel
     // high (wide), laid beside `twin` with the same ends and steps along the frame,
-    // reads the same samples: they are copied from the twin instead of read again.
+    // reads the same samples: they are copied from the twin instead of read again, and
+    // so are the splits the twin has made (their edges moved onto this line). The twin
+    // must outlive the line's splits.
     void Construct(VXImage* image, VXPoint from, VXPoint to, float spacing, int sharpen,
                    const ScanLine* twin = nullptr);
     // Number of runs at the threshold (0 for an invalid line); the split becomes elements.
@@ -118,6 +120,9 @@ private:
     // The twin's samples (and unsharpened samples) when it reads what this line would;
     // false, nothing copied, otherwise.
     bool TakeTwinSamples(const ScanLine* twin, bool sharpened);
+    // The twin's split of every run under this key, copied with its edges on this line;
+    // false when the twin has none.
+    bool TakeTwinSplit(int t, int limit, int exactEnds);
     int Split(float threshold, int maxElements, int exactEnds, int endRuns);
     // Whether the split at t puts a light run of no width before the first run, or
     // after the last one (not when the limit stopped it).
@@ -142,4 +147,6 @@ private:
     // Where sampling stops: the one column (row) of a frame one pixel wide (high).
     float lastColumn_ = 0.0f;
     float lastRow_ = 0.0f;
+    // The line whose samples this one took, whose splits it takes too.
+    const ScanLine* twin_ = nullptr;
 };

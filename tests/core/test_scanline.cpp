@@ -239,10 +239,10 @@ TEST(ScanLineConstruct, FramesOneOrTwoPixelsThinKeepTheirRows) {
     }
 }
 
-// A line given a twin reads what it would read alone: the twin's samples where both
-// lie along the one row (column) of a frame one pixel thin with the same ends and
-// steps along it, its own everywhere else (other ends, slanted lines, frames of two
-// rows whose lines read different blends).
+// A line given a twin reads and splits what it would alone: the twin's samples and
+// splits where both lie along the one row (column) of a frame one pixel thin with the
+// same ends and steps along it, its own everywhere else (other ends, slanted lines,
+// frames of two rows whose lines read different blends).
 TEST(ScanLineConstruct, ALineWithATwinReadsWhatItWouldReadAlone) {
     struct Row {
         const char* name;
@@ -284,6 +284,34 @@ TEST(ScanLineConstruct, ALineWithATwinReadsWhatItWouldReadAlone) {
         EXPECT_EQ(std::vector<uint8_t>(withTwin.rawSamples, withTwin.rawSamples + withTwin.count),
                   std::vector<uint8_t>(alone.rawSamples, alone.rawSamples + alone.count))
             << r.name;
+        // Splits: the twin splits first (every run, then a limit), the others after it,
+        // the last request asking for the end runs only.
+        for (ScanLine* line : {&twin, &alone, &withTwin}) line->frameEdgeLightRuns = 1;
+        struct Split {
+            int threshold, limit, endRuns;
+        };
+        for (const Split& q : {Split{40, -1, 0}, Split{128, -1, 0}, Split{128, 6, 0}, Split{200, -1, 0},
+                               Split{128, -1, 2}}) {
+            const std::string where = std::string(r.name) + " at " + std::to_string(q.threshold);
+            if (q.endRuns == 0) twin.GetElementsByThreshold(static_cast<float>(q.threshold), q.limit, 1);
+            const int n = alone.GetEndElementsByThreshold(static_cast<float>(q.threshold), q.limit, 1, q.endRuns);
+            ASSERT_EQ(withTwin.GetEndElementsByThreshold(static_cast<float>(q.threshold), q.limit, 1, q.endRuns), n)
+                << where;
+            const ScanLineElements& a = alone.elements;
+            const ScanLineElements& b = withTwin.elements;
+            EXPECT_EQ(b.firstRunAtFrameEdge, a.firstRunAtFrameEdge) << where;
+            EXPECT_EQ(b.lastRunAtFrameEdge, a.lastRunAtFrameEdge) << where;
+            for (int k = 0; k < n; ++k) {
+                // With end runs only, the runs between them hold nothing to compare.
+                if (q.endRuns > 0 && k >= q.endRuns && k < n - q.endRuns) continue;
+                ASSERT_EQ(b.widths[k], a.widths[k]) << where << ", run " << k;
+                ASSERT_EQ(b.colors[k], a.colors[k]) << where << ", run " << k;
+                ASSERT_EQ(b.edges[k].x, a.edges[k].x) << where << ", run " << k;
+                ASSERT_EQ(b.edges[k].y, a.edges[k].y) << where << ", run " << k;
+            }
+            ASSERT_EQ(b.edges[n].x, a.edges[n].x) << where;
+            ASSERT_EQ(b.edges[n].y, a.edges[n].y) << where;
+        }
     }
 }
 
