@@ -295,7 +295,7 @@ void ScanLine::Construct(VXImage* img, VXPoint from, VXPoint to, float step, int
     std::memset(samples + size, 0, kSpareSampleBytes);
     spareBuffer = samples + size + kSpareSampleBytes;
     const bool sharpened = sharpen != 0 && count >= kMinSamplesToSharpen;
-    if (!TakeTwinSamples(twin, sharpened)) {
+    if (twin == nullptr || !TakeTwinSamples(twin, sharpened)) {
         Sample();
         rawSamples = samples;
         if (sharpened) Sharpen();
@@ -652,7 +652,7 @@ int ScanLine::Split(float thresholdValue, int maxElements, int exactEnds, int en
             return cached.count;
         }
     }
-    if (TakeTwinSplit(t, limit, exactEnds)) return elements.count;
+    if (twin_ != nullptr && TakeTwinSplit(t, limit, exactEnds)) return elements.count;
 
     // Thresholds outside 1 .. 255 colour every sample alike.
     const uint8_t* bits = t >= 1 && t <= 255 ? ColourBits(t) : nullptr;
