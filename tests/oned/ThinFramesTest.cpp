@@ -119,6 +119,45 @@ TEST_P(ThinStrips, ReadAtEveryHeightUprightAndTurned) {
 INSTANTIATE_TEST_SUITE_P(Symbols, ThinStrips, ::testing::ValuesIn(Symbols()),
                          [](const auto& info) { return TestName(info.param.fixture); });
 
+// A symbol in the middle of a long line (scanners deliver lines of thousands of pixels
+// with the symbol anywhere on them) reads at every speed, whatever work the long light
+// stretches around it are spared.
+TEST(ThinStrips, SymbolsInTheMiddleOfALongLineReadAtEverySpeed) {
+    const int length = 4096;
+    for (const Symbol& s : {Symbols()[0], Symbols()[17]}) {
+        const ModuleMatrix m = LoadDumpFixture(s.fixture);
+        ASSERT_FALSE(m.Empty()) << s.fixture;
+        RenderOptions o;
+        o.moduleSize = 2.0f;
+        o.barHeight = 20.0f;
+        const GreyImage g = Render(m, o);
+        GreyImage line;
+        line.width = length;
+        line.height = g.height;
+        line.pixels.assign(static_cast<size_t>(length) * g.height, 255);
+        const int left = (length - g.width) / 2;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) line.pixels[static_cast<size_t>(y) * length + left + x] = g.At(x, y);
+        for (const int h : {1, 2, 5})
+            for (const bool turned : {false, true}) {
+                const GreyImage strip = Strip(line, (line.height - h) / 2, h, turned);
+                for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+                    NSVexilon::Config config;
+                    for (DecoderType t : Linear()) config.Enable(t);
+                    config.decodingSpeed = speed;
+                    std::vector<uint8_t> pixels = strip.pixels;
+                    const std::vector<BaseResult> results =
+                        Vexilon::DecodeImageMemory(&config, pixels.data(), strip.width, strip.height);
+                    const std::string where = std::string(s.fixture) + " " + std::to_string(strip.width) + " x " +
+                                              std::to_string(strip.height) + " at speed " + std::to_string(speed);
+                    ASSERT_EQ(results.size(), 1u) << where << Texts(results);
+                    EXPECT_EQ(results[0].barcodeType, s.type) << where;
+                    EXPECT_EQ(results[0].textualData, s.text) << where;
+                }
+            }
+    }
+}
+
 // Strips with no symbol, every linear symbology on: grey noise, even stripes of
 // several widths and stripes of random widths, at each height, upright and turned.
 TEST(ThinStrips, NoiseAndStripesReadNothing) {
