@@ -107,6 +107,7 @@ void Interleaved25::InitOnedParams() {
     secondColourCount = 2;
     elementsPerCharacter = 5;
     gapElements = 1;
+    narrowGap = 1;
     // A digit's five elements alternate bar, space, bar, space, bar.
     if (matrix || datalogic) {
         patternCount = kSharedRows;

@@ -51,6 +51,9 @@ public:
     // wide first bar would make `quietZoneRatio` ask for more than the symbology's own
     // quiet zone; 0 keeps `quietZoneRatio`.
     float startQuietZoneRatio = 0.0f;
+    // 1: the gap after a character is a narrow space, as in the 2 of 5 codes that have
+    // one (Code 39, Codabar and Code 11 allow wider gaps).
+    int narrowGap = 0;
 
 protected:
     // Fills table row `row` with n entries (0 narrow, 1 wide) and ends it there.

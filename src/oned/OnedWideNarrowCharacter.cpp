@@ -56,7 +56,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
         Range rangeE, rangeO;
         for (int j = 0; j < fe; ++j) rangeE.Add(e[j]);
         for (int j = 0; j < so; ++j) rangeO.Add(o[j]);
-        const bool wideGap = gapElements > 0 && rangeO.count > 0 && all[n] > kWideGapRatio * rangeO.max;
+        bool wideGap = gapElements > 0 && rangeO.count > 0 && all[n] > kWideGapRatio * rangeO.max;
 
         if (rangeE.Spread() > maxWideNarrowRatio) return false;
         enum { kMixed, kNarrow, kWide } second = kMixed;
@@ -76,11 +76,19 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             for (int j = 0; j < so; ++j) (o[j] < mid ? measuredNarrowRange : measuredWideRange).Add(o[j]);
             measuredWide = measuredWideRange.count;
             measuredNarrow = measuredNarrowRange.count;
+            // The gap between two characters is a narrow space: one the character's own
+            // split calls wide is another symbology's element (MSI's wide space).
+            if (narrowGap && gapElements > 0 && !(all[n] < mid)) wideGap = true;
             if (!variableLength && measuredWide > 0 && measuredNarrow > 0 &&
                 measuredWideRange.min / measuredNarrowRange.max < minWideNarrowGap)
                 return false;
-        } else if (rangeO.Spread() > maxNarrowSpread) {
-            return false;
+        } else {
+            if (rangeO.Spread() > maxNarrowSpread) return false;
+            // The bars alone carry the data and every space is narrow, the one after
+            // the character too: a space past the middle of the narrow and wide bars is
+            // another symbology's wide element (MSI's spaces are wide and narrow).
+            if (rangeE.Spread() >= minWideNarrowRatio && !NarrowSpaces(all, k, (rangeE.min + rangeE.max) / 2.0f))
+                return false;
         }
 
         // The range of the first m first-colour widths, for every m a row can classify:

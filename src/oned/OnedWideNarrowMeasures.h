@@ -111,6 +111,13 @@ inline bool TwoWideOfFive(const float* w, int n, float lo, float hi) {
     return wide == 2;
 }
 
+// Every second-colour width of the k widths w (offsets 1, 3, ...) below mid.
+inline bool NarrowSpaces(const float* w, int k, float mid) {
+    for (int j = 1; j < k; j += 2)
+        if (!(w[j] < mid)) return false;
+    return true;
+}
+
 // The candidate positions of a test, from first to last (both included) in the
 // test's direction: direction +1 upwards from the clamped from, direction -1 downwards
 // from to; least is the test's least run count. False when there are none.
