@@ -83,6 +83,25 @@ INSTANTIATE_TEST_SUITE_P(
         Known{"msi-mod11ibm", "69021", "Datalogic 2 of 5 across MSI's wide spaces"},
         Known{"msi-mod11ncr10", "81949", "Datalogic 2 of 5 across MSI's wide spaces"}));
 
+// zint's own drawings of MSI symbols, read from their files: the clean one with a
+// quiet zone (zint -b 47 --vers=5 --scale=3 --quietzones -d 994615) gave Code 25
+// "65642" from its bars; the other (zint -b 47 --vers=3 --scale=2 -d 69021, turned 93
+// degrees in a slight perspective) gave Datalogic 2 of 5 "902909224". Each may read as
+// MSI or not at all, at every speed.
+class MsiDrawings : public testing::TestWithParam<const char*> {};
+
+TEST_P(MsiDrawings, ReadAsMsiOrNothing) {
+    const GreyImage image = LoadImageFixture(std::string("msi/") + GetParam());
+    ASSERT_GT(image.width, 0) << GetParam();
+    for (int speed : kSpeeds)
+        for (const BaseResult& r : SweepDecode(image, speed))
+            EXPECT_EQ(r.barcodeType, NSVexilon::Msi)
+                << GetParam() << " at speed " << speed << ": read as " << SweepTypeName(r.barcodeType) << " \""
+                << r.textualData << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MsiDrawings, testing::Values("msi-994615-mod11", "msi-69021-turned"));
+
 // Every second symbol of the committed list (half of each symbology and setting) once:
 // symbol i = 2 j at speed j % 3, in drawing (7 i + speed) of its small ones.
 class Slice : public testing::TestWithParam<int> {};
