@@ -93,6 +93,52 @@ bool RejectOverlap(BaseResult& fresh, std::vector<BaseResult>& list) {
     return false;
 }
 
+// A read along the top or bottom rows of a symbol already in the list, which the first
+// read's location (and so its blanking) did not reach, is the same symbol again: often a
+// strip a few pixels high of the same bars, lying beside the entry rather than over it,
+// so that neither the corner radius above nor the overlap test catches it. It is merged when
+// the two reads have one symbology and payload, start and end at the same places along
+// the bars, and leave between them a gap far narrower than the margin that separates
+// two printed labels; true when it was merged.
+bool MergeAlongBars(BaseResult& fresh, std::vector<BaseResult>& list) {
+    // Both the end tolerance and the widest gap are this fraction of the entry's length:
+    // about a module or less for common symbols.
+    static constexpr float kAlongBarsTolerance = 0.02f;
+    if (fresh.binaryData.empty()) return false;
+    for (BaseResult& entry : list) {
+        if (entry.barcodeType != fresh.barcodeType || entry.binaryData != fresh.binaryData) continue;
+        if (!VXLocationIsFinite(entry)) continue;
+        // Axes of the entry: u along its scan direction, v across it (along the bars).
+        const VXPoint start = VXMiddlePoint(entry.location[0], entry.location[3]);
+        const VXPoint end = VXMiddlePoint(entry.location[1], entry.location[2]);
+        const float length = VXDistanceBetweenTwoPoints(start, end);
+        if (!(length > 0.0f)) continue;
+        const float ux = (end.x - start.x) / length;
+        const float uy = (end.y - start.y) / length;
+        const auto along = [&](VXPoint p) { return (p.x - start.x) * ux + (p.y - start.y) * uy; };
+        const auto across = [&](VXPoint p) { return (p.y - start.y) * ux - (p.x - start.x) * uy; };
+        const auto span = [](const VXPoint* q, const auto& axis, float& lo, float& hi) {
+            lo = hi = axis(q[0]);
+            for (int k = 1; k < 4; ++k) {
+                lo = std::fmin(lo, axis(q[k]));
+                hi = std::fmax(hi, axis(q[k]));
+            }
+        };
+        float eLo, eHi, fLo, fHi, eBelow, eAbove, fBelow, fAbove;
+        span(entry.location, along, eLo, eHi);
+        span(fresh.location, along, fLo, fHi);
+        span(entry.location, across, eBelow, eAbove);
+        span(fresh.location, across, fBelow, fAbove);
+        const float tolerance = kAlongBarsTolerance * length;
+        if (std::fabs(fLo - eLo) > tolerance || std::fabs(fHi - eHi) > tolerance) continue;
+        const float gap = std::fmax(fBelow - eAbove, eBelow - fAbove);
+        if (gap > tolerance) continue;
+        VexilonResult::mergeResultsLocation(fresh, entry);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool VXLocationIsFinite(const BaseResult& result) {
@@ -148,6 +194,7 @@ int VexilonResult::addResult(BaseResult result, std::vector<BaseResult>* results
     if (finite) {
         if (IsMergeable1D(result.barcodeType) && !results->empty() && MergeRepeated1D(result, *results)) return 0;
         if (RejectOverlap(result, *results)) return 0;
+        if (IsMergeable1D(result.barcodeType) && MergeAlongBars(result, *results)) return 0;
     }
 
     results->push_back(std::move(result));

@@ -404,3 +404,115 @@ TEST(MergeResultsLocation, CornersOfTheSpanningQuadrilateral) {
 
 }  // namespace location_merge_corners
 }  // namespace
+
+namespace {
+namespace strip_along_bars {
+
+using NSVexilon::Config;
+
+std::string Payload(const std::string& tag) {
+    static int counter = 0;
+    return "along-bars-" + tag + "-" + std::to_string(++counter);
+}
+
+struct AlongBarsRow {
+    const char* name;
+    int type;         // of the second read; the entry is Code 128
+    float x0, x1;     // ends of the second read along the bars' direction
+    float y0, y1;     // its top and bottom; the entry spans x 100..330, y 120..240
+    bool sameText;
+    size_t expectedSize;
+};
+
+// A thin read beside an entry of the same symbology and payload, over the same bars and
+// within a gap of a few hundredths of the symbol's length, is the same symbol: the entry
+// takes the span. A wider gap, other ends, another symbology or another payload leave
+// two results.
+TEST(MergeAlongBars, ThinStripBesideTheSameBarsIsMergedIntoTheEntry) {
+    const AlongBarsRow rows[] = {
+        {"strip_above", NSVexilon::Code128, 100, 330, 116, 119, true, 1},
+        {"strip_below", NSVexilon::Code128, 100.5f, 329, 241, 243.5f, true, 1},
+        {"gap_beyond_the_bound", NSVexilon::Code128, 100, 330, 106, 114, true, 2},
+        {"label_below_with_a_margin", NSVexilon::Code128, 100, 330, 290, 410, true, 2},
+        {"other_ends", NSVexilon::Code128, 140, 370, 116, 119, true, 2},
+        {"other_symbology", NSVexilon::Code39, 100, 330, 116, 119, true, 2},
+        {"other_payload", NSVexilon::Code128, 100, 330, 116, 119, false, 2},
+        {"not_a_merged_symbology", NSVexilon::Codabar, 100, 330, 116, 119, true, 2},
+    };
+    FakeDecoders fakes;
+    FamiliesGuard guard(fakes);
+    Config config;
+    for (const AlongBarsRow& row : rows) {
+        std::vector<BaseResult> list;
+        const std::string payload = Payload(row.name);
+        BaseResult entry = MakeResult(NSVexilon::Code128, payload, 100, 120, 330, 240);
+        if (row.type == NSVexilon::Codabar) entry.barcodeType = NSVexilon::Codabar;
+        ASSERT_EQ(VexilonResult::addResult(entry, &list, 1, nullptr, &config, 1), 1) << row.name;
+        const BaseResult strip = MakeResult(row.type, row.sameText ? payload : payload + "x", row.x0, row.y0, row.x1, row.y1);
+        EXPECT_EQ(VexilonResult::addResult(strip, &list, 1, nullptr, &config, 1), row.expectedSize == 1 ? 0 : 1)
+            << row.name;
+        ASSERT_EQ(list.size(), row.expectedSize) << row.name;
+        if (row.expectedSize != 1) continue;
+        float top = 1e9f, bottom = -1e9f;
+        for (const VXPoint& p : list[0].location) {
+            top = std::fmin(top, p.y);
+            bottom = std::fmax(bottom, p.y);
+        }
+        EXPECT_FLOAT_EQ(top, std::fmin(row.y0, 120)) << row.name;
+        EXPECT_FLOAT_EQ(bottom, std::fmax(row.y1, 240)) << row.name;
+    }
+}
+
+Config EveryDecoderAtSlow() {
+    Config config;
+    for (NSVexilon::DecoderType type : config.GetAvailableDecoders()) config.Enable(type);
+    config.decodingSpeed = NSVexilon::Slow;
+    config.maximumResultsCount = 100;  // every symbol of the frame
+    return config;
+}
+
+// A printed Code 93 whose top rows of bars are read once more, apart from the main
+// read, at the slow speed: one symbol gives one result, spanning the strip.
+TEST(MergeAlongBars, OneCode93GivesOneResult) {
+    Config config = EveryDecoderAtSlow();
+    GreyImage g = LoadImageFixture("code93-strip-above-bars");
+    ASSERT_EQ(g.width, 429);
+    const std::vector<BaseResult> results = Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].textualData, "CODE 93");
+    float top = 1e9f;
+    for (const VXPoint& p : results[0].location) top = std::fmin(top, p.y);
+    EXPECT_LT(top, 116.0f);  // the strip's rows are part of the location
+}
+
+// The same symbol's bars printed again below it, with a margin of about a seventh of its
+// length between the two: two symbols, two results.
+TEST(MergeAlongBars, TwoLabelsOfOnePayloadStackedApartGiveTwoResults) {
+    Config config = EveryDecoderAtSlow();
+    const GreyImage label = LoadImageFixture("code93-strip-above-bars");
+    ASSERT_EQ(label.width, 429);
+    // The whole upper label down to row 240, 20 white rows, then its bars (rows 110..240).
+    GreyImage g;
+    g.width = label.width;
+    const auto rows = [&](int from, int to) {
+        g.pixels.insert(g.pixels.end(), label.pixels.begin() + from * label.width, label.pixels.begin() + to * label.width);
+    };
+    rows(0, 240);
+    g.pixels.insert(g.pixels.end(), static_cast<size_t>(20 * label.width), 255);
+    rows(110, 240);
+    g.height = static_cast<int>(g.pixels.size()) / g.width;
+    const std::vector<BaseResult> results = Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+    ASSERT_EQ(results.size(), 2u);
+    float tops[2];
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(results[static_cast<size_t>(i)].textualData, "CODE 93");
+        tops[i] = 1e9f;
+        for (const VXPoint& p : results[static_cast<size_t>(i)].location) tops[i] = std::fmin(tops[i], p.y);
+    }
+    // One location on each label.
+    EXPECT_LT(std::fmin(tops[0], tops[1]), 120.0f);
+    EXPECT_GT(std::fmax(tops[0], tops[1]), 260.0f);
+}
+
+}  // namespace strip_along_bars
+}  // namespace
