@@ -408,13 +408,6 @@ TEST(MergeResultsLocation, CornersOfTheSpanningQuadrilateral) {
 namespace {
 namespace strip_along_bars {
 
-using NSVexilon::Config;
-
-std::string Payload(const std::string& tag) {
-    static int counter = 0;
-    return "along-bars-" + tag + "-" + std::to_string(++counter);
-}
-
 struct AlongBarsRow {
     const char* name;
     int type;         // of the second read; the entry is Code 128
@@ -444,7 +437,7 @@ TEST(MergeAlongBars, ThinStripBesideTheSameBarsIsMergedIntoTheEntry) {
     Config config;
     for (const AlongBarsRow& row : rows) {
         std::vector<BaseResult> list;
-        const std::string payload = Payload(row.name);
+        const std::string payload = Unique(row.name);
         BaseResult entry = MakeResult(NSVexilon::Code128, payload, 100, 120, 330, 240);
         if (row.type == NSVexilon::Codabar) entry.barcodeType = NSVexilon::Codabar;
         ASSERT_EQ(VexilonResult::addResult(entry, &list, 1, nullptr, &config, 1), 1) << row.name;
