@@ -484,10 +484,19 @@ bool Datamatrix::ReadOwnGrids(const std::vector<Unread>& unread) {
     return false;
 }
 
+bool Datamatrix::LookCanSample(const Boundary2DResult& boundary) {
+    if (boundary.columns <= 0 || boundary.rows <= 0) return false;
+    const VXPoint* c = boundary.quad.corners;
+    const float across = VXDistanceBetweenTwoPoints(c[0], c[1]) / static_cast<float>(boundary.columns);
+    const float down = VXDistanceBetweenTwoPoints(c[0], c[3]) / static_cast<float>(boundary.rows);
+    return across >= 1.0f || down >= 1.0f;
+}
+
 int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
     const int w = boundary.columns;
     const int h = boundary.rows;
     VXImage* image = container->image;
+    if (!LookCanSample(boundary)) return 0;
     Outline outline(w, h);
     auto turned = [&](int turn, VXPoint* corners) {
         for (int j = 0; j < 4; ++j) corners[j] = boundary.quad.corners[(j + turn) % 4];

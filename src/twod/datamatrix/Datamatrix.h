@@ -33,6 +33,14 @@ public:
     // may run other decoders in between, as long as the image and region stay as they
     // were; without a preceding DecodeOwn it reads nothing.
     int SecondLooks();
+    // Whether a second look at the boundary can sample its modules: they must lie a
+    // pixel or more apart along one of its sides at least. The look samples one point a
+    // module and fits the outline a module at a time; a boundary whose modules are
+    // under a pixel both ways (a count made on noise, or a symbol this image is too
+    // coarse for) has none to sample, while its look would be the costliest of all,
+    // over every module of a large grid. What a second look may try on one boundary
+    // is otherwise as ReadOwnGrid says.
+    static bool LookCanSample(const Boundary2DResult& boundary);
 
     DatamatrixContainer* container;
     DatamatrixDetector detector;
@@ -70,7 +78,8 @@ private:
     // the boundary's corners and binarised at the mean of its modules, then through
     // the corners fitted to the symbol's outline; a square symbol also in the turn
     // under which its outline reads clearest. A symbol read here is located at the
-    // corners it was sampled through. Returns as ReadGrid.
+    // corners it was sampled through. Returns as ReadGrid; 0 without reading for a
+    // boundary LookCanSample refuses.
     int ReadOwnGrid(const Boundary2DResult& boundary);
     void FillResult(const Boundary2DResult& boundary);
 
