@@ -75,6 +75,8 @@ public:
     // with exact ends, counted without measuring them; the line's elements stay as
     // they are.
     int CountRunsByThreshold(float threshold, int maxElements);
+    // The line whose samples this one took (see Construct); nullptr when it read its own.
+    const ScanLine* Twin() const { return twin_; }
 
     VXPoint start;
     VXPoint end;

@@ -44,6 +44,18 @@ public:
     virtual VXOnedCharResult CheckCharacter(ScanLine* line, int from, int to, int direction, int colour,
                                             float expectedWidth, float tolerance, int addToCache, int level,
                                             int expectedType, int blockIndex, VXCharacterBlock* block);
+    // The start search's side of startRecord and startReplay, for cached searches:
+    // RecordStart notes position i; ReplayStarts tries the recorded positions in order
+    // and returns true, or returns false when there is nothing to replay.
+    void RecordStart(int addToCache, int i) {
+        if (addToCache != 0 && startRecord != nullptr) startRecord->push_back(i);
+    }
+    template <class Try>
+    bool ReplayStarts(int addToCache, Try tryAt) const {
+        if (addToCache == 0 || startReplay == nullptr) return false;
+        for (int i : *startReplay) tryAt(i);
+        return true;
+    }
     // Fills the text fields and sets `valid` for a readable chain; the base rejects all.
     virtual int Decode(VXOnedDetectorResult* result);
     // Non-zero when a partial chain (start first) can no longer become a symbol.
@@ -160,6 +172,17 @@ public:
     std::vector<std::vector<int>> chains;       // paths of indices into `blocks`
     std::vector<VXOnedDetectorResult> detectorResults;
     std::vector<int> path;                      // chain-path buffer of the chain search
+
+    // Start positions shared by lines that split alike. With startRecord set, a cached
+    // start search appends, in the order tried, every position whose runs passed the
+    // tests read from the split alone (the quiet zone, the pattern, the characters after
+    // it); what follows reads the pixels around the line. With startReplay set, it
+    // tries only those positions, in that order: on a line whose split equals the one
+    // recorded (the same widths, colours and frame edges) every other position fails
+    // the same tests, so the candidates cached are the ones a full search caches. Set
+    // by the scan driver around its own start search only.
+    std::vector<int>* startRecord = nullptr;
+    const std::vector<int>* startReplay = nullptr;
 
     // Borrowed from the scan driver.
     VXImage* image = nullptr;

@@ -1,6 +1,7 @@
 #include "oned/OnedMain.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/VXGeometry.h"
@@ -65,13 +66,50 @@ bool OnedMain::SymbologyActive(VXSymbology symbology) const {
 }
 
 int OnedMain::CheckStartsOnLine(ScanLine* line) {
-    if (line == nullptr || line->count < 2) return 0;
-    const int runs = line->elements.count;
-    for (const std::unique_ptr<OnedBase>& d : decoders) {
-        d->CheckStart(line, 1, runs - 2, +1, -1, 0.0f, 0.0f, 1);
-        d->CheckStart(line, 1, runs - 2, -1, -1, 0.0f, 0.0f, 1);
-    }
+    CheckStartsOnLine(line, nullptr, nullptr);
     return 0;
+}
+
+void OnedMain::CheckStartsOnLine(ScanLine* line, SplitStarts* record, const SplitStarts* replay) {
+    if (line == nullptr || line->count < 2) return;
+    const int runs = line->elements.count;
+    for (size_t k = 0; k < decoders.size(); ++k) {
+        OnedBase& d = *decoders[k];
+        for (int direction : {+1, -1}) {
+            const size_t slot = 2 * k + (direction > 0 ? 0 : 1);
+            d.startRecord = record != nullptr ? &record->starts[slot] : nullptr;
+            d.startReplay = replay != nullptr ? &replay->starts[slot] : nullptr;
+            d.CheckStart(line, 1, runs - 2, direction, -1, 0.0f, 0.0f, 1);
+        }
+        d.startRecord = nullptr;
+        d.startReplay = nullptr;
+    }
+}
+
+void OnedMain::KeepSplit(const ScanLine& line, SplitStarts& memo) const {
+    const ScanLineElements& split = line.elements;
+    memo.key = split;
+    const size_t runs = split.count > 0 && split.widths != nullptr && split.colors != nullptr
+                            ? static_cast<size_t>(split.count)
+                            : 0;
+    memo.widths.assign(split.widths, split.widths + runs);
+    memo.colors.assign(split.colors, split.colors + runs);
+    memo.starts.assign(2 * decoders.size(), {});
+}
+
+bool OnedMain::SameSplit(const ScanLineElements& split, const SplitStarts& memo) {
+    const ScanLineElements& key = memo.key;
+    if (split.count != key.count || split.threshold != key.threshold || split.limit != key.limit ||
+        split.exactEnds != key.exactEnds || split.endRuns != key.endRuns ||
+        split.firstRunAtFrameEdge != key.firstRunAtFrameEdge || split.lastRunAtFrameEdge != key.lastRunAtFrameEdge ||
+        split.frameEdgeLightRuns != key.frameEdgeLightRuns)
+        return false;
+    const size_t runs = memo.widths.size();
+    if (split.count > 0 &&
+        (split.widths == nullptr || split.colors == nullptr || runs != static_cast<size_t>(split.count)))
+        return false;
+    return runs == 0 || (std::memcmp(split.widths, memo.widths.data(), runs * sizeof(float)) == 0 &&
+                         std::memcmp(split.colors, memo.colors.data(), runs) == 0);
 }
 
 void OnedMain::Scan() {
@@ -120,11 +158,27 @@ void OnedMain::Scan() {
         }
         // Doubled once in VIN mode, from the same base for every line.
         const int baseSteps = first.thresholdSteps;
+        // Along a frame one pixel high (wide) the lines after the first read its samples
+        // and split them alike: only the positions whose runs passed a decoder's tests on
+        // the first line can pass them on theirs, and only those are tried there.
+        ScanLine* const source = scanLines.empty() ? nullptr : scanLines.front();
+        const bool twins = scanLines.size() > 1 && scanLines[1]->Twin() == source;
+        std::vector<SplitStarts> memos;
         for (ScanLine* line : scanLines) {
             first.thresholdSteps = config->enableVINRestrictions != 0 ? 2 * baseSteps : baseSteps;
-            for (int t : Thresholds(first.thresholdStep, first.thresholdSteps)) {
-                line->GetElementsByThreshold(static_cast<float>(t), 0, 1);
-                CheckStartsOnLine(line);
+            const std::vector<int> list = Thresholds(first.thresholdStep, first.thresholdSteps);
+            if (twins && line == source) memos.resize(list.size());
+            for (size_t k = 0; k < list.size(); ++k) {
+                line->GetElementsByThreshold(static_cast<float>(list[k]), 0, 1);
+                SplitStarts* record = nullptr;
+                const SplitStarts* replay = nullptr;
+                if (twins && line == source) {
+                    KeepSplit(*line, memos[k]);
+                    record = &memos[k];
+                } else if (twins && line->Twin() == source && k < memos.size() && SameSplit(line->elements, memos[k])) {
+                    replay = &memos[k];
+                }
+                CheckStartsOnLine(line, record, replay);
             }
         }
     }

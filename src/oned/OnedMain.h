@@ -58,6 +58,21 @@ private:
     // Only decoded UPC/EAN symbols pay for the longer lines.
     void FollowAddOnsFarther(size_t index);
 
+    // One split of the first line and the start positions each decoder's search let
+    // through on it, per decoder and direction (forwards first).
+    struct SplitStarts {
+        ScanLineElements key;  // the split's scalars; its arrays are copied below
+        std::vector<float> widths;
+        std::vector<uint8_t> colors;
+        std::vector<std::vector<int>> starts;
+    };
+    // Copies the line's current split into memo and clears its positions.
+    void KeepSplit(const ScanLine& line, SplitStarts& memo) const;
+    static bool SameSplit(const ScanLineElements& split, const SplitStarts& memo);
+    // CheckStartsOnLine, each decoder recording its start positions into record or
+    // trying only those of replay (either may be null).
+    void CheckStartsOnLine(ScanLine* line, SplitStarts* record, const SplitStarts* replay);
+
     // Where each line of scanLines was laid before the frame cropped it.
     struct LaidLine {
         VXPoint from;

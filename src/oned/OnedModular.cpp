@@ -147,6 +147,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
         r.elements = startElements;
         r.colour = colour;
         PatternEdges(line, i, direction, k, r.startEdge, r.endEdge);
+        RecordStart(addToCache, i);
         if (!addToCache) {
             // Uncached, the caller reads the start's edges and value, not its angle; the
             // reading across slanted bars changes only what is cached.
@@ -194,6 +195,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
     auto markInner = [&](int lo, int hi, int base, int* marks) { MarkQuietStarts(widths, direction, ratio, lo, hi, base, marks); };
     // Without the cache the first find ends the search.
     auto found = [&](int i) { return pattern(i) && !addToCache; };
+    if (ReplayStarts(addToCache, pattern)) return last;
 
     // Forwards from from up to min(to, n - minStartElements) (excluded; from alone when
     // they are equal), backwards from to down to max(minStartElements - 1, from)

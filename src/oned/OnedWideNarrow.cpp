@@ -174,6 +174,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             VXElementWidth(line, i + elementsPerCharacter * d) / narrowA > maxGapRatio)
             return false;
 
+        RecordStart(addToCache, i);
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         if (!addToCache) {
             last = std::move(r);
@@ -205,7 +206,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
     // the walk calls splits this line again.
     const float quietRatio = startQuietZoneRatio > 0.0f ? startQuietZoneRatio : static_cast<float>(quietZoneRatio);
     const float* const widths = line->elements.widths;
-    if (widths == nullptr) return last;
+    if (widths == nullptr || ReplayStarts(addToCache, pattern)) return last;
     const bool edgeFirst = frameEdgeQuietZone != 0 && line->elements.firstRunAtFrameEdge != 0;
     const bool edgeLast = frameEdgeQuietZone != 0 && line->elements.lastRunAtFrameEdge != 0;
     const bool twoRuns = n > 1;

@@ -329,9 +329,10 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
         r.valueAfterStart = first;
         r.leadingRatio = Ratio(line, i - d, guard.moduleWidth);
         r.frameEdgeRuns = VXRunReachesFrameEdge(line, i - d) ? kVXLeadingRunAtFrameEdge : 0;
+        RecordStart(addToCache, i);
         return Keep(std::move(r), addToCache, &last);
     };
-    if (widths == nullptr) return last;
+    if (widths == nullptr || ReplayStarts(addToCache, found)) return last;
     // The positions of WalkGuardPositions, clipped as Walk clips them.
     if (d > 0) {
         const int end = std::min(to, count - 3);
