@@ -75,12 +75,15 @@ void OnedMain::CheckStartsOnLine(ScanLine* line, SplitStarts* record, const Spli
     const int runs = line->elements.count;
     for (size_t k = 0; k < decoders.size(); ++k) {
         OnedBase& d = *decoders[k];
-        for (int direction : {+1, -1}) {
-            const size_t slot = 2 * k + (direction > 0 ? 0 : 1);
-            d.startRecord = record != nullptr ? &record->starts[slot] : nullptr;
-            d.startReplay = replay != nullptr ? &replay->starts[slot] : nullptr;
-            d.CheckStart(line, 1, runs - 2, direction, -1, 0.0f, 0.0f, 1);
-        }
+        // Forwards into slot 2k, backwards into 2k + 1.
+        std::vector<int>* recorded = record != nullptr ? &record->starts[2 * k] : nullptr;
+        const std::vector<int>* replayed = replay != nullptr ? &replay->starts[2 * k] : nullptr;
+        d.startRecord = recorded;
+        d.startReplay = replayed;
+        d.CheckStart(line, 1, runs - 2, +1, -1, 0.0f, 0.0f, 1);
+        if (recorded != nullptr) d.startRecord = recorded + 1;
+        if (replayed != nullptr) d.startReplay = replayed + 1;
+        d.CheckStart(line, 1, runs - 2, -1, -1, 0.0f, 0.0f, 1);
         d.startRecord = nullptr;
         d.startReplay = nullptr;
     }
