@@ -16,17 +16,11 @@
 #include "dotcode/DotsDetector.h"
 #include "engine/Vexilon.h"
 #include "records/Config.h"
+#include "support/CountingSink.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
 
 namespace {
-
-class WorkSink : public VXResultSink {
-public:
-    void Accept(const BaseResult&) override { ++count; }
-    size_t Count() const override { return count; }
-    size_t count = 0;
-};
 
 // Dark pairs of pixels, 4 px apart, on the rows 2 mod 4: the rows the block analysis
 // scans and its grey-range sample skips (so the thresholds around the whole range's
@@ -61,7 +55,7 @@ DotcodeWork DecodeWork(DotImage& image, int speed, long walkProbeLimit, int& gri
     VXRegion region = RegionBox(0, 0, static_cast<float>(image.width()), static_cast<float>(image.height()), 1, 0.5f);
     VXUpdateRegionLimits(&region);
     region.kind = RegionKindWholeROI;
-    WorkSink sink;
+    CountingSink sink;
     Dotcode decode(image.get(), nullptr, &region, &config, 1, &sink);
     decode.walkProbeLimit = walkProbeLimit;
     decode.Decode();

@@ -16,17 +16,11 @@
 #include "dotcode/Dotcode.h"
 #include "dotcode/DotImages.h"
 #include "records/Config.h"
+#include "support/CountingSink.h"
 #include "support/Rasterizer.h"
 #include "support/Regions.h"
 
 namespace {
-
-class CountingSink : public VXResultSink {
-public:
-    void Accept(const BaseResult&) override { ++count; }
-    size_t Count() const override { return count; }
-    size_t count = 0;
-};
 
 // A crop of a blurred grid of 1 px lines at a 2 px pitch turned by 53 degrees
 // (scripts/make-textures' grid-19), its few grey levels stretched over the whole range:
