@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
@@ -124,9 +125,69 @@ VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2) {
 }
 
 VXAngleStrength VXGetBarsAngle2Pi(VXImage* image, VXPoint p1, VXPoint p2, float reference) {
-    VXAngleStrength result = VXGetBarsAnglePi(image, p1, p2);
+    return VXTurnBarsAngleTowards(VXGetBarsAnglePi(image, p1, p2), reference);
+}
+
+VXAngleStrength VXTurnBarsAngleTowards(VXAngleStrength orientation, float reference) {
+    VXAngleStrength result = orientation;
     const float flipped = static_cast<float>(result.angle + kVXPi);
     if (VXMinAnglesDifference2Pi(reference, flipped) < VXMinAnglesDifference2Pi(reference, result.angle))
         result.angle = flipped;
     return result;
+}
+
+namespace {
+
+uint32_t FloatBits(float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// The row (column) a pixel walk at fixed coordinate c reads, as PixelAngle rounds it;
+// -1 where no pixel there has a 3 x 3 neighbourhood inside the image (all are refused).
+int32_t GradientIndex(float c, int size) {
+    const double r = static_cast<double>(c) + 0.5;
+    if (!(r >= 1.0 && r < size - 1.0)) return -1;
+    return static_cast<int32_t>(r);
+}
+
+}  // namespace
+
+size_t VXBarsAngleMemo::KeyHash::operator()(const Key& k) const {
+    uint64_t h = (uint64_t{k.along0} << 32) ^ k.along1;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(k.across)) << 1 | static_cast<uint64_t>(k.column)) *
+         0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h);
+}
+
+void VXBarsAngleMemo::Clear() {
+    kept_.clear();
+    image_ = nullptr;
+}
+
+VXAngleStrength VXBarsAngleMemo::Get(VXImage* image, VXPoint p1, VXPoint p2) {
+    // A walk whose step across is exactly 0 keeps its fixed coordinate to the last bit;
+    // non-finite end points are left to the walk's own refusals.
+    const bool finite = std::isfinite(p1.x) && std::isfinite(p1.y) && std::isfinite(p2.x) && std::isfinite(p2.y);
+    const bool row = finite && p1.y == p2.y;
+    const bool column = finite && !row && p1.x == p2.x;
+    if (image == nullptr || (!row && !column)) return VXGetBarsAnglePi(image, p1, p2);
+    if (image != image_) {
+        kept_.clear();
+        image_ = image;
+    }
+    Key key;
+    key.column = column ? 1 : 0;
+    key.along0 = FloatBits(row ? p1.x : p1.y);
+    key.along1 = FloatBits(row ? p2.x : p2.y);
+    key.across = row ? GradientIndex(p1.y, image->height) : GradientIndex(p1.x, image->width);
+    const auto found = kept_.find(key);
+    if (found != kept_.end()) return found->second;
+    const VXAngleStrength measured = VXGetBarsAnglePi(image, p1, p2);
+    kept_.emplace(key, measured);
+    return measured;
 }

@@ -3,6 +3,9 @@
 // direction" and the angle then carries nothing.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 
@@ -27,3 +30,35 @@ VXAngleStrength VXGetBarsAnglePi(VXImage* image, VXPoint p1, VXPoint p2);
 // The same orientation turned by pi when that brings it nearer to reference on the
 // full circle; the strength is unchanged.
 VXAngleStrength VXGetBarsAngle2Pi(VXImage* image, VXPoint p1, VXPoint p2, float reference);
+// The turn VXGetBarsAngle2Pi gives an orientation of VXGetBarsAnglePi.
+VXAngleStrength VXTurnBarsAngleTowards(VXAngleStrength orientation, float reference);
+
+// Orientations of segments that lie along one image row or column, kept for walks that
+// repeat. Such a walk reads only the pixel row (column) its fixed coordinate rounds to,
+// so two segments with the same end points along it and the same rounded row (column)
+// get the same orientation, whatever their fixed coordinates: the lines laid along a
+// frame one pixel high (wide) measure the same bars again and again. Other segments are
+// measured every time. Valid for one image whose pixels do not change while it is kept.
+class VXBarsAngleMemo {
+public:
+    // VXGetBarsAnglePi(image, p1, p2), from the memo where it can be.
+    VXAngleStrength Get(VXImage* image, VXPoint p1, VXPoint p2);
+    void Clear();
+
+private:
+    struct Key {
+        uint32_t along0 = 0;  // bits of the end points' moving coordinates
+        uint32_t along1 = 0;
+        int32_t across = 0;   // the rounded row (column), -1 when outside the gradients
+        int32_t column = 0;   // 1 along a column, 0 along a row
+
+        bool operator==(const Key& o) const {
+            return along0 == o.along0 && along1 == o.along1 && across == o.across && column == o.column;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    const VXImage* image_ = nullptr;
+    std::unordered_map<Key, VXAngleStrength, KeyHash> kept_;
+};

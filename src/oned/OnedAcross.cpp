@@ -10,8 +10,9 @@ constexpr float kAcrossMargin = 2.0f;
 constexpr float kSharpnessToSharpen = 25.0f;
 }  // namespace
 
-float VXBarsAngleOr(VXImage* image, const VXPoint& a, const VXPoint& b, float reference) {
-    const VXAngleStrength bars = VXGetBarsAngle2Pi(image, a, b, reference);
+float VXBarsAngleOr(VXImage* image, const VXPoint& a, const VXPoint& b, float reference, VXBarsAngleMemo* memo) {
+    const VXAngleStrength bars = memo != nullptr ? VXTurnBarsAngleTowards(memo->Get(image, a, b), reference)
+                                                 : VXGetBarsAngle2Pi(image, a, b, reference);
     return bars.strength > 0.0f ? bars.angle : reference;
 }
 

@@ -9,8 +9,10 @@
 // Past this angle between the line and a start's bars, radians, the start is read again.
 constexpr float kVXRemeasureAngle = 0.2f;
 
-// Bar direction between two edges, or the reference when the bars show none.
-float VXBarsAngleOr(VXImage* image, const VXPoint& a, const VXPoint& b, float reference);
+// Bar direction between two edges, or the reference when the bars show none; measured
+// through memo when one is given.
+float VXBarsAngleOr(VXImage* image, const VXPoint& a, const VXPoint& b, float reference,
+                    VXBarsAngleMemo* memo = nullptr);
 
 // Lays `across` from the start's start edge to its end edge, each moved 2 pixels outward,
 // sampled at the decoder's speed (sharpened as the region asks) and split at the mean of

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ScanLine.h"
+#include "core/VXBarsAngle.h"
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 #include "core/VXTypes.h"
@@ -183,6 +184,13 @@ public:
     // by the scan driver around its own start search only.
     std::vector<int>* startRecord = nullptr;
     const std::vector<int>* startReplay = nullptr;
+    // Set by the scan driver while it scans a frame one pixel high (wide), whose lines
+    // after the first split alike with it: what a decoder computes from run widths alone
+    // may then be kept and used again on the next line. barsAngleMemo keeps the bar
+    // directions measured along those lines (the same bars along the same pixels); null
+    // elsewhere (each is then measured).
+    bool twinLines = false;
+    VXBarsAngleMemo* barsAngleMemo = nullptr;
 
     // Borrowed from the scan driver.
     VXImage* image = nullptr;

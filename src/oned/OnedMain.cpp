@@ -149,6 +149,17 @@ void OnedMain::Scan() {
         lineStore_.push_back(std::move(line));
     }
 
+    // Along a frame one pixel high (wide) the lines after the first read its samples and
+    // split them alike: the decoders keep what they compute from runs alone, and the bar
+    // directions they measure along the lines by the pixel row (column) each walk reads.
+    ScanLine* const source = scanLines.empty() ? nullptr : scanLines.front();
+    const bool twins = scanLines.size() > 1 && scanLines[1]->Twin() == source;
+    barsAngles_.Clear();
+    for (const std::unique_ptr<OnedBase>& dec : decoders) {
+        dec->twinLines = twins;
+        dec->barsAngleMemo = twins ? &barsAngles_ : nullptr;
+    }
+
     // The first decoder's threshold steps set the list every line is split at.
     if (!decoders.empty()) {
         OnedBase& first = *decoders.front();
@@ -161,11 +172,8 @@ void OnedMain::Scan() {
         }
         // Doubled once in VIN mode, from the same base for every line.
         const int baseSteps = first.thresholdSteps;
-        // Along a frame one pixel high (wide) the lines after the first read its samples
-        // and split them alike: only the positions whose runs passed a decoder's tests on
+        // On such twin lines only the positions whose runs passed a decoder's tests on
         // the first line can pass them on theirs, and only those are tried there.
-        ScanLine* const source = scanLines.empty() ? nullptr : scanLines.front();
-        const bool twins = scanLines.size() > 1 && scanLines[1]->Twin() == source;
         std::vector<SplitStarts> memos;
         for (ScanLine* line : scanLines) {
             first.thresholdSteps = config->enableVINRestrictions != 0 ? 2 * baseSteps : baseSteps;
@@ -209,6 +217,12 @@ void OnedMain::Scan() {
         ProcessSymbologyResults(static_cast<int>(index), results);
         FollowAddOnsFarther(index);
     }
+
+    for (const std::unique_ptr<OnedBase>& dec : decoders) {
+        dec->twinLines = false;
+        dec->barsAngleMemo = nullptr;
+    }
+    barsAngles_.Clear();
 
     if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
         UpcEanEnabled(*config))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ScanLine.h"
+#include "core/VXBarsAngle.h"
 #include "core/VXImage.h"
 #include "core/VXRegion.h"
 #include "oned/OnedBase.h"
@@ -80,4 +81,6 @@ private:
     };
     std::vector<LaidLine> laid_;
     std::vector<std::unique_ptr<ScanLine>> lineStore_;
+    // Bar directions the decoders measured along a frame one pixel high (wide).
+    VXBarsAngleMemo barsAngles_;
 };

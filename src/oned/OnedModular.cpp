@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "core/VXGeometry.h"
@@ -155,7 +156,8 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
             last = std::move(r);
             return true;
         }
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (direction < 0 ? kVXPiF : 0.0f));
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (direction < 0 ? kVXPiF : 0.0f),
+                                    barsAngleMemo);
 
         // Bars that cross the line at a slant read too wide: measure the start again
         // on a line laid across them. A backward start always lands here (its angle
@@ -210,6 +212,48 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
     return last;
 }
 
+size_t OnedModular::WidthBitsHash::operator()(const WidthBits& k) const {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint32_t b : k.bits) h = (h ^ b) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+OnedModular::RowFit OnedModular::FitRow(const float* w) const {
+    const int k = elementsPerCharacter;
+    const int rows = std::clamp(patternCount, 0, kVXModularMaxPatterns);
+    float sum = 0.0f;
+    for (int j = 0; j < k; ++j) sum += w[j];
+    const float module = sum / static_cast<float>(modulesPerCharacter);
+    float u[kVXModularMaxElements], q[kVXModularMaxElements];
+    for (int j = 0; j < k; ++j) u[j] = w[j] / module;
+    for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
+
+    RowFit fit;
+    for (int r = 0; r < rows; ++r) {
+        float ew = 0.0f, mw = 0.0f;
+        bool out = false;
+        for (int j = 0; j < k && !out; ++j) {
+            const float e = std::fabs(u[j] - moduleWidths[r][j]);
+            out = e > kMaxModuleDeviation;
+            ew += e;
+            mw = std::max(mw, e);
+        }
+        if (out) continue;
+        float ep = 0.0f, mp = 0.0f;
+        for (int j = 0; j + 1 < k; ++j) {
+            const float e = std::fabs(q[j] - pairSums[r][j]);
+            ep += e;
+            mp = std::max(mp, e);
+        }
+        const float score = ep / static_cast<float>(k - 1) + mp + ew / static_cast<float>(k) + mw;
+        if (fit.row < 0 || score < fit.score) {
+            fit.row = r;
+            fit.score = score;
+        }
+    }
+    return fit;
+}
+
 // Characters: every table row is compared on normalised element widths and on pair
 // sums (the edge-to-similar-edge distances, which blur spreads less); the best row wins
 // when its error stays small.
@@ -220,7 +264,6 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
     const int k = elementsPerCharacter;
     const int n = line != nullptr ? line->elements.count : 0;
     if (k < 2 || k > kVXModularMaxElements || modulesPerCharacter <= 0 || n < k) return last;
-    const int rows = std::clamp(patternCount, 0, kVXModularMaxPatterns);
 
     auto tryAt = [&](int i) -> bool {
         if (colour >= 0 && VXElementColour(line, i) != colour) return false;
@@ -228,35 +271,17 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
         float sum = 0.0f;
         if (!ReadWidths(line, i, direction, k, w, sum)) return false;
         if (expectedWidth > 0.0f && VXPositiveDeviation(sum, expectedWidth) > tolerance) return false;
-        const float module = sum / static_cast<float>(modulesPerCharacter);
-        float u[kVXModularMaxElements], q[kVXModularMaxElements];
-        for (int j = 0; j < k; ++j) u[j] = w[j] / module;
-        for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
-
-        int best = -1;
-        float bestScore = 0.0f;
-        for (int r = 0; r < rows; ++r) {
-            float ew = 0.0f, mw = 0.0f;
-            bool out = false;
-            for (int j = 0; j < k && !out; ++j) {
-                const float e = std::fabs(u[j] - moduleWidths[r][j]);
-                out = e > kMaxModuleDeviation;
-                ew += e;
-                mw = std::max(mw, e);
-            }
-            if (out) continue;
-            float ep = 0.0f, mp = 0.0f;
-            for (int j = 0; j + 1 < k; ++j) {
-                const float e = std::fabs(q[j] - pairSums[r][j]);
-                ep += e;
-                mp = std::max(mp, e);
-            }
-            const float score = ep / static_cast<float>(k - 1) + mp + ew / static_cast<float>(k) + mw;
-            if (best < 0 || score < bestScore) {
-                best = r;
-                bestScore = score;
-            }
+        RowFit fit;
+        if (twinLines) {
+            WidthBits key;
+            std::memcpy(key.bits.data(), w, static_cast<size_t>(k) * sizeof(float));
+            const auto kept = rowFits_.find(key);
+            fit = kept != rowFits_.end() ? kept->second : rowFits_.emplace(key, FitRow(w)).first->second;
+        } else {
+            fit = FitRow(w);
         }
+        const int best = fit.row;
+        const float bestScore = fit.score;
         if (best < 0 || !(bestScore < kMaxCharacterScore)) return false;
 
         VXOnedCharResult r;
@@ -282,7 +307,7 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
                           : 0;
         r.width = VXDistanceBetweenTwoPoints(r.startEdge, r.endEdge);
         if (addToCache) {
-            r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
+            r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle, barsAngleMemo);
             AddResultToCache(r);
         } else {
             r.values = {best};

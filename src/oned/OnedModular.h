@@ -4,7 +4,9 @@
 // compared against the symbology's pattern table.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "oned/OnedBase.h"
@@ -34,4 +36,24 @@ public:
     std::vector<int> stopPatterns;
     float pairSums[kVXModularMaxPatterns][kVXModularMaxElements] = {};      // neighbouring pairs, modules
     float moduleWidths[kVXModularMaxPatterns][kVXModularMaxElements] = {};  // element widths, modules
+
+private:
+    // The table row a character's element widths fit best, and its error (row -1: none
+    // fits). A function of the widths alone, to the last bit.
+    struct RowFit {
+        int row = -1;
+        float score = 0.0f;
+    };
+    RowFit FitRow(const float* w) const;
+    // Row fits kept by the widths' bits while twinLines is set: the lines along a frame
+    // one pixel high (wide) read the same runs, and each would compare them with every
+    // row of the table again.
+    struct WidthBits {
+        std::array<uint32_t, kVXModularMaxElements> bits{};
+        bool operator==(const WidthBits& o) const { return bits == o.bits; }
+    };
+    struct WidthBitsHash {
+        size_t operator()(const WidthBits& k) const;
+    };
+    std::unordered_map<WidthBits, RowFit, WidthBitsHash> rowFits_;
 };

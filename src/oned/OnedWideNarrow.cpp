@@ -182,7 +182,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         }
 
         const float reference = line->angle + (d < 0 ? kVXPiF : 0.0f);
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, reference);
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, reference, barsAngleMemo);
 
         // Bars crossed at a slant: read the start again on a line laid across them. When
         // that reading finds the same guard as a character, the start is not kept; what
@@ -268,7 +268,8 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
             last = std::move(r);
             return true;
         }
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (d < 0 ? kVXPiF : 0.0f));
+        r.barsAngle =
+            VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle + (d < 0 ? kVXPiF : 0.0f), barsAngleMemo);
         last = r;
 
         if (blockIndex >= 0 && crossCheckStop && level >= 2 && line->spacing > 0.0f) {

@@ -276,7 +276,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             last = std::move(r);
             return true;
         }
-        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle);
+        r.barsAngle = VXBarsAngleOr(image, r.startEdge, r.endEdge, line->angle, barsAngleMemo);
         // Deep in a chain, a character must also re-read the character before it.
         if (blockIndex >= 0 && crossCheckCharacter && level >= 2 && line->spacing > 0.0f) {
             const int previous = i - (length + gapElements) * d;

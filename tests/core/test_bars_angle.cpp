@@ -200,3 +200,55 @@ TEST(BarsAngle, EndPointsBeyondTheFloatRangeAreRefusedAtOnce) {
 }
 
 }  // namespace
+
+// Bars of 3 px columns over the top half of a 60 x 60 image, the bottom half blank; or
+// the same turned a quarter (bars of 3 px rows over the left half).
+TestImage HalfBars(bool turned) {
+    TestImage image(60, 60, 200);
+    for (int a = 0; a < 60; ++a)
+        for (int b = 0; b < 30; ++b)
+            if ((a / 3) % 2 == 0) turned ? image.Set(b, a, 40) : image.Set(a, b, 40);
+    return image;
+}
+
+// The memo answers what a fresh measure answers: segments along one pixel row (column)
+// share it whatever their fractional offset, while another row, another pair of ends,
+// a slanted segment or another image is measured again.
+TEST(BarsAngleMemo, GivesWhatAFreshMeasureGives) {
+    TestImage rows = HalfBars(false);
+    TestImage columns = HalfBars(true);
+    struct Row {
+        const char* name;
+        VXImage* image;
+        VXPoint p1, p2;
+    };
+    const std::vector<Row> cases = {
+        {"along row 10", rows.get(), P(10, 10.0f), P(50, 10.0f)},
+        {"the same row, a third below", rows.get(), P(10, 10.3f), P(50, 10.3f)},
+        {"rounded up onto row 10", rows.get(), P(10, 9.6f), P(50, 9.6f)},
+        {"the same ends on a blank row", rows.get(), P(10, 45.2f), P(50, 45.2f)},
+        {"backwards on row 10", rows.get(), P(50, 10.0f), P(10, 10.0f)},
+        {"other ends on row 10", rows.get(), P(20, 10.0f), P(50, 10.0f)},
+        {"the border row", rows.get(), P(10, 0.2f), P(50, 0.2f)},
+        {"slanted", rows.get(), P(10, 10.0f), P(50, 10.5f)},
+        {"along column 10", columns.get(), P(10.0f, 10), P(10.0f, 50)},
+        {"the same column, a third right", columns.get(), P(10.3f, 10), P(10.3f, 50)},
+        {"the same ends on a blank column", columns.get(), P(45.2f, 10), P(45.2f, 50)},
+        {"row 10's ends on the turned image", columns.get(), P(10, 10.0f), P(50, 10.0f)},
+        {"row 10 again on the first image", rows.get(), P(10, 10.2f), P(50, 10.2f)},
+    };
+    VXBarsAngleMemo memo;
+    // Twice over: the second pass answers from what the first kept.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Row& row : cases) {
+            SCOPED_TRACE(::testing::Message() << row.name << ", pass " << pass);
+            const VXAngleStrength fresh = VXGetBarsAnglePi(row.image, row.p1, row.p2);
+            const VXAngleStrength kept = memo.Get(row.image, row.p1, row.p2);
+            EXPECT_EQ(kept.angle, fresh.angle);
+            EXPECT_EQ(kept.strength, fresh.strength);
+        }
+    // The bars are seen where they are and not on the blank half.
+    EXPECT_GT(memo.Get(rows.get(), P(10, 10.3f), P(50, 10.3f)).strength, 100.0f);
+    EXPECT_EQ(memo.Get(rows.get(), P(10, 45.2f), P(50, 45.2f)).strength, 0.0f);
+    EXPECT_GT(memo.Get(columns.get(), P(10.3f, 10), P(10.3f, 50)).strength, 100.0f);
+}
