@@ -70,7 +70,10 @@ void OnedMain::FollowAddOnsFarther(size_t index) {
             to.x += grow * ux;
             to.y += grow * uy;
         }
-        auto line = std::make_unique<ScanLine>(region, image, from, to, spacing);
+        // Along a frame one pixel high (wide) the first of them lends the others its
+        // samples and splits, as the region's own first line does.
+        const ScanLine* twin = store.empty() ? nullptr : store.front().get();
+        auto line = std::make_unique<ScanLine>(region, image, from, to, spacing, twin);
         // It holds the whole line it lengthens, so it cannot come out empty; the list
         // must keep one line per laid line, which the following counts rows by.
         if (line->invalid || line->count <= 0) return;
