@@ -5,7 +5,9 @@
 // light-on-dark symbols: a pattern's first colour is whatever its first run has.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "oned/OnedBase.h"
@@ -67,4 +69,38 @@ private:
     int GuardRow(const std::vector<int>& rows, const float* w, int n, bool stop, float& narrowA) const;
     VXOnedCharResult GuardResult(const ScanLine* line, int i, int row, float sum, int d, int type, int level,
                                  int n) const;
+
+    // What the table rows make of a character's runs before the line is looked at: the
+    // value and score of the row that fits (none: fits false), the length read and the
+    // narrow reference of the gap test, and whether the gap is too wide. A function of
+    // the runs and the request alone, to the last bit.
+    struct CharacterFit {
+        bool fits = false;
+        bool wideGap = false;
+        int value = -1;
+        int length = 0;
+        float score = 0.0f;
+        float narrowReference = 0.0f;
+    };
+    // The runs and the request a CharacterFit was made for, by their bits.
+    struct CharacterFitKey {
+        std::array<uint32_t, kVXWideNarrowMaxElements> runs{};
+        int32_t elements = 0;
+        int32_t firstCount = 0;
+        int32_t secondCount = 0;
+        int32_t level = 0;
+        uint32_t expectedWidth = 0;
+        uint32_t tolerance = 0;
+        bool operator==(const CharacterFitKey& o) const {
+            return runs == o.runs && elements == o.elements && firstCount == o.firstCount &&
+                   secondCount == o.secondCount && level == o.level && expectedWidth == o.expectedWidth &&
+                   tolerance == o.tolerance;
+        }
+    };
+    struct CharacterFitKeyHash {
+        size_t operator()(const CharacterFitKey& k) const;
+    };
+    // Kept while twinLines is set: the lines along a frame one pixel high (wide) read
+    // the same runs, and each would classify them by every row again.
+    std::unordered_map<CharacterFitKey, CharacterFit, CharacterFitKeyHash> characterFits_;
 };

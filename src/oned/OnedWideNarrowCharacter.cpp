@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "oned/OnedAcross.h"
@@ -22,6 +23,16 @@ constexpr float kMaxEdgeCoordinate = 100000.0f;
 }  // namespace
 
 using namespace wide_narrow;
+
+size_t OnedWideNarrow::CharacterFitKeyHash::operator()(const CharacterFitKey& k) const {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint32_t b : k.runs) h = (h ^ b) * 0x100000001B3ull;
+    for (uint32_t b : {static_cast<uint32_t>(k.elements), static_cast<uint32_t>(k.firstCount),
+                       static_cast<uint32_t>(k.secondCount), static_cast<uint32_t>(k.level), k.expectedWidth,
+                       k.tolerance})
+        h = (h ^ b) * 0x100000001B3ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
 
 // Characters: the element groups of each colour are classified by every row; the row
 // whose classes are most uniform wins, subject to the level's rules for guards, the
@@ -46,8 +57,9 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
     const bool widthTest = expectedWidth > 0.0f && tol > 0.0f;
     const int count = line->elements.count;
 
-    // The rest of the tests, on the k runs `all` from i whose width passed.
-    auto classify = [&](int i, const float* all, float sum) -> bool {
+    // What the rows make of the runs `all` (kVXWideNarrowMaxElements of them, zero past
+    // the character and its gap), before the line is looked at.
+    auto choose = [&](const float* all) -> CharacterFit {
         float e[kVXWideNarrowMaxElements] = {}, o[kVXWideNarrowMaxElements] = {};
         int ne = 0, no = 0;
         for (int j = 0; j < k; ++j) (j % 2 == 0 ? e[ne++] : o[no++]) = all[j];
@@ -58,11 +70,11 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
         for (int j = 0; j < so; ++j) rangeO.Add(o[j]);
         bool wideGap = gapElements > 0 && rangeO.count > 0 && all[n] > kWideGapRatio * rangeO.max;
 
-        if (rangeE.Spread() > maxWideNarrowRatio) return false;
+        if (rangeE.Spread() > maxWideNarrowRatio) return CharacterFit();
         enum { kMixed, kNarrow, kWide } second = kMixed;
         int measuredWide = 0, measuredNarrow = 0;
         if (classifySecondColour) {
-            if (rangeO.Spread() > maxWideNarrowRatio) return false;
+            if (rangeO.Spread() > maxWideNarrowRatio) return CharacterFit();
             if (rangeO.Spread() >= minWideNarrowRatio)
                 second = kMixed;
             else
@@ -81,14 +93,14 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             if (narrowGap && gapElements > 0 && !(all[n] < mid)) wideGap = true;
             if (!variableLength && measuredWide > 0 && measuredNarrow > 0 &&
                 measuredWideRange.min / measuredNarrowRange.max < minWideNarrowGap)
-                return false;
+                return CharacterFit();
         } else {
-            if (rangeO.Spread() > maxNarrowSpread) return false;
+            if (rangeO.Spread() > maxNarrowSpread) return CharacterFit();
             // The bars alone carry the data and every space is narrow, the one after
             // the character too: a space past the middle of the narrow and wide bars is
             // another symbology's wide element (MSI's spaces are wide and narrow).
             if (rangeE.Spread() >= minWideNarrowRatio && !NarrowSpaces(all, k, (rangeE.min + rangeE.max) / 2.0f))
-                return false;
+                return CharacterFit();
         }
 
         // The range of the first m first-colour widths, for every m a row can classify:
@@ -229,7 +241,38 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             value = bestFirst >= 0 && bestSecond >= 0 ? 100 + 10 * bestFirst + bestSecond : -1;
             score = bestFirstScore;
         }
-        if (value < 0) return false;
+        CharacterFit fit;
+        fit.fits = value >= 0;
+        fit.wideGap = wideGap;
+        fit.value = value;
+        fit.length = bestLength;
+        fit.score = score;
+        fit.narrowReference = narrowReference;
+        return fit;
+    };
+    auto fitOf = [&](const float* all) -> CharacterFit {
+        if (!twinLines) return choose(all);
+        CharacterFitKey key;
+        std::memcpy(key.runs.data(), all, sizeof(float) * kVXWideNarrowMaxElements);
+        key.elements = n;
+        key.firstCount = firstCount;
+        key.secondCount = secondCount;
+        key.level = level;
+        std::memcpy(&key.expectedWidth, &expectedWidth, sizeof(float));
+        std::memcpy(&key.tolerance, &tol, sizeof(float));
+        const auto kept = characterFits_.find(key);
+        return kept != characterFits_.end() ? kept->second : characterFits_.emplace(key, choose(all)).first->second;
+    };
+
+    // The rest of the tests, on the k runs `all` from i whose width passed.
+    auto classify = [&](int i, const float* all, float sum) -> bool {
+        const CharacterFit fit = fitOf(all);
+        if (!fit.fits) return false;
+        const int value = fit.value;
+        const float score = fit.score;
+        const int bestLength = fit.length;
+        const float narrowReference = fit.narrowReference;
+        const bool wideGap = fit.wideGap;
         const bool guardIsCharacter =
             !startPatterns.empty() && !stopPatterns.empty() && startPatterns[0] == stopPatterns[0];
         if (level >= 1 && Contains(startPatterns, value) && !guardIsCharacter) return false;
