@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "core/VXGeometry.h"
@@ -218,41 +219,21 @@ size_t OnedModular::WidthBitsHash::operator()(const WidthBits& k) const {
     return static_cast<size_t>(h ^ (h >> 32));
 }
 
-OnedModular::RowFit OnedModular::FitRow(const float* w) const {
-    const int k = elementsPerCharacter;
-    const int rows = std::clamp(patternCount, 0, kVXModularMaxPatterns);
-    float sum = 0.0f;
-    for (int j = 0; j < k; ++j) sum += w[j];
-    const float module = sum / static_cast<float>(modulesPerCharacter);
-    float u[kVXModularMaxElements], q[kVXModularMaxElements];
-    for (int j = 0; j < k; ++j) u[j] = w[j] / module;
-    for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
-
-    RowFit fit;
-    for (int r = 0; r < rows; ++r) {
-        float ew = 0.0f, mw = 0.0f;
-        bool out = false;
-        for (int j = 0; j < k && !out; ++j) {
-            const float e = std::fabs(u[j] - moduleWidths[r][j]);
-            out = e > kMaxModuleDeviation;
-            ew += e;
-            mw = std::max(mw, e);
-        }
-        if (out) continue;
-        float ep = 0.0f, mp = 0.0f;
-        for (int j = 0; j + 1 < k; ++j) {
-            const float e = std::fabs(q[j] - pairSums[r][j]);
-            ep += e;
-            mp = std::max(mp, e);
-        }
-        const float score = ep / static_cast<float>(k - 1) + mp + ew / static_cast<float>(k) + mw;
-        if (fit.row < 0 || score < fit.score) {
-            fit.row = r;
-            fit.score = score;
-        }
-    }
-    return fit;
+OnedModular::WidthBits OnedModular::WidthKey(const float* w) const {
+    WidthBits key;
+    std::memcpy(key.bits.data(), w, static_cast<size_t>(elementsPerCharacter) * sizeof(float));
+    return key;
 }
+
+bool OnedModular::KeptRowFit(const float* w, int& row, float& score) const {
+    const auto kept = rowFits_.find(WidthKey(w));
+    if (kept == rowFits_.end()) return false;
+    row = kept->second.row;
+    score = kept->second.score;
+    return true;
+}
+
+void OnedModular::KeepRowFit(const float* w, int row, float score) { rowFits_.emplace(WidthKey(w), RowFit{row, score}); }
 
 // Characters: every table row is compared on normalised element widths and on pair
 // sums (the edge-to-similar-edge distances, which blur spreads less); the best row wins
@@ -264,24 +245,51 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
     const int k = elementsPerCharacter;
     const int n = line != nullptr ? line->elements.count : 0;
     if (k < 2 || k > kVXModularMaxElements || modulesPerCharacter <= 0 || n < k) return last;
+    const int rows = std::clamp(patternCount, 0, kVXModularMaxPatterns);
 
-    auto tryAt = [&](int i) -> bool {
+    // keep: std::true_type while twinLines is set (row fits kept by their widths), else
+    // std::false_type; an instance of its own each, so that the usual search carries
+    // nothing of the other.
+    auto tryAt = [&](int i, auto keep) -> bool {
+        constexpr bool kKeep = decltype(keep)::value;
         if (colour >= 0 && VXElementColour(line, i) != colour) return false;
         float w[kVXModularMaxElements];
         float sum = 0.0f;
         if (!ReadWidths(line, i, direction, k, w, sum)) return false;
         if (expectedWidth > 0.0f && VXPositiveDeviation(sum, expectedWidth) > tolerance) return false;
-        RowFit fit;
-        if (twinLines) {
-            WidthBits key;
-            std::memcpy(key.bits.data(), w, static_cast<size_t>(k) * sizeof(float));
-            const auto kept = rowFits_.find(key);
-            fit = kept != rowFits_.end() ? kept->second : rowFits_.emplace(key, FitRow(w)).first->second;
-        } else {
-            fit = FitRow(w);
+        int best = -1;
+        float bestScore = 0.0f;
+        bool known = false;
+        if constexpr (kKeep) known = KeptRowFit(w, best, bestScore);
+        if (!known) {
+            const float module = sum / static_cast<float>(modulesPerCharacter);
+            float u[kVXModularMaxElements], q[kVXModularMaxElements];
+            for (int j = 0; j < k; ++j) u[j] = w[j] / module;
+            for (int j = 0; j + 1 < k; ++j) q[j] = (w[j] + w[j + 1]) / module;
+            for (int r = 0; r < rows; ++r) {
+                float ew = 0.0f, mw = 0.0f;
+                bool out = false;
+                for (int j = 0; j < k && !out; ++j) {
+                    const float e = std::fabs(u[j] - moduleWidths[r][j]);
+                    out = e > kMaxModuleDeviation;
+                    ew += e;
+                    mw = std::max(mw, e);
+                }
+                if (out) continue;
+                float ep = 0.0f, mp = 0.0f;
+                for (int j = 0; j + 1 < k; ++j) {
+                    const float e = std::fabs(q[j] - pairSums[r][j]);
+                    ep += e;
+                    mp = std::max(mp, e);
+                }
+                const float score = ep / static_cast<float>(k - 1) + mp + ew / static_cast<float>(k) + mw;
+                if (best < 0 || score < bestScore) {
+                    best = r;
+                    bestScore = score;
+                }
+            }
+            if constexpr (kKeep) KeepRowFit(w, best, bestScore);
         }
-        const int best = fit.row;
-        const float bestScore = fit.score;
         if (best < 0 || !(bestScore < kMaxCharacterScore)) return false;
 
         VXOnedCharResult r;
@@ -316,10 +324,17 @@ VXOnedCharResult OnedModular::CheckCharacter(ScanLine* line, int from, int to, i
         return true;
     };
 
-    if (direction > 0)
-        TryPositions(from, std::min(to, n - k), +1, true, addToCache, tryAt);
+    auto search = [&](auto keep) {
+        auto at = [&](int i) { return tryAt(i, keep); };
+        if (direction > 0)
+            TryPositions(from, std::min(to, n - k), +1, true, addToCache, at);
+        else
+            TryPositions(to, std::max(from, k + 1), -1, true, addToCache, at);
+    };
+    if (twinLines)
+        search(std::true_type());
     else
-        TryPositions(to, std::max(from, k + 1), -1, true, addToCache, tryAt);
+        search(std::false_type());
     if (addToCache) {
         // With the cache on, the last find is returned without its lists.
         last.values.clear();

@@ -44,7 +44,6 @@ private:
         int row = -1;
         float score = 0.0f;
     };
-    RowFit FitRow(const float* w) const;
     // Row fits kept by the widths' bits while twinLines is set: the lines along a frame
     // one pixel high (wide) read the same runs, and each would compare them with every
     // row of the table again.
@@ -56,4 +55,9 @@ private:
         size_t operator()(const WidthBits& k) const;
     };
     std::unordered_map<WidthBits, RowFit, WidthBitsHash> rowFits_;
+    // The key of elementsPerCharacter widths; the fit kept for them (false: none yet);
+    // keeps one.
+    WidthBits WidthKey(const float* w) const;
+    bool KeptRowFit(const float* w, int& row, float& score) const;
+    void KeepRowFit(const float* w, int row, float score);
 };
