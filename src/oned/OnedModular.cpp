@@ -233,7 +233,9 @@ bool OnedModular::KeptRowFit(const float* w, int& row, float& score) const {
     return true;
 }
 
-void OnedModular::KeepRowFit(const float* w, int row, float score) { rowFits_.emplace(WidthKey(w), RowFit{row, score}); }
+void OnedModular::KeepRowFit(const float* w, int row, float score) {
+    rowFits_.emplace(WidthKey(w), RowFit{row, score});
+}
 
 // Characters: every table row is compared on normalised element widths and on pair
 // sums (the edge-to-similar-edge distances, which blur spreads less); the best row wins
