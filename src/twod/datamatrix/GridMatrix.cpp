@@ -1,6 +1,9 @@
 #include "twod/datamatrix/GridMatrix.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "core/VXGeometry.h"
@@ -386,10 +389,30 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
 }
 
 const GridMatrix::ReadingTable& GridMatrix::TableFor(const DMVersion& size, bool mirrored) {
+    // A table depends on nothing but the size and the reading direction, while a grid
+    // lives for one reading of one boundary: a size of the table is worked out once,
+    // on first use, and shared read-only by every grid after it. Sizes from elsewhere
+    // keep their table in the grid.
+    struct Shared {
+        std::once_flag once;
+        ReadingTable table;
+    };
+    static std::array<std::array<Shared, 2>, std::tuple_size<decltype(DM_VERSION_TABLE)>::value> shared;
+    const DMVersion* first = DM_VERSION_TABLE.data();
+    if (&size >= first && &size < first + DM_VERSION_TABLE.size()) {
+        Shared& slot = shared[static_cast<size_t>(&size - first)][mirrored ? 1 : 0];
+        std::call_once(slot.once, [&] { BuildTable(size, mirrored, slot.table); });
+        return slot.table;
+    }
     ReadingTable& table = tables_[mirrored ? 1 : 0];
+    if (!table.filled || table.columns != size.symbolColumns || table.rows != size.symbolRows)
+        BuildTable(size, mirrored, table);
+    return table;
+}
+
+void GridMatrix::BuildTable(const DMVersion& size, bool mirrored, ReadingTable& table) {
     const int columns = size.symbolColumns;
     const int rows = size.symbolRows;
-    if (table.filled && table.columns == columns && table.rows == rows) return table;
     const int rr = size.regionRows;
     const int rc = size.regionColumns;
     const int mapRows = rows - rows % rr;
@@ -437,5 +460,4 @@ const GridMatrix::ReadingTable& GridMatrix::TableFor(const DMVersion& size, bool
     table.columns = columns;
     table.rows = rows;
     table.filled = true;
-    return table;
 }

@@ -75,8 +75,8 @@ public:
 private:
     // Where each codeword's eight modules (most significant first) lie in the grid of
     // the matched size, for one size and one reading direction: worked out once per
-    // grid and kept for its further readings (thresholds, placements of a counted
-    // block, the mirrored reading). `x` and `y` are the module's column and row as the
+    // table size and shared by every grid and reading after (thresholds, placements of
+    // a counted block, the mirrored reading). `x` and `y` are the module's column and row as the
     // reading addresses them, never 0 for a placed module: a codeword the placement
     // does not reach keeps 0.
     struct ReadingTable {
@@ -91,8 +91,9 @@ private:
         std::vector<uint32_t> canvasIndex;
         bool canvasReady = false;
     };
-    ReadingTable tables_[2];  // plain, mirrored
+    ReadingTable tables_[2];  // plain, mirrored: for a size not in the table alone
     const ReadingTable& TableFor(const DMVersion& size, bool mirrored);
+    static void BuildTable(const DMVersion& size, bool mirrored, ReadingTable& table);
 
     // Every value's module bit under one threshold and polarity, worked out once for
     // all the readings that use them.
