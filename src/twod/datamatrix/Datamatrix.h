@@ -69,8 +69,11 @@ private:
     // not decode is added to `unread`.
     int ReadBoundary(const Boundary2DResult& boundary, int threshold, std::vector<Unread>& unread);
     // ReadOwnGrid on each boundary in turn, with the polarity and mirroring it was
-    // found with; true once one decodes.
+    // found with; true once one decodes. A boundary this object has looked at already
+    // (the same corners, size, polarity and mirroring) is not looked at again.
     bool ReadOwnGrids(const std::vector<Unread>& unread);
+    // Whether two unread boundaries give one and the same look.
+    static bool SameLook(const Unread& a, const Unread& b);
     // Reads the sampled grid at the placements the boundary allows; 1 decoded, 0 not,
     // -1 when the grid's size is no table size (the attempt ends).
     int ReadGrid(const Boundary2DResult& boundary, int threshold);
@@ -114,4 +117,6 @@ private:
     // What DecodeOwn leaves to SecondLooks.
     std::vector<Unread> unread_;
     std::optional<int> firstThreshold_;
+    // The boundaries the second looks have read, on this object's image.
+    std::vector<Unread> looked_;
 };
