@@ -68,6 +68,9 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
     const float H = static_cast<float>(h);
     const int polarity = boundary.polarity;
     VXCrossingScratch scratch;
+    // The second run changes no transform: where the first run's right sweep accepted
+    // nothing, the second would sweep the very same lines and accept nothing again.
+    bool rightRepeats = false;
     for (int run = 0; run < 2; ++run) {
         bool topAccepted = false;
         bool topRefitted = false;
@@ -91,7 +94,7 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
         }
 
         bool rightAccepted = false;
-        for (int i = 0; i < kSweepLines; ++i) {
+        for (int i = 0; i < kSweepLines && !rightRepeats; ++i) {
             const float x = 0.5f - 0.1f * static_cast<float>(i);
             const float cx = W - 1.0f + x;
             std::vector<VXPoint> kept =
@@ -117,6 +120,7 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
         // Nothing accepted leaves the transform as it was: a second run would sweep the
         // same lines and accept nothing again.
         if (!topAccepted && !rightAccepted) break;
+        rightRepeats = !rightAccepted;
     }
 }
 
