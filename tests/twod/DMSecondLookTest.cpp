@@ -1,10 +1,12 @@
 // A second look samples a boundary's grid one point a module: it is made only where
 // the boundary's modules lie a pixel or more apart along one side at least. A count
 // made on noise (a large grid over a small patch) gets none, while the finest symbols a
-// level can still hold keep theirs.
+// level can still hold keep theirs. A boundary looked at already on the image is not
+// looked at again, and only the very same look counts as made already.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "twod/Boundary2DResult.h"
 #include "twod/datamatrix/Datamatrix.h"
@@ -46,6 +48,38 @@ TEST(DMSecondLook, MadeOnlyWhereModulesReachAPixel) {
         {"no modules counted", Boundary(0, 0, 40.0f, 40.0f, 0.0f), false},
     };
     for (const auto& c : cases) EXPECT_EQ(Datamatrix::LookCanSample(c.boundary), c.look) << c.label;
+}
+
+TEST(DMSecondLook, RepeatedOnlyForTheVerySameLook) {
+    const Boundary2DResult looked = Boundary(20, 20, 80.0f, 80.0f, 302.0f);
+    Boundary2DResult nudged = looked;
+    nudged.quad.corners[2].x = std::nextafter(nudged.quad.corners[2].x, 1e9f);
+    Boundary2DResult reordered = looked;
+    std::swap(reordered.quad.corners[0], reordered.quad.corners[2]);
+    Boundary2DResult larger = looked;
+    larger.columns = larger.rows = 22;
+    Boundary2DResult oneSide = looked;
+    oneSide.columns = 18;
+    Boundary2DResult inverted = looked;
+    inverted.polarity = 1;
+    const struct {
+        const char* label;
+        Boundary2DResult boundary;
+        int mirrored;
+        bool same;
+    } cases[] = {
+        {"the same corners, size, polarity and mirroring", looked, -1, true},
+        {"a corner one float step away", nudged, -1, false},
+        {"the corners in another order", reordered, -1, false},
+        {"another size on the same corners", larger, -1, false},
+        {"one side counted otherwise", oneSide, -1, false},
+        {"light modules on dark", inverted, -1, false},
+        {"read mirrored", looked, 1, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Datamatrix::SameLook(looked, -1, c.boundary, c.mirrored), c.same) << c.label;
+        EXPECT_EQ(Datamatrix::SameLook(c.boundary, c.mirrored, looked, -1), c.same) << c.label;
+    }
 }
 
 }  // namespace

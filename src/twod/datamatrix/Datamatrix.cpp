@@ -476,20 +476,20 @@ int Datamatrix::ReadBoundary(const Boundary2DResult& boundary, int t, std::vecto
     return read;
 }
 
-bool Datamatrix::SameLook(const Unread& a, const Unread& b) {
-    const VXPoint* p = a.boundary.quad.corners;
-    const VXPoint* q = b.boundary.quad.corners;
+bool Datamatrix::SameLook(const Boundary2DResult& a, int aMirrored, const Boundary2DResult& b, int bMirrored) {
+    const VXPoint* p = a.quad.corners;
+    const VXPoint* q = b.quad.corners;
     for (int k = 0; k < 4; ++k)
         if (p[k].x != q[k].x || p[k].y != q[k].y) return false;
-    return a.boundary.columns == b.boundary.columns && a.boundary.rows == b.boundary.rows &&
-           a.boundary.polarity == b.boundary.polarity && a.mirrored == b.mirrored;
+    return a.columns == b.columns && a.rows == b.rows && a.polarity == b.polarity && aMirrored == bMirrored;
 }
 
 bool Datamatrix::ReadOwnGrids(const std::vector<Unread>& unread) {
     for (const Unread& u : unread) {
         // Two thresholds (or the search away from the middle) can end on the very same
         // boundary; its look reads the same image the same way and fails again.
-        if (std::any_of(looked_.begin(), looked_.end(), [&](const Unread& l) { return SameLook(l, u); })) continue;
+        auto same = [&](const Unread& l) { return SameLook(l.boundary, l.mirrored, u.boundary, u.mirrored); };
+        if (std::any_of(looked_.begin(), looked_.end(), same)) continue;
         container->polarity = u.boundary.polarity;
         container->mirrored = u.mirrored;
         const int read = ReadOwnGrid(u.boundary);

@@ -41,6 +41,10 @@ public:
     // over every module of a large grid. What a second look may try on one boundary
     // is otherwise as ReadOwnGrid says.
     static bool LookCanSample(const Boundary2DResult& boundary);
+    // Whether the second looks at two boundaries, each read with its mirroring, are one
+    // and the same on one image: the same corners to the bit, size and polarity. The
+    // look reads nothing else, so the second of them would fail as the first did.
+    static bool SameLook(const Boundary2DResult& a, int aMirrored, const Boundary2DResult& b, int bMirrored);
 
     DatamatrixContainer* container;
     DatamatrixDetector detector;
@@ -69,11 +73,9 @@ private:
     // not decode is added to `unread`.
     int ReadBoundary(const Boundary2DResult& boundary, int threshold, std::vector<Unread>& unread);
     // ReadOwnGrid on each boundary in turn, with the polarity and mirroring it was
-    // found with; true once one decodes. A boundary this object has looked at already
-    // (the same corners, size, polarity and mirroring) is not looked at again.
+    // found with; true once one decodes. A boundary SameLook finds among those this
+    // object has looked at already is not looked at again.
     bool ReadOwnGrids(const std::vector<Unread>& unread);
-    // Whether two unread boundaries give one and the same look.
-    static bool SameLook(const Unread& a, const Unread& b);
     // Reads the sampled grid at the placements the boundary allows; 1 decoded, 0 not,
     // -1 when the grid's size is no table size (the attempt ends).
     int ReadGrid(const Boundary2DResult& boundary, int threshold);
