@@ -392,12 +392,14 @@ const GridMatrix::ReadingTable& GridMatrix::TableFor(const DMVersion& size, bool
     // A table depends on nothing but the size and the reading direction, while a grid
     // lives for one reading of one boundary: a size of the table is worked out once,
     // on first use, and shared read-only by every grid after it. Sizes from elsewhere
-    // keep their table in the grid.
+    // keep their table in the grid. The tables are never destroyed: a request still
+    // decoding while the process exits keeps reading them.
     struct Shared {
         std::once_flag once;
         ReadingTable table;
     };
-    static std::array<std::array<Shared, 2>, std::tuple_size<decltype(DM_VERSION_TABLE)>::value> shared;
+    using Tables = std::array<std::array<Shared, 2>, std::tuple_size<decltype(DM_VERSION_TABLE)>::value>;
+    static Tables& shared = *new Tables();
     const DMVersion* first = DM_VERSION_TABLE.data();
     if (&size >= first && &size < first + DM_VERSION_TABLE.size()) {
         Shared& slot = shared[static_cast<size_t>(&size - first)][mirrored ? 1 : 0];
