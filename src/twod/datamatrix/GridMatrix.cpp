@@ -25,8 +25,9 @@ constexpr float kSolidShare = 0.5f;
 constexpr int kMaxCanvasSide = 64;
 
 // Grey value at (x, y) interpolated from its four pixels; 0 outside the image less
-// its one-pixel border.
-float Bilinear(const VXImage* image, float x, float y) {
+// its one-pixel border. Read for every module of every grid sampled: inlined into
+// the sampling loops rather than called once a module.
+__attribute__((always_inline)) inline float Bilinear(const VXImage* image, float x, float y) {
     if (!(x >= 1.0f && y >= 1.0f && x <= image->width - 2.0f && y <= image->height - 2.0f)) return 0.0f;
     const int c0 = static_cast<int>(x);
     const int r0 = static_cast<int>(y);
