@@ -71,10 +71,12 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
     // The second run changes no transform: where the first run's right sweep accepted
     // nothing, the second would sweep the very same lines and accept nothing again.
     bool rightRepeats = false;
+    // Each sweep keeps the last of its lines that it accepts: the lines are swept from
+    // the last one back, and the first accepted ends the sweep.
     for (int run = 0; run < 2; ++run) {
         bool topAccepted = false;
         bool topRefitted = false;
-        for (int i = 0; i < kSweepLines; ++i) {
+        for (int i = kSweepLines - 1; i >= 0 && !topAccepted; --i) {
             const float y = -0.5f + 0.1f * static_cast<float>(i);
             std::vector<VXPoint> kept =
                 TrackCrossings(Map(m, -0.5f, y), Map(m, W, y), Map(m, -0.3f, y), Map(m, W - 1.0f + 0.3f, y),
@@ -94,7 +96,7 @@ void MeasureClockTracks(TransformationMatrix& m, const Boundary2DResult& boundar
         }
 
         bool rightAccepted = false;
-        for (int i = 0; i < kSweepLines && !rightRepeats; ++i) {
+        for (int i = kSweepLines - 1; i >= 0 && !rightRepeats && !rightAccepted; --i) {
             const float x = 0.5f - 0.1f * static_cast<float>(i);
             const float cx = W - 1.0f + x;
             std::vector<VXPoint> kept =
