@@ -241,14 +241,7 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
             value = bestFirst >= 0 && bestSecond >= 0 ? 100 + 10 * bestFirst + bestSecond : -1;
             score = bestFirstScore;
         }
-        CharacterFit fit;
-        fit.fits = value >= 0;
-        fit.wideGap = wideGap;
-        fit.value = value;
-        fit.length = bestLength;
-        fit.score = score;
-        fit.narrowReference = narrowReference;
-        return fit;
+        return CharacterFit{value >= 0, wideGap, value, bestLength, score, narrowReference};
     };
     auto fitOf = [&](const float* all) -> CharacterFit {
         if (!twinLines) return choose(all);
