@@ -342,17 +342,16 @@ bool ScanLine::TakeTwinSplit(int t, int limit, int exactEnds) {
             break;
         }
     if (from == nullptr) return false;
-    const size_t runs = static_cast<size_t>(from->count);
-    const size_t room = runs + 1;  // edges: one past the last run
+    // The widths and colours are the twin's own: its split blocks stay where they are
+    // (a later split takes a block of its own, and none is reused before the twin is
+    // made again), so only the edges, which lie on this line, are copied: a long noisy
+    // line's twins would otherwise hold as much as it does at every threshold.
+    const size_t room = static_cast<size_t>(from->count) + 1;  // edges: one past the last run
     if (splitsUsed_ == splitStore_.size()) splitStore_.emplace_back();
-    uint8_t* block = splitStore_[splitsUsed_].Reserve(room * (sizeof(VXPoint) + sizeof(float) + 1));
+    uint8_t* block = splitStore_[splitsUsed_].Reserve(room * sizeof(VXPoint));
     ++splitsUsed_;
     ScanLineElements split = *from;
     split.edges = reinterpret_cast<VXPoint*>(block);
-    split.widths = reinterpret_cast<float*>(block + room * sizeof(VXPoint));
-    split.colors = block + room * (sizeof(VXPoint) + sizeof(float));
-    std::memcpy(split.widths, from->widths, runs * sizeof(float));
-    std::memcpy(split.colors, from->colors, runs);
     // Every edge lies at the twin's positions along the frame's one row (column), where
     // this line's positions are; across it, at this line's own (its steps across are 0).
     const bool row = stepY == 0.0f;

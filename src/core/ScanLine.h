@@ -10,7 +10,9 @@
 #include "core/VXRegion.h"
 #include "core/VXTypes.h"
 
-// One split of a line's samples. The buffers belong to the line that made the split.
+// One split of a line's samples. The buffers belong to the line that made the split; a
+// line that took its twin's split (see ScanLine::Construct) owns only its edges and
+// reads the twin's widths and colours.
 struct ScanLineElements {
     float* widths = nullptr;   // run widths in samples (sub-pixel)
     uint8_t* colors = nullptr; // 1: samples below the threshold (dark)
@@ -58,8 +60,9 @@ public:
     // per pixel); sets invalid when nothing is left. A line along a frame one pixel
     // high (wide), laid beside `twin` with the same ends and steps along the frame,
     // reads the same samples: they are copied from the twin instead of read again, and
-    // so are the splits the twin has made (their edges moved onto this line). The twin
-    // must outlive the line's splits.
+    // the splits the twin has made are taken too (the twin's widths and colours, the
+    // edges copied onto this line). The twin must outlive the line's splits and must not
+    // be made again while they are read.
     void Construct(VXImage* image, VXPoint from, VXPoint to, float spacing, int sharpen,
                    const ScanLine* twin = nullptr);
     // Number of runs at the threshold (0 for an invalid line); the split becomes elements.
@@ -122,8 +125,8 @@ private:
     // The twin's samples (and unsharpened samples) when it reads what this line would;
     // false, nothing copied, otherwise.
     bool TakeTwinSamples(const ScanLine* twin, bool sharpened);
-    // The twin's split of every run under this key, copied with its edges on this line;
-    // false when the twin has none.
+    // The twin's split of every run under this key, its widths and colours shared and
+    // its edges copied onto this line; false when the twin has none.
     bool TakeTwinSplit(int t, int limit, int exactEnds);
     int Split(float threshold, int maxElements, int exactEnds, int endRuns);
     // Whether the split at t puts a light run of no width before the first run, or

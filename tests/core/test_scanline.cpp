@@ -315,6 +315,40 @@ TEST(ScanLineConstruct, ALineWithATwinReadsWhatItWouldReadAlone) {
     }
 }
 
+// A split a line took from its twin stays what it was while the twin goes on splitting
+// at other thresholds and limits (each in a block of its own, more than the line's
+// first blocks held): read back from the line's cache after them, it still equals the
+// split of a line that read and split alone.
+TEST(ScanLineConstruct, ASplitTakenFromATwinOutlastsTheTwinsLaterSplits) {
+    ImagePtr img(VXNewImage(200, 8));
+    img->frame = VXFrameExtent{200, 1};
+    for (int x = 0; x < 200; ++x) img->rows[0][x] = static_cast<uint8_t>((x * 53 + (x * x) % 29) % 250);
+    for (int y = 1; y < 8; ++y) std::copy(img->rows[0], img->rows[0] + 200, img->rows[y]);
+    ScanLine twin, alone, withTwin;
+    twin.Construct(img.get(), Pt(0, 0), Pt(199, 0), 0.5f, 0);
+    alone.Construct(img.get(), Pt(0, 0.5f), Pt(199, 0.5f), 0.5f, 0);
+    withTwin.Construct(img.get(), Pt(0, 0.5f), Pt(199, 0.5f), 0.5f, 0, &twin);
+    ASSERT_EQ(withTwin.Twin(), &twin);
+    const int thresholds[] = {60, 128, 190};
+    for (int t : thresholds) {
+        twin.GetElementsByThreshold(static_cast<float>(t), 0, 1);
+        withTwin.GetElementsByThreshold(static_cast<float>(t), 0, 1);
+    }
+    for (int t = 2; t < 254; t += 3) twin.GetElementsByThreshold(static_cast<float>(t), 7, 1);
+    for (int t : thresholds) {
+        const int n = alone.GetElementsByThreshold(static_cast<float>(t), 0, 1);
+        ASSERT_EQ(withTwin.GetElementsByThreshold(static_cast<float>(t), 0, 1), n) << t;
+        const ScanLineElements& a = alone.elements;
+        const ScanLineElements& b = withTwin.elements;
+        for (int k = 0; k < n; ++k) {
+            ASSERT_EQ(b.widths[k], a.widths[k]) << t << ", run " << k;
+            ASSERT_EQ(b.colors[k], a.colors[k]) << t << ", run " << k;
+            ASSERT_EQ(b.edges[k].x, a.edges[k].x) << t << ", run " << k;
+            ASSERT_EQ(b.edges[k].y, a.edges[k].y) << t << ", run " << k;
+        }
+    }
+}
+
 TEST(ScanLineConstruct, SharpeningNeedsElevenSamples) {
     ImagePtr img(VXNewImage(40, 5));
     for (int y = 0; y < 5; ++y)
