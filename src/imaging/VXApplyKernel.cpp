@@ -69,6 +69,16 @@ int SeparableBlur(const uint8_t* src, uint8_t* dst, const float* kernel, int wid
     const std::vector<int> taps = VXFixedPointTaps(kernel, klen);
     if (taps.empty()) return -1;
     if (width <= 0 || height <= 0) return 1;
+    // Across a side of one pixel every tap reads that pixel: taps summing to 256 give
+    // it back unchanged, and only the pass along the other side is left. A column is
+    // then filtered as the one row its bytes also form, in one pass rather than a row
+    // pass and a sum per pixel (the coarsest blur level of a frame one pixel wide).
+    int sum = 0;
+    for (int t : taps) sum += t;
+    if (sum == 256 && (width == 1 || height == 1)) {
+        FilterRows(src, dst, width * height, 1, taps);
+        return 1;
+    }
     // The row pass reads all of src before anything is written to dst, so the two may
     // be one buffer.
     std::vector<uint8_t> across(static_cast<size_t>(width) * static_cast<size_t>(height));

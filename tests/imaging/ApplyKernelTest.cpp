@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ImageHelpers.h"
@@ -74,7 +75,8 @@ TEST(ApplyKernelToBuffer, SingleWhitePixelThroughBothPasses) {
 }
 
 // Both passes against a pixel-by-pixel sum with clamped reads, on rows narrower than,
-// as wide as and wider than the kernel (the rows' inner columns are summed apart).
+// as wide as and wider than the kernel (the rows' inner columns are summed apart), on
+// images of one row and one column.
 TEST(ApplyKernelToBuffer, EqualsClampedSumsAtEveryWidth) {
     for (int klen : {1, 3, 5, 9, 17}) {
         std::vector<float> kernel(static_cast<size_t>(klen));
@@ -84,9 +86,12 @@ TEST(ApplyKernelToBuffer, EqualsClampedSumsAtEveryWidth) {
         for (float& k : kernel) k /= total;
         const std::vector<int> taps = VXFixedPointTaps(kernel.data(), klen);
         ASSERT_EQ(static_cast<int>(taps.size()), klen);
-        for (int width : {1, 2, klen - 1, klen, klen + 1, 40}) {
+        // Heights of one row and columns of one pixel, as tall as the coarsest blur
+        // level of a frame one pixel wide, too.
+        for (const auto [width, height] : {std::pair{1, 6}, std::pair{2, 6}, std::pair{klen - 1, 6}, std::pair{klen, 6},
+                                           std::pair{klen + 1, 6}, std::pair{40, 6}, std::pair{1, 1}, std::pair{1, 70},
+                                           std::pair{70, 1}, std::pair{klen, 1}}) {
             if (width < 1) continue;
-            const int height = 6;
             ImagePtr src = MakeImage(width, height, [](int x, int y) { return (x * 37 + y * 91 + x * y * 13) % 256; });
             auto clampedSum = [&](auto read, int at, int size) {
                 int sum = 0;
