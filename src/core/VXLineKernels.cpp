@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/VXHighwayTargets.h"
 #include "core/VXTargetCases.h"
@@ -81,30 +82,44 @@ int SampleBilinear(const float* xs, const float* ys, int n, const VXLineRows& ro
     const auto two = hn::Set(di, 2);
     const auto fzero = hn::Zero(df);
     const auto f255 = hn::Set(df, 255.0f);
+    const bool lowColumnsFit = rows.maxX >= 4;
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const auto x = hn::LoadU(df, xs + i);
         const auto y = hn::LoadU(df, ys + i);
         const auto x0 = hn::Min(hn::Max(hn::ConvertTo(di, x), zero), xLast);
         const auto y0 = hn::Min(hn::Max(hn::ConvertTo(di, y), zero), yLast);
-        // Pixels x0 and x0 + 1 are bytes 2 and 3 of the four read from x0 - 2; rows y0
-        // and y0 + 1 must both be among the rows given.
-        const auto inside = hn::And(hn::Gt(x0, one), hn::And(hn::Gt(y0, rowBefore), hn::Lt(y0, rowEnd)));
-        if (!hn::AllTrue(di, inside)) break;
-        const auto offset = hn::Add(hn::Mul(hn::Sub(y0, rowLo), stride), hn::Sub(x0, two));
-        const auto upper = Gather32(di, rows, offset);
-        const auto lower = Gather32(di, rows, hn::Add(offset, stride));
+        // Rows y0 and y0 + 1 must both be among the rows given.
+        const auto rowsInside = hn::And(hn::Gt(y0, rowBefore), hn::Lt(y0, rowEnd));
+        const auto rowOffset = hn::Mul(hn::Sub(y0, rowLo), stride);
         const auto fx = hn::Sub(x, hn::ConvertTo(df, x0));
         const auto fy = hn::Sub(y, hn::ConvertTo(df, y0));
-        const auto p00 = ByteAsFloat<2>(df, upper);
-        const auto p01 = ByteAsFloat<3>(df, upper);
-        const auto p10 = ByteAsFloat<2>(df, lower);
-        const auto p11 = ByteAsFloat<3>(df, lower);
-        // The scalar form's operations in its order, with no fused multiply-add.
-        const auto top = hn::Add(p00, hn::Mul(hn::Sub(p01, p00), fx));
-        const auto bottom = hn::Add(p10, hn::Mul(hn::Sub(p11, p10), fx));
-        const auto v = hn::Min(hn::Max(hn::Add(top, hn::Mul(hn::Sub(bottom, top), fy)), fzero), f255);
-        hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, v)), d8, out + i);
+        // The pixel pair is bytes `first` and `first + 1` of the four read at offset.
+        auto interpolate = [&](auto first, auto offset) {
+            constexpr int k = decltype(first)::value;
+            const auto upper = Gather32(di, rows, offset);
+            const auto lower = Gather32(di, rows, hn::Add(offset, stride));
+            const auto p00 = ByteAsFloat<k>(df, upper);
+            const auto p01 = ByteAsFloat<k + 1>(df, upper);
+            const auto p10 = ByteAsFloat<k>(df, lower);
+            const auto p11 = ByteAsFloat<k + 1>(df, lower);
+            // The scalar form's operations in its order, with no fused multiply-add.
+            const auto top = hn::Add(p00, hn::Mul(hn::Sub(p01, p00), fx));
+            const auto bottom = hn::Add(p10, hn::Mul(hn::Sub(p11, p10), fx));
+            const auto v = hn::Min(hn::Max(hn::Add(top, hn::Mul(hn::Sub(bottom, top), fy)), fzero), f255);
+            hn::StoreU(hn::DemoteTo(d8, hn::ConvertTo(di, v)), d8, out + i);
+        };
+        // Pixels x0 and x0 + 1 are bytes 2 and 3 of the four read from x0 - 2, which
+        // stays inside the row at its last pixel.
+        if (hn::AllTrue(di, hn::And(hn::Gt(x0, one), rowsInside))) {
+            interpolate(std::integral_constant<int, 2>(), hn::Add(rowOffset, hn::Sub(x0, two)));
+            continue;
+        }
+        // In the first two columns (a line down a frame one pixel wide reads nothing
+        // else) they are bytes 0 and 1 of the four read from x0, inside a row of five
+        // pixels or more.
+        if (!lowColumnsFit || !hn::AllTrue(di, hn::And(hn::Lt(x0, two), rowsInside))) break;
+        interpolate(std::integral_constant<int, 0>(), hn::Add(rowOffset, x0));
     }
     return i;
 }
@@ -124,16 +139,26 @@ int SampleNearest(const float* xs, const float* ys, int n, const VXLineRows& row
     const auto rowLo = hn::Set(di, rows.rowLo);
     const auto stride = hn::Set(di, rows.stride);
     const auto half = hn::Set(df, 0.5f);
+    const auto byteMask = hn::Set(di, 0xff);
+    const bool lowColumnsFit = rows.maxX >= 5;
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const auto px = hn::Min(hn::Max(hn::ConvertTo(di, hn::Add(hn::LoadU(df, xs + i), half)), zero), xLast);
         const auto py = hn::Min(hn::Max(hn::ConvertTo(di, hn::Add(hn::LoadU(df, ys + i), half)), zero), yLast);
-        // Pixel px is byte 3 of the four read from px - 3.
-        const auto inside = hn::And(hn::Gt(px, two), hn::And(hn::Gt(py, rowBefore), hn::Lt(py, rowAfter)));
-        if (!hn::AllTrue(di, inside)) break;
-        const auto offset = hn::Add(hn::Mul(hn::Sub(py, rowLo), stride), hn::Sub(px, three));
-        const auto word = Gather32(di, rows, offset);
-        hn::StoreU(hn::DemoteTo(d8, hn::And(hn::ShiftRight<24>(word), hn::Set(di, 0xff))), d8, out + i);
+        const auto rowsInside = hn::And(hn::Gt(py, rowBefore), hn::Lt(py, rowAfter));
+        const auto rowOffset = hn::Mul(hn::Sub(py, rowLo), stride);
+        // Pixel px is byte 3 of the four read from px - 3, which stays inside the row at
+        // its last pixel.
+        if (hn::AllTrue(di, hn::And(hn::Gt(px, two), rowsInside))) {
+            const auto word = Gather32(di, rows, hn::Add(rowOffset, hn::Sub(px, three)));
+            hn::StoreU(hn::DemoteTo(d8, hn::And(hn::ShiftRight<24>(word), byteMask)), d8, out + i);
+            continue;
+        }
+        // In the first three columns (a line down a frame one pixel wide reads nothing
+        // else) it is byte 0 of the four read from px, inside a row of six pixels or more.
+        if (!lowColumnsFit || !hn::AllTrue(di, hn::And(hn::Lt(px, three), rowsInside))) break;
+        const auto word = Gather32(di, rows, hn::Add(rowOffset, px));
+        hn::StoreU(hn::DemoteTo(d8, hn::And(word, byteMask)), d8, out + i);
     }
     return i;
 }

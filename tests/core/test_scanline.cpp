@@ -1027,6 +1027,49 @@ TEST(ScanLineKernels, SamplesOfEveryTargetEqualTheScalarForm) {
 }
 
 
+// Lines down the first columns, where the vector forms read a pixel (pair) from its
+// own column rather than from columns before it, equal the scalar form: on images of
+// 4, 5, 6 and 8 columns (too narrow for that read, wide enough for the pair but not
+// for the nearest pixel, wide enough for both, wider), a frame one pixel wide among
+// them, down and up, at every spacing.
+TEST(ScanLineKernels, SamplesDownTheFirstColumnsEqualTheScalarForm) {
+    std::mt19937 random(5);
+    struct Case {
+        int width;
+        VXFrameExtent frame;
+    };
+    for (const Case& c : {Case{4, {4, 300}}, Case{5, {5, 300}}, Case{6, {6, 300}}, Case{8, {8, 300}},
+                         Case{8, {1, 300}}}) {
+        ImagePtr image(VXNewImage(c.width, 300));
+        image->frame = c.frame;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < c.width; ++x) image->rows[y][x] = static_cast<uint8_t>(random() & 255u);
+        for (float x : {0.0f, 0.3f, 0.999f, 1.0f, 1.6f, 1.999f, 2.5f})
+            for (float spacing : {0.0f, 0.5f, 1.0f, 0.3f})
+                for (bool down : {true, false}) {
+                    const VXPoint from = Pt(x, down ? -3.0f : 303.0f);
+                    const VXPoint to = Pt(x, down ? 303.0f : -3.0f);
+                    ScanLine reference;
+                    {
+                        VectorTargetScope scalar(VXVectorTarget::Scalar);
+                        reference.Construct(image.get(), from, to, spacing, 0);
+                    }
+                    for (VXVectorTarget target : RunnableVectorTargets()) {
+                        VectorTargetScope scope(target);
+                        ScanLine line;
+                        line.Construct(image.get(), from, to, spacing, 0);
+                        ASSERT_EQ(line.invalid, reference.invalid);
+                        ASSERT_EQ(line.count, reference.count);
+                        for (int j = 0; j < line.count; ++j)
+                            ASSERT_EQ(line.samples[j], reference.samples[j])
+                                << VXVectorTargetName(target) << " width " << c.width << " frame " << c.frame.width
+                                << " x " << x << " spacing " << spacing << " sample " << j;
+                    }
+                }
+    }
+}
+
+
 // Positions equal a loop of single-precision additions to the last bit, for any count
 // (whole rounds of four, the rest, more than one part), any start (negative, zero,
 // tiny, large, exactly a power of two) and any steps: steps that land halfway between
