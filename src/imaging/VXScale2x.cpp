@@ -34,11 +34,16 @@ VXImage* VXImageProcessing_SW_SIMD::ScaleDown2x(VXImage* src) {
         const uint8_t* top = src->rows[2 * y];
         const uint8_t* bottom = src->rows[2 * y + 1];
         uint8_t* out = dst->rows[y];
-        const int first = vector ? vector->halveRows(top, bottom, out, std::min(paired, w)) : 0;
-        for (int x = first; x < w; ++x) {
-            const int a = top[2 * x], b = top[2 * x + 1], c = bottom[2 * x], d = bottom[2 * x + 1];
-            out[x] = static_cast<uint8_t>(x < paired ? Avg(Avg(a, b), Avg(c, d)) : (a + b + c + d) >> 2);
+        // A row of fewer than 32 pixels (a frame a few pixels wide has thousands) has
+        // only the mean of four, without a call to the vector form.
+        int x = 0;
+        if (paired > 0) {
+            x = vector ? vector->halveRows(top, bottom, out, paired) : 0;
+            for (; x < paired; ++x)
+                out[x] = static_cast<uint8_t>(Avg(Avg(top[2 * x], top[2 * x + 1]), Avg(bottom[2 * x], bottom[2 * x + 1])));
         }
+        for (; x < w; ++x)
+            out[x] = static_cast<uint8_t>((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1]) >> 2);
     }
     return dst;
 }
@@ -107,24 +112,27 @@ void VXImageProcessing_SW_SIMD::ScaleUp2xInto(VXImage* src, VXImage* dst) {
         }
     }
 
+    // Each pixel's neighbours and the row above are read before anything of it is
+    // written, and the first row, which blends with nothing above, is a pass of its own:
+    // an image a few pixels wide (thousands of rows) goes through here whole.
     for (int r = 0; r < h; ++r) {
         const uint8_t* row = src->rows[r];
         const uint8_t* next = src->rows[std::min(r + 1, h - 1)];
         uint8_t* even = dst->rows[2 * r];
         uint8_t* odd = dst->rows[2 * r + 1];
+        // Blended with the output row just above, written in the previous pass.
+        const uint8_t* upper = r > 0 ? dst->rows[2 * r - 1] : nullptr;
         for (int x = smoothed; x < w; ++x) {
-            const int right = std::min(x + 1, w - 1);
+            const int right = x + 1 < w ? x + 1 : w - 1;
             const int a = row[x], b = row[right], c = next[x], d = next[right];
             const int v = a, u = Avg(a, b), s = Avg(a, c), t = (a + b + c + d) >> 2;
-            if (r == 0) {
-                even[2 * x] = static_cast<uint8_t>(v);
-                even[2 * x + 1] = static_cast<uint8_t>(u);
-            } else {
-                // Blended with the output row just above, written in the previous pass.
-                const uint8_t* upper = dst->rows[2 * r - 1];
-                even[2 * x] = static_cast<uint8_t>(Avg(v, upper[2 * x]));
-                even[2 * x + 1] = static_cast<uint8_t>(Avg(u, upper[2 * x + 1]));
+            int top0 = v, top1 = u;
+            if (upper != nullptr) {
+                top0 = Avg(v, upper[2 * x]);
+                top1 = Avg(u, upper[2 * x + 1]);
             }
+            even[2 * x] = static_cast<uint8_t>(top0);
+            even[2 * x + 1] = static_cast<uint8_t>(top1);
             odd[2 * x] = static_cast<uint8_t>(Avg(s, v));
             odd[2 * x + 1] = static_cast<uint8_t>(Avg(t, u));
         }

@@ -14,7 +14,9 @@ TEST(ScaleDown2x, PairedMeansOnWholeGroupsAndFourPixelMeanOnTheTail) {
         int width, height;
         int pairedColumns;
     };
-    const Row rows[] = {{64, 4, 32}, {48, 4, 16}, {5, 3, 0}, {33, 5, 16}};
+    // Tall images a few pixels wide too: the working image of a frame one pixel wide
+    // and its halvings.
+    const Row rows[] = {{64, 4, 32}, {48, 4, 16}, {5, 3, 0}, {33, 5, 16}, {8, 41, 0}, {4, 20, 0}, {2, 10, 0}};
     for (const Row& r : rows) {
         ImagePtr src = MakeImage(r.width, r.height, cell);
         ImagePtr half(VXImageProcessing_SW_SIMD::ScaleDown2x(src.get()));
@@ -78,8 +80,9 @@ TEST(ScaleUp2x, EveryPixelFollowsTheSmoothingAndTailRules) {
         int width, height;
     };
     // 16 x 2: columns 0..29 smoothed, 30 and 31 from the tail; 20 wide: tail from
-    // source column 15; 5 wide: narrower than one group, all tail.
-    const Row rows[] = {{16, 2}, {20, 3}, {5, 4}, {8, 1}};
+    // source column 15; 5 wide: narrower than one group, all tail, and so the tall
+    // images a few pixels wide that a frame one pixel wide blurs through.
+    const Row rows[] = {{16, 2}, {20, 3}, {5, 4}, {8, 1}, {1, 30}, {2, 17}, {4, 12}};
     for (const Row& r : rows) {
         ImagePtr src = MakeImage(r.width, r.height, [](int x, int y) { return (x * 37 + y * 91 + x * y * 13) % 256; });
         ImagePtr big(VXImageProcessing_SW_SIMD::ScaleUp2x(src.get()));
