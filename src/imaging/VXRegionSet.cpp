@@ -232,18 +232,24 @@ float VXImageProcessing::VXGetRegionSharpness(VXImage* grey, VXRegion* region, i
 float VXGetLineSharpness(ScanLine* line) {
     const int n = line->count;
     if (n < 5 || line->samples == nullptr) return -1.0f;
-    float hi = 0.0f;
-    float lo = 255.0f;
+    // Byte-wide extremes and branch-free counts: loops the compiler runs many samples
+    // at a time (a thin frame's region is thousands of samples long).
+    const uint8_t* samples = line->samples;
+    uint8_t darkest = 255;
+    uint8_t lightest = 0;
     for (int j = 0; j < n - 1; ++j) {
-        const float v = line->samples[j];
-        hi = std::max(hi, v);
-        lo = std::min(lo, v);
+        lightest = std::max(lightest, samples[j]);
+        darkest = std::min(darkest, samples[j]);
     }
+    const float hi = lightest;
+    const float lo = darkest;
     const float o = (hi - lo) * 30.0f / 100.0f;
+    const float above = lo + o;
+    const float below = hi - o;
     int inside = 0;
     for (int j = 0; j < n - 1; ++j) {
-        const float v = line->samples[j];
-        if (lo + o < v && v < hi - o) ++inside;
+        const float v = samples[j];
+        inside += static_cast<int>(above < v) & static_cast<int>(v < below);
     }
     int lit = 0;
     for (int j = 1; j <= n - 2; ++j)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/ScanLine.h"
@@ -193,6 +195,38 @@ TEST(LineSharpness, ShareOfSamplesInTheMiddleOfTheRange) {
             ASSERT_EQ(line.count, n);
         }
         EXPECT_NEAR(VXGetLineSharpness(&line), r.expected, 1e-3);
+    }
+}
+
+// The share to the bit on long random profiles of every spread (a thin frame's region
+// is thousands of samples long), against the sums written out sample by sample.
+TEST(LineSharpness, LongProfilesEqualTheSampleBySampleShare) {
+    std::mt19937 random(3);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 5 + static_cast<int>(random() % 3000u);
+        const int base = static_cast<int>(random() % 200u);
+        const int spread = 1 + static_cast<int>(random() % static_cast<unsigned>(256 - base));
+        std::unique_ptr<VXImage, void (*)(VXImage*)> img(VXNewImage(n + 3, 3), VXReleaseImage);
+        for (int x = 0; x < n; ++x)
+            img->rows[1][x + 1] = static_cast<uint8_t>(base + static_cast<int>(random() % static_cast<unsigned>(spread)));
+        ScanLine line;
+        line.Construct(img.get(), Pt(1, 1), Pt(static_cast<float>(n + 1), 1), 0.0f, 0);
+        ASSERT_EQ(line.count, n);
+        float hi = 0.0f, lo = 255.0f;
+        for (int j = 0; j < n - 1; ++j) {
+            hi = std::max(hi, static_cast<float>(line.samples[j]));
+            lo = std::min(lo, static_cast<float>(line.samples[j]));
+        }
+        const float o = (hi - lo) * 30.0f / 100.0f;
+        int inside = 0, lit = 0;
+        for (int j = 0; j < n - 1; ++j) {
+            const float v = line.samples[j];
+            if (lo + o < v && v < hi - o) ++inside;
+        }
+        for (int j = 1; j <= n - 2; ++j)
+            if (line.samples[j] > 10) ++lit;
+        const float expected = lit < 3 ? 0.0f : static_cast<float>(inside) * 100.0f / static_cast<float>(lit);
+        ASSERT_EQ(VXGetLineSharpness(&line), expected) << "trial " << trial;
     }
 }
 
