@@ -82,7 +82,8 @@ int SampleBilinear(const float* xs, const float* ys, int n, const VXLineRows& ro
     const auto two = hn::Set(di, 2);
     const auto fzero = hn::Zero(df);
     const auto f255 = hn::Set(df, 255.0f);
-    const bool lowColumnsFit = rows.maxX >= 4;
+    // Pairs read from their own column: x0 + 3 must stay within the row.
+    const auto lowEnd = hn::Set(di, std::min(2, rows.maxX - 2));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const auto x = hn::LoadU(df, xs + i);
@@ -116,9 +117,9 @@ int SampleBilinear(const float* xs, const float* ys, int n, const VXLineRows& ro
             continue;
         }
         // In the first two columns (a line down a frame one pixel wide reads nothing
-        // else) they are bytes 0 and 1 of the four read from x0, inside a row of five
-        // pixels or more.
-        if (!lowColumnsFit || !hn::AllTrue(di, hn::And(hn::Lt(x0, two), rowsInside))) break;
+        // else) they are bytes 0 and 1 of the four read from x0, where the row holds
+        // those four.
+        if (!hn::AllTrue(di, hn::And(hn::Lt(x0, lowEnd), rowsInside))) break;
         interpolate(std::integral_constant<int, 0>(), hn::Add(rowOffset, x0));
     }
     return i;
@@ -140,7 +141,8 @@ int SampleNearest(const float* xs, const float* ys, int n, const VXLineRows& row
     const auto stride = hn::Set(di, rows.stride);
     const auto half = hn::Set(df, 0.5f);
     const auto byteMask = hn::Set(di, 0xff);
-    const bool lowColumnsFit = rows.maxX >= 5;
+    // Pixels read from their own column: px + 3 must stay within the row.
+    const auto lowEnd = hn::Set(di, std::min(3, rows.maxX - 2));
     int i = 0;
     for (; i + lanes <= n; i += lanes) {
         const auto px = hn::Min(hn::Max(hn::ConvertTo(di, hn::Add(hn::LoadU(df, xs + i), half)), zero), xLast);
@@ -155,8 +157,8 @@ int SampleNearest(const float* xs, const float* ys, int n, const VXLineRows& row
             continue;
         }
         // In the first three columns (a line down a frame one pixel wide reads nothing
-        // else) it is byte 0 of the four read from px, inside a row of six pixels or more.
-        if (!lowColumnsFit || !hn::AllTrue(di, hn::And(hn::Lt(px, three), rowsInside))) break;
+        // else) it is byte 0 of the four read from px, where the row holds those four.
+        if (!hn::AllTrue(di, hn::And(hn::Lt(px, lowEnd), rowsInside))) break;
         const auto word = Gather32(di, rows, hn::Add(rowOffset, px));
         hn::StoreU(hn::DemoteTo(d8, hn::And(word, byteMask)), d8, out + i);
     }

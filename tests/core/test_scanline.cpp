@@ -1029,17 +1029,16 @@ TEST(ScanLineKernels, SamplesOfEveryTargetEqualTheScalarForm) {
 
 // Lines down the first columns, where the vector forms read a pixel (pair) from its
 // own column rather than from columns before it, equal the scalar form: on images of
-// 4, 5, 6 and 8 columns (too narrow for that read, wide enough for the pair but not
-// for the nearest pixel, wide enough for both, wider), a frame one pixel wide among
-// them, down and up, at every spacing.
+// 2 to 8 columns (from none to every first column with room for that read in its
+// row), a frame one pixel wide among them, down and up, at every spacing.
 TEST(ScanLineKernels, SamplesDownTheFirstColumnsEqualTheScalarForm) {
     std::mt19937 random(5);
     struct Case {
         int width;
         VXFrameExtent frame;
     };
-    for (const Case& c : {Case{4, {4, 300}}, Case{5, {5, 300}}, Case{6, {6, 300}}, Case{8, {8, 300}},
-                         Case{8, {1, 300}}}) {
+    for (const Case& c : {Case{2, {2, 300}}, Case{3, {3, 300}}, Case{4, {4, 300}}, Case{5, {5, 300}},
+                         Case{6, {6, 300}}, Case{8, {8, 300}}, Case{8, {1, 300}}, Case{4, {1, 300}}}) {
         ImagePtr image(VXNewImage(c.width, 300));
         image->frame = c.frame;
         for (int y = 0; y < 300; ++y)
