@@ -143,8 +143,10 @@ void VXBuildRows(VXImage* image) {
     image->rows = nullptr;
     if (image->height <= 0) return;
     image->rows = new uint8_t*[static_cast<size_t>(image->height)];
-    for (int i = 0; i < image->height; ++i)
-        image->rows[i] = image->data + static_cast<size_t>(i) * static_cast<size_t>(image->width);
+    // One addition a row: an image a few pixels wide has thousands of them.
+    uint8_t* row = image->data;
+    const size_t width = static_cast<size_t>(image->width);
+    for (int i = 0; i < image->height; ++i, row += width) image->rows[i] = row;
 }
 
 VXImage* VXNewImage(int width, int height) {
@@ -236,10 +238,21 @@ void VXExpandImage(VXImage* src, VXImage* dst) {
     dst->frame.height = std::min(dst->height, src->offsetY + VXFrameHeight(*src));
 
     if (dst->width > src->width || dst->height > src->height) {
+        // A frame one pixel wide (a thin frame's working image is 8 wide) has a pixel
+        // a row: it and its repeats are written as two words of eight, which overlap
+        // where the row is shorter than sixteen, without calls.
+        const int reach = dst->width - src->offsetX;
+        const bool column = src->width == 1 && !src->cropped && reach >= 8 && reach <= 16;
         for (int r = src->offsetY; r < dst->height; ++r) {
             const int i = std::min(r - src->offsetY, src->height - 1);
             uint8_t* out = dst->data + static_cast<size_t>(r) * dst->width;
             const uint8_t* in = src->data + static_cast<size_t>(i) * src->width;
+            if (column) {
+                const uint64_t repeated = uint64_t{in[0]} * 0x0101010101010101u;
+                std::memcpy(out + src->offsetX, &repeated, sizeof repeated);
+                std::memcpy(out + dst->width - 8, &repeated, sizeof repeated);
+                continue;
+            }
             std::memcpy(out + src->offsetX, in, static_cast<size_t>(src->width));
             if (!src->cropped) {
                 const uint8_t last = in[src->width - 1];

@@ -119,7 +119,13 @@ TEST_P(ExpandImage, PadsRightWithTheLastPixelAndDownWithTheLastRow) {
 INSTANTIATE_TEST_SUITE_P(VXImage, ExpandImage,
                          ::testing::Values(ExpandRow{130, 100, 256, 128, {0, 0, 50.78125f, 78.125f}},
                                            ExpandRow{256, 100, 256, 128, {0, 0, 100, 78.125f}},
-                                           ExpandRow{100, 128, 128, 128, {0, 0, 78.125f, 100}}),
+                                           ExpandRow{100, 128, 128, 128, {0, 0, 78.125f, 100}},
+                                           // Frames one pixel wide padded across as thin
+                                           // frames are (rows of 8 to 16), and two wide.
+                                           ExpandRow{1, 300, 8, 301, {0, 0, 12.5f, 99.667774f}},
+                                           ExpandRow{1, 50, 12, 50, {0, 0, 8.333333f, 100}},
+                                           ExpandRow{1, 40, 16, 40, {0, 0, 6.25f, 100}},
+                                           ExpandRow{2, 300, 8, 300, {0, 0, 25, 100}}),
     NameRowsByPrint());
 
 TEST(VXImage, FrameExtentScalesWithTheImageAndNeverExceedsIt) {
