@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -48,6 +49,47 @@ void ClearFrame(VXImage* image, int lastComputedRow) {
     }
 }
 
+// Whether n bytes at a and b are the same, and a copy of n bytes: rows of 4 to 16
+// bytes as two (overlapping) words each, without a library call. An image a few
+// pixels wide (a frame one pixel wide is preprocessed 8 wide) has thousands of rows,
+// where the call would cost more than the row.
+template <typename Word>
+bool SameWords(const uint8_t* a, const uint8_t* b, size_t n) {
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return a0 == b0 && a1 == b1;
+}
+
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+    if (n >= 8 && n <= 16) return SameWords<uint64_t>(a, b, n);
+    if (n >= 4 && n < 8) return SameWords<uint32_t>(a, b, n);
+    return std::memcmp(a, b, n) == 0;
+}
+
+template <typename Word>
+void CopyWords(uint8_t* to, const uint8_t* from, size_t n) {
+    Word first, last;
+    std::memcpy(&first, from, sizeof(Word));
+    std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
+    std::memcpy(to, &first, sizeof(Word));
+    std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
+}
+
+void CopyBytes(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+        CopyWords<uint64_t>(to, from, n);
+    } else if (n >= 4 && n < 8) {
+        CopyWords<uint32_t>(to, from, n);
+    } else if (n >= 2 && n < 4) {
+        CopyWords<uint16_t>(to, from, n);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // The first column of the image's padding (the columns right of its frame, which
 // repeat the frame's last column), when the window of that column lies wholly in the
 // frame's last column and the padding: from there every window of a row whose three
@@ -84,7 +126,7 @@ void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* sr
     const int tailFrom = RepeatedTailStart(src);
     // Whether each pair of neighbouring source rows is the same: a row whose window
     // repeats the window of the row above has that row's outputs.
-    auto sameRows = [&](int y) { return std::memcmp(src->rows[y], src->rows[y + 1], rowBytes) == 0; };
+    auto sameRows = [&](int y) { return SameBytes(src->rows[y], src->rows[y + 1], rowBytes); };
     bool upperPairSame = firstRow >= 2 && sameRows(firstRow - 2);
     bool lowerPairSame = sameRows(firstRow - 1);
     for (int y = firstRow; y <= lastRow; ++y) {
@@ -95,8 +137,8 @@ void VXImageProcessing_SW_SIMD::CreateAnglesMagnitudesImages_NEON_MT(VXImage* sr
         uint8_t* angle = angles->rows[y];
         uint8_t* magnitude = magnitudes->rows[y];
         if (repeated) {
-            std::memcpy(angle + 1, angles->rows[y - 1] + 1, rowBytes - 2);
-            std::memcpy(magnitude + 1, magnitudes->rows[y - 1] + 1, rowBytes - 2);
+            CopyBytes(angle + 1, angles->rows[y - 1] + 1, rowBytes - 2);
+            CopyBytes(magnitude + 1, magnitudes->rows[y - 1] + 1, rowBytes - 2);
             continue;
         }
         const uint8_t* up = src->rows[y - 1];

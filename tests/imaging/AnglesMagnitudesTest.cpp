@@ -140,12 +140,14 @@ TEST(Gradient, ThreadsGiveTheSameValuesOnTheirRows) {
 
 // Repeated rows take the outputs of the row above and a padding tail the outputs of its
 // first column: each pixel must still get what its own window gives, on every target,
-// also where the frame extent names a padding the pixels do not repeat.
+// also where the frame extent names a padding the pixels do not repeat, and on images a
+// few pixels wide (rows compared and copied as words, a frame one pixel wide among them).
 TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
     struct Case {
         const char* name;
         int frameWidth, frameHeight;   // extent set on the source; 0 leaves it unset
         int realWidth, realHeight;     // the pixels repeat beyond these
+        int width = 96;
     };
     const Case cases[] = {
         {"paddedRightAndBelow", 70, 30, 70, 30},
@@ -153,6 +155,12 @@ TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
         {"repeatsWithoutExtent", 0, 0, 70, 30},
         {"extentOneShortOfTheEdge", 93, 44, 93, 44},
         {"repeatsStartOneColumnLater", 70, 30, 71, 30},
+        {"columnPaddedToEight", 1, 44, 1, 44, 8},
+        {"fourWide", 0, 0, 4, 30, 4},
+        {"sixWide", 0, 0, 6, 44, 6},
+        {"twelveWide", 0, 0, 12, 30, 12},
+        {"sixteenWide", 0, 0, 16, 44, 16},
+        {"seventeenWide", 0, 0, 17, 30, 17},
     };
     std::vector<VXVectorTarget> targets = RunnableVectorTargets();
     targets.push_back(VXVectorTarget::Scalar);
@@ -160,7 +168,7 @@ TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
         // Bars with a change of texture every few rows, so that runs of equal rows
         // start and stop inside the frame too.
         // 44 rows: bands of 6 rows cover every row inside the frame (1 .. 42).
-        ImagePtr src = MakeImage(96, 44, [&](int x, int y) {
+        ImagePtr src = MakeImage(c.width, 44, [&](int x, int y) {
             const int px = std::min(x, c.realWidth - 1), py = std::min(y, c.realHeight - 1);
             return (px / 3) % 2 == 0 ? 20 + (py / 7) * 9 : 230 - (px * py) % 11 * (py % 5 == 0 ? 9 : 0);
         });
@@ -173,7 +181,7 @@ TEST(Gradient, RepeatedRowsAndPaddingGiveEachPixelItsOwnWindow) {
                 const uint8_t* up = src->rows[y - 1];
                 const uint8_t* mid = src->rows[y];
                 const uint8_t* down = src->rows[y + 1];
-                for (int x = 1; x <= 94; ++x) {
+                for (int x = 1; x <= c.width - 2; ++x) {
                     const int gx = VXGradientPixel::GradientX(up, mid, down, x);
                     const int gy = VXGradientPixel::GradientY(up, down, x);
                     const int m = VXGradientPixel::Magnitude(gx, gy);
