@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "ImageHelpers.h"
 #include "imaging/VXImageProcessing_SW_SIMD.h"
 
@@ -25,6 +29,27 @@ TEST(ScaleDown2x, PairedMeansOnWholeGroupsAndFourPixelMeanOnTheTail) {
         for (int y = 0; y < half->height; ++y)
             for (int x = 0; x < half->width; ++x)
                 EXPECT_EQ(At(half.get(), x, y), x < r.pairedColumns ? 0 : 1) << r.width << " " << x << "," << y;
+    }
+}
+
+// Every pixel against its 2 x 2 cell on random images 2 to 80 pixels wide (rows with
+// and without paired groups, tails of every length) and tall ones a few pixels wide.
+TEST(ScaleDown2x, EveryPixelIsTheMeanOfItsCell) {
+    std::mt19937 random(17);
+    std::vector<std::pair<int, int>> sizes;
+    for (int width = 2; width <= 80; width += 3) sizes.push_back({width, 6});
+    for (int width : {8, 9, 10, 11, 16, 17}) sizes.push_back({width, 301});
+    for (const auto& [width, height] : sizes) {
+        ImagePtr src = MakeImage(width, height, [&](int, int) { return static_cast<int>(random() & 255u); });
+        ImagePtr half(VXImageProcessing_SW_SIMD::ScaleDown2x(src.get()));
+        const int paired = 16 * (width / 32);
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                const int a = At(src.get(), 2 * x, 2 * y), b = At(src.get(), 2 * x + 1, 2 * y);
+                const int c = At(src.get(), 2 * x, 2 * y + 1), d = At(src.get(), 2 * x + 1, 2 * y + 1);
+                ASSERT_EQ(At(half.get(), x, y), x < paired ? Avg(Avg(a, b), Avg(c, d)) : (a + b + c + d) / 4)
+                    << width << "x" << height << " at " << x << "," << y;
+            }
     }
 }
 
