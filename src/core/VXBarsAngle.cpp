@@ -169,22 +169,32 @@ void VXBarsAngleMemo::Clear() {
     image_ = nullptr;
 }
 
-VXAngleStrength VXBarsAngleMemo::Get(VXImage* image, VXPoint p1, VXPoint p2) {
+bool VXBarsAngleMemo::KeyOf(const VXImage* image, VXPoint p1, VXPoint p2, Key& key) {
     // A walk whose step across is exactly 0 keeps its fixed coordinate to the last bit;
     // non-finite end points are left to the walk's own refusals.
     const bool finite = std::isfinite(p1.x) && std::isfinite(p1.y) && std::isfinite(p2.x) && std::isfinite(p2.y);
     const bool row = finite && p1.y == p2.y;
     const bool column = finite && !row && p1.x == p2.x;
-    if (image == nullptr || (!row && !column)) return VXGetBarsAnglePi(image, p1, p2);
-    if (image != image_) {
-        kept_.clear();
-        image_ = image;
-    }
-    Key key;
+    if (image == nullptr || (!row && !column)) return false;
     key.column = column ? 1 : 0;
     key.along0 = FloatBits(row ? p1.x : p1.y);
     key.along1 = FloatBits(row ? p2.x : p2.y);
     key.across = row ? GradientIndex(p1.y, image->height) : GradientIndex(p1.x, image->width);
+    return true;
+}
+
+bool VXBarsAngleMemo::SameKey(const VXImage* image, VXPoint p1, VXPoint p2, VXPoint q1, VXPoint q2) {
+    Key a, b;
+    return KeyOf(image, p1, p2, a) && KeyOf(image, q1, q2, b) && a == b;
+}
+
+VXAngleStrength VXBarsAngleMemo::Get(VXImage* image, VXPoint p1, VXPoint p2) {
+    Key key;
+    if (!KeyOf(image, p1, p2, key)) return VXGetBarsAnglePi(image, p1, p2);
+    if (image != image_) {
+        kept_.clear();
+        image_ = image;
+    }
     const auto found = kept_.find(key);
     if (found != kept_.end()) return found->second;
     const VXAngleStrength measured = VXGetBarsAnglePi(image, p1, p2);

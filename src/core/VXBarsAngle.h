@@ -43,6 +43,9 @@ class VXBarsAngleMemo {
 public:
     // VXGetBarsAnglePi(image, p1, p2), from the memo where it can be.
     VXAngleStrength Get(VXImage* image, VXPoint p1, VXPoint p2);
+    // Whether Get keeps p1-p2 and q1-q2 under one key, and so gives both the same
+    // orientation on one image.
+    static bool SameKey(const VXImage* image, VXPoint p1, VXPoint p2, VXPoint q1, VXPoint q2);
     void Clear();
 
 private:
@@ -59,6 +62,8 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
+    // The key of p1-p2; false for a segment that is measured every time.
+    static bool KeyOf(const VXImage* image, VXPoint p1, VXPoint p2, Key& key);
     const VXImage* image_ = nullptr;
     std::unordered_map<Key, VXAngleStrength, KeyHash> kept_;
 };

@@ -1,6 +1,7 @@
 #include "oned/OnedBase.h"
 
 #include <mutex>
+#include <utility>
 
 #include "core/VXMutex.h"
 #include "oned/OnedChecked.h"
@@ -34,4 +35,9 @@ int OnedBase::IsStopExpectedAtPosition(int) { return 1; }
 void OnedBase::AddResultToCache(VXOnedCharResult& result) {
     std::lock_guard<std::mutex> lock(VXmutex);
     candidates.push_back(result);
+}
+
+void OnedBase::AddResultToCache(VXOnedCharResult&& result) {
+    std::lock_guard<std::mutex> lock(VXmutex);
+    candidates.push_back(std::move(result));
 }

@@ -66,6 +66,8 @@ public:
 
     // Candidate cache and block grouping.
     void AddResultToCache(VXOnedCharResult& result);
+    // The same for a result the caller no longer reads: moved into the cache.
+    void AddResultToCache(VXOnedCharResult&& result);
     void GroupCharacterCache(VXCharacterType type, int mode);
     void MergeBlocks(int unused);
     bool BlocksOverlap(VXCharacterBlock* a, VXCharacterBlock* b);

@@ -27,6 +27,16 @@ VXPoint Moved(VXPoint p, float distance, float angle) {
     return VXMakePoint(p.x + distance * std::cos(angle), p.y + distance * std::sin(angle));
 }
 
+// Whether the segment a-b lies wholly beyond one side of the frame's pixels, where a
+// line laid along it keeps no samples: a probe there finds nothing.
+bool BeyondFrame(const VXImage* image, VXPoint a, VXPoint b) {
+    if (image == nullptr) return false;
+    const float width = static_cast<float>(VXFrameWidth(*image));
+    const float height = static_cast<float>(VXFrameHeight(*image));
+    return (a.x < 0.0f && b.x < 0.0f) || (a.y < 0.0f && b.y < 0.0f) || (a.x > width && b.x > width) ||
+           (a.y > height && b.y > height);
+}
+
 bool HasValue(const VXOnedCharResult& r, int value) {
     return std::find(r.values.begin(), r.values.end(), value) != r.values.end();
 }
@@ -183,6 +193,10 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
             probe.a = Moved(probe.a, step, a1);
             probe.expected = Moved(probe.expected, step, a1);
             probe.b = Moved(probe.b, step, a2);
+            if (BeyondFrame(image, probe.a, probe.b)) {
+                ++misses;
+                continue;
+            }
             line.Construct(image, probe.a, probe.b, spacing, sharpen);
             if (searchProbe(line, probe.expected))
                 misses = 0;

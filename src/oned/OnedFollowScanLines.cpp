@@ -3,7 +3,11 @@
 // the crossing is matched, and what agrees across lines becomes the block's children.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+#include "core/VXBarsAngle.h"
 #include "core/VXGeometry.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedChecked.h"
@@ -36,6 +40,32 @@ int NearestEdge(const ScanLine* line, float d0) {
             lo = m + 1;
     }
     return k;
+}
+
+// What the checks of one pass cached on one line: a range of the candidate cache, and
+// what the pass read them at.
+struct PassFinds {
+    const ScanLine* line;
+    int threshold;
+    int element;
+    int runs;
+    float across;  // the fixed coordinate of the line's edges (y along a row, x down a column)
+    size_t begin;
+    size_t end;
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The line whose samples the line took; the line itself when it read its own.
+const ScanLine* SampleSource(const ScanLine* line) { return line->Twin() != nullptr ? line->Twin() : line; }
+
+// Along a frame one pixel high (wide) every line steps along the one row (column) and
+// keeps its own fixed coordinate across it.
+bool AlongRow(const ScanLine* line) { return line->stepY == 0.0f; }
+float Across(const ScanLine* line, VXPoint p) { return AlongRow(line) ? p.y : p.x; }
+VXPoint PlacedAcross(const ScanLine* line, VXPoint p, float across) {
+    (AlongRow(line) ? p.y : p.x) = across;
+    return p;
 }
 
 }  // namespace
@@ -96,6 +126,39 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
     const int level = block.level + 1;
     const float farDistance = block.elements > 0 ? 2.0f * (width0 / static_cast<float>(block.elements)) : 0.0f;
 
+    // Along a frame one pixel high (wide) the lines took their samples from one line and
+    // split them alike, their edges differing only in the fixed coordinate across the
+    // frame. The checks read a pattern's run widths and colours, its two edges and the
+    // bar direction measured between them: a pass that meets the same run at the same
+    // threshold as a pass on an earlier line finds what that one found, moved across onto
+    // this line (the edges keep their distance), wherever the bar directions there are
+    // kept under the same key and the lines run alike. Its candidates are cached again
+    // so moved, in the same order; elsewhere the checks run. The line geometry (where the
+    // block's edge crosses the line, the run found there) is worked out on every line.
+    std::vector<PassFinds> finds;
+    auto findsFor = [&](const ScanLine* line, int t, int element, int count) -> const PassFinds* {
+        if (!twinLines || barsAngleMemo == nullptr || image == nullptr) return nullptr;
+        const float across = Across(line, VXElementEdge(line, 0));
+        for (const PassFinds& f : finds) {
+            const ScanLine* other = f.line;
+            if (f.threshold != t || f.element != element || f.runs != count ||
+                SampleSource(other) != SampleSource(line) || !SameBits(other->angle, line->angle) ||
+                !SameBits(other->stepX, line->stepX) || !SameBits(other->stepY, line->stepY) ||
+                !SameBits(other->spacing, line->spacing))
+                continue;
+            bool alike = true;
+            for (size_t c = f.begin; c < f.end && alike; ++c) {
+                const VXOnedCharResult& r = candidates[c];
+                alike = SameBits(Across(line, r.startEdge), f.across) && SameBits(Across(line, r.endEdge), f.across) &&
+                        VXBarsAngleMemo::SameKey(image, r.startEdge, r.endEdge,
+                                                 PlacedAcross(line, r.startEdge, across),
+                                                 PlacedAcross(line, r.endEdge, across));
+            }
+            if (alike) return &f;
+        }
+        return nullptr;
+    };
+
     // One pass over one line at one threshold: the run that begins where the block's
     // end edge crosses the line is matched; what matches goes to the cache.
     auto pass = [&](ScanLine* line, int t) {
@@ -124,6 +187,17 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
         }
         if (element < 0 || (!request.far && best > kEdgeReach)) return;
 
+        if (const PassFinds* found = findsFor(line, t, element, count)) {
+            const float across = Across(line, VXElementEdge(line, 0));
+            for (size_t c = found->begin; c < found->end; ++c) {
+                VXOnedCharResult r = candidates[c];
+                r.startEdge = PlacedAcross(line, r.startEdge, across);
+                r.endEdge = PlacedAcross(line, r.endEdge, across);
+                AddResultToCache(std::move(r));
+            }
+            return;
+        }
+        const size_t begin = candidates.size();
         if (request.type != 0) {
             CheckCharacter(line, element, element, block.direction, request.colour, width0 / step, kFollowTolerance,
                            1, level, request.type, -1, nullptr);
@@ -143,6 +217,8 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
                 CheckStop(line, element, element, block.direction, request.colour, ws, kFollowTolerance, 1, level, b);
             }
         }
+        if (twinLines)
+            finds.push_back({line, t, element, count, Across(line, VXElementEdge(line, 0)), begin, candidates.size()});
     };
 
     float lastAngle = 0.0f;

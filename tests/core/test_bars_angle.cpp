@@ -252,3 +252,39 @@ TEST(BarsAngleMemo, GivesWhatAFreshMeasureGives) {
     EXPECT_EQ(memo.Get(rows.get(), P(10, 45.2f), P(50, 45.2f)).strength, 0.0f);
     EXPECT_GT(memo.Get(columns.get(), P(10.3f, 10), P(10.3f, 50)).strength, 100.0f);
 }
+
+// Segments that share a key get what the memo kept for either; the key is the ends
+// along the row (column), to the bit, and the row (column) the walk reads.
+TEST(BarsAngleMemo, SharesAKeyOnlyAlongOnePixelRowWithTheSameEnds) {
+    TestImage rows = HalfBars(false);
+    struct Row {
+        const char* name;
+        VXImage* image;
+        VXPoint p1, p2, q1, q2;
+        bool same;
+    };
+    const std::vector<Row> cases = {
+        {"row 10, a third below", rows.get(), P(10, 10.0f), P(50, 10.0f), P(10, 10.3f), P(50, 10.3f), true},
+        {"rounded up onto row 10", rows.get(), P(10, 10.0f), P(50, 10.0f), P(10, 9.6f), P(50, 9.6f), true},
+        {"rows 10 and 11", rows.get(), P(10, 10.3f), P(50, 10.3f), P(10, 10.6f), P(50, 10.6f), false},
+        {"the border row and the one below", rows.get(), P(10, 0.2f), P(50, 0.2f), P(10, 0.7f), P(50, 0.7f), false},
+        {"an end moved along", rows.get(), P(10, 10.0f), P(50, 10.0f), P(10, 10.0f), P(50.5f, 10.0f), false},
+        {"backwards", rows.get(), P(10, 10.0f), P(50, 10.0f), P(50, 10.0f), P(10, 10.0f), false},
+        {"slanted", rows.get(), P(10, 10.0f), P(50, 10.5f), P(10, 10.0f), P(50, 10.5f), false},
+        {"column 10, a third right", rows.get(), P(10.0f, 10), P(10.0f, 50), P(10.3f, 10), P(10.3f, 50), true},
+        {"a row and a column", rows.get(), P(10, 10.0f), P(10, 50.0f), P(10.0f, 10), P(50.0f, 10), false},
+        {"no image", nullptr, P(10, 10.0f), P(50, 10.0f), P(10, 10.3f), P(50, 10.3f), false},
+    };
+    VXBarsAngleMemo memo;
+    for (const Row& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VXBarsAngleMemo::SameKey(row.image, row.p1, row.p2, row.q1, row.q2), row.same);
+        EXPECT_EQ(VXBarsAngleMemo::SameKey(row.image, row.q1, row.q2, row.p1, row.p2), row.same);
+        if (!row.same || row.image == nullptr) continue;
+        // Kept under one key, the second is answered with what the first measured.
+        const VXAngleStrength first = memo.Get(row.image, row.p1, row.p2);
+        const VXAngleStrength second = memo.Get(row.image, row.q1, row.q2);
+        EXPECT_EQ(second.angle, first.angle);
+        EXPECT_EQ(second.strength, first.strength);
+    }
+}
