@@ -254,8 +254,21 @@ float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
 
 void VXOutlineGrey::Means(const TransformationMatrix& m, const VXImage* image, float& first, float& second) {
     Read(m, image);
-    first = MeanOf(0, firstCount_);
-    second = MeanOf(firstCount_, count_);
+    // The two sums side by side, each in its own order: neither waits on the other's
+    // additions.
+    const float* grey = grey_.data();
+    const int secondCount = count_ - firstCount_;
+    const int both = firstCount_ < secondCount ? firstCount_ : secondCount;
+    float a = 0.0f;
+    float b = 0.0f;
+    for (int i = 0; i < both; ++i) {
+        a += grey[i];
+        b += grey[firstCount_ + i];
+    }
+    for (int i = both; i < firstCount_; ++i) a += grey[i];
+    for (int i = both; i < secondCount; ++i) b += grey[firstCount_ + i];
+    first = a / static_cast<float>(firstCount_);
+    second = b / static_cast<float>(secondCount);
 }
 
 float VXOutlineGrey::MeanOf(int from, int to) const {
