@@ -2,6 +2,7 @@
 // then (once) the class.
 #include "twod/VXOutlineGrey.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,8 +35,19 @@ struct EvenRows {
     int width;
     int height;
 };
+// Room for the vector form's passes, a value per padded position (`reads` one per
+// vector of floats).
+struct ReadWork {
+    float* fx;
+    float* fy;
+    int32_t* offset;
+    int32_t* inside;
+    int32_t* upper;
+    int32_t* lower;
+    uint8_t* reads;
+};
 using ReadFn = void (*)(const double* xs, const double* ys, int count, const TransformationMatrix& m,
-                        const EvenRows& rows, float* grey);
+                        const EvenRows& rows, float* grey, const ReadWork& work);
 }  // namespace vexilon_outline
 #endif
 
@@ -52,8 +64,14 @@ namespace hn = hwy::HWY_NAMESPACE;
 // and reads it as VXBilinear does, or 0 outside VXInsideInset. Two vectors of doubles
 // are mapped into one vector of floats, so that the reading works a full vector of
 // floats at a time.
+// The work runs in three passes over the positions, each lane's operations unchanged:
+// every position mapped (its pixel offset and fractions kept in `work`), then the
+// bytes of every position loaded one lane at a time, then every grey interpolated. A
+// position's steps form one long chain of dependent operations (the division, the
+// loads, the interpolation); run vector by vector, the chains of a few vectors fill
+// the processor's window, while in passes each pass's vectors are independent.
 void Read(const double* xs, const double* ys, int count, const TransformationMatrix& m, const EvenRows& rows,
-          float* grey) {
+          float* grey, const ReadWork& work) {
     const hn::ScalableTag<double> dd;
     const hn::Rebind<float, decltype(dd)> dh;        // a vector of doubles rounded to float
     const hn::Repartition<float, decltype(dd)> df;   // two of them side by side
@@ -71,8 +89,20 @@ void Read(const double* xs, const double* ys, int count, const TransformationMat
     const auto byte = hn::Set(di, 0xff);
     const auto magic = hn::Set(df, 8388608.0f);  // 2^23
     const auto magicBits = hn::Set(di, 0x4B000000);  // its bits
-    const int32_t* base = reinterpret_cast<const int32_t*>(rows.base);
-    for (int i = 0; i < count; i += lanes) {
+    // The pointers held apart from `work` and `rows`, which the passes' stores then
+    // cannot touch.
+    const uint8_t* const base = rows.base;
+    const ptrdiff_t rowStep = rows.stride;
+    float* HWY_RESTRICT const fxs = work.fx;
+    float* HWY_RESTRICT const fys = work.fy;
+    int32_t* HWY_RESTRICT const offsets = work.offset;
+    int32_t* HWY_RESTRICT const insides = work.inside;
+    int32_t* HWY_RESTRICT const uppers = work.upper;
+    int32_t* HWY_RESTRICT const lowers = work.lower;
+    uint8_t* HWY_RESTRICT const reads = work.reads;
+    // Pass 1: the positions mapped; each one's first byte offset, fractions and
+    // whether it lies inside kept.
+    for (int i = 0, v = 0; i < count; i += lanes, ++v) {
         // Positions i.. and i + half.. mapped; the lower half of the floats holds the first.
         auto map = [&](int at, hn::Vec<decltype(dh)>& x, hn::Vec<decltype(dh)>& y) {
             const auto px = hn::LoadU(dd, xs + at);
@@ -93,10 +123,8 @@ void Read(const double* xs, const double* ys, int count, const TransformationMat
         const auto inside =
             hn::And(hn::And(hn::Ge(x, one), hn::Le(x, right)), hn::And(hn::Ge(y, one), hn::Le(y, bottom)));
         // None inside reads no pixel: an image too small for any inside has none to read.
-        if (hn::AllFalse(df, inside)) {
-            hn::StoreU(hn::Zero(df), df, grey + i);
-            continue;
-        }
+        reads[v] = !hn::AllFalse(df, inside);
+        hn::StoreU(hn::BitCast(di, hn::VecFromMask(df, inside)), di, insides + i);
         x = hn::IfThenElse(inside, x, one);
         y = hn::IfThenElse(inside, y, one);
         // Every lane now lies in [1, kExactBelow): its integer part (VXBilinear's
@@ -104,21 +132,40 @@ void Read(const double* xs, const double* ys, int count, const TransformationMat
         // bits of the sum; x less it is VXBilinear's fraction.
         const auto xFloor = hn::Floor(x);
         const auto yFloor = hn::Floor(y);
-        const auto fx = hn::Sub(x, xFloor);
-        const auto fy = hn::Sub(y, yFloor);
+        hn::StoreU(hn::Sub(x, xFloor), df, fxs + i);
+        hn::StoreU(hn::Sub(y, yFloor), df, fys + i);
         const auto r0 = hn::Sub(hn::BitCast(di, hn::Add(yFloor, magic)), magicBits);
         // Pixels c0 and c0 + 1 of a row are bytes 2 and 3 of the four read from c0 - 2:
         // with 1 <= c0 <= width - 2 and 1 <= r0 <= height - 2 every byte read lies in
         // the image.
         const auto c0LessTwo = hn::Sub(hn::BitCast(di, hn::Add(xFloor, magic)), hn::Add(magicBits, two));
-        const auto offset = hn::Add(hn::Mul(r0, stride), c0LessTwo);
-        const auto upper = hn::GatherOffset(di, base, offset);
-        const auto lower = hn::GatherOffset(di, base, hn::Add(offset, stride));
+        hn::StoreU(hn::Add(hn::Mul(r0, stride), c0LessTwo), di, offsets + i);
+    }
+    // Pass 2: the four bytes of both rows at each position, plain loads one lane at a
+    // time (faster than gathers of whole vectors on the processors measured).
+    for (int i = 0, v = 0; i < count; i += lanes, ++v) {
+        if (!reads[v]) continue;
+        for (int k = i; k < i + lanes; ++k) {
+            const uint8_t* at = base + offsets[k];
+            std::memcpy(&uppers[k], at, sizeof(int32_t));
+            std::memcpy(&lowers[k], at + rowStep, sizeof(int32_t));
+        }
+    }
+    // Pass 3: VXBilinear's operations in its order.
+    for (int i = 0, v = 0; i < count; i += lanes, ++v) {
+        if (!reads[v]) {
+            hn::StoreU(hn::Zero(df), df, grey + i);
+            continue;
+        }
+        const auto upper = hn::LoadU(di, uppers + i);
+        const auto lower = hn::LoadU(di, lowers + i);
+        const auto fx = hn::LoadU(df, fxs + i);
+        const auto fy = hn::LoadU(df, fys + i);
+        const auto inside = hn::MaskFromVec(hn::BitCast(df, hn::LoadU(di, insides + i)));
         const auto a = hn::And(hn::ShiftRight<16>(upper), byte);
         const auto b = hn::And(hn::ShiftRight<24>(upper), byte);
         const auto c = hn::And(hn::ShiftRight<16>(lower), byte);
         const auto d = hn::And(hn::ShiftRight<24>(lower), byte);
-        // VXBilinear's operations in its order.
         const auto top = hn::Add(hn::ConvertTo(df, a), hn::Mul(hn::ConvertTo(df, hn::Sub(b, a)), fx));
         const auto low = hn::Add(hn::ConvertTo(df, c), hn::Mul(hn::ConvertTo(df, hn::Sub(d, c)), fx));
         hn::StoreU(hn::IfThenElseZero(inside, hn::Add(top, hn::Mul(hn::Sub(low, top), fy))), df, grey + i);
@@ -171,6 +218,9 @@ VXOutlineGrey::VXOutlineGrey(const std::vector<VXPoint>& first, const std::vecto
         y_.push_back(y_.front());
     }
     grey_.resize(padded);
+    fractions_.resize(2 * padded);
+    pixelWork_.resize(4 * padded);
+    vectorReads_.resize(padded);
 }
 
 int VXOutlineGrey::EvenRowStride(const VXImage* image) {
@@ -191,7 +241,7 @@ int VXOutlineGrey::EvenRowStride(const VXImage* image) {
         image->width > vexilon_outline::kExactBelow) return 0;
     const VXLineRows even = VXEvenRows(image, 0, h - 1);
     // Rows that overlap or run backwards would put a position's pixels outside the
-    // bytes its gather reads.
+    // bytes its loads read.
     if (even.rowHi < even.rowLo || even.stride < image->width) return 0;
     stride_ = even.stride;
     return stride_;
@@ -204,8 +254,21 @@ float VXOutlineGrey::Mean(const TransformationMatrix& m, const VXImage* image) {
 
 void VXOutlineGrey::Means(const TransformationMatrix& m, const VXImage* image, float& first, float& second) {
     Read(m, image);
-    first = MeanOf(0, firstCount_);
-    second = MeanOf(firstCount_, count_);
+    // The two sums side by side, each in its own order: neither waits on the other's
+    // additions.
+    const float* grey = grey_.data();
+    const int secondCount = count_ - firstCount_;
+    const int both = firstCount_ < secondCount ? firstCount_ : secondCount;
+    float a = 0.0f;
+    float b = 0.0f;
+    for (int i = 0; i < both; ++i) {
+        a += grey[i];
+        b += grey[firstCount_ + i];
+    }
+    for (int i = both; i < firstCount_; ++i) a += grey[i];
+    for (int i = both; i < secondCount; ++i) b += grey[firstCount_ + i];
+    first = a / static_cast<float>(firstCount_);
+    second = b / static_cast<float>(secondCount);
 }
 
 float VXOutlineGrey::MeanOf(int from, int to) const {
@@ -219,7 +282,12 @@ void VXOutlineGrey::Read(const TransformationMatrix& m, const VXImage* image) {
     const int stride = vector != nullptr ? EvenRowStride(image) : 0;
     if (stride > 0) {
         const vexilon_outline::EvenRows rows{image->rows[0], stride, image->width, image->height};
-        vector(x_.data(), y_.data(), count_, m, rows, grey_.data());
+        const size_t padded = x_.size();
+        const vexilon_outline::ReadWork work{fractions_.data(),          fractions_.data() + padded,
+                                             pixelWork_.data(),           pixelWork_.data() + padded,
+                                             pixelWork_.data() + 2 * padded, pixelWork_.data() + 3 * padded,
+                                             vectorReads_.data()};
+        vector(x_.data(), y_.data(), count_, m, rows, grey_.data(), work);
     } else {
         ReadOneByOne(m, image, (count_ + 3) / 4 * 4);
     }

@@ -23,8 +23,9 @@ public:
     // where VXInsideInset accepts the mapped position, 0 elsewhere, summed in the
     // positions' order. Bit for bit the value of mapping every position with
     // transformPointsVX and reading it with VXBilinear one at a time. The active vector
-    // target maps and reads a whole vector of positions at once (the pixels gathered
-    // from one base, where the image's rows lie evenly apart); without one, SSE2 maps
+    // target maps a whole vector of positions at once, then loads every position's
+    // pixels (addressed from one base, where the image's rows lie evenly apart), then
+    // interpolates a whole vector at once; without one, SSE2 maps
     // two positions and reads four side by side. Every form runs the same operations in
     // the same order (no contraction); only the sum runs one position at a time.
     // With two groups, the first group's mean.
@@ -52,6 +53,12 @@ private:
     std::vector<double> x_;
     std::vector<double> y_;
     std::vector<float> grey_;
+    // Room for the vector form's passes: each position's fractions, and its pixel
+    // offset, whether it lies inside and its two rows' bytes; and for each vector of
+    // positions whether any lies inside.
+    std::vector<float> fractions_;
+    std::vector<int32_t> pixelWork_;
+    std::vector<uint8_t> vectorReads_;
     // The image EvenRowStride last looked at, its row table, first row and size, and the
     // answer.
     const VXImage* strideImage_ = nullptr;

@@ -163,6 +163,35 @@ TEST(OutlineGrey, TwoGroupsReadTogetherGiveEachGroupsOwnMean) {
     }
 }
 
+// Whole vectors of positions outside the frame between vectors with positions inside
+// (and a last vector only partly filled): each vector's greys come from its own
+// positions, the ones outside read as 0, whatever the vector width.
+TEST(OutlineGrey, VectorsWhollyOutsideBetweenVectorsInside) {
+    std::mt19937 rng(5);
+    const float c[8] = {10, 10, 90, 12, 88, 91, 11, 89};
+    const TransformationMatrix m = GridOnto(20, 20, c);
+    std::vector<VXPoint> modules;
+    // Runs of 16 (a vector of every width) outside, inside, outside, then 5 inside.
+    for (int run = 0; run < 4; ++run)
+        for (int i = 0; i < (run == 3 ? 5 : 16); ++i)
+            modules.push_back(run % 2 == 0 ? VXMakePoint(-40.0f - i, 60.0f) : VXMakePoint(i * 1.1f, 3.0f + i % 7));
+    for (VXVectorTarget form : Forms()) {
+        VectorTargetScope scope(form);
+        Frame frame(120, 100, rng);
+        VXOutlineGrey outline(modules);
+        const float mean = outline.Mean(m, frame.image);
+        ASSERT_EQ(Bits(mean), Bits(OneAtATime(modules, m, frame.image))) << VXVectorTargetName(form);
+        ASSERT_GT(mean, 0.0f) << VXVectorTargetName(form);
+        const std::vector<VXPoint> outside(modules.begin(), modules.begin() + 16);
+        const std::vector<VXPoint> rest(modules.begin() + 16, modules.end());
+        VXOutlineGrey both(outside, rest);
+        float a = 1.0f, b = 0.0f;
+        both.Means(m, frame.image, a, b);
+        ASSERT_EQ(a, 0.0f) << VXVectorTargetName(form);
+        ASSERT_EQ(Bits(b), Bits(OneAtATime(rest, m, frame.image))) << VXVectorTargetName(form);
+    }
+}
+
 // Transforms that send positions to infinity or to no number read them as 0, as the
 // one-at-a-time read does.
 TEST(OutlineGrey, PositionsMappedToNoNumberReadZero) {
