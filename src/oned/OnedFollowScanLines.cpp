@@ -62,7 +62,7 @@ const ScanLine* SampleSource(const ScanLine* line) { return line->Twin() != null
 // Along a frame one pixel high (wide) every line steps along the one row (column) and
 // keeps its own fixed coordinate across it.
 bool AlongRow(const ScanLine* line) { return line->stepY == 0.0f; }
-float Across(const ScanLine* line, VXPoint p) { return AlongRow(line) ? p.y : p.x; }
+float CrossCoordinate(const ScanLine* line, VXPoint p) { return AlongRow(line) ? p.y : p.x; }
 VXPoint PlacedAcross(const ScanLine* line, VXPoint p, float across) {
     (AlongRow(line) ? p.y : p.x) = across;
     return p;
@@ -138,7 +138,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
     std::vector<PassFinds> finds;
     auto findsFor = [&](const ScanLine* line, int t, int element, int count) -> const PassFinds* {
         if (!twinLines || barsAngleMemo == nullptr || image == nullptr) return nullptr;
-        const float across = Across(line, VXElementEdge(line, 0));
+        const float across = CrossCoordinate(line, VXElementEdge(line, 0));
         for (const PassFinds& f : finds) {
             const ScanLine* other = f.line;
             if (f.threshold != t || f.element != element || f.runs != count ||
@@ -149,7 +149,8 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
             bool alike = true;
             for (size_t c = f.begin; c < f.end && alike; ++c) {
                 const VXOnedCharResult& r = candidates[c];
-                alike = SameBits(Across(line, r.startEdge), f.across) && SameBits(Across(line, r.endEdge), f.across) &&
+                alike = SameBits(CrossCoordinate(line, r.startEdge), f.across) &&
+                        SameBits(CrossCoordinate(line, r.endEdge), f.across) &&
                         VXBarsAngleMemo::SameKey(image, r.startEdge, r.endEdge,
                                                  PlacedAcross(line, r.startEdge, across),
                                                  PlacedAcross(line, r.endEdge, across));
@@ -188,7 +189,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
         if (element < 0 || (!request.far && best > kEdgeReach)) return;
 
         if (const PassFinds* found = findsFor(line, t, element, count)) {
-            const float across = Across(line, VXElementEdge(line, 0));
+            const float across = CrossCoordinate(line, VXElementEdge(line, 0));
             for (size_t c = found->begin; c < found->end; ++c) {
                 VXOnedCharResult r = candidates[c];
                 r.startEdge = PlacedAcross(line, r.startEdge, across);
@@ -218,7 +219,8 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
             }
         }
         if (twinLines)
-            finds.push_back({line, t, element, count, Across(line, VXElementEdge(line, 0)), begin, candidates.size()});
+            finds.push_back(
+                {line, t, element, count, CrossCoordinate(line, VXElementEdge(line, 0)), begin, candidates.size()});
     };
 
     float lastAngle = 0.0f;
