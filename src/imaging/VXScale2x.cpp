@@ -112,9 +112,9 @@ void VXImageProcessing_SW_SIMD::ScaleUp2xInto(VXImage* src, VXImage* dst) {
         }
     }
 
-    // Each pixel's neighbours and the row above are read before anything of it is
-    // written, and the first row, which blends with nothing above, is a pass of its own:
-    // an image a few pixels wide (thousands of rows) goes through here whole.
+    // The bilinear tail. An image a few pixels wide (thousands of rows) goes through
+    // here whole, so the output row each row blends with is looked up once a row; the
+    // first row blends with nothing above.
     for (int r = 0; r < h; ++r) {
         const uint8_t* row = src->rows[r];
         const uint8_t* next = src->rows[std::min(r + 1, h - 1)];
@@ -123,7 +123,7 @@ void VXImageProcessing_SW_SIMD::ScaleUp2xInto(VXImage* src, VXImage* dst) {
         // Blended with the output row just above, written in the previous pass.
         const uint8_t* upper = r > 0 ? dst->rows[2 * r - 1] : nullptr;
         for (int x = smoothed; x < w; ++x) {
-            const int right = x + 1 < w ? x + 1 : w - 1;
+            const int right = std::min(x + 1, w - 1);
             const int a = row[x], b = row[right], c = next[x], d = next[right];
             const int v = a, u = Avg(a, b), s = Avg(a, c), t = (a + b + c + d) >> 2;
             int top0 = v, top1 = u;
