@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 
+#include "core/VXFloatKeys.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "core/VXWalkSpan.h"
@@ -138,12 +138,6 @@ VXAngleStrength VXTurnBarsAngleTowards(VXAngleStrength orientation, float refere
 
 namespace {
 
-uint32_t FloatBits(float v) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-
 // The row (column) a pixel walk at fixed coordinate c reads, as PixelAngle rounds it;
 // -1 where no pixel there has a 3 x 3 neighbourhood inside the image (all are refused).
 int32_t GradientIndex(float c, int size) {
@@ -177,8 +171,8 @@ bool VXBarsAngleMemo::KeyOf(const VXImage* image, VXPoint p1, VXPoint p2, Key& k
     const bool column = finite && !row && p1.x == p2.x;
     if (image == nullptr || (!row && !column)) return false;
     key.column = column ? 1 : 0;
-    key.along0 = FloatBits(row ? p1.x : p1.y);
-    key.along1 = FloatBits(row ? p2.x : p2.y);
+    key.along0 = VXFloatBits(row ? p1.x : p1.y);
+    key.along1 = VXFloatBits(row ? p2.x : p2.y);
     key.across = row ? GradientIndex(p1.y, image->height) : GradientIndex(p1.x, image->width);
     return true;
 }

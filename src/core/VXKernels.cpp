@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/VXFloatKeys.h"
 #include "core/VXPi.h"
 
 namespace {
@@ -93,8 +94,6 @@ KernelCache& TheKernelCache() {
     return cache;
 }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
-
 }  // namespace
 
 int VXGaussKernelCached(float* out, float sigma, float cutoff) {
@@ -103,7 +102,7 @@ int VXGaussKernelCached(float* out, float sigma, float cutoff) {
         std::lock_guard<std::mutex> hold(cache.lock);
         for (int i = 0; i < cache.used; ++i) {
             const CachedKernel& k = cache.entries[i];
-            if (!SameBits(k.sigma, sigma) || !SameBits(k.cutoff, cutoff)) continue;
+            if (!VXSameBits(k.sigma, sigma) || !VXSameBits(k.cutoff, cutoff)) continue;
             std::copy(k.taps, k.taps + k.length, out);
             return k.length;
         }

@@ -3,11 +3,11 @@
 // the crossing is matched, and what agrees across lines becomes the block's children.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "core/VXBarsAngle.h"
+#include "core/VXFloatKeys.h"
 #include "core/VXGeometry.h"
 #include "oned/OnedBase.h"
 #include "oned/OnedChecked.h"
@@ -53,8 +53,6 @@ struct PassFinds {
     size_t begin;
     size_t end;
 };
-
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The line whose samples the line took; the line itself when it read its own.
 const ScanLine* SampleSource(const ScanLine* line) { return line->Twin() != nullptr ? line->Twin() : line; }
@@ -142,15 +140,15 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
         for (const PassFinds& f : finds) {
             const ScanLine* other = f.line;
             if (f.threshold != t || f.element != element || f.runs != count ||
-                SampleSource(other) != SampleSource(line) || !SameBits(other->angle, line->angle) ||
-                !SameBits(other->stepX, line->stepX) || !SameBits(other->stepY, line->stepY) ||
-                !SameBits(other->spacing, line->spacing))
+                SampleSource(other) != SampleSource(line) || !VXSameBits(other->angle, line->angle) ||
+                !VXSameBits(other->stepX, line->stepX) || !VXSameBits(other->stepY, line->stepY) ||
+                !VXSameBits(other->spacing, line->spacing))
                 continue;
             bool alike = true;
             for (size_t c = f.begin; c < f.end && alike; ++c) {
                 const VXOnedCharResult& r = candidates[c];
-                alike = SameBits(CrossCoordinate(line, r.startEdge), f.across) &&
-                        SameBits(CrossCoordinate(line, r.endEdge), f.across) &&
+                alike = VXSameBits(CrossCoordinate(line, r.startEdge), f.across) &&
+                        VXSameBits(CrossCoordinate(line, r.endEdge), f.across) &&
                         VXBarsAngleMemo::SameKey(image, r.startEdge, r.endEdge,
                                                  PlacedAcross(line, r.startEdge, across),
                                                  PlacedAcross(line, r.endEdge, across));

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/VXFloatKeys.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "oned/OnedAcross.h"
@@ -214,9 +215,7 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
 }
 
 size_t OnedModular::WidthBitsHash::operator()(const WidthBits& k) const {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (uint32_t b : k.bits) h = (h ^ b) * 0x100000001B3ull;
-    return static_cast<size_t>(h ^ (h >> 32));
+    return VXHashWordsKey(VXHashWords(k.bits.data(), k.bits.size()));
 }
 
 OnedModular::WidthBits OnedModular::WidthKey(const float* w) const {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/VXFloatKeys.h"
 #include "oned/OnedAcross.h"
 #include "oned/OnedWideNarrowMeasures.h"
 
@@ -25,13 +26,10 @@ constexpr float kMaxEdgeCoordinate = 100000.0f;
 using namespace wide_narrow;
 
 size_t OnedWideNarrow::CharacterFitKeyHash::operator()(const CharacterFitKey& k) const {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (uint32_t b : k.runs) h = (h ^ b) * 0x100000001B3ull;
-    for (uint32_t b : {static_cast<uint32_t>(k.elements), static_cast<uint32_t>(k.firstCount),
-                       static_cast<uint32_t>(k.secondCount), static_cast<uint32_t>(k.level), k.expectedWidth,
-                       k.tolerance})
-        h = (h ^ b) * 0x100000001B3ull;
-    return static_cast<size_t>(h ^ (h >> 32));
+    const uint32_t request[] = {static_cast<uint32_t>(k.elements), static_cast<uint32_t>(k.firstCount),
+                                static_cast<uint32_t>(k.secondCount), static_cast<uint32_t>(k.level),
+                                k.expectedWidth, k.tolerance};
+    return VXHashWordsKey(VXHashWords(request, 6, VXHashWords(k.runs.data(), k.runs.size())));
 }
 
 // Characters: the element groups of each colour are classified by every row; the row
@@ -251,8 +249,8 @@ VXOnedCharResult OnedWideNarrow::CheckCharacter(ScanLine* line, int from, int to
         key.firstCount = firstCount;
         key.secondCount = secondCount;
         key.level = level;
-        std::memcpy(&key.expectedWidth, &expectedWidth, sizeof(float));
-        std::memcpy(&key.tolerance, &tol, sizeof(float));
+        key.expectedWidth = VXFloatBits(expectedWidth);
+        key.tolerance = VXFloatBits(tol);
         const auto kept = characterFits_.find(key);
         return kept != characterFits_.end() ? kept->second : characterFits_.emplace(key, choose(all)).first->second;
     };
