@@ -2,11 +2,15 @@
 // the boundary's modules lie a pixel or more apart along one side at least. A count
 // made on noise (a large grid over a small patch) gets none, while the finest symbols a
 // level can still hold keep theirs. A boundary looked at already on the image is not
-// looked at again, and only the very same look counts as made already.
+// looked at again, and only the very same look counts as made already. A reading the
+// error correction refused is not corrected again, and only the very same reading at
+// the same size counts as refused already.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "twod/Boundary2DResult.h"
 #include "twod/datamatrix/Datamatrix.h"
@@ -80,6 +84,41 @@ TEST(DMSecondLook, RepeatedOnlyForTheVerySameLook) {
         EXPECT_EQ(Datamatrix::SameLook(looked, -1, c.boundary, c.mirrored), c.same) << c.label;
         EXPECT_EQ(Datamatrix::SameLook(c.boundary, c.mirrored, looked, -1), c.same) << c.label;
     }
+}
+
+TEST(DMSecondLook, RefusedOnlyForTheVerySameReadingAtTheSameSize) {
+    const std::vector<uint8_t> refused = {237, 12, 0, 255, 129, 7, 7, 98};
+    std::vector<uint8_t> oneChanged = refused;
+    oneChanged[5] ^= 1;
+    std::vector<uint8_t> lastChanged = refused;
+    lastChanged.back() ^= 0x80;
+    const std::vector<uint8_t> prefix(refused.begin(), refused.end() - 1);
+    std::vector<uint8_t> longer = refused;
+    longer.push_back(0);
+    const std::vector<uint8_t> swapped = {12, 237, 0, 255, 129, 7, 7, 98};
+    Datamatrix::RefusedReadings memo;
+    memo.Add(3, refused);
+    memo.Add(4, oneChanged);
+    const struct {
+        const char* label;
+        int size;
+        std::vector<uint8_t> codewords;
+        bool known;
+    } cases[] = {
+        {"the same reading at the same size", 3, refused, true},
+        {"the same reading at another size", 5, refused, false},
+        {"another reading refused at another size", 3, oneChanged, false},
+        {"that reading at its own size", 4, oneChanged, true},
+        {"the last codeword changed", 3, lastChanged, false},
+        {"its first codewords alone", 3, prefix, false},
+        {"one codeword more", 3, longer, false},
+        {"two codewords swapped", 3, swapped, false},
+        {"no codewords", 3, {}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(memo.Contains(c.size, c.codewords), c.known) << c.label;
+    memo.Clear();
+    EXPECT_FALSE(memo.Contains(3, refused));
+    EXPECT_FALSE(memo.Contains(4, oneChanged));
 }
 
 }  // namespace

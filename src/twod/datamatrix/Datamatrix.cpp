@@ -411,6 +411,18 @@ int Datamatrix::SecondLooks() {
     resultCount = 0;
     // Nothing to look at again when the attempt did not run.
     if (!firstThreshold_) return 0;
+    // The looks read a boundary under up to four sets of corners and thresholds, and a
+    // boundary found at several thresholds is looked at under corners that differ by
+    // less than a module: about half of their readings repeat one refused already. The
+    // memo serves the looks and is released when they end.
+    struct LooksScope {
+        Datamatrix& self;
+        explicit LooksScope(Datamatrix& self) : self(self) { self.keepRefused_ = true; }
+        ~LooksScope() {
+            self.keepRefused_ = false;
+            self.refused_.Clear();
+        }
+    } scope(*this);
     std::vector<Unread> unread;
     unread.swap(unread_);
     // Every threshold has failed: the boundaries found are read once more on their own

@@ -46,6 +46,31 @@ public:
     // look reads nothing else, so the second of them would fail as the first did.
     static bool SameLook(const Boundary2DResult& a, int aMirrored, const Boundary2DResult& b, int bMirrored);
 
+    // The error correction's outcome depends on nothing but the codewords and the size
+    // they were read at. A counted grid is read at every rotation and offset, at each
+    // threshold, and the second looks read one boundary under several corners: many
+    // readings repeat one already refused. The readings refused at the attempt's
+    // thresholds, and those refused in the second looks, are kept (keyed by a hash,
+    // compared in full) and not corrected again; the memo is released when the
+    // thresholds are done and again when the looks are.
+    class RefusedReadings {
+    public:
+        bool Contains(int size, const std::vector<uint8_t>& codewords) const;
+        void Add(int size, const std::vector<uint8_t>& codewords);
+        void Clear();
+
+    private:
+        struct Entry {
+            uint64_t hash;
+            int size;
+            size_t offset;
+            size_t length;
+        };
+        static uint64_t Hash(int size, const std::vector<uint8_t>& codewords);
+        std::vector<Entry> entries_;
+        std::vector<uint8_t> bytes_;
+    };
+
     DatamatrixContainer* container;
     DatamatrixDetector detector;
     DatamatrixDecoder decoder;
@@ -88,33 +113,11 @@ private:
     int ReadOwnGrid(const Boundary2DResult& boundary);
     void FillResult(const Boundary2DResult& boundary);
 
-    // The error correction's outcome depends on nothing but the codewords and the size
-    // they were read at. A counted grid is read at every rotation and offset, at each
-    // threshold: many readings repeat one already refused. The readings refused at the
-    // attempt's thresholds are kept (keyed by a hash, compared in full) and not
-    // corrected again; the memo is released when the thresholds are done.
-    class RefusedReadings {
-    public:
-        bool Contains(int size, const std::vector<uint8_t>& codewords) const;
-        void Add(int size, const std::vector<uint8_t>& codewords);
-        void Clear();
-
-    private:
-        struct Entry {
-            uint64_t hash;
-            int size;
-            size_t offset;
-            size_t length;
-        };
-        static uint64_t Hash(int size, const std::vector<uint8_t>& codewords);
-        std::vector<Entry> entries_;
-        std::vector<uint8_t> bytes_;
-    };
     // The blocks of `codewords` read at `size` corrected into container->data; left
     // empty when the correction refuses them.
     void CorrectReading(const DMVersion& size, std::vector<uint8_t>& codewords, std::vector<DMDataBlock>& blocks);
     RefusedReadings refused_;
-    bool keepRefused_ = false;  // while the attempt's thresholds are read
+    bool keepRefused_ = false;  // while the attempt's thresholds or the second looks are read
 
     // What DecodeOwn leaves to SecondLooks.
     std::vector<Unread> unread_;
