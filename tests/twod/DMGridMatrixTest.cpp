@@ -3,7 +3,10 @@
 // samplers on rendered images.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "support/Rasterizer.h"
 #include "support/TestNames.h"
 #include "twod/DMGrid.h"
+#include "twod/DMVersion.h"
 
 namespace {
 namespace dm_grid_matrix_test {
@@ -449,6 +453,55 @@ TEST(GridMatrixSampler, EdgeCorrectedSamplerOnAnExactTransformKeepsEveryModule) 
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
             ASSERT_EQ(corrected.values[static_cast<size_t>(y) * m.width + x] == 0.0f, m.At(x, y)) << x << "," << y;
+}
+
+// The codewords of a grid of the size itself, read by hand: each codeword's modules
+// where the placement puts them past the alignment patterns, the mirrored reading
+// through the mapping matrix turned half a turn and transposed; a module beyond the
+// grid reads as a dark value would.
+std::vector<uint8_t> ReadByHand(const DMVersion& v, const std::vector<float>& values, float threshold, int polarity,
+                                bool mirrored) {
+    const int columns = v.symbolColumns, rows = v.symbolRows;
+    const int mapRows = rows - rows % v.regionRows;
+    const int mapColumns = columns - columns % v.regionColumns;
+    auto rowAt = [&](int r) { return r + 1 + 2 * (r / v.regionRows); };
+    auto columnAt = [&](int c) { return c + 1 + 2 * (c / v.regionColumns); };
+    auto bit = [&](float value) { return (threshold > value) != (polarity != 0) ? 1 : 0; };
+    std::vector<uint8_t> codewords(static_cast<size_t>(v.TotalCodewords()), 0);
+    GridMatrix::VisitMatrix(mapRows, mapColumns, [&](const std::array<BitPos, 8>& modules, int index) {
+        if (index < 0 || index >= static_cast<int>(codewords.size())) return;
+        int word = 0;
+        for (const BitPos& p : modules) {
+            const int x = mirrored ? rowAt(mapRows - 1 - p.row) : columnAt(p.column);
+            const int y = mirrored ? columnAt(mapColumns - 1 - p.column) : rowAt(p.row);
+            const bool inside = x < columns && y < rows;
+            word = (word << 1) | (inside ? bit(values[static_cast<size_t>(y) * columns + x]) : bit(0.0f));
+        }
+        codewords[static_cast<size_t>(index)] = static_cast<uint8_t>(word);
+    });
+    return codewords;
+}
+
+// Every size of the table read whole, plain and mirrored (whose modules run past a
+// rectangle's grid), in both polarities, at thresholds that do and do not split the
+// values, and with the readings of one grid in turn (its bits kept between them).
+TEST(GridMatrixReading, WholeGridOfEverySizeReadsEachModuleWhereThePlacementPutsIt) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> grey(0, 255);
+    for (const DMVersion& v : DM_VERSION_TABLE) {
+        std::vector<float> values(static_cast<size_t>(v.symbolColumns) * v.symbolRows);
+        for (float& value : values) value = static_cast<float>(grey(rng));
+        GridMatrix grid(v.symbolColumns, v.symbolRows, values);
+        std::vector<uint8_t> codewords;
+        for (float threshold : {128.0f, 0.0f, 300.0f})
+            for (int polarity : {0, 1})
+                for (bool mirrored : {false, true}) {
+                    grid.GetCodewords(threshold, polarity, mirrored ? 1 : 0, 0, 0, 0, 0, 0, codewords);
+                    ASSERT_EQ(codewords, ReadByHand(v, values, threshold, polarity, mirrored))
+                        << v.symbolRows << "x" << v.symbolColumns << " threshold " << threshold << " polarity "
+                        << polarity << " mirrored " << mirrored;
+                }
+    }
 }
 
 }  // namespace dm_grid_matrix_test

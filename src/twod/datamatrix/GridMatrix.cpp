@@ -250,10 +250,12 @@ void GridMatrix::SampleRegions(VXImage* image, const std::vector<VXPoint>& centr
 const std::vector<uint8_t>& GridMatrix::BitsOf(float threshold, int polarity) {
     // A NaN threshold never matches and is worked out again each time, as it should.
     if (!bits_.valid || bits_.threshold != threshold || bits_.polarity != polarity ||
-        bits_.bits.size() != values.size()) {
-        bits_.bits.resize(values.size());
+        bits_.bits.size() != values.size() + 1) {
+        bits_.bits.resize(values.size() + 1);
         for (size_t i = 0; i < values.size(); ++i)
             bits_.bits[i] = ((threshold > values[i]) != (polarity != 0)) ? 1 : 0;
+        // Outside the values a module reads as a dark value would.
+        bits_.bits[values.size()] = ((threshold > kDark) != (polarity != 0)) ? 1 : 0;
         bits_.valid = true;
         bits_.threshold = threshold;
         bits_.polarity = polarity;
@@ -278,8 +280,9 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
     const bool block = blockWidth > 0;
     if (block && !SaneSize(blockWidth, blockHeight)) return;
     const std::vector<uint8_t>& bits = BitsOf(threshold, polarity);
+    const size_t valueCount = values.size();
     // Outside the values a module reads as a dark value would.
-    const uint8_t outside = ((threshold > kDark) != (polarity != 0)) ? 1 : 0;
+    const uint8_t outside = bits[valueCount];
 
     const ReadingTable& table = TableFor(*size, mirrored == 1);
     const size_t count = table.x.size() / 8;
@@ -299,7 +302,7 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
         for (int j = 0; j < blockHeight; ++j) {
             for (int i = 0; i < blockWidth; ++i) {
                 const size_t from = static_cast<size_t>(j) * blockWidth + i;
-                put(px + i * xi + j * xj, py + i * yi + j * yj, from < bits.size() ? bits[from] : outside);
+                put(px + i * xi + j * xj, py + i * yi + j * yj, from < valueCount ? bits[from] : outside);
             }
         }
     };
@@ -372,6 +375,20 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
         }
         return;
     }
+    if (sampledWidth == columns && sampledHeight == rows &&
+        valueCount == static_cast<size_t>(columns) * static_cast<size_t>(rows)) {
+        // A grid sampled at the size itself (every grid but a counted block): each
+        // module's bit is at its index in the table, the outside one's past the values.
+        const uint8_t* from = bits.data();
+        for (size_t index = 0; index < count; ++index) {
+            if (table.x[index * 8] == 0) continue;
+            const uint32_t* at = &table.gridIndex[index * 8];
+            int v = 0;
+            for (size_t k = 0; k < 8; ++k) v = (v << 1) | from[at[k]];
+            codewords[index] = static_cast<uint8_t>(v);
+        }
+        return;
+    }
     for (size_t index = 0; index < count; ++index) {
         if (table.x[index * 8] == 0) continue;
         int v = 0;
@@ -381,7 +398,7 @@ void GridMatrix::GetCodewords(float threshold, int polarity, int mirrored, int b
             uint8_t bit = outside;
             if (x < sampledWidth && y < sampledHeight) {
                 const size_t i = static_cast<size_t>(y) * static_cast<size_t>(sampledWidth) + static_cast<size_t>(x);
-                if (i < bits.size()) bit = bits[i];
+                if (i < valueCount) bit = bits[i];
             }
             v = (v << 1) | bit;
         }
@@ -459,6 +476,12 @@ void GridMatrix::BuildTable(const DMVersion& size, bool mirrored, ReadingTable& 
         const size_t gy = grid / static_cast<size_t>(columns);
         table.canvasIndex[at] = static_cast<uint32_t>((gy + static_cast<size_t>(rows) - 1) * canvasColumns + gx +
                                                       static_cast<size_t>(columns) - 1);
+    }
+    table.gridIndex.assign(table.x.size(), 0);
+    for (size_t at = 0; at < table.x.size(); ++at) {
+        const bool inside = table.x[at] < columns && table.y[at] < rows;
+        table.gridIndex[at] = static_cast<uint32_t>(inside ? static_cast<size_t>(table.y[at]) * columns + table.x[at]
+                                                           : laid);
     }
     table.columns = columns;
     table.rows = rows;

@@ -90,13 +90,18 @@ private:
         // size, and the block is then laid into the grid for each reading.
         std::vector<uint32_t> canvasIndex;
         bool canvasReady = false;
+        // Each module's index in a grid of the size's columns x rows read whole (no
+        // counted block), the positions beyond that grid at columns x rows, where the
+        // bits of a grid of the size keep the value of a module outside it.
+        std::vector<uint32_t> gridIndex;
     };
     ReadingTable tables_[2];  // plain, mirrored: for a size not in the table alone
     const ReadingTable& TableFor(const DMVersion& size, bool mirrored);
     static void BuildTable(const DMVersion& size, bool mirrored, ReadingTable& table);
 
     // Every value's module bit under one threshold and polarity, worked out once for
-    // all the readings that use them.
+    // all the readings that use them, and after them the bit of a module outside the
+    // values.
     struct BitCache {
         bool valid = false;
         float threshold = 0.0f;
