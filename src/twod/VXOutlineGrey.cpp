@@ -271,6 +271,11 @@ void VXOutlineGrey::Means(const TransformationMatrix& m, const VXImage* image, f
     second = b / static_cast<float>(secondCount);
 }
 
+const float* VXOutlineGrey::Greys(const TransformationMatrix& m, const VXImage* image) {
+    Read(m, image);
+    return grey_.data();
+}
+
 float VXOutlineGrey::MeanOf(int from, int to) const {
     float sum = 0.0f;
     for (int i = from; i < to; ++i) sum += grey_[static_cast<size_t>(i)];

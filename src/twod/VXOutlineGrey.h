@@ -32,6 +32,9 @@ public:
     float Mean(const TransformationMatrix& m, const VXImage* image);
     // Each group's mean as Mean gives it for a group read alone.
     void Means(const TransformationMatrix& m, const VXImage* image, float& first, float& second);
+    // The grey at every position (the first group's, then the second's) as Mean reads
+    // them, before they are summed: one a position, held until the next read.
+    const float* Greys(const TransformationMatrix& m, const VXImage* image);
 
 private:
     // The grey of every position (the padding included) into grey_.

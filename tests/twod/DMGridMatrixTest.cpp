@@ -1,11 +1,13 @@
 // The Data Matrix module grid: placement and de-interleaving of every size zint
 // draws, mirrored, inverted and counted readings, the fixed modules, and the two
-// samplers on rendered images.
+// samplers on rendered images (the plain one also through a shared reader of the
+// module centres, bit for bit as one point at a time).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "core/TransformationMatrix.h"
 #include "core/VXImage.h"
 #include "support/Rasterizer.h"
+#include "support/VectorTargets.h"
 #include "support/TestNames.h"
 #include "twod/DMGrid.h"
 #include "twod/DMVersion.h"
@@ -502,6 +505,63 @@ TEST(GridMatrixReading, WholeGridOfEverySizeReadsEachModuleWhereThePlacementPuts
                         << polarity << " mirrored " << mirrored;
                 }
     }
+}
+
+uint32_t FloatBits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof(b));
+    return b;
+}
+
+// Grids of one size after another, square and both ways of one rectangle (as many
+// modules either way), through one set of centres, under transforms that fit the frame,
+// overhang it and miss it: every value the plain sampler's, bit for bit, under every
+// vector target and without one.
+TEST(GridMatrixSampler, SharedCentresReadEveryModuleAsThePlainSampler) {
+    std::mt19937 rng(77);
+    std::uniform_int_distribution<int> grey(0, 255);
+    std::uniform_real_distribution<float> jitter(-3.0f, 3.0f);
+    const int width = 97, height = 83;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    for (uint8_t& p : pixels) p = static_cast<uint8_t>(grey(rng));
+    VXImage* image = VXNewImageView(pixels.data(), width, height);
+    const int sizes[][2] = {{12, 36}, {36, 12}, {20, 20}, {12, 36}, {12, 36}, {10, 10}, {1, 1}, {36, 12}};
+    // Corners as x0, y0 .. x3, y3: inside, turned and skewed, over two edges, outside.
+    const float corners[][8] = {{10, 10, 80, 12, 78, 70, 11, 68},
+                                {50, 2, 92, 40, 45, 80, 5, 38},
+                                {-20, -15, 60, -10, 70, 95, 8, 100},
+                                {200, 200, 260, 200, 260, 260, 200, 260}};
+    std::vector<VXVectorTarget> forms{VXVectorTarget::Scalar};
+    for (VXVectorTarget t : RunnableVectorTargets()) forms.push_back(t);
+    for (VXVectorTarget form : forms) {
+        VectorTargetScope scope(form);
+        GridMatrix::Centres centres;
+        for (const auto& size : sizes) {
+            const int w = size[0], h = size[1];
+            for (const auto& c : corners) {
+                float at[8];
+                for (int k = 0; k < 8; ++k) at[k] = c[k] + jitter(rng);
+                TransformationMatrix m = quadrilateralToQuadrilateral(
+                    -0.5f, -0.5f, w - 0.5f, -0.5f, w - 0.5f, h - 0.5f, -0.5f, h - 0.5f, at[0], at[1], at[2], at[3],
+                    at[4], at[5], at[6], at[7]);
+                const GridMatrix plain(w, h, image, &m);
+                const GridMatrix shared(w, h, image, m, centres);
+                ASSERT_EQ(shared.width, w);
+                ASSERT_EQ(shared.height, h);
+                ASSERT_EQ(shared.values.size(), plain.values.size()) << w << "x" << h;
+                for (size_t i = 0; i < plain.values.size(); ++i)
+                    ASSERT_EQ(FloatBits(shared.values[i]), FloatBits(plain.values[i]))
+                        << VXVectorTargetName(form) << " " << w << "x" << h << " module " << i;
+            }
+        }
+        centres.Release();
+        TransformationMatrix m = quadrilateralToQuadrilateral(-0.5f, -0.5f, 9.5f, -0.5f, 9.5f, 9.5f, -0.5f, 9.5f, 10,
+                                                              10, 60, 10, 60, 60, 10, 60);
+        EXPECT_EQ(GridMatrix(10, 10, image, m, centres).values, GridMatrix(10, 10, image, &m).values);
+        EXPECT_TRUE(GridMatrix(0, 10, image, m, centres).values.empty());
+        EXPECT_TRUE(GridMatrix(300, 10, image, m, centres).values.empty());
+    }
+    VXReleaseImage(image);
 }
 
 }  // namespace dm_grid_matrix_test

@@ -414,13 +414,15 @@ int Datamatrix::SecondLooks() {
     // The looks read a boundary under up to four sets of corners and thresholds, and a
     // boundary found at several thresholds is looked at under corners that differ by
     // less than a module: about half of their readings repeat one refused already. The
-    // memo serves the looks and is released when they end.
+    // memo, and the reader of the grids' module centres, serve the looks and are
+    // released when they end.
     struct LooksScope {
         Datamatrix& self;
         explicit LooksScope(Datamatrix& self) : self(self) { self.keepRefused_ = true; }
         ~LooksScope() {
             self.keepRefused_ = false;
             self.refused_.Clear();
+            self.centres_.Release();
         }
     } scope(*this);
     std::vector<Unread> unread;
@@ -550,8 +552,8 @@ int Datamatrix::ReadOwnGrid(const Boundary2DResult& boundary) {
         turned(turn, corners);
         for (int look = 0; look < 2; ++look) {
             if (look == 1) FitCornersToOutline(corners, outline, container->polarity, image);
-            TransformationMatrix m = GridToCorners(w, h, corners);
-            container->grid.reset(new GridMatrix(w, h, image, &m));
+            const TransformationMatrix m = GridToCorners(w, h, corners);
+            container->grid.reset(new GridMatrix(w, h, image, m, centres_));
             const std::vector<float>& values = container->grid->values;
             if (values.empty()) return 0;
             double sum = 0.0;

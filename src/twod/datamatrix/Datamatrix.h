@@ -13,6 +13,7 @@
 #include "twod/datamatrix/DatamatrixContainer.h"
 #include "twod/datamatrix/DatamatrixDecoder.h"
 #include "twod/datamatrix/DatamatrixDetector.h"
+#include "twod/datamatrix/GridMatrix.h"
 
 class Datamatrix {
 public:
@@ -118,6 +119,9 @@ private:
     void CorrectReading(const DMVersion& size, std::vector<uint8_t>& codewords, std::vector<DMDataBlock>& blocks);
     RefusedReadings refused_;
     bool keepRefused_ = false;  // while the attempt's thresholds or the second looks are read
+
+    // The module centres of the grids the second looks sample.
+    GridMatrix::Centres centres_;
 
     // What DecodeOwn leaves to SecondLooks.
     std::vector<Unread> unread_;

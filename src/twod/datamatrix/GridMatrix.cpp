@@ -110,6 +110,47 @@ GridMatrix::GridMatrix(int width, int height, VXImage* image, TransformationMatr
     for (size_t i = 0; i < n; ++i) values[i] = Bilinear(image, centres[i].x, centres[i].y);
 }
 
+VXOutlineGrey& GridMatrix::Centres::For(int width, int height) {
+    if (!reader_ || width_ != width || height_ != height) {
+        reader_.reset();  // the old reader's room is freed before the new one takes its own
+        std::vector<VXPoint> centres;
+        if (SaneSize(width, height)) {
+            centres.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < width; ++c) centres.push_back(At(static_cast<float>(c), static_cast<float>(r)));
+        }
+        reader_.reset(new VXOutlineGrey(centres));
+        width_ = width;
+        height_ = height;
+    }
+    return *reader_;
+}
+
+void GridMatrix::Centres::Release() {
+    reader_.reset();
+    width_ = height_ = 0;
+}
+
+GridMatrix::GridMatrix(int width, int height, VXImage* image, const TransformationMatrix& transform,
+                       Centres& centres) {
+    if (!SaneSize(width, height) || image == nullptr) return;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The reader addresses rows through the row table, the sampler above from the
+    // pixels' start: they agree on an image whose rows lie back to back there, as
+    // every image's do; one that does not is sampled as above.
+    if (image->data == nullptr || image->rows == nullptr || image->rows[0] != image->data ||
+        (image->height > 1 && image->rows[1] != image->data + image->width)) {
+        TransformationMatrix m = transform;
+        *this = GridMatrix(width, height, image, &m);
+        return;
+    }
+    VXOutlineGrey& reader = centres.For(width, height);
+    this->width = sampledWidth = width;
+    this->height = sampledHeight = height;
+    const float* greys = reader.Greys(transform, image);
+    values.assign(greys, greys + n);
+}
+
 GridMatrix::GridMatrix(int width, int height, VXImage* image, TransformationMatrix* transform,
                        std::vector<VXPoint>& topEdge, std::vector<VXPoint>& rightEdge, Boundary2DResult boundary,
                        float topOffset, float rightOffset, int threshold) {

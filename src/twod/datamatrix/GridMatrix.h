@@ -6,12 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/TransformationMatrix.h"
 #include "core/VXImage.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
+#include "twod/VXOutlineGrey.h"
 
 struct DMVersion;
 
@@ -25,6 +27,26 @@ class GridMatrix {
 public:
     // Each module (c, r) sampled where `transform` maps the point (c, r).
     GridMatrix(int width, int height, VXImage* image, TransformationMatrix* transform);
+    // The module centres of one grid size, ready to be read under one transform after
+    // another: the second looks sample a symbol under several sets of corners, and
+    // successive symbols are often of one size. Holds the reader of the size last asked
+    // for and makes a new one when the size changes.
+    class Centres {
+    public:
+        // The reader of the centres (c, r) of every module of a width x height grid, row
+        // by row.
+        VXOutlineGrey& For(int width, int height);
+        // Frees the reader.
+        void Release();
+
+    private:
+        int width_ = 0;
+        int height_ = 0;
+        std::unique_ptr<VXOutlineGrey> reader_;
+    };
+    // The same values as the sampler above, read through centres.For(width, height):
+    // the points are mapped and read a vector at a time, bit for bit as above.
+    GridMatrix(int width, int height, VXImage* image, const TransformationMatrix& transform, Centres& centres);
     // Sampled column by column and row by row where the measured clock tracks put the
     // modules, then data region by data region against the region's own solid
     // borders; every value is then 0 or 255. `topEdge` holds `width` crossings of
