@@ -17,11 +17,6 @@ void QRMatrixReader::BitMatrix_init(QRBitMatrix* matrix, int width, int height) 
     std::memset(matrix->bits, 0, sizeof matrix->bits[0] * static_cast<size_t>(matrix->size));
 }
 
-void QRMatrixReader::BitMatrix_set(QRBitMatrix* matrix, int x, int y) {
-    if (x < 0 || y < 0 || x >= matrix->width || y >= matrix->height) return;
-    matrix->bits[y * matrix->rowSize + x / 32] |= 1u << (x % 32);
-}
-
 void QRMatrixReader::BitMatrix_flip(QRBitMatrix* matrix, int x, int y) {
     if (x < 0 || y < 0 || x >= matrix->width || y >= matrix->height) return;
     matrix->bits[y * matrix->rowSize + x / 32] ^= 1u << (x % 32);

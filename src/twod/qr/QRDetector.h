@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/TransformationMatrix.h"
+#include "core/VXBilinear.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/qr/QRContainer.h"
@@ -188,7 +189,13 @@ private:
     // Colour tests (pixel-centre and pixel coordinates): dark means the symbol's dark,
     // reversed for an inverted symbol; beyond the frame lies the symbol's margin.
     bool IsDark(float x, float y, int threshold) const;
-    bool IsDarkPixel(int x, int y) const;
+    // Inline: the pattern search's row and column walks test every pixel with it.
+    bool IsDarkPixel(int x, int y) const {
+        const VXImage* image = container->image;
+        if (x < 0 || y < 0 || x >= VXFrameColumns(image) || y >= VXFrameRows(image)) return false;
+        const int v = image->rows[y][x];
+        return container->inverted == 1 ? v > container->threshold : v < container->threshold;
+    }
     int TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track);
     // The track walked from the first finder's centre towards the second, the third
     // beside, and, failing that, between the two ends given after them.

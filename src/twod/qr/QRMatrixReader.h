@@ -79,7 +79,10 @@ public:
         if (x < 0 || y < 0 || x >= matrix->width || y >= matrix->height) return 0;
         return (matrix->bits[y * matrix->rowSize + x / 32] >> (x % 32)) & 1u;
     }
-    static void BitMatrix_set(QRBitMatrix* matrix, int x, int y);
+    static void BitMatrix_set(QRBitMatrix* matrix, int x, int y) {
+        if (x < 0 || y < 0 || x >= matrix->width || y >= matrix->height) return;
+        matrix->bits[y * matrix->rowSize + x / 32] |= 1u << (x % 32);
+    }
     static void BitMatrix_flip(QRBitMatrix* matrix, int x, int y);
     static void BitMatrix_setRegion(QRBitMatrix* matrix, int left, int top, int width, int height);
     static void UnmaskBitMatrix(int maskIndex, QRBitMatrix* matrix, int dimension);
