@@ -68,10 +68,6 @@ const std::vector<DataModule>& DataOrderFor(const Version& version, bool micro, 
 
 }  // namespace
 
-int QRMatrixReader::QRCopyBit(const QRBitMatrixParser* parser, int x, int y, int bits) {
-    return (bits << 1) | BitMatrix_get(&parser->bitMatrix, x, y);
-}
-
 int QRMatrixReader::BitMatrixParser_init(QRBitMatrixParser* parser, const QRBitMatrix* matrix, QRType type,
                                     const Version& version) {
     const int n = matrix->height;

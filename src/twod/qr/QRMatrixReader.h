@@ -61,7 +61,9 @@ public:
     // The codewords in placement order, read through the data mask (the parser's
     // matrix is left as read); empty when the format, version or size do not fit.
     static std::vector<uint8_t> BitMatrixParser_readCodewords(QRBitMatrixParser* parser);
-    static int QRCopyBit(const QRBitMatrixParser* parser, int x, int y, int bits);
+    static int QRCopyBit(const QRBitMatrixParser* parser, int x, int y, int bits) {
+        return (bits << 1) | BitMatrix_get(&parser->bitMatrix, x, y);
+    }
 
     // Format information.
     static ErrorCorrectionLevel ErrorCorrectionLevel_forBits(int bits);
@@ -69,7 +71,13 @@ public:
     static void FormatInformation_init(FormatInformation* info, int value, QRType type);
     static void FormatInformation_init_QRStandard(FormatInformation* info, int value);
     static void FormatInformation_init_QRMicro(FormatInformation* info, int value);
-    static int FormatInformationNumBitsDiffering(uint32_t a, uint32_t b);
+    static int FormatInformationNumBitsDiffering(uint32_t a, uint32_t b) {
+        constexpr int kBitsInNibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        uint32_t d = a ^ b;
+        int count = 0;
+        for (; d != 0; d >>= 4) count += kBitsInNibble[d & 0xF];
+        return count;
+    }
     static FormatInformation DoDecodeFormatInformation(uint32_t a, uint32_t b, QRType type);
     static FormatInformation FormatInformation_decodeFormatInformation(uint32_t a, uint32_t b, QRType type);
 
