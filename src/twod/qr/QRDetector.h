@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/TransformationMatrix.h"
+#include "core/VXBilinear.h"
 #include "core/VXTypes.h"
 #include "twod/Boundary2DResult.h"
 #include "twod/qr/QRContainer.h"
@@ -188,10 +189,45 @@ private:
     // Colour tests (pixel-centre and pixel coordinates): dark means the symbol's dark,
     // reversed for an inverted symbol; beyond the frame lies the symbol's margin.
     bool IsDark(float x, float y, int threshold) const;
-    bool IsDarkPixel(int x, int y) const;
+    // Inline: the pattern search's row and column walks test every pixel with it.
+    bool IsDarkPixel(int x, int y) const {
+        const VXImage* image = container->image;
+        if (x < 0 || y < 0 || x >= VXFrameColumns(image) || y >= VXFrameRows(image)) return false;
+        const int v = image->rows[y][x];
+        return container->inverted == 1 ? v > container->threshold : v < container->threshold;
+    }
     int TrackTimingLine(bool row, TransformationMatrix& transform, VXPoint* track);
+    // The track walked from the first finder's centre towards the second, the third
+    // beside, and, failing that, between the two ends given after them.
+    int TrackTimingLineFrom(const VXPoint* ends, VXPoint* track);
     // The symbol's outer edges fitted from a margin of `margin` modules around the
     // square of side `side` that `transform` maps; writes the fitted corners and
-    // returns how far they moved (100000 when no fit).
+    // returns how far they moved (100000, the corners not written, when no fit).
     float FitSymbolEdges(const TransformationMatrix& transform, float side, float margin, VXPoint* refined);
+    float FitSymbolEdgesOnce(const TransformationMatrix& transform, float side, float margin, VXPoint* refined);
+    // The last edge fit and the last timing track of each direction, with everything
+    // they were computed from: the grid without stray patterns fits and tracks the
+    // same symbol from the same start as the grid sampled before it, and is given
+    // their outcomes back. Floats are compared by their bits.
+    struct KeptEdgeFit {
+        bool kept = false;
+        const VXImage* image = nullptr;
+        int inverted = 0;
+        TransformationMatrix transform;
+        float side = 0.0f;
+        float margin = 0.0f;
+        float score = 0.0f;
+        VXPoint refined[4];
+    };
+    KeptEdgeFit keptEdgeFit;
+    struct KeptTrack {
+        bool kept = false;
+        const VXImage* image = nullptr;
+        int inverted = 0;
+        int dimension = 0;
+        VXPoint ends[5];  // the three finder centres, then the track's ends, as the walks take them
+        int result = 0;
+        VXPoint track[kQRMaxDimension];  // the first `dimension` when result is 1
+    };
+    KeptTrack keptTracks[2];  // along row 6, along column 6
 };

@@ -83,14 +83,6 @@ void QRMatrixReader::FormatInformation_init(FormatInformation* info, int value, 
     info->valid = 1;
 }
 
-int QRMatrixReader::FormatInformationNumBitsDiffering(uint32_t a, uint32_t b) {
-    static constexpr int kBitsInNibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-    uint32_t d = a ^ b;
-    int count = 0;
-    for (; d != 0; d >>= 4) count += kBitsInNibble[d & 0xF];
-    return count;
-}
-
 FormatInformation QRMatrixReader::DoDecodeFormatInformation(uint32_t a, uint32_t b, QRType type) {
     FormatInformation info;
     int distance = 0;

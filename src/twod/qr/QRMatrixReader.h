@@ -58,8 +58,12 @@ public:
     static int BitMatrixParser_readFormatInformation(QRBitMatrixParser* parser);
     static int BitMatrixParser_readFormatInformation_StandardQR(QRBitMatrixParser* parser);
     static int BitMatrixParser_readFormatInformation_MicroQR(QRBitMatrixParser* parser);
+    // The codewords in placement order, read through the data mask (the parser's
+    // matrix is left as read); empty when the format, version or size do not fit.
     static std::vector<uint8_t> BitMatrixParser_readCodewords(QRBitMatrixParser* parser);
-    static int QRCopyBit(const QRBitMatrixParser* parser, int x, int y, int bits);
+    static int QRCopyBit(const QRBitMatrixParser* parser, int x, int y, int bits) {
+        return (bits << 1) | BitMatrix_get(&parser->bitMatrix, x, y);
+    }
 
     // Format information.
     static ErrorCorrectionLevel ErrorCorrectionLevel_forBits(int bits);
@@ -67,17 +71,31 @@ public:
     static void FormatInformation_init(FormatInformation* info, int value, QRType type);
     static void FormatInformation_init_QRStandard(FormatInformation* info, int value);
     static void FormatInformation_init_QRMicro(FormatInformation* info, int value);
-    static int FormatInformationNumBitsDiffering(uint32_t a, uint32_t b);
+    static int FormatInformationNumBitsDiffering(uint32_t a, uint32_t b) {
+        constexpr int kBitsInNibble[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        uint32_t d = a ^ b;
+        int count = 0;
+        for (; d != 0; d >>= 4) count += kBitsInNibble[d & 0xF];
+        return count;
+    }
     static FormatInformation DoDecodeFormatInformation(uint32_t a, uint32_t b, QRType type);
     static FormatInformation FormatInformation_decodeFormatInformation(uint32_t a, uint32_t b, QRType type);
 
     // Bit matrices. Coordinates outside the matrix read as light and are not written.
     static void BitMatrix_init(QRBitMatrix* matrix, int width, int height);
-    static int BitMatrix_get(const QRBitMatrix* matrix, int x, int y);
-    static void BitMatrix_set(QRBitMatrix* matrix, int x, int y);
+    static int BitMatrix_get(const QRBitMatrix* matrix, int x, int y) {
+        if (x < 0 || y < 0 || x >= matrix->width || y >= matrix->height) return 0;
+        return (matrix->bits[y * matrix->rowSize + x / 32] >> (x % 32)) & 1u;
+    }
+    static void BitMatrix_set(QRBitMatrix* matrix, int x, int y) {
+        if (x < 0 || y < 0 || x >= matrix->width || y >= matrix->height) return;
+        matrix->bits[y * matrix->rowSize + x / 32] |= 1u << (x % 32);
+    }
     static void BitMatrix_flip(QRBitMatrix* matrix, int x, int y);
     static void BitMatrix_setRegion(QRBitMatrix* matrix, int left, int top, int width, int height);
     static void UnmaskBitMatrix(int maskIndex, QRBitMatrix* matrix, int dimension);
+    // Whether data mask `mask` (0..7) flips the module in row i, column j.
+    static bool DataMaskFlips(int mask, int i, int j);
 
     // Splits the interleaved codewords into the version's blocks for the level; the
     // number of blocks, or 0 when the codewords do not fit the structure. `blocks`

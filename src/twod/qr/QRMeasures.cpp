@@ -30,13 +30,6 @@ float QRDetector::ModuleGrey(VXPoint p) const {
     return VXFrameBilinearCentred(image, p.x, p.y);
 }
 
-bool QRDetector::IsDarkPixel(int x, int y) const {
-    const VXImage* image = container->image;
-    if (x < 0 || y < 0 || x >= VXFrameColumns(image) || y >= VXFrameRows(image)) return false;
-    const int v = image->rows[y][x];
-    return container->inverted == 1 ? v > container->threshold : v < container->threshold;
-}
-
 TransformationMatrix QRDetector::CreateTransformMatrix(VXFinder* f0, VXFinder* f1, VXFinder* f2, VXPoint* alignment,
                                                        int n) {
     QRContainer& c = *container;

@@ -3,9 +3,11 @@
 // grid sampled through the transform of the four alignment patterns around it.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/VXBilinear.h"
+#include "core/VXFloatKeys.h"
 #include "core/VXGeometry.h"
 #include "core/VXPointRun.h"
 #include "twod/VXCommon2D.h"
@@ -23,7 +25,15 @@ constexpr int kTimingLines = 4;
 constexpr int kFinderSpan = 7;  // modules of a finder zone along a timing track
 constexpr int kBestTrackScore = 14;  // a track with both finder zones' ends measured
 
+constexpr float kNoEdgeFit = 100000.0f;  // the edge fit's score when no side fits
+
 bool Finite(VXPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool SameBits(const TransformationMatrix& a, const TransformationMatrix& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameBits(const VXPoint& a, const VXPoint& b) { return VXSameBits(a.x, b.x) && VXSameBits(a.y, b.y); }
 
 // The core probes work in pixel-index coordinates, where pixel (c, r) holds its
 // value at (c, r); the detector in pixel-centre ones.
@@ -105,12 +115,31 @@ int QRDetector::DecodeSampled(QRDecoder& decoder) {
 }
 
 float QRDetector::FitSymbolEdges(const TransformationMatrix& transform, float d, float m, VXPoint* refined) {
+    const QRContainer& c = *container;
+    KeptEdgeFit& k = keptEdgeFit;
+    const bool same = k.kept && k.image == c.image && k.inverted == c.inverted && SameBits(k.transform, transform) &&
+                      VXSameBits(k.side, d) && VXSameBits(k.margin, m);
+    if (!same) {
+        k.kept = true;
+        k.image = c.image;
+        k.inverted = c.inverted;
+        k.transform = transform;
+        k.side = d;
+        k.margin = m;
+        k.score = FitSymbolEdgesOnce(transform, d, m, k.refined);
+    }
+    // Corners are written only by a fit.
+    if (k.score < kNoEdgeFit) std::copy(k.refined, k.refined + 4, refined);
+    return k.score;
+}
+
+float QRDetector::FitSymbolEdgesOnce(const TransformationMatrix& transform, float d, float m, VXPoint* refined) {
     QRContainer& c = *container;
     VXPoint margin[4] = {QRMapModule(transform, -m, -m), QRMapModule(transform, d + m, -m),
                          QRMapModule(transform, d + m, d + m), QRMapModule(transform, -m, d + m)};
     const VXPoint plain[4] = {QRMapModule(transform, 0.0f, 0.0f), QRMapModule(transform, d, 0.0f),
                               QRMapModule(transform, d, d), QRMapModule(transform, 0.0f, d)};
-    float bestScore = 100000.0f;
+    float bestScore = kNoEdgeFit;
     for (int k = 0; k < 4; ++k) {
         if (!Finite(margin[k]) || !Finite(plain[k])) return bestScore;
         margin[k] = ToIndex(margin[k]);
@@ -151,6 +180,28 @@ int QRDetector::TrackTimingLine(bool row, TransformationMatrix& transform, VXPoi
     const float last = static_cast<float>(n) - 6.5f;
     const VXPoint from = ToIndex(QRMapModule(transform, 6.5f, 6.5f));
     const VXPoint to = ToIndex(row ? QRMapModule(transform, last, 6.5f) : QRMapModule(transform, 6.5f, last));
+    // The walks see nothing of the points but their positions.
+    const VXPoint ends[5] = {first, second, side, from, to};
+    KeptTrack& kept = keptTracks[row ? 0 : 1];
+    bool same = kept.kept && kept.image == c.image && kept.inverted == c.inverted && kept.dimension == n;
+    for (int i = 0; i < 5 && same; ++i) same = SameBits(kept.ends[i], ends[i]);
+    if (!same) {
+        kept.kept = true;
+        kept.image = c.image;
+        kept.inverted = c.inverted;
+        kept.dimension = n;
+        std::copy(ends, ends + 5, kept.ends);
+        kept.result = TrackTimingLineFrom(ends, kept.track);
+    }
+    if (kept.result != 0) std::copy(kept.track, kept.track + n, track);
+    return kept.result;
+}
+
+int QRDetector::TrackTimingLineFrom(const VXPoint* ends, VXPoint* track) {
+    QRContainer& c = *container;
+    const int n = c.dimension;
+    const int count = n - 2 * kFinderSpan;
+    const VXPoint first = ends[0], second = ends[1], side = ends[2], from = ends[3], to = ends[4];
 
     const size_t blockSize = static_cast<size_t>(count) + 15;
     std::vector<VXPoint> best;
