@@ -11,6 +11,7 @@
 #include "core/VXArrayUtils.h"
 #include "core/VXBilinear.h"
 #include "core/VXCrossings.h"
+#include "core/VXFloatKeys.h"
 #include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "twod/DMVersion.h"
@@ -208,14 +209,7 @@ struct CornerKey {
     bool operator==(const CornerKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
 };
 
-uint64_t HashOf(const CornerKey& k) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t b : k.bits) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
+uint64_t HashOf(const CornerKey& k) { return VXHashWords(k.bits, 8); }
 
 // The contrasts read at one step size of the corner search, in an open-addressed table
 // on the stack: a step reads at most 1 + kCornerPasses * 4 * 8 sets of corners, under
@@ -261,8 +255,8 @@ private:
 CornerKey KeyOf(const VXPoint* corners) {
     CornerKey k;
     for (int c = 0; c < 4; ++c) {
-        std::memcpy(&k.bits[2 * c], &corners[c].x, sizeof(float));
-        std::memcpy(&k.bits[2 * c + 1], &corners[c].y, sizeof(float));
+        k.bits[2 * c] = VXFloatBits(corners[c].x);
+        k.bits[2 * c + 1] = VXFloatBits(corners[c].y);
     }
     return k;
 }
