@@ -10,6 +10,7 @@
 #include "records/Config.h"
 #include "twod/VXCommon2D.h"
 #include "twod/VXOutlineEdges.h"
+#include "twod/VXOutlineSides.h"
 #include "twod/qr/QRDecoder.h"
 #include "twod/qr/QRDetector.h"
 #include "twod/qr/QRMatrixReader.h"
@@ -82,6 +83,21 @@ int QRDetector::DetectOnOutline(Boundary2DResult& boundary) {
     QRDecoder decoder(container);
 
     if (Enabled(c.config, false) && !grid.qrFinders.empty()) {
+        // No corner showed a finder, so every orientation would be sampled and decoded
+        // (four grids each, at several thresholds, mirrored): not on an outline whose
+        // sides show a Data Matrix finder, the solid L and the clock tracks, which no
+        // QR symbol shows. Each side of a QR holds the outer edge of a finder, seven
+        // modules that stay one run of one colour whether the finder is printed,
+        // inked over or rubbed out; a clock track's runs are at most 1.8 times its
+        // mean run, so a side of n modules holding one has at most 1.8 n / 7 runs:
+        // never the 8 a clock needs up to version 3, and from version 4 only with no
+        // run shorter than 1.36 modules between its ends (no module alone between
+        // two of the other colour anywhere along it), on both facing sides. The L
+        // needs two neighbouring sides 95 % of the symbol's colour, where a QR's sides
+        // hold the ground-coloured separator beside each finder (two on the top row
+        // and the left column, one on the others) and their data modules.
+        if (grid.qrFinders.size() > 1 && VXOutlineShowsDatamatrixFinder(c.image, boundary.quad, boundary.polarity))
+            return 0;
         // A QR outline holds no Micro QR symbol: when none of its candidates reads,
         // nothing does.
         for (size_t i = 0; i < grid.qrFinders.size() && i < transforms.size(); ++i) {
