@@ -239,5 +239,21 @@ TEST(QRByBoundary, AnyOutlineReadsRightOrNothing) {
     }
 }
 
+// A camera-like file: zint's version 2 symbol ("bravo 77196", 4 px modules) with all
+// three finders inked over, saved as JPEG at quality 30. No finder is left to pair, so
+// only the outline reads it, with every symbology on (Data Matrix too, which takes
+// the same outline) and at every speed.
+TEST(QRBoundaryEndToEnd, EveryFinderInkedOverInAJpegFrame) {
+    const GreyImage frame = LoadImageFixture("qr-finders-inked-jpeg");
+    ASSERT_GT(frame.width, 0);
+    ASSERT_EQ(TripletsIn(frame), 0u);
+    for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+        const std::vector<BaseResult> results = DecodeFrameAt(frame, speed, {}, true);
+        ASSERT_EQ(results.size(), 1u) << "speed " << speed;
+        EXPECT_EQ(results[0].barcodeTypeName, "QR") << "speed " << speed;
+        EXPECT_EQ(results[0].textualData, "bravo 77196") << "speed " << speed;
+    }
+}
+
 }  // namespace qr_boundary_end_to_end
 }  // namespace
