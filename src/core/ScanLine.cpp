@@ -486,6 +486,17 @@ int ExactStretch(float& v, float step, int room, float* out) {
 // n positions of one coordinate: stretches where they are exact, single additions
 // between them and for the last few, where working out a stretch costs more.
 void StepPositions(float& v, float step, int n, float* out) {
+    // A step of zero (either sign) leaves the sum as it is after the first addition (that
+    // one only turns a start of -0 into +0 where the step is +0; v + 0 is v for every
+    // other v, and -0 + -0 is -0): the constant coordinate of a line along a row or a
+    // column, which ExactStretch does not take when it is 0, as the first row's is.
+    if (step == 0.0f) {
+        if (n <= 0) return;
+        out[0] = v;
+        v += step;
+        std::fill(out + 1, out + n, v);
+        return;
+    }
     constexpr int kShortest = 12;
     int i = 0;
     while (i < n) {
@@ -538,13 +549,13 @@ void ScanLine::Sample() {
     constexpr int kScalarStretch = 16;  // the widest vector's lanes
     for (int from = 0; from < n; from += kBatch) {
         const int size = std::min(kBatch, n - from);
+        // The same chains of additions either way; limited, each position is then held
+        // on the frame's one row (column) as the chain reaches it, in loops of their own
+        // that the compiler runs many positions at a time.
+        VXLinePositions(x, y, dx, dy, size, xs, ys);
         if (limited) {
-            for (int i = 0; i < size; ++i, x += dx, y += dy) {
-                xs[i] = std::min(x, lastX);
-                ys[i] = std::min(y, lastY);
-            }
-        } else {
-            VXLinePositions(x, y, dx, dy, size, xs, ys);
+            for (int i = 0; i < size; ++i) xs[i] = std::min(xs[i], lastX);
+            for (int i = 0; i < size; ++i) ys[i] = std::min(ys[i], lastY);
         }
         uint8_t* const batch = out + from;
         for (int j = 0; j < size;) {
