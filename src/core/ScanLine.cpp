@@ -319,13 +319,12 @@ bool ScanLine::TakeTwinSamples(const ScanLine* twin, bool sharpened) {
     const bool column = lastColumn_ == 0.0f && twin->lastColumn_ == 0.0f && stepX == 0.0f &&
                         twin->stepX == 0.0f && start.y == twin->start.y && stepY == twin->stepY;
     if (!row && !column) return false;
-    const size_t n = static_cast<size_t>(count);
-    std::memcpy(samples, twin->samples, n);
-    rawSamples = samples;
-    if (sharpened) {
-        rawSamples = rawStore_.Reserve(n + kSpareSampleBytes);
-        std::memcpy(rawSamples, twin->rawSamples, n + kSpareSampleBytes);
-    }
+    // Read where the twin holds them, not copied: nothing writes a line's samples after
+    // Construct, and the twin outlives this line (its splits are read from it too), so
+    // every read finds the bytes a copy would hold, the spare zero bytes after them
+    // included. The spare buffer stays this line's own.
+    samples = twin->samples;
+    rawSamples = twin->rawSamples;
     twin_ = twin;
     return true;
 }
