@@ -353,13 +353,22 @@ bool ScanLine::TakeTwinSplit(int t, int limit, int exactEnds) {
     split.edges = reinterpret_cast<VXPoint*>(block);
     // Every edge lies at the twin's positions along the frame's one row (column), where
     // this line's positions are; across it, at this line's own (its steps across are 0).
-    const bool row = stepY == 0.0f;
-    for (size_t k = 0; k < room; ++k) {
-        VXPoint* edge = new (split.edges + k) VXPoint(from->edges[k]);
-        if (row)
-            edge->y = start.y;
-        else
-            edge->x = start.x;
+    // The coordinate across is read once, not after every store (which the compiler
+    // must assume may have written it): the same values, one load fewer an edge.
+    const VXPoint* const source = from->edges;
+    VXPoint* const target = split.edges;
+    if (stepY == 0.0f) {
+        const float y = start.y;
+        for (size_t k = 0; k < room; ++k) {
+            VXPoint* edge = new (target + k) VXPoint(source[k]);
+            edge->y = y;
+        }
+    } else {
+        const float x = start.x;
+        for (size_t k = 0; k < room; ++k) {
+            VXPoint* edge = new (target + k) VXPoint(source[k]);
+            edge->x = x;
+        }
     }
     elementsCache.push_back(split);
     elements = split;
