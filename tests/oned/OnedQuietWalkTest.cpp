@@ -6,18 +6,23 @@
 
 namespace {
 
+// Lines (run counts) and walk bounds: shorter than one block, at and around the block
+// size and over several blocks, with bounds inside and outside the line, one position,
+// and bounds that cross.
+struct QuietWalkRow {
+    int count, first, last;
+};
+const QuietWalkRow kQuietWalkRows[] = {{0, 1, -2},     {5, 1, 3},     {20, 1, 18},    {20, -1, 20},
+                                       {255, 1, 253},  {256, 1, 254}, {257, 1, 255},  {258, 0, 257},
+                                       {600, 1, 598},  {600, 300, 300}, {600, 10, 9}, {700, -1, 700},
+                                       {513, 2, 510},  {40, 30, 12}};
+
 // The positions a walk hands to found, in order, against the plain walk that tests each
 // position in turn: over lines shorter than one block, at and around the block size and
 // over several blocks, both ways, with bounds inside and outside the line, ended early
 // or run to the end. The inner marks must stay two runs clear of the line's ends.
 TEST(OnedQuietWalk, VisitsWhatThePlainWalkVisits) {
-    struct Row {
-        int count, first, last;
-    };
-    const Row rows[] = {{0, 1, -2},     {5, 1, 3},      {20, 1, 18},    {20, -1, 20},   {255, 1, 253},
-                        {256, 1, 254},  {257, 1, 255},  {258, 0, 257},  {600, 1, 598},  {600, 300, 300},
-                        {600, 10, 9},   {700, -1, 700}, {513, 2, 510},  {40, 30, 12}};
-    for (const Row& row : rows) {
+    for (const QuietWalkRow& row : kQuietWalkRows) {
         for (int d : {+1, -1}) {
             const int first = d > 0 ? row.first : row.last;
             const int last = d > 0 ? row.last : row.first;
@@ -56,14 +61,8 @@ TEST(OnedQuietWalk, VisitsWhatThePlainWalkVisits) {
 // one split keep their own lists; a list asked again is not worked out again; a new
 // split (other widths, or a cleared memo) works them out anew.
 TEST(OnedQuietWalk, SharedListsVisitWhatThePlainWalkVisits) {
-    struct Row {
-        int count, first, last;
-    };
-    const Row rows[] = {{0, 1, -2},    {5, 1, 3},     {20, 1, 18},    {20, -1, 20},  {255, 1, 253},
-                        {256, 1, 254}, {257, 1, 255}, {258, 0, 257},  {600, 1, 598}, {600, 300, 300},
-                        {600, 10, 9},  {700, -1, 700}, {513, 2, 510}, {40, 30, 12}};
     std::vector<float> widths(800, 1.0f);
-    for (const Row& row : rows) {
+    for (const QuietWalkRow& row : kQuietWalkRows) {
         for (int d : {+1, -1}) {
             const int first = d > 0 ? row.first : row.last;
             const int last = d > 0 ? row.last : row.first;
