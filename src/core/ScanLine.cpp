@@ -319,13 +319,12 @@ bool ScanLine::TakeTwinSamples(const ScanLine* twin, bool sharpened) {
     const bool column = lastColumn_ == 0.0f && twin->lastColumn_ == 0.0f && stepX == 0.0f &&
                         twin->stepX == 0.0f && start.y == twin->start.y && stepY == twin->stepY;
     if (!row && !column) return false;
-    const size_t n = static_cast<size_t>(count);
-    std::memcpy(samples, twin->samples, n);
-    rawSamples = samples;
-    if (sharpened) {
-        rawSamples = rawStore_.Reserve(n + kSpareSampleBytes);
-        std::memcpy(rawSamples, twin->rawSamples, n + kSpareSampleBytes);
-    }
+    // Read where the twin holds them, not copied: nothing writes a line's samples after
+    // Construct, and the twin outlives this line (its splits are read from it too), so
+    // every read finds the bytes a copy would hold, the spare zero bytes after them
+    // included. The spare buffer stays this line's own.
+    samples = twin->samples;
+    rawSamples = twin->rawSamples;
     twin_ = twin;
     return true;
 }
@@ -354,13 +353,22 @@ bool ScanLine::TakeTwinSplit(int t, int limit, int exactEnds) {
     split.edges = reinterpret_cast<VXPoint*>(block);
     // Every edge lies at the twin's positions along the frame's one row (column), where
     // this line's positions are; across it, at this line's own (its steps across are 0).
-    const bool row = stepY == 0.0f;
-    for (size_t k = 0; k < room; ++k) {
-        VXPoint* edge = new (split.edges + k) VXPoint(from->edges[k]);
-        if (row)
-            edge->y = start.y;
-        else
-            edge->x = start.x;
+    // The coordinate across is read once, not after every store (which the compiler
+    // must assume may have written it): the same values, one load fewer an edge.
+    const VXPoint* const source = from->edges;
+    VXPoint* const target = split.edges;
+    if (stepY == 0.0f) {
+        const float y = start.y;
+        for (size_t k = 0; k < room; ++k) {
+            VXPoint* edge = new (target + k) VXPoint(source[k]);
+            edge->y = y;
+        }
+    } else {
+        const float x = start.x;
+        for (size_t k = 0; k < room; ++k) {
+            VXPoint* edge = new (target + k) VXPoint(source[k]);
+            edge->x = x;
+        }
     }
     elementsCache.push_back(split);
     elements = split;
@@ -486,6 +494,17 @@ int ExactStretch(float& v, float step, int room, float* out) {
 // n positions of one coordinate: stretches where they are exact, single additions
 // between them and for the last few, where working out a stretch costs more.
 void StepPositions(float& v, float step, int n, float* out) {
+    // A step of zero (either sign) leaves the sum as it is after the first addition (that
+    // one only turns a start of -0 into +0 where the step is +0; v + 0 is v for every
+    // other v, and -0 + -0 is -0): the constant coordinate of a line along a row or a
+    // column, which ExactStretch does not take when it is 0, as the first row's is.
+    if (step == 0.0f) {
+        if (n <= 0) return;
+        out[0] = v;
+        v += step;
+        std::fill(out + 1, out + n, v);
+        return;
+    }
     constexpr int kShortest = 12;
     int i = 0;
     while (i < n) {
@@ -538,13 +557,13 @@ void ScanLine::Sample() {
     constexpr int kScalarStretch = 16;  // the widest vector's lanes
     for (int from = 0; from < n; from += kBatch) {
         const int size = std::min(kBatch, n - from);
+        // The same chains of additions either way; limited, each position is then held
+        // on the frame's one row (column) as the chain reaches it, in loops of their own
+        // that the compiler runs many positions at a time.
+        VXLinePositions(x, y, dx, dy, size, xs, ys);
         if (limited) {
-            for (int i = 0; i < size; ++i, x += dx, y += dy) {
-                xs[i] = std::min(x, lastX);
-                ys[i] = std::min(y, lastY);
-            }
-        } else {
-            VXLinePositions(x, y, dx, dy, size, xs, ys);
+            for (int i = 0; i < size; ++i) xs[i] = std::min(xs[i], lastX);
+            for (int i = 0; i < size; ++i) ys[i] = std::min(ys[i], lastY);
         }
         uint8_t* const batch = out + from;
         for (int j = 0; j < size;) {

@@ -59,10 +59,10 @@ public:
     // image's padding) and samples it every spacing pixels (0: one nearest-pixel sample
     // per pixel); sets invalid when nothing is left. A line along a frame one pixel
     // high (wide), laid beside `twin` with the same ends and steps along the frame,
-    // reads the same samples: they are copied from the twin instead of read again, and
-    // the splits the twin has made are taken too (the twin's widths and colours, the
-    // edges copied onto this line). The twin must outlive the line's splits and must not
-    // be made again while they are read.
+    // reads the same samples: it reads them where the twin holds them instead of
+    // sampling again, and the splits the twin has made are taken too (the twin's widths
+    // and colours, the edges copied onto this line). The twin must outlive the line and
+    // must not be made again while the line is read.
     void Construct(VXImage* image, VXPoint from, VXPoint to, float spacing, int sharpen,
                    const ScanLine* twin = nullptr);
     // Number of runs at the threshold (0 for an invalid line); the split becomes elements.
@@ -122,8 +122,8 @@ private:
     void MarkInvalid();
     void Sample();
     void Sharpen();
-    // The twin's samples (and unsharpened samples) when it reads what this line would;
-    // false, nothing copied, otherwise.
+    // Reads the twin's samples (and unsharpened samples) when it reads what this line
+    // would; false, nothing taken, otherwise.
     bool TakeTwinSamples(const ScanLine* twin, bool sharpened);
     // The twin's split of every run under this key, its widths and colours shared and
     // its edges copied onto this line; false when the twin has none.

@@ -13,6 +13,7 @@
 #include "core/VXRegion.h"
 #include "core/VXTypes.h"
 #include "oned/OnedChecked.h"
+#include "oned/OnedQuietWalk.h"
 #include "oned/ThresholdQuality.h"
 #include "oned/VXCharacterBlock.h"
 #include "oned/VXCharacterType.h"
@@ -193,6 +194,10 @@ public:
     // elsewhere (each is then measured).
     bool twinLines = false;
     VXBarsAngleMemo* barsAngleMemo = nullptr;
+    // Lent by the scan driver to every decoder around each split's start search: the
+    // positions whose quiet zone passes a test, worked out once for the decoders that
+    // test alike. Null elsewhere (each walk then tests the runs itself).
+    VXQuietStartsMemo* quietStarts = nullptr;
 
     // Borrowed from the scan driver.
     VXImage* image = nullptr;

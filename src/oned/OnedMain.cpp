@@ -73,8 +73,12 @@ int OnedMain::CheckStartsOnLine(ScanLine* line) {
 void OnedMain::CheckStartsOnLine(ScanLine* line, SplitStarts* record, const SplitStarts* replay) {
     if (line == nullptr || line->count < 2) return;
     const int runs = line->elements.count;
+    // One split for every decoder: a quiet-zone test is worked out once for the
+    // decoders that make it alike.
+    quietStarts_.Clear();
     for (size_t k = 0; k < decoders.size(); ++k) {
         OnedBase& d = *decoders[k];
+        d.quietStarts = &quietStarts_;
         // Forwards into slot 2k, backwards into 2k + 1.
         std::vector<int>* recorded = record != nullptr ? &record->starts[2 * k] : nullptr;
         const std::vector<int>* replayed = replay != nullptr ? &replay->starts[2 * k] : nullptr;
@@ -86,6 +90,7 @@ void OnedMain::CheckStartsOnLine(ScanLine* line, SplitStarts* record, const Spli
         d.CheckStart(line, 1, runs - 2, -1, -1, 0.0f, 0.0f, 1);
         d.startRecord = nullptr;
         d.startReplay = nullptr;
+        d.quietStarts = nullptr;
     }
 }
 

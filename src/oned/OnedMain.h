@@ -83,4 +83,5 @@ private:
     std::vector<std::unique_ptr<ScanLine>> lineStore_;
     // Bar directions the decoders measured along a frame one pixel high (wide).
     VXBarsAngleMemo barsAngles_;
+    VXQuietStartsMemo quietStarts_;
 };

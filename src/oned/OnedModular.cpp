@@ -204,13 +204,29 @@ VXOnedCharResult OnedModular::CheckStart(ScanLine* line, int from, int to, int d
     // Forwards from from up to min(to, n - minStartElements) (excluded; from alone when
     // they are equal), backwards from to down to max(minStartElements - 1, from)
     // (excluded; none when they are equal).
+    if (widths == nullptr) return last;
+    int first = 0, finish = 0;
     if (direction > 0) {
         const int bound = std::min(to, n - minStartElements);
-        if (widths != nullptr) VXWalkQuietStarts(from, bound == from ? from : bound - 1, +1, n, quietPasses, markInner, found);
+        first = from;
+        finish = bound == from ? from : bound - 1;
     } else {
         const int bound = std::max(minStartElements - 1, from);
-        if (widths != nullptr) VXWalkQuietStarts(to, bound + 1, -1, n, quietPasses, markInner, found);
+        first = to;
+        finish = bound + 1;
     }
+    if (VXQuietStartsMemo* const memo = n >= kVXSharedWalk ? quietStarts : nullptr) {
+        // The test reads the split and these values alone: the list a decoder with the
+        // same ones made holds exactly the positions this walk would find passing, and
+        // is walked in the same order. Nothing the pattern calls may change the lists
+        // while one is walked.
+        const uint64_t key = VXQuietStartsMemo::Key(2, direction, frameEdgeQuietZone != 0 ? 1 : 0, VXFloatBits(ratio));
+        quietStarts = nullptr;
+        VXWalkListedStarts(memo->Passing(key, widths, n, quietPasses, markInner), first, finish, direction, found);
+        quietStarts = memo;
+        return last;
+    }
+    VXWalkQuietStarts(first, finish, direction, n, quietPasses, markInner, found);
     return last;
 }
 

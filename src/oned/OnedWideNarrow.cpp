@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "core/VXFloatKeys.h"
 #include "core/VXGeometry.h"
 #include "core/VXPi.h"
 #include "oned/OnedAcross.h"
@@ -229,12 +230,22 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
     // A walk over most of the line marks the quiet zones a block at a time.
     int first = 0, finish = 0;
     if (!WalkBounds(count, from, to, d, minStartElements, false, elementsPerCharacter, first, finish)) return last;
-    VXWalkQuietStarts(
-        first, finish, d, count, quietPasses,
-        [&](int lo, int hi, int base, int* marks) {
-            MarkQuietStarts(widths, d, twoRuns, quietRatio, lo, hi, base, marks);
-        },
-        pattern);
+    auto markInner = [&](int lo, int hi, int base, int* marks) {
+        MarkQuietStarts(widths, d, twoRuns, quietRatio, lo, hi, base, marks);
+    };
+    if (VXQuietStartsMemo* const memo = count >= kVXSharedWalk ? quietStarts : nullptr) {
+        // The test reads the split and these values alone: the list a decoder with the
+        // same ones made holds exactly the positions this walk would find passing, and
+        // is walked in the same order. Nothing the pattern calls may change the lists
+        // while one is walked.
+        const uint64_t key = VXQuietStartsMemo::Key(
+            1, d, (twoRuns ? 1 : 0) | (edgeFirst ? 2 : 0) | (edgeLast ? 4 : 0), VXFloatBits(quietRatio));
+        quietStarts = nullptr;
+        VXWalkListedStarts(memo->Passing(key, widths, count, quietPasses, markInner), first, finish, d, pattern);
+        quietStarts = memo;
+        return last;
+    }
+    VXWalkQuietStarts(first, finish, d, count, quietPasses, markInner, pattern);
     return last;
 }
 

@@ -239,6 +239,70 @@ TEST(ScanLineConstruct, FramesOneOrTwoPixelsThinKeepTheirRows) {
     }
 }
 
+// Along a frame one pixel high (wide) every sample is read where the chain of single-
+// precision additions of the step puts it, held on the one row (column): bilinear
+// greys as the reference formula computes them from those positions, to the last bit,
+// with the rows below the frame's one row holding other greys that a position not held
+// on it would blend in. Lines on the row and up to the next one, forwards and back,
+// from whole and fractional starts, at sub-pixel, whole and nearest-pixel spacings,
+// in every vector form.
+TEST(ScanLineConstruct, SamplesAlongAFrameOnePixelThinFollowTheChainOfAdditions) {
+    std::mt19937 random(41);
+    constexpr int kLong = 700;
+    // The scalar reference: the clamps and the interpolation of the sampler's own form.
+    auto bilinear = [](const VXImage& img, float x, float y) {
+        const int x0 = std::clamp(static_cast<int>(x), 0, img.width - 2);
+        const int y0 = std::clamp(static_cast<int>(y), 0, img.height - 2);
+        const float fx = x - static_cast<float>(x0);
+        const float fy = y - static_cast<float>(y0);
+        const uint8_t* r0 = img.rows[y0];
+        const uint8_t* r1 = img.rows[y0 + 1];
+        const float top = r0[x0] + (static_cast<float>(r0[x0 + 1]) - r0[x0]) * fx;
+        const float bot = r1[x0] + (static_cast<float>(r1[x0 + 1]) - r1[x0]) * fx;
+        const float v = top + (bot - top) * fy;
+        return static_cast<uint8_t>(static_cast<int>(std::min(std::max(v, 0.0f), 255.0f)));
+    };
+    auto nearest = [](const VXImage& img, float x, float y) {
+        const int px = std::clamp(static_cast<int>(x + 0.5f), 0, img.width - 1);
+        const int py = std::clamp(static_cast<int>(y + 0.5f), 0, img.height - 1);
+        return img.rows[py][px];
+    };
+    for (bool column : {false, true}) {
+        const int w = column ? 8 : kLong, h = column ? kLong : 8;
+        ImagePtr img(VXNewImage(w, h));
+        img->frame = column ? VXFrameExtent{1, kLong} : VXFrameExtent{kLong, 1};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img->rows[y][x] = static_cast<uint8_t>(random() & 255u);
+        for (float across : {0.0f, 0.3f, 0.7f})
+            for (float from : {-3.0f, 0.0f, 0.25f, 2.6f})
+                for (float spacing : {0.5f, 1.0f, 0.3f, 0.7f, 0.0f})
+                    for (bool back : {false, true}) {
+                        const float a = back ? static_cast<float>(kLong) + 4.0f : from;
+                        const float b = back ? from : static_cast<float>(kLong) + 4.0f;
+                        const VXPoint p = column ? Pt(across, a) : Pt(a, across);
+                        const VXPoint q = column ? Pt(across, b) : Pt(b, across);
+                        const std::string where = std::string(column ? "column" : "row") + " across " +
+                                                  std::to_string(across) + " from " + std::to_string(from) +
+                                                  " spacing " + std::to_string(spacing) + (back ? " back" : "");
+                        for (VXVectorTarget target : RunnableVectorTargets()) {
+                            VectorTargetScope scope(target);
+                            ScanLine line;
+                            line.Construct(img.get(), p, q, spacing, 0);
+                            ASSERT_EQ(line.invalid, 0) << where;
+                            float x = line.start.x, y = line.start.y;
+                            const float lastX = column ? 0.0f : 1e30f, lastY = column ? 1e30f : 0.0f;
+                            for (int j = 0; j < line.count; ++j, x += line.stepX, y += line.stepY) {
+                                const float px = std::min(x, lastX), py = std::min(y, lastY);
+                                const uint8_t expected =
+                                    spacing > 0.0f ? bilinear(*img, px, py) : nearest(*img, px, py);
+                                ASSERT_EQ(line.samples[j], expected)
+                                    << VXVectorTargetName(target) << " " << where << " sample " << j;
+                            }
+                        }
+                    }
+    }
+}
+
 // A line given a twin reads and splits what it would alone: the twin's samples and
 // splits where both lie along the one row (column) of a frame one pixel thin with the
 // same ends and steps along it, its own everywhere else (other ends, slanted lines,
