@@ -27,25 +27,25 @@ GreyImage WithBorder(const GreyImage& g, int border) {
 }
 
 struct Drawing {
-    const char* fixture;  // under images/qr-zint
+    const char* fixture;  // under images/qr-zint, without ".png"
     const char* text;
     int border;  // white pixels laid around the drawing; 0 reads it flush
 };
 
 const Drawing kDrawings[] = {
-    {"v1-L-scale2.png", "CFba", 0},            // 4 px modules, flush
-    {"v1-L-scale2.png", "CFba", 10},
-    {"v40-H-scale3.png", "NNDLb4HD", 10},      // 6 px modules: split by the localiser
-    {"v40-H-scale3.png", "NNDLb4HD", 0},
-    {"v38-Q-scale1.5.png", "75cj6U", 10},      // 3 px modules: split by the localiser
-    {"v38-Q-scale1.5.png", "75cj6U", 0},
+    {"v1-L-scale2", "CFba", 0},            // 4 px modules, flush
+    {"v1-L-scale2", "CFba", 10},
+    {"v40-H-scale3", "NNDLb4HD", 10},      // 6 px modules: split by the localiser
+    {"v40-H-scale3", "NNDLb4HD", 0},
+    {"v38-Q-scale1.5", "75cj6U", 10},      // 3 px modules: split by the localiser
+    {"v38-Q-scale1.5", "75cj6U", 0},
 };
 
 TEST(QRZintDrawings, CleanSymbolsReadAtEverySpeed) {
     for (const Drawing& d : kDrawings) {
         const GreyImage drawn = LoadImageFixture(std::string("qr-zint/") + d.fixture);
         ASSERT_GT(drawn.width, 0) << d.fixture;
-        const GreyImage g = WithBorder(drawn, d.border);
+        GreyImage g = WithBorder(drawn, d.border);
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
             NSVexilon::Config config;
             config.Enable(NSVexilon::QR);
