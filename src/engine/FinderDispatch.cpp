@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/VXArrayUtils.h"
+#include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/RegionDispatch.h"
@@ -59,6 +60,48 @@ int BoundaryThreshold(const VXScaleContext& ctx) {
     return std::clamp(static_cast<int>(otsu[1]), 0, 255);
 }
 
+// The localiser can split a large symbol of large modules over regions that each hold
+// some of its finders: the two of one side in a strip, the third in the rest. The QR
+// finders that other regions' searches found on this image complete the triplets of
+// this region's own; only triplets of finders of both are tried (this region's own
+// triplets were tried already, and the other regions tried theirs). A frame's regions
+// are searched one after the other, so the region searched last of those that hold a
+// part sees all of them.
+template <typename Decode>
+bool DecodeTripletsAcrossRegions(VXScaleContext& ctx, std::vector<VXFinder>& finders, const Decode& decode) {
+    if (ctx.searches == nullptr) return false;
+    if (std::none_of(finders.begin(), finders.end(), [](const VXFinder& f) { return f.kind == FINDER_QR; }))
+        return false;
+    // The whole list stays: every finder inside a triplet's outline vetoes it.
+    std::vector<VXFinder> joined = finders;
+    int others = 0;  // the first index of the other regions' finders
+    for (const VXFinder& f : finders) others = std::max(others, f.index + 1);
+    for (const VXFinder& f : ctx.searches->QRFindersOn(ctx.fixed)) {
+        const bool known = std::any_of(finders.begin(), finders.end(), [&](const VXFinder& g) {
+            return VXDistanceBetweenTwoPoints(f.point, g.point) <= std::max(f.radius, g.radius);
+        });
+        if (known) continue;
+        joined.push_back(f);
+        joined.back().index = others + static_cast<int>(joined.size() - finders.size()) - 1;
+    }
+    if (joined.size() == finders.size()) return false;
+    VXDecoderFamilies& families = VXFamilies();
+    const std::vector<VXFindersQR> triplets =
+        VXAttempt([&] { return families.FindQRTriplets(&joined); }, std::vector<VXFindersQR>());
+    bool found = false;
+    for (const VXFindersQR& triplet : triplets) {
+        int fromOwn = 0;
+        for (const VXFinder& f : triplet.finders) fromOwn += f.index < others ? 1 : 0;
+        if (fromOwn == 0 || fromOwn == 3) continue;
+        BaseResult out;
+        if (!decode(VXQRRoad::Of(triplet), &out)) continue;
+        ctx.Report(out);
+        found = true;
+        RetireTriplet(triplet, finders);
+    }
+    return found;
+}
+
 }  // namespace
 
 int VXFinderChecksPerTile(int speed) { return kChecksPerTile[static_cast<unsigned>(speed) < 3u ? speed : 3]; }
@@ -107,6 +150,23 @@ const std::vector<VXFinder>* VXFinderSearches::Find(const Key& key) const {
     return nullptr;
 }
 
+std::vector<VXFinder> VXFinderSearches::QRFindersOn(const VXImage* image) const {
+    std::vector<VXFinder> found;
+    auto add = [&](const Kept& k) {
+        if (k.offers != offers_ || k.key.image != image) return;
+        for (const VXFinder& f : k.finders) {
+            if (f.kind != FINDER_QR) continue;
+            const bool known = std::any_of(found.begin(), found.end(), [&](const VXFinder& g) {
+                return VXDistanceBetweenTwoPoints(f.point, g.point) <= std::max(f.radius, g.radius);
+            });
+            if (!known) found.push_back(f);
+        }
+    };
+    for (size_t i = 0; i < inPlaceCount_; ++i) add(inPlace_[i]);
+    for (const Kept& k : more_) add(k);
+    return found;
+}
+
 void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {
     if (offers != offers_) return;
     // What was kept before something was offered no longer holds.
@@ -148,6 +208,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
             qrFound = true;
             RetireTriplet(triplet, finders);
         }
+        if (!qrFound) qrFound = DecodeTripletsAcrossRegions(ctx, finders, decode);
     }
 
     if (cfg.qrMicroConfig.enabled && !examined) {

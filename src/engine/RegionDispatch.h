@@ -49,6 +49,10 @@ public:
     const std::vector<VXFinder>* Find(const Key& key) const;
     // Keeps the finders of a search made since the `offers`-th symbol was offered.
     void Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders);
+    // The QR finders of every search kept on `image` (none once a symbol was offered
+    // since), in the order they were kept; a finder found by more than one search
+    // comes once, as first found.
+    std::vector<VXFinder> QRFindersOn(const VXImage* image) const;
     void NoteOffer() { ++offers_; }
     unsigned Offers() const { return offers_; }
 

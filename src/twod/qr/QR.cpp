@@ -28,7 +28,8 @@ void QR::Finish(int type, const char* name, bool withCharacterSet) {
 
 int QR::DecodeStandard() {
     found = 0;
-    if (detector.DetectByTriplet() == 0 || detector.DecodeSampled(decoder) == 0) return 0;
+    if (detector.DetectByTriplet() == 0) return 0;
+    if (detector.DecodeSampled(decoder) == 0 && !(detector.SampleWithoutEdgeFit() && decoder.Decode() != 0)) return 0;
     Finish(NSVexilon::QR, "QR", true);
     return 1;
 }

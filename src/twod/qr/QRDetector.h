@@ -134,6 +134,13 @@ public:
     // edges puts their grid points taken as not found. False when there is no such
     // pattern (or no fitted transform), so that the grid would be the same.
     bool SampleWithoutStrayPatterns();
+    // The first grid sampled once more as the finders (and alignment patterns) place
+    // it, without the fit to the symbol's outer edges. The fit is judged by the three
+    // corners the finders fix; the fourth it may move by most of a module where it
+    // cannot see the symbol's edge: on a symbol flush with the frame the margin it
+    // searches from lies beyond the last pixel. False when the first grid was not
+    // fitted, so that the grid would be the same.
+    bool SampleWithoutEdgeFit();
     // Decodes the sampled grid and, when it does not decode, the other grids of the
     // symbol; 1 when one decodes.
     int DecodeSampled(QRDecoder& decoder);
@@ -157,6 +164,8 @@ private:
     bool onEdgeCrossings = false;
     // QR: the transform the last grid was sampled from, before the edge fit.
     TransformationMatrix gridStart;
+    // Whether the first grid sampled from gridStart was fitted to the symbol's edges.
+    bool gridStartFitted = false;
     int FinderCorners(VXFinder* finder, bool onCrossings);
     // The finder's edge walks of the last corner search, in the order it made them: a
     // second search from the same finder (the look on the edges' crossings) walks the
@@ -177,7 +186,7 @@ private:
     // How the sampler places the modules: each cell of the alignment grid through the
     // patterns around it (with or without the stray ones), or the whole symbol through
     // one transform, fitted to the symbol's edges or not.
-    enum class QRGrid { Cells, CellsWithoutStrays, WholeRefined, Whole };
+    enum class QRGrid { Cells, CellsWithoutStrays, CellsUnfitted, WholeRefined, Whole };
     // The sampler behind QRsampleGrid; the transform is fitted to the symbol's edges
     // first except for QRGrid::Whole. -1 for an invalid version, else the number of
     // stray patterns left out.

@@ -69,6 +69,7 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
         transform = &own;
     }
     gridStart = *transform;
+    gridStartFitted = false;
     QRsampleGrid(*transform, c.version, c.transposeOnly);
     SetCornersFrom(*transform);
 }
@@ -93,6 +94,15 @@ bool QRDetector::SampleWholeSymbol(int grid) {
     VXPoint alignment = VXMakePoint(c.alignment.x, c.alignment.y);
     TransformationMatrix transform = CreateTransformMatrix(&f[0], &f[1], &f[2], &alignment, c.dimension);
     if (SampleModules(transform, c.version, grid == 1 ? QRGrid::WholeRefined : QRGrid::Whole) < 0) return false;
+    SetCornersFrom(transform);
+    return true;
+}
+
+bool QRDetector::SampleWithoutEdgeFit() {
+    QRContainer& c = *container;
+    if (c.isMicro != QRTypeStandard || c.transposeOnly != 0 || !gridStartFitted) return false;
+    TransformationMatrix transform = gridStart;
+    if (SampleModules(transform, c.version, QRGrid::CellsUnfitted) < 0) return false;
     SetCornersFrom(transform);
     return true;
 }
@@ -275,8 +285,8 @@ int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int cou
 }
 
 int QRDetector::SampleModules(TransformationMatrix& transform, const Version& version, QRGrid grid) {
-    const bool refine = grid != QRGrid::Whole;
-    const bool byCells = grid == QRGrid::Cells || grid == QRGrid::CellsWithoutStrays;
+    const bool refine = grid != QRGrid::Whole && grid != QRGrid::CellsUnfitted;
+    const bool byCells = grid == QRGrid::Cells || grid == QRGrid::CellsWithoutStrays || grid == QRGrid::CellsUnfitted;
     QRContainer& c = *container;
     const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
     for (int a = 0; a < n; ++a) std::fill(c.moduleGrid[a], c.moduleGrid[a] + n, uint8_t{0});
@@ -288,6 +298,7 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     VXPoint refined[4];
     const bool edgeFitted = refine && FitSymbolEdges(transform, d, d / 21.0f, refined) < kRefineScoreLimit;
     if (edgeFitted) transform = SquareTo(d, refined);
+    if (grid == QRGrid::Cells) gridStartFitted = edgeFitted;
     const int count = std::clamp(version.alignmentPatternCount, 0, kMaxGrid);
     // A pattern found far from where the edges put its grid point is another blob
     // the search met first: its cells are sampled as if it were missing.

@@ -1,0 +1,60 @@
+// The QR finders that the kept searches of a frame's regions found on one image, which
+// complete the triplets of a symbol the localiser split over regions: those of that
+// image only, each finder once though several regions found it, and none once a symbol
+// was offered (it is painted out of the images).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/RegionDispatch.h"
+
+namespace {
+namespace finder_searches_shared {
+
+VXFinder Finder(int kind, float x, float y, float radius) {
+    VXFinder f{};
+    f.kind = kind;
+    f.x = x;
+    f.y = y;
+    f.point.x = x;
+    f.point.y = y;
+    f.radius = radius;
+    return f;
+}
+
+VXFinderSearches::Key KeyOn(const VXImage* image, int left) {
+    VXFinderSearchBox box;
+    box.left = left;
+    box.top = 0;
+    box.right = left + 100;
+    box.bottom = 100;
+    box.empty = false;
+    return VXFinderSearches::Key{image, box, FINDER_QR | FINDER_AZTEC, NSVexilon::Normal};
+}
+
+TEST(FinderSearchesShared, QRFindersOfOneImageOnceEachUntilAnOffer) {
+    VXImage level0{}, level1{};
+    VXFinderSearches searches;
+    // Two regions of level 0 overlap on one finder; a bullseye is no QR finder.
+    searches.Keep(KeyOn(&level0, 0), 0,
+                  {Finder(FINDER_QR, 20, 20, 10), Finder(FINDER_AZTEC, 60, 60, 12), Finder(FINDER_QR, 20, 90, 10)});
+    searches.Keep(KeyOn(&level0, 50), 0, {Finder(FINDER_QR, 21, 88, 10), Finder(FINDER_QR, 140, 20, 10)});
+    searches.Keep(KeyOn(&level1, 0), 0, {Finder(FINDER_QR, 10, 10, 5)});
+
+    const std::vector<VXFinder> found = searches.QRFindersOn(&level0);
+    ASSERT_EQ(found.size(), 3u);
+    const float expected[3][2] = {{20, 20}, {20, 90}, {140, 20}};
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].kind, FINDER_QR);
+        EXPECT_FLOAT_EQ(found[i].point.x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(found[i].point.y, expected[i][1]) << i;
+    }
+    EXPECT_EQ(searches.QRFindersOn(&level1).size(), 1u);
+
+    searches.NoteOffer();
+    EXPECT_TRUE(searches.QRFindersOn(&level0).empty());
+    EXPECT_TRUE(searches.QRFindersOn(&level1).empty());
+}
+
+}  // namespace finder_searches_shared
+}  // namespace

@@ -1,0 +1,73 @@
+// Clean QR symbols as zint draws them into PNG files (no quiet zone), read through the
+// library's entry point as drawn and on a white border, at every speed: a version 1
+// symbol of 4 px modules flush with the frame, whose fit to the outer edges cannot see
+// the edges beyond the frame, and large symbols the localiser splits into a strip
+// holding two finders and a region holding the third.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Vexilon.h"
+#include "support/Rasterizer.h"
+
+namespace {
+namespace qr_zint_drawings {
+
+// The image on a white frame `border` pixels wider on every side.
+GreyImage WithBorder(const GreyImage& g, int border) {
+    GreyImage f;
+    f.width = g.width + 2 * border;
+    f.height = g.height + 2 * border;
+    f.pixels.assign(static_cast<size_t>(f.width) * f.height, 255);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            f.pixels[static_cast<size_t>(y + border) * f.width + x + border] = g.At(x, y);
+    return f;
+}
+
+struct Drawing {
+    const char* fixture;  // under images/qr-zint, without ".png"
+    const char* text;
+    int border;  // white pixels laid around the drawing; 0 reads it flush
+};
+
+const Drawing kDrawings[] = {
+    {"v1-L-scale2", "CFba", 0},            // 4 px modules, flush
+    {"v1-L-scale2", "CFba", 10},
+    {"v40-H-scale3", "NNDLb4HD", 10},      // 6 px modules: split by the localiser
+    {"v40-H-scale3", "NNDLb4HD", 0},
+    {"v38-Q-scale1.5", "75cj6U", 10},      // 3 px modules: split by the localiser
+    {"v38-Q-scale1.5", "75cj6U", 0},
+};
+
+TEST(QRZintDrawings, CleanSymbolsReadAtEverySpeed) {
+    for (const Drawing& d : kDrawings) {
+        const GreyImage drawn = LoadImageFixture(std::string("qr-zint/") + d.fixture);
+        ASSERT_GT(drawn.width, 0) << d.fixture;
+        GreyImage g = WithBorder(drawn, d.border);
+        for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            NSVexilon::Config config;
+            config.Enable(NSVexilon::QR);
+            config.decodingSpeed = speed;
+            const std::vector<BaseResult> results =
+                Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+            const std::string where =
+                std::string(d.fixture) + " border " + std::to_string(d.border) + ", speed " + std::to_string(speed);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(results[0].barcodeType, NSVexilon::QR) << where;
+            EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), d.text) << where;
+            // The symbol's own corners: zint draws it from the image's top-left pixel.
+            const float side = static_cast<float>(drawn.width);
+            const float b = static_cast<float>(d.border);
+            const float expected[4][2] = {{b, b}, {b + side, b}, {b + side, b + side}, {b, b + side}};
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR(results[0].location[k].x, expected[k][0], side / 20.0f) << where << " corner " << k;
+                EXPECT_NEAR(results[0].location[k].y, expected[k][1], side / 20.0f) << where << " corner " << k;
+            }
+        }
+    }
+}
+
+}  // namespace qr_zint_drawings
+}  // namespace
