@@ -19,9 +19,12 @@ constexpr std::array<float, 4> kTwoDScoreThresholds = {0.3f, 0.6f, 0.8f, 0.1f};
 constexpr std::array<float, 4> kOneDScoreThresholds = {0.9f, 0.9f, 0.8f, 0.8f};
 constexpr std::array<float, 4> kPdfScoreThresholds = {0.5f, 0.3f, 0.25f, 0.4f};
 constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
-// A second look with more strips where the first found no candidate: Fast's single
-// strip through the region's middle can miss the few edges of a small MicroPDF417.
-constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 0, 0};
+// A second look with other strips where the first found no candidate: Fast's single
+// strip through the region's middle can miss the few edges of a small MicroPDF417, and
+// Slow's three strips are not laid where Normal's two are. A symbol only a few rows
+// tall (24 px) gives column edges barely longer than the shortest kept, as long only
+// where a strip seeds them at the right height: Normal's strips may, Slow's may not.
+constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 2, 0};
 // The fewest modules across a 2D symbol.
 constexpr int kSmallest2DSymbol = 8;
 
@@ -144,11 +147,11 @@ void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips) {
     // A one-column MicroPDF417 has four column edges that run through all its rows,
     // unevenly spaced and too few to order; the edges inside its address patterns that
     // complete them run through a few rows only, and one strip can cross the symbol
-    // where none of them does. More strips cross more rows. A region where a symbol was
-    // read, at this scale or an earlier one (a linear one, mostly), has it blanked out
-    // and is left.
-    if (pre.empty() && secondLookStrips > strips && ctx.found == 0 && ctx.region->done == 0 &&
-        ctx.config->pdf417MicroConfig.enabled)
+    // where none of them does. More strips cross more rows, and other strips other
+    // heights. A region where a symbol was read, at this scale or an earlier one (a
+    // linear one, mostly), has it blanked out and is left.
+    if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && ctx.found == 0 &&
+        ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled)
         pre = locate(secondLookStrips);
     if (pre.empty()) return;
     BaseResult out;
