@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/VexilonResult.h"
@@ -22,9 +23,15 @@ constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
 // A second look with other strips where the first found no candidate: Fast's single
 // strip through the region's middle can miss the few edges of a small MicroPDF417, and
 // Slow's three strips are not laid where Normal's two are. A symbol only a few rows
-// tall (24 px) gives column edges barely longer than the shortest kept, as long only
-// where a strip seeds them at the right height: Normal's strips may, Slow's may not.
+// tall (24 px) gives column edges barely longer than the shortest kept (20 px), as long
+// only where a strip seeds them at the right height: Normal's strips may, Slow's may
+// not. That matters only in a region a few rows tall: Slow looks again with fewer
+// strips only where the region spans at most kPdfFewerStripsMaxSpan pixels across its
+// rows and at least twice that along them, as a MicroPDF417 of a few rows does (its
+// narrowest, one column, is 38 modules wide; a label frame's other regions would each
+// cost a second pre-location).
 constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 2, 0};
+constexpr float kPdfFewerStripsMaxSpan = 32.0f;
 // The fewest modules across a 2D symbol.
 constexpr int kSmallest2DSymbol = 8;
 
@@ -150,8 +157,14 @@ void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips) {
     // where none of them does. More strips cross more rows, and other strips other
     // heights. A region where a symbol was read, at this scale or an earlier one (a
     // linear one, mostly), has it blanked out and is left.
-    if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && ctx.found == 0 &&
-        ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled)
+    const VXPoint* corners = ctx.region->corners;
+    const float across = std::max(VXDistanceBetweenTwoPoints(corners[0], corners[3]),
+                                  VXDistanceBetweenTwoPoints(corners[1], corners[2]));
+    const float along = std::min(VXDistanceBetweenTwoPoints(corners[0], corners[1]),
+                                 VXDistanceBetweenTwoPoints(corners[3], corners[2]));
+    const bool fewRows = across <= kPdfFewerStripsMaxSpan && along >= 2.0f * across;
+    if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && (secondLookStrips > strips || fewRows) &&
+        ctx.found == 0 && ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled)
         pre = locate(secondLookStrips);
     if (pre.empty()) return;
     BaseResult out;
