@@ -25,11 +25,13 @@ constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
 // Slow's three strips are not laid where Normal's two are. A symbol only a few rows
 // tall (24 px) gives column edges barely longer than the shortest kept (20 px), as long
 // only where a strip seeds them at the right height: Normal's strips may, Slow's may
-// not. That matters only in a region a few rows tall: Slow looks again with fewer
-// strips only where the region spans at most kPdfFewerStripsMaxSpan pixels across its
-// rows and at least twice that along them, as a MicroPDF417 of a few rows does (its
-// narrowest, one column, is 38 modules wide; a label frame's other regions would each
-// cost a second pre-location).
+// not. That matters only in a region a few rows tall that reaches the frame's edge
+// (the edges are traced no closer than a few pixels to the image's border, and with a
+// margin they are traced whole): Slow looks again with fewer strips only where the
+// region spans at most kPdfFewerStripsMaxSpan pixels across its rows and at least twice
+// that along them, as a MicroPDF417 of a few rows does (its narrowest, one column, is
+// 38 modules wide), and a corner lies on or beyond the frame's edge. A label frame's
+// other regions would each cost a second pre-location.
 constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 2, 0};
 constexpr float kPdfFewerStripsMaxSpan = 32.0f;
 // The fewest modules across a 2D symbol.
@@ -157,14 +159,23 @@ void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips) {
     // where none of them does. More strips cross more rows, and other strips other
     // heights. A region where a symbol was read, at this scale or an earlier one (a
     // linear one, mostly), has it blanked out and is left.
-    const VXPoint* corners = ctx.region->corners;
-    const float across = std::max(VXDistanceBetweenTwoPoints(corners[0], corners[3]),
-                                  VXDistanceBetweenTwoPoints(corners[1], corners[2]));
-    const float along = std::min(VXDistanceBetweenTwoPoints(corners[0], corners[1]),
-                                 VXDistanceBetweenTwoPoints(corners[3], corners[2]));
-    const bool fewRows = across <= kPdfFewerStripsMaxSpan && along >= 2.0f * across;
-    if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && (secondLookStrips > strips || fewRows) &&
-        ctx.found == 0 && ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled)
+    const auto fewRowsAtFrameEdge = [&] {
+        if (ctx.fixed == nullptr) return false;
+        const VXPoint* corners = ctx.region->corners;
+        const float across = std::max(VXDistanceBetweenTwoPoints(corners[0], corners[3]),
+                                      VXDistanceBetweenTwoPoints(corners[1], corners[2]));
+        const float along = std::min(VXDistanceBetweenTwoPoints(corners[0], corners[1]),
+                                     VXDistanceBetweenTwoPoints(corners[3], corners[2]));
+        const float lastColumn = static_cast<float>(VXFrameWidth(*ctx.fixed) - 1);
+        const float lastRow = static_cast<float>(VXFrameHeight(*ctx.fixed) - 1);
+        return across <= kPdfFewerStripsMaxSpan && along >= 2.0f * across &&
+               std::any_of(corners, corners + 4, [&](const VXPoint& p) {
+                   return !(p.x > 0.0f && p.y > 0.0f && p.x < lastColumn && p.y < lastRow);
+               });
+    };
+    if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && ctx.found == 0 &&
+        ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled &&
+        (secondLookStrips > strips || fewRowsAtFrameEdge()))
         pre = locate(secondLookStrips);
     if (pre.empty()) return;
     BaseResult out;
