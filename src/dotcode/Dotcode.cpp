@@ -15,7 +15,8 @@ constexpr int kBlockSize = 64;
 // A seed block needs this many dots to be worth a lattice test.
 constexpr size_t kMinSeedDots = 5;
 // Reads of one lattice: as found, then with one side grown by two cells, in case the
-// trimming took an edge line of the symbol for noise.
+// trimming took an edge line of the symbol for noise (then one more, untrimmed: see
+// the reads of the data grid).
 constexpr int kReads = 5;
 
 // The two spectrum peaks of a dot lattice: roughly orthogonal, of comparable strength
@@ -70,6 +71,10 @@ VXQuad DotsBox(const DotcodeContainer& c, const VXRectInt& b) {
 struct CellLine {
     int x0, y0, x1, y1;
 };
+
+bool SameBounds(const VXRectInt& a, const VXRectInt& b) {
+    return a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY;
+}
 
 bool HoldsDot(const DotcodeContainer& c, const CellLine& line) {
     for (int y = line.y0; y <= line.y1; ++y)
@@ -255,8 +260,21 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
             VXQuad quad;
             const VXRectInt found = GetDataGridBoundary(1, &quad);
             if (found.spanX <= 0) return false;
-            for (int read = 0; read < kReads; ++read) {
-                const std::vector<int> codewords = GetCodewordsOfRead(found, read);
+            // After the reads of the trimmed grid, one of the box of all the lattice's
+            // dots as it stands: the trimming cuts an inner line of few dots along with
+            // the lines beyond it, and a symbol's data can leave a line nearly empty (2
+            // dots of 11), which takes its outer lines away.
+            VXQuad wholeQuad;
+            VXRectInt whole;
+            for (int read = 0; read <= kReads; ++read) {
+                std::vector<int> codewords;
+                if (read < kReads) {
+                    codewords = GetCodewordsOfRead(found, read);
+                } else {
+                    whole = GetDataGridBoundary(0, &wholeQuad);
+                    if (whole.spanX > 0 && !SameBounds(whole, found))
+                        codewords = decoder.GetCodewordsFromBoundary(whole);
+                }
                 if (codewords.empty()) continue;
                 const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
                 if (bytes.empty()) {
@@ -268,7 +286,9 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
                     refusedRead = true;
                     continue;
                 }
-                AddResult(quad.valid != 0 ? quad : DotsBox(c, found), bytes, order, columns, rows, blocks);
+                const VXQuad& outline = read < kReads ? quad : wholeQuad;
+                AddResult(outline.valid != 0 ? outline : DotsBox(c, read < kReads ? found : whole), bytes, order,
+                          columns, rows, blocks);
                 return true;
             }
             return false;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/VXGeometry.h"
 #include "core/VXRectangles.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/VexilonResult.h"
@@ -19,9 +20,20 @@ constexpr std::array<float, 4> kTwoDScoreThresholds = {0.3f, 0.6f, 0.8f, 0.1f};
 constexpr std::array<float, 4> kOneDScoreThresholds = {0.9f, 0.9f, 0.8f, 0.8f};
 constexpr std::array<float, 4> kPdfScoreThresholds = {0.5f, 0.3f, 0.25f, 0.4f};
 constexpr std::array<int, 4> kPdfStripCounts = {1, 2, 3, 1};
-// A second look with more strips where the first found no candidate: Fast's single
-// strip through the region's middle can miss the few edges of a small MicroPDF417.
-constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 0, 0};
+// A second look with other strips where the first found no candidate: Fast's single
+// strip through the region's middle can miss the few edges of a small MicroPDF417, and
+// Slow's three strips are not laid where Normal's two are. A symbol only a few rows
+// tall (24 px) gives column edges barely longer than the shortest kept (20 px), as long
+// only where a strip seeds them at the right height: Normal's strips may, Slow's may
+// not. That matters only in a region a few rows tall that reaches the frame's edge
+// (the edges are traced no closer than a few pixels to the image's border, and with a
+// margin they are traced whole): Slow looks again with fewer strips only where the
+// region spans at most kPdfFewerStripsMaxSpan pixels across its rows and at least twice
+// that along them, as a MicroPDF417 of a few rows does (its narrowest, one column, is
+// 38 modules wide), and a corner lies on or beyond the frame's edge. A label frame's
+// other regions would each cost a second pre-location.
+constexpr std::array<int, 4> kPdfSecondLookStripCounts = {2, 0, 2, 0};
+constexpr float kPdfFewerStripsMaxSpan = 32.0f;
 // The fewest modules across a 2D symbol.
 constexpr int kSmallest2DSymbol = 8;
 
@@ -144,11 +156,26 @@ void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips) {
     // A one-column MicroPDF417 has four column edges that run through all its rows,
     // unevenly spaced and too few to order; the edges inside its address patterns that
     // complete them run through a few rows only, and one strip can cross the symbol
-    // where none of them does. More strips cross more rows. A region where a symbol was
-    // read, at this scale or an earlier one (a linear one, mostly), has it blanked out
-    // and is left.
-    if (pre.empty() && secondLookStrips > strips && ctx.found == 0 && ctx.region->done == 0 &&
-        ctx.config->pdf417MicroConfig.enabled)
+    // where none of them does. More strips cross more rows, and other strips other
+    // heights. A region where a symbol was read, at this scale or an earlier one (a
+    // linear one, mostly), has it blanked out and is left.
+    const auto fewRowsAtFrameEdge = [&] {
+        if (ctx.fixed == nullptr) return false;
+        const VXPoint* corners = ctx.region->corners;
+        const float across = std::max(VXDistanceBetweenTwoPoints(corners[0], corners[3]),
+                                      VXDistanceBetweenTwoPoints(corners[1], corners[2]));
+        const float along = std::min(VXDistanceBetweenTwoPoints(corners[0], corners[1]),
+                                     VXDistanceBetweenTwoPoints(corners[3], corners[2]));
+        const float lastColumn = static_cast<float>(VXFrameWidth(*ctx.fixed) - 1);
+        const float lastRow = static_cast<float>(VXFrameHeight(*ctx.fixed) - 1);
+        return across <= kPdfFewerStripsMaxSpan && along >= 2.0f * across &&
+               std::any_of(corners, corners + 4, [&](const VXPoint& p) {
+                   return !(p.x > 0.0f && p.y > 0.0f && p.x < lastColumn && p.y < lastRow);
+               });
+    };
+    if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && ctx.found == 0 &&
+        ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled &&
+        (secondLookStrips > strips || fewRowsAtFrameEdge()))
         pre = locate(secondLookStrips);
     if (pre.empty()) return;
     BaseResult out;

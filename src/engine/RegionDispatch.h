@@ -149,7 +149,8 @@ void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
 
 // PDF417 pre-location along the region's angle on `strips` scan segments, and the
 // decode of its candidates. Where they find none in a region where nothing was read and
-// MicroPDF417 is enabled, a `secondLookStrips` larger than `strips` lays that many again.
+// MicroPDF417 is enabled, a `secondLookStrips` other than `strips` (and above 0) lays
+// that many again: more strips anywhere, fewer only across a region a few rows tall.
 void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips = 0);
 
 // The region covering the region of interest of a level's image, in its pixels.

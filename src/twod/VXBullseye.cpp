@@ -181,7 +181,13 @@ BullseyeLine VerifyLine(float x, float y, float angle, float step, float halfSiz
     BullseyeLine line;
     if (image == nullptr || rings < 3 || rings > kMaxRings || !(step > 0.0f) || !(halfSize > 0.0f)) return line;
     const float budget = 2.5f * halfSize;
-    const float reach = rings == 7 ? budget / 2.0f : budget;
+    // The room asked around the centre: half the budget, for eleven rings as for
+    // seven. A full-range bullseye's counted rings end about 5.5 modules out (a radius
+    // of 9 modules makes the budget 11.25), and a symbol of one layer drawn flush with
+    // the frame has only 9.5 modules on each side of its centre: the whole budget
+    // would refuse every line. Positions outside the image read light, as the
+    // symbol's margin would.
+    const float reach = budget / 2.0f;
     if (!(x - reach >= 0.0f && x + reach <= image->width - 1.0f && y - reach >= 0.0f &&
           y + reach <= image->height - 1.0f))
         return line;

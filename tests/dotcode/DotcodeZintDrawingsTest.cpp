@@ -98,6 +98,23 @@ TEST(DotcodeZintDrawings, FourPixelCellsReadAtEverySpeed) {
                 ExpectRead(std::string(p.name) + "-scale2-" + margin, p.text, 4, 0, speed);
 }
 
+// A symbol's data can leave a row or column of the lattice with few dots: "YNg7Ub1X"
+// has a row of 2 dots in 11 three rows from its edge, and drawn flush "jjB499aV5eB" has
+// its top row on the frame's edge, where Slow finds 2 of its 7 dots. The boundary's
+// trimming takes such a line for noise and every line beyond it with it; the box of all
+// the lattice's dots is read as well. With a margin in every quarter turn (a sparse
+// column then), flush upright and turned a half, at every speed. (Flush and turned a
+// quarter, "YNg7Ub1X" is missed at Fast and Slow before any trimming: the lattice search
+// from the one seed its small frame offers fails.)
+TEST(DotcodeZintDrawings, SymbolsWithALineOfFewDotsReadWhole) {
+    for (const Payload& p : {Payload{"sparse-row", "YNg7Ub1X"}, Payload{"sparse-edge-row", "jjB499aV5eB"}})
+        for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            for (int quarters = 0; quarters < 4; ++quarters)
+                ExpectRead(std::string(p.name) + "-scale1.5-margin", p.text, 3, quarters, speed);
+            for (int quarters : {0, 2}) ExpectRead(std::string(p.name) + "-scale1.5-flush", p.text, 3, quarters, speed);
+        }
+}
+
 // Laid on a larger frame at an odd row, every dot centre of a four-pixel lattice falls
 // on a row the block analysis's row scan skips (it reads every second row), where the
 // scanned rows cross only the dots' one-pixel tips; turned a quarter, the drawing's

@@ -389,6 +389,32 @@ TEST(MicroPDF417EndToEnd, AOneColumnSymbolAtTwoPixelsWithLittleMarginBelowReadsA
     }
 }
 
+// Symbols 24 px tall as zint draws them, flush with the frame: four rows of 6 px and
+// six rows of 4 px. Their column edges run the whole height, and the pre-location keeps
+// only edges traced over more than 20 px: traced from seeds a few pixels from the
+// frame's top, they fall short, so a strip must cross them at a height from which their
+// trace is long enough. Normal's two strips do; Slow's three do not, and Slow looks
+// again with Normal's strips.
+TEST(MicroPDF417EndToEnd, FlushSymbolsTwentyFourPixelsTallReadAtEverySpeed) {
+    struct Case {
+        const char* fixture;
+        const char* payload;
+    };
+    const Case cases[] = {{"micropdf417-zint/c4-scale1.5-flush", "UD5ZHa"},
+                          {"micropdf417-zint/c3-scale1-flush", "K1FWQP"}};
+    for (const Case& c : cases) {
+        const GreyImage drawn = LoadImageFixture(c.fixture);
+        ASSERT_EQ(drawn.height, 24) << c.fixture;
+        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            const std::string where = std::string(c.fixture) + ", speed " + std::to_string(speed);
+            const std::vector<BaseResult> results = DecodeFrameAt(drawn, speed, {}, true);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(Payload(results[0]), c.payload) << where;
+            EXPECT_EQ(results[0].barcodeType, NSVexilon::PDF417Micro) << where;
+        }
+    }
+}
+
 TEST(MicroPDF417EndToEnd, SymbolsWithANarrowMarginRead) {
     // A module or two of margin leaves the outer bars a few pixels from the frame's
     // edge; turned a quarter, the symbol's columns run across the image.

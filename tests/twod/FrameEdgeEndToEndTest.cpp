@@ -174,7 +174,7 @@ struct Flush {
 const Flush kFlush[] = {
     {"qr-v1-M-m1-alnum", Family::QR},  {"qr-v2-M-m1-alnum", Family::QR}, {"microqr-m2-L-m1", Family::QR},
     {"microqr-m4-L-m1", Family::QR},   {"dm-16x16", Family::DataMatrix}, {"dm-12x26", Family::DataMatrix},
-    {"dm-16x48", Family::DataMatrix},  {"aztec-compact-2", Family::Aztec},
+    {"dm-16x48", Family::DataMatrix},  {"aztec-compact-2", Family::Aztec},  {"aztec-full-1", Family::Aztec},
 };
 
 void PrintTo(const Flush& f, std::ostream* os) { *os << f.fixture; }
