@@ -228,12 +228,14 @@ void DatamatrixDetector::EvidenceCentre(const std::vector<int>& scores, int cell
     *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
 }
 
-Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData) {
+Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData,
+                                                      Boundary2DResult* passedOver) {
     DatamatrixContainer* c = container;
     c->across = VXGrowthAcrossData();
     c->across.applied = acrossData;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
-                                                      threshold, boundaryMode, &boundarySides_, &c->across);
+                                                      threshold, boundaryMode, &boundarySides_, &c->across,
+                                                      passedOver);
     if (b.found == 0) return LocatedOutline(RestartGrowth(threshold, boundaryMode), threshold);
     Boundary2DResult located = LocatedOutline(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the

@@ -23,8 +23,14 @@ public:
     // seen mirrored) only on success. The third argument takes no part. With
     // `acrossData` the growths take the symbol's outline whatever its data (see
     // VXGrowthAcrossData); without, AcrossDataDiffers() tells afterwards whether that
-    // would have grown them otherwise.
-    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false);
+    // would have grown them otherwise. With `passedOver`, a dark square closed by the
+    // frame's edge that the growth gave up for a light one inside it is written there,
+    // as grown (see VXCommon2D::DetectBoundaries; LocateGrown locates it).
+    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false,
+                                      Boundary2DResult* passedOver = nullptr);
+    // A square grown at this threshold, by the last detection, located as that
+    // detection locates its own.
+    Boundary2DResult LocateGrown(Boundary2DResult grown, int threshold) { return LocatedOutline(grown, threshold); }
     bool AcrossDataDiffers() const { return container->across.differs; }
     // The growth once more when its start square already holds the symbol, so that no
     // side of it can move: from a small square around the part of the start square
