@@ -261,6 +261,13 @@ Boundary2DResult DatamatrixDetector::LocatedOutline(Boundary2DResult grown, int 
     return Located(grown, threshold);
 }
 
+Boundary2DResult DatamatrixDetector::LocatePassedOver(Boundary2DResult grown, int threshold) {
+    Boundary2DResult located = LocatedOutline(grown, threshold);
+    if (located.found == 1 || grown.found == 0 || grown.aligned == 0) return located;
+    grown.aligned = 0;
+    return LocatedOutline(grown, threshold);
+}
+
 float DatamatrixDetector::SideShare(const VXQuad& quad, int k, VXImage* image, int threshold, int polarity) {
     const VXPoint* q = quad.corners;
     // The side moved kSideInset pixels in along its neighbours, its ends (the corners,
