@@ -262,8 +262,15 @@ Boundary2DResult DatamatrixDetector::LocatedOutline(Boundary2DResult grown, int 
 }
 
 Boundary2DResult DatamatrixDetector::LocatePassedOver(Boundary2DResult grown, int threshold) {
+    // The dark ground round a light symbol that reaches the frame's edge closes a dark
+    // square there too, dark all round: only the outline of a Data Matrix, its solid L
+    // beside two clock tracks, is located.
+    if (grown.found == 0 || !ShowsSolidL(grown.quad, container->image, threshold, grown.polarity)) {
+        grown.found = 0;
+        return grown;
+    }
     Boundary2DResult located = LocatedOutline(grown, threshold);
-    if (located.found == 1 || grown.found == 0 || grown.aligned == 0) return located;
+    if (located.found == 1 || grown.aligned == 0) return located;
     grown.aligned = 0;
     return LocatedOutline(grown, threshold);
 }

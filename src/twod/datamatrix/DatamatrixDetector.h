@@ -29,7 +29,8 @@ public:
     Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false,
                                       Boundary2DResult* passedOver = nullptr);
     // The dark square closed by the frame's edge that the last detection, at this
-    // threshold, passed over, located as that detection locates its own; when its
+    // threshold, passed over, located as that detection locates its own (only when
+    // it shows the solid L, ShowsSolidL: `found` 0 otherwise); when its
     // fitted sides locate nothing, they are pushed out to the symbol's edge as the
     // sides of a square not fitted are. The fit of a side on a clock track probes it
     // every few pixels: where that is an even number of modules (96 x 96 at 3, 4 and
