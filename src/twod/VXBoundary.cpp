@@ -503,8 +503,10 @@ bool VXCommon2D::StartSquare(const VXRegion* region, float sizePercent, VXPoint*
 
 Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                               float sizePercent, int threshold, int polarity,
-                                              VXBoundarySides* sides, VXGrowthAcrossData* acrossData) {
+                                              VXBoundarySides* sides, VXGrowthAcrossData* acrossData,
+                                              Boundary2DResult* passedOver) {
     Boundary2DResult result;
+    if (passedOver != nullptr) *passedOver = Boundary2DResult();
     if (config == nullptr || image == nullptr || image->rows == nullptr || region == nullptr) return result;
     const int step = GrowthStep(config->decodingSpeed);
 
@@ -518,6 +520,9 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
     // of either colour: a dark symbol flush with the frame, and the dark ground around
     // a light symbol when it reaches the frame's edge. A first square closed there is
     // kept only when the other polarity closes on the frame's edge too, or not at all.
+    // Inside a dark symbol flush with the frame the light growth may close too, on
+    // the data of a symbol with data regions all round (the solid bars of the inner
+    // regions ring it): the dark square is then handed to the caller beside it.
     Boundary2DResult closedByFrame;
     for (int t = 0; t < tryCount; ++t) {
         const int p = tries[t];
@@ -546,6 +551,7 @@ Boundary2DResult VXCommon2D::DetectBoundaries(NSVexilon::Config* config, VXImage
             continue;
         }
         if (closedByFrame.found == 1 && beyond) return closedByFrame;
+        if (closedByFrame.found == 1 && passedOver != nullptr) *passedOver = closedByFrame;
         return grown;
     }
     return closedByFrame.found == 1 ? closedByFrame : result;

@@ -111,10 +111,14 @@ public:
     // With `sides`, a square grown to the corners of the square fitted last on the same
     // image is fitted from the probes kept there (the same result). With `acrossData`,
     // the growth notes or applies the tests made independent of the symbol's data.
+    // With polarity -1, a dark square the frame's edge closed gives way to a light one
+    // the frame's edge does not close; with `passedOver`, that dark square is written
+    // there (`found` 0 when none was passed over).
     static Boundary2DResult DetectBoundaries(NSVexilon::Config* config, VXImage* image, VXRegion* region,
                                              float sizePercent, int threshold, int polarity,
                                              VXBoundarySides* sides = nullptr,
-                                             VXGrowthAcrossData* acrossData = nullptr);
+                                             VXGrowthAcrossData* acrossData = nullptr,
+                                             Boundary2DResult* passedOver = nullptr);
     // The square the growth starts from: centred on the region, turned to its angle,
     // with corners 1.41 x sizePercent % of the region's shortest side from the centre
     // (pixel-index coordinates, corner 0 first as in the outline). False for a region

@@ -341,6 +341,36 @@ INSTANTIATE_TEST_SUITE_P(Symbols, FlushDataMatrix,
                          ::testing::Values("dm-x", "dm-w", "dm-sx", "dm-hash", "dm-8x18-qesp", "dm-8x80-words"),
                          NameRowsByPrint());
 
+// Large Data Matrix symbols of a few characters (4 x 4 data regions): inside them the
+// inner regions' solid bars ring light modules, which close a light square as a light
+// symbol's margin would. Flush with the frame on every side, turned by quarter turns,
+// each reads as the whole symbol the frame's edge closes; the 96 x 96 one at modules
+// whose pitch puts every probe of its clock track's fit on a light module.
+struct LargeFlush {
+    const char* fixture;
+    std::vector<int> pixels;
+};
+
+void PrintTo(const LargeFlush& f, std::ostream* os) { *os << f.fixture; }
+
+class FlushLargeDataMatrix : public ::testing::TestWithParam<LargeFlush> {};
+
+TEST_P(FlushLargeDataMatrix, ReadsTheWholeSymbolNotItsMiddle) {
+    const LargeFlush& f = GetParam();
+    const ModuleMatrix m = LoadDumpFixture(f.fixture);
+    const Payload expected = Expected(Symbol{f.fixture, Family::DataMatrix, 0, false, 0}, m);
+    ASSERT_FALSE(expected.bytes.empty());
+    for (const int px : f.pixels)
+        for (const float turn : {0.0f, 90.0f, 180.0f, 270.0f})
+            ExpectPayload(DrawFlush(m, static_cast<float>(px), turn, kAllFlush, false), expected,
+                          std::to_string(px) + " px, turned " + std::to_string(static_cast<int>(turn)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, FlushLargeDataMatrix,
+                         ::testing::Values(LargeFlush{"dm-64x64-short", {2, 3, 4, 6}},
+                                           LargeFlush{"dm-96x96-short", {3, 4, 6}}),
+                         NameRowsByPrint());
+
 // A Data Matrix of 3 px modules 3 or 6 px from the right edge of a 320 x 240 frame,
 // less than a localiser block: the region found for it stops short of the frame's edge
 // and of the symbol.

@@ -387,9 +387,16 @@ int Datamatrix::DecodeAtThresholds(int attempt) {
 }
 
 int Datamatrix::ReadDetected(int t, int attempt, bool acrossData, bool* differs) {
-    const Boundary2DResult boundary = detector.DetectBoundaries(t, container->boundaryMode, attempt, acrossData);
+    Boundary2DResult passedOver;
+    const Boundary2DResult boundary =
+        detector.DetectBoundaries(t, container->boundaryMode, attempt, acrossData, &passedOver);
     *differs = *differs || detector.AcrossDataDiffers();
     int read = ReadBoundary(boundary, t, unread_);
+    // A dark symbol flush with the frame whose data regions ring the light modules of
+    // its middle (4 x 4 regions and more) closes a light square there too, which the
+    // growth prefers: when that reads nothing, the whole symbol, closed by the frame's
+    // edge, is read.
+    if (read == 0 && passedOver.found == 1) read = ReadBoundary(detector.LocatePassedOver(passedOver, t), t, unread_);
     // The frame's edge stands for the margin of either colour: a light symbol on
     // dark drawn flush with the frame closes a square of dark modules there as well
     // as one of light modules, and the dark one is tried first.

@@ -228,12 +228,14 @@ void DatamatrixDetector::EvidenceCentre(const std::vector<int>& scores, int cell
     *side = VXDistanceBetweenTwoPoints(VXMakePoint(0.0f, 0.0f), ex);
 }
 
-Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData) {
+Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData,
+                                                      Boundary2DResult* passedOver) {
     DatamatrixContainer* c = container;
     c->across = VXGrowthAcrossData();
     c->across.applied = acrossData;
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
-                                                      threshold, boundaryMode, &boundarySides_, &c->across);
+                                                      threshold, boundaryMode, &boundarySides_, &c->across,
+                                                      passedOver);
     if (b.found == 0) return LocatedOutline(RestartGrowth(threshold, boundaryMode), threshold);
     Boundary2DResult located = LocatedOutline(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the
@@ -257,6 +259,20 @@ Boundary2DResult DatamatrixDetector::LocatedOutline(Boundary2DResult grown, int 
         return grown;
     }
     return Located(grown, threshold);
+}
+
+Boundary2DResult DatamatrixDetector::LocatePassedOver(Boundary2DResult grown, int threshold) {
+    // The dark ground round a light symbol that reaches the frame's edge closes a dark
+    // square there too, dark all round: only the outline of a Data Matrix, its solid L
+    // beside two clock tracks, is located.
+    if (grown.found == 0 || !ShowsSolidL(grown.quad, container->image, threshold, grown.polarity)) {
+        grown.found = 0;
+        return grown;
+    }
+    Boundary2DResult located = LocatedOutline(grown, threshold);
+    if (located.found == 1 || grown.aligned == 0) return located;
+    grown.aligned = 0;
+    return LocatedOutline(grown, threshold);
 }
 
 float DatamatrixDetector::SideShare(const VXQuad& quad, int k, VXImage* image, int threshold, int polarity) {

@@ -23,8 +23,20 @@ public:
     // seen mirrored) only on success. The third argument takes no part. With
     // `acrossData` the growths take the symbol's outline whatever its data (see
     // VXGrowthAcrossData); without, AcrossDataDiffers() tells afterwards whether that
-    // would have grown them otherwise.
-    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false);
+    // would have grown them otherwise. With `passedOver`, a dark square closed by the
+    // frame's edge that the growth gave up for a light one inside it is written there,
+    // as grown (see VXCommon2D::DetectBoundaries; LocatePassedOver locates it).
+    Boundary2DResult DetectBoundaries(int threshold, int boundaryMode, int, bool acrossData = false,
+                                      Boundary2DResult* passedOver = nullptr);
+    // The dark square closed by the frame's edge that the last detection, at this
+    // threshold, passed over, located as that detection locates its own (only when
+    // it shows the solid L, ShowsSolidL: `found` 0 otherwise); when its
+    // fitted sides locate nothing, they are pushed out to the symbol's edge as the
+    // sides of a square not fitted are. The fit of a side on a clock track probes it
+    // every few pixels: where that is an even number of modules (96 x 96 at 3, 4 and
+    // 6 px a module), every probe meets a light module of the track and the side is
+    // fitted a module inside.
+    Boundary2DResult LocatePassedOver(Boundary2DResult grown, int threshold);
     bool AcrossDataDiffers() const { return container->across.differs; }
     // The growth once more when its start square already holds the symbol, so that no
     // side of it can move: from a small square around the part of the start square
