@@ -44,6 +44,14 @@ int FinderKinds(const Config& c) {
 }
 
 // The finders of a decoded triplet are no longer offered to Micro QR.
+// Whether `finders` holds `f` already: one of them lies within either's radius of it (two
+// searches, or two regions, finding the same pattern).
+bool HoldsFinder(const std::vector<VXFinder>& finders, const VXFinder& f) {
+    return std::any_of(finders.begin(), finders.end(), [&](const VXFinder& g) {
+        return VXDistanceBetweenTwoPoints(f.point, g.point) <= std::max(f.radius, g.radius);
+    });
+}
+
 void RetireTriplet(const VXFindersQR& triplet, std::vector<VXFinder>& finders) {
     for (VXFinder& f : finders)
         for (const VXFinder& t : triplet.finders)
@@ -77,10 +85,7 @@ bool DecodeTripletsAcrossRegions(VXScaleContext& ctx, std::vector<VXFinder>& fin
     int others = 0;  // the first index of the other regions' finders
     for (const VXFinder& f : finders) others = std::max(others, f.index + 1);
     for (const VXFinder& f : ctx.searches->QRFindersOn(ctx.fixed)) {
-        const bool known = std::any_of(finders.begin(), finders.end(), [&](const VXFinder& g) {
-            return VXDistanceBetweenTwoPoints(f.point, g.point) <= std::max(f.radius, g.radius);
-        });
-        if (known) continue;
+        if (HoldsFinder(finders, f)) continue;
         joined.push_back(f);
         joined.back().index = others + static_cast<int>(joined.size() - finders.size()) - 1;
     }
@@ -156,10 +161,7 @@ std::vector<VXFinder> VXFinderSearches::QRFindersOn(const VXImage* image) const 
         if (k.offers != offers_ || k.key.image != image) return;
         for (const VXFinder& f : k.finders) {
             if (f.kind != FINDER_QR) continue;
-            const bool known = std::any_of(found.begin(), found.end(), [&](const VXFinder& g) {
-                return VXDistanceBetweenTwoPoints(f.point, g.point) <= std::max(f.radius, g.radius);
-            });
-            if (!known) found.push_back(f);
+            if (!HoldsFinder(found, f)) found.push_back(f);
         }
     };
     for (size_t i = 0; i < inPlaceCount_; ++i) add(inPlace_[i]);
