@@ -72,6 +72,13 @@ struct CellLine {
     int x0, y0, x1, y1;
 };
 
+VXPoint Position(const VXDot& d) {
+    VXPoint p;
+    p.x = d.x;
+    p.y = d.y;
+    return p;
+}
+
 bool SameBounds(const VXRectInt& a, const VXRectInt& b) {
     return a.minX == b.minX && a.maxX == b.maxX && a.minY == b.minY && a.maxY == b.maxY;
 }
@@ -215,6 +222,44 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
     const size_t maxResults = c.config != nullptr ? static_cast<size_t>(std::max(c.config->maximumResultsCount, 0)) : 1;
     int& blockBudget = budgets.block;
     int& gridSearchBudget = budgets.gridSearch;
+    bool refusedRead = false;
+    // The reads of the lattice's data grid: true when a symbol was read.
+    auto readGrid = [&] {
+        VXQuad quad;
+        const VXRectInt found = GetDataGridBoundary(1, &quad);
+        if (found.spanX <= 0) return false;
+        // After the reads of the trimmed grid, one of the box of all the lattice's
+        // dots as it stands: the trimming cuts an inner line of few dots along with
+        // the lines beyond it, and a symbol's data can leave a line nearly empty (2
+        // dots of 11), which takes its outer lines away.
+        VXQuad wholeQuad;
+        VXRectInt whole;
+        for (int read = 0; read <= kReads; ++read) {
+            std::vector<int> codewords;
+            if (read < kReads) {
+                codewords = GetCodewordsOfRead(found, read);
+            } else {
+                whole = GetDataGridBoundary(0, &wholeQuad);
+                if (whole.spanX > 0 && !SameBounds(whole, found)) codewords = decoder.GetCodewordsFromBoundary(whole);
+            }
+            if (codewords.empty()) continue;
+            const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
+            if (bytes.empty()) {
+                // Corrected but empty: the search may look further only while the
+                // caller still wants results.
+                if (sink != nullptr && sink->Count() >= maxResults) return false;
+                blockBudget += 2;
+                gridSearchBudget += 1;
+                refusedRead = true;
+                continue;
+            }
+            const VXQuad& outline = read < kReads ? quad : wholeQuad;
+            AddResult(outline.valid != 0 ? outline : DotsBox(c, read < kReads ? found : whole), bytes, order, columns,
+                      rows, blocks);
+            return true;
+        }
+        return false;
+    };
     while (budgets.Positive()) {
         // The seed: most dots, weighted by the area of the block's first dot.
         BlockAnalyzer* seed = nullptr;
@@ -250,51 +295,15 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         // The lattice test: the block's own spectrum, else that of its dots drawn alone.
         if (!LatticeTest(*seed, blockBudget)) continue;
         const int blockBefore = blockBudget, gridSearchBefore = gridSearchBudget;
-        bool refusedRead = false;
+        refusedRead = false;
         RefusedLattice lattice;
         lattice.frameEdge = frameEdge;
         lattice.sinkCount = sinkCount;
 
-        // The reads of the lattice's data grid: true when a symbol was read.
-        auto readGrid = [&] {
-            VXQuad quad;
-            const VXRectInt found = GetDataGridBoundary(1, &quad);
-            if (found.spanX <= 0) return false;
-            // After the reads of the trimmed grid, one of the box of all the lattice's
-            // dots as it stands: the trimming cuts an inner line of few dots along with
-            // the lines beyond it, and a symbol's data can leave a line nearly empty (2
-            // dots of 11), which takes its outer lines away.
-            VXQuad wholeQuad;
-            VXRectInt whole;
-            for (int read = 0; read <= kReads; ++read) {
-                std::vector<int> codewords;
-                if (read < kReads) {
-                    codewords = GetCodewordsOfRead(found, read);
-                } else {
-                    whole = GetDataGridBoundary(0, &wholeQuad);
-                    if (whole.spanX > 0 && !SameBounds(whole, found))
-                        codewords = decoder.GetCodewordsFromBoundary(whole);
-                }
-                if (codewords.empty()) continue;
-                const std::vector<uint8_t> bytes = decoder.DecodeCodewords(codewords);
-                if (bytes.empty()) {
-                    // Corrected but empty: the search may look further only while the
-                    // caller still wants results.
-                    if (sink != nullptr && sink->Count() >= maxResults) return false;
-                    blockBudget += 2;
-                    gridSearchBudget += 1;
-                    refusedRead = true;
-                    continue;
-                }
-                const VXQuad& outline = read < kReads ? quad : wholeQuad;
-                AddResult(outline.valid != 0 ? outline : DotsBox(c, read < kReads ? found : whole), bytes, order,
-                          columns, rows, blocks);
-                return true;
-            }
-            return false;
-        };
         const bool grown = SearchGrid(seed->dots, seed->dotsInfo, frameEdge);
         gridSearchBudget -= 1;
+        if (seedTooDense && denseSeeds.size() < static_cast<size_t>(kDenseRetries))
+            denseSeeds.push_back(DenseSeed{seed->dots, seed->dotsInfo, frameEdge, {Position(seed->dots[0])}});
         if (!grown || readGrid()) continue;
         lattice.refusedFirst = refusedRead;
         lattice.firstBlockDelta = blockBudget - blockBefore;
@@ -309,6 +318,34 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
         lattice.gridSearchDelta = gridSearchBudget - gridSearchBefore;
         RememberRefused(std::move(lattice));
     }
+
+    // Nothing read when no pass follows: other dots of the seeds refused for the dots
+    // around them seed further searches, while the budgets last.
+    if (!lastPass || !results.empty()) return;
+    int retries = 0;
+    for (DenseSeed& seed : denseSeeds)
+        for (int i = NextDenseSeedDot(seed); i > 0 && retries < kDenseRetries; i = NextDenseSeedDot(seed)) {
+            if (!budgets.Positive()) return;
+            ++retries;
+            std::vector<VXDot> dots = seed.dots;
+            std::swap(dots[0], dots[static_cast<size_t>(i)]);
+            seed.tried.push_back(Position(dots[0]));
+            const bool grown = SearchGrid(dots, seed.info, seed.frameEdge);
+            gridSearchBudget -= 1;
+            if (!grown) continue;
+            if (readGrid() || (!seed.frameEdge && ExtendToFrameEdge(dots[0]) && readGrid())) return;
+        }
+}
+
+int Dotcode::NextDenseSeedDot(const DenseSeed& seed) {
+    const float apart = 2.0f * std::max(seed.info.pitch1, seed.info.pitch2);
+    for (size_t i = 1; i < seed.dots.size(); ++i) {
+        const VXDot& d = seed.dots[i];
+        bool near = false;
+        for (const VXPoint& p : seed.tried) near = near || std::hypot(d.x - p.x, d.y - p.y) < apart;
+        if (!near) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 bool Dotcode::LatticeTest(BlockAnalyzer& seed, int& blockBudget) {

@@ -76,6 +76,9 @@ public:
     // has the density and size of a DotCode symbol. With `frameEdge` the dots are
     // measured up to the frame's edge (DotsDetectorConfig::frameEdge).
     bool SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge = false);
+    // Set by SearchGrid: its seed was refused because nearly every cell around it holds
+    // a dot.
+    bool seedTooDense = false;
     // After a lattice search measured as far as the image allows: measures its empty
     // cells near the frame's edge again up to the edge and grows the lattice from its
     // dots there. True when that found dots.
@@ -135,6 +138,21 @@ private:
         int firstGridSearchDelta = 0;
     };
     std::vector<RefusedLattice> refused;
+    // A seed block whose first dot was refused for the dots around it (seedTooDense). A
+    // symbol's data can print nearly every cell of a small patch, and a small frame has
+    // few blocks to seed from: when nothing was read, other dots of the block, away from
+    // the refused ones, seed further searches (kDenseRetries a level at most).
+    struct DenseSeed {
+        std::vector<VXDot> dots;
+        VXDotsInfo info;
+        bool frameEdge = false;
+        std::vector<VXPoint> tried;  // the dots whose searches were refused
+    };
+    static constexpr int kDenseRetries = 3;
+    std::vector<DenseSeed> denseSeeds;  // kDenseRetries at most
+    // The next dot of `seed` to seed a search from: one not within two lattice steps of
+    // a tried one (whose neighbourhood the refused search covered); -1 when none is left.
+    static int NextDenseSeedDot(const DenseSeed& seed);
     long searchWalkStart = 0;  // work.walkProbes when the last lattice search began
     // SearchSegment once the segment is known to be able to probe (the refinement asks
     // that before it reads the origin's record).

@@ -527,6 +527,7 @@ int Dotcode::WalkSegment(VXRectInt& bounds, DotsDetectorConfig& config, const VX
 // from every dot with a cell left to probe: the walks stop at walkProbeLimit probes
 // (kMaxWalkProbes, four a cell; a lattice over the whole frame takes 1.3).
 bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info, bool frameEdge) {
+    seedTooDense = false;
     if (dots.empty() || container->image == nullptr) return false;
     DotcodeContainer& c = *container;
     const VXDot& seed = dots[0];
@@ -556,7 +557,10 @@ bool Dotcode::SearchGrid(const std::vector<VXDot>& dots, const VXDotsInfo& info,
     // so a neighbourhood that is nearly all dots is some other pattern.
     SearchSegment(bounds, config, origin, seedCell, stepA, stepB, 1, 0, 0, 1);
     Density d = CountDensity(c, bounds);
-    if (d.visited() >= 11 && static_cast<float>(d.ones) / static_cast<float>(d.visited()) > 0.75f) return false;
+    if (d.visited() >= 11 && static_cast<float>(d.ones) / static_cast<float>(d.visited()) > 0.75f) {
+        seedTooDense = true;
+        return false;
+    }
 
     // The second walk starts again from the seed with the steps averaged over the first.
     GetAverageDeltas(VXRectWithRectInt(bounds));
