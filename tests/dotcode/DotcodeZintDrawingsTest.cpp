@@ -104,8 +104,8 @@ TEST(DotcodeZintDrawings, FourPixelCellsReadAtEverySpeed) {
 // trimming takes such a line for noise and every line beyond it with it; the box of all
 // the lattice's dots is read as well. With a margin in every quarter turn (a sparse
 // column then), flush upright and turned a half, at every speed. (Flush and turned a
-// quarter, "YNg7Ub1X" is missed at Fast and Slow before any trimming: the lattice search
-// from the one seed its small frame offers fails.)
+// quarter, "YNg7Ub1X" is missed at Fast before any trimming: the lattice searches from
+// the dots its small frame offers fail.)
 TEST(DotcodeZintDrawings, SymbolsWithALineOfFewDotsReadWhole) {
     for (const Payload& p : {Payload{"sparse-row", "YNg7Ub1X"}, Payload{"sparse-edge-row", "jjB499aV5eB"}})
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
@@ -113,6 +113,26 @@ TEST(DotcodeZintDrawings, SymbolsWithALineOfFewDotsReadWhole) {
                 ExpectRead(std::string(p.name) + "-scale1.5-margin", p.text, 3, quarters, speed);
             for (int quarters : {0, 2}) ExpectRead(std::string(p.name) + "-scale1.5-flush", p.text, 3, quarters, speed);
         }
+}
+
+// A small symbol's data can print nearly every cell of a patch. "9e" (13 x 10 cells)
+// drawn flush fills a frame of 40 x 31 px whose one block with dots puts a dot of such
+// a patch first, and the search from it is refused as too dense for DotCode; the
+// block's other dots, away from that patch, seed the search that reads it. Flush
+// upright and turned a quarter at every speed; with its margin at Normal and Slow (at
+// Fast the second of its two searches, from the block's next dot, grows a lattice that
+// does not read).
+TEST(DotcodeZintDrawings, SmallSymbolSeededFromADensePatchReadFromAnotherDot) {
+    struct Case {
+        const char* margin;
+        int quarters;
+        std::vector<int> speeds;
+    };
+    const std::vector<int> every{NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow};
+    for (const Case& c : {Case{"flush", 0, every}, Case{"flush", 1, every},
+                          Case{"margin", 0, {NSVexilon::Normal, NSVexilon::Slow}}})
+        for (int speed : c.speeds)
+            ExpectRead(std::string("dense-patch-scale1.5-") + c.margin, "9e", 3, c.quarters, speed);
 }
 
 // Laid on a larger frame at an odd row, every dot centre of a four-pixel lattice falls
