@@ -120,7 +120,9 @@ Dotcode::~Dotcode() { delete container; }
 //   tests a block.
 // - Lattice searches: gridSearchBudget of them (2, 5, 8), one more for each read that
 //   corrects to an empty message, never more than the analysed blocks of 5 dots or
-//   more (each seeds one search a pass). A search probes at most kMaxWalkProbes =
+//   more (each seeds one search a pass) and, on a level that read nothing,
+//   kDenseRetries = 3 more from other dots of seeds refused for the dots around them,
+//   within those budgets. A search probes at most kMaxWalkProbes =
 //   80,000 predicted dots in its walks (four to each of the 20,000 cells on its seed's
 //   checkerboard; the walks follow the lattice for as long as any cell is newly marked,
 //   which nothing else bounds), kMaxFillProbes = 80,000 in gap filling (at most four
