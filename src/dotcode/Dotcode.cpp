@@ -328,10 +328,14 @@ void Dotcode::RunSeeds(const std::vector<VXPointInt>& order, int columns, int ro
     for (DenseSeed& seed : denseSeeds)
         for (int i = NextDenseSeedDot(seed); i > 0 && retries < kDenseRetries; i = NextDenseSeedDot(seed)) {
             if (!budgets.Positive()) return;
-            ++retries;
             std::vector<VXDot> dots = seed.dots;
             std::swap(dots[0], dots[static_cast<size_t>(i)]);
             seed.tried.push_back(Position(dots[0]));
+            // A dot of a lattice read and refused would only grow it again.
+            int blockDelta = 0, gridSearchDelta = 0;
+            if (RefusedAt(dots[0], seed.frameEdge, sink != nullptr ? sink->Count() : 0, blockDelta, gridSearchDelta))
+                continue;
+            ++retries;
             const bool grown = SearchGrid(dots, seed.info, seed.frameEdge);
             gridSearchBudget -= 1;
             if (!grown) continue;
