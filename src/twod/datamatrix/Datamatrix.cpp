@@ -361,6 +361,7 @@ int Datamatrix::DecodeAtThresholds(int attempt) {
     resultCount = 0;
     unread_.clear();
     firstThreshold_.reset();
+    detector.ForgetGrown();
     if (container->image == nullptr || container->image->data == nullptr || region == nullptr ||
         container->config == nullptr)
         return 0;
@@ -436,6 +437,13 @@ int Datamatrix::SecondLooks() {
     firstThreshold_.reset();
     const Boundary2DResult away = detector.DetectAwayFromMiddle(t, container->boundaryMode);
     if (ReadBoundary(away, t, unread) > 0) return 1;
+    if (ReadOwnGrids(unread)) return 1;
+    // Last, the symbol grown at its own grid's orientation: a region whose angle is
+    // not the symbol's (the whole frame, where the localiser found no region of small
+    // modules) grows the square around a tilted symbol instead.
+    unread.clear();
+    const Boundary2DResult turned = detector.DetectAtGridOrientation(t, container->boundaryMode);
+    if (ReadBoundary(turned, t, unread) > 0) return 1;
     return ReadOwnGrids(unread) ? 1 : 0;
 }
 
