@@ -5,7 +5,9 @@
 // localiser finds no tilted region for modules this small, and a growth at the frame's
 // angle stops on the square around the symbol: one whose outline is counted at a size
 // but sampled across its corners, one whose outline is counted at no size at all, and
-// one turned by 45 degrees, where the square around it is the farthest from it.
+// one turned by 45 degrees, where the square around it is the farthest from it. In the
+// frame of 18x18-turn25 a rectangle is counted first, whose mirroring the square symbol
+// found later must not keep.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,7 @@ const Drawing kDrawings[] = {
     {"18x18-turn20", "VGXS8T39NQJGH5PV8JGYK2C"},
     {"20x20-turn25", "IJKW4Z6FUM4C2OO2L6VKLC3D93TDG"},
     {"12x12-turn45", "F6Z1M"},
+    {"18x18-turn25", "N1NNZ2Y86DMP3WU6S79NQ6OON"},
 };
 
 TEST(DMTiltedDrawings, SmallModulesTurnedFromTheFrameReadAtEverySpeed) {

@@ -591,7 +591,7 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
 
     // Kept across the readings: a counted grid is read at every rotation and offset.
     std::vector<uint8_t> codewords;
-    std::vector<uint8_t> mirroredCodewords;
+    std::vector<uint8_t> otherCodewords;
     std::vector<DMDataBlock> blocks;
     for (int rotation = 0; rotation < (counted ? 4 : 1); ++rotation) {
         const int blockWidth = rotation % 2 == 0 ? w : h;
@@ -615,12 +615,16 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
                 if (codewords.empty()) return -1;
                 CorrectReading(*size, codewords, blocks);
                 if (container->data.empty()) {
-                    if (container->mirrored != -1) continue;
-                    readAt(1, mirroredCodewords);
-                    if (mirroredCodewords.empty()) return -1;
+                    // The detector decides the mirroring of rectangles alone; a square
+                    // symbol found after a rectangle would keep that rectangle's, so its
+                    // failed reading is tried the other way round too, as an undecided
+                    // one is.
+                    if (container->mirrored != -1 && !size->IsSquare()) continue;
+                    readAt(container->mirrored == 1 ? 0 : 1, otherCodewords);
+                    if (otherCodewords.empty()) return -1;
                     // The same codewords fail the same way.
-                    if (mirroredCodewords == codewords) continue;
-                    CorrectReading(*size, mirroredCodewords, blocks);
+                    if (otherCodewords == codewords) continue;
+                    CorrectReading(*size, otherCodewords, blocks);
                     if (container->data.empty()) continue;
                 }
                 const int n = decoder.Decode(*container);
