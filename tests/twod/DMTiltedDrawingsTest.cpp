@@ -33,7 +33,7 @@ const Drawing kDrawings[] = {
 
 TEST(DMTiltedDrawings, SmallModulesTurnedFromTheFrameReadAtEverySpeed) {
     for (const Drawing& d : kDrawings) {
-        const GreyImage g = LoadImageFixture(std::string("dm-tilted/") + d.fixture);
+        GreyImage g = LoadImageFixture(std::string("dm-tilted/") + d.fixture);
         ASSERT_GT(g.width, 0) << d.fixture;
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
             NSVexilon::Config config;
