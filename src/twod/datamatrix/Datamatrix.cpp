@@ -361,6 +361,7 @@ int Datamatrix::DecodeAtThresholds(int attempt) {
     resultCount = 0;
     unread_.clear();
     firstThreshold_.reset();
+    detector.ForgetGrown();
     if (container->image == nullptr || container->image->data == nullptr || region == nullptr ||
         container->config == nullptr)
         return 0;
@@ -436,6 +437,13 @@ int Datamatrix::SecondLooks() {
     firstThreshold_.reset();
     const Boundary2DResult away = detector.DetectAwayFromMiddle(t, container->boundaryMode);
     if (ReadBoundary(away, t, unread) > 0) return 1;
+    if (ReadOwnGrids(unread)) return 1;
+    // Last, the symbol grown at its own grid's orientation: a region whose angle is
+    // not the symbol's (the whole frame, where the localiser found no region of small
+    // modules) grows the square around a tilted symbol instead.
+    unread.clear();
+    const Boundary2DResult turned = detector.DetectAtGridOrientation(t, container->boundaryMode);
+    if (ReadBoundary(turned, t, unread) > 0) return 1;
     return ReadOwnGrids(unread) ? 1 : 0;
 }
 
@@ -583,7 +591,7 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
 
     // Kept across the readings: a counted grid is read at every rotation and offset.
     std::vector<uint8_t> codewords;
-    std::vector<uint8_t> mirroredCodewords;
+    std::vector<uint8_t> otherCodewords;
     std::vector<DMDataBlock> blocks;
     for (int rotation = 0; rotation < (counted ? 4 : 1); ++rotation) {
         const int blockWidth = rotation % 2 == 0 ? w : h;
@@ -607,12 +615,16 @@ int Datamatrix::ReadGrid(const Boundary2DResult& boundary, int threshold) {
                 if (codewords.empty()) return -1;
                 CorrectReading(*size, codewords, blocks);
                 if (container->data.empty()) {
-                    if (container->mirrored != -1) continue;
-                    readAt(1, mirroredCodewords);
-                    if (mirroredCodewords.empty()) return -1;
+                    // The detector decides the mirroring of rectangles alone; a square
+                    // symbol found after a rectangle would keep that rectangle's, so its
+                    // failed reading is tried the other way round too, as an undecided
+                    // one is.
+                    if (container->mirrored != -1 && !size->IsSquare()) continue;
+                    readAt(container->mirrored == 1 ? 0 : 1, otherCodewords);
+                    if (otherCodewords.empty()) return -1;
                     // The same codewords fail the same way.
-                    if (mirroredCodewords == codewords) continue;
-                    CorrectReading(*size, mirroredCodewords, blocks);
+                    if (otherCodewords == codewords) continue;
+                    CorrectReading(*size, otherCodewords, blocks);
                     if (container->data.empty()) continue;
                 }
                 const int n = decoder.Decode(*container);

@@ -30,7 +30,8 @@ public:
     // but could not read are kept for SecondLooks.
     int DecodeOwn(int attempt);
     // The second looks at what DecodeOwn left (each unread boundary on its own grid,
-    // then the search away from the region's middle), returning as Decode. The caller
+    // then the search away from the region's middle, then the growth turned to the
+    // orientation of the symbol's own grid), returning as Decode. The caller
     // may run other decoders in between, as long as the image and region stay as they
     // were; without a preceding DecodeOwn it reads nothing.
     int SecondLooks();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/VXGeometry.h"
 #include "core/VXLineFit.h"
 #include "core/VXLineProbes.h"
+#include "core/VXPi.h"
 #include "core/VXRectangles.h"
 #include "twod/DMVersion.h"
 #include "twod/VXCommon2D.h"
@@ -109,6 +111,13 @@ constexpr int kMaxCells = 16;
 constexpr int kMaxRegionCells = 128;
 constexpr int kMaxCellSamples = 8;
 constexpr int kMinChangesPerLine = 1;
+
+// The growth turned to the symbol's own grid: the grid's orientation is trusted when
+// the gradients agree on it at least this much (1: every gradient on the grid's two
+// directions, 0: no preferred direction), and the growth is turned only when the
+// grid lies at least this far (radians, about 4 degrees) from the region's angle.
+constexpr double kMinGridAgreement = 0.15;
+constexpr double kMinTurn = 0.07;
 
 // The set bits of each byte value.
 constexpr std::array<uint8_t, 256> kBitCounts = [] {
@@ -236,6 +245,7 @@ Boundary2DResult DatamatrixDetector::DetectBoundaries(int threshold, int boundar
     Boundary2DResult b = VXCommon2D::DetectBoundaries(c->config, c->image, c->region, kBoundarySizePercent,
                                                       threshold, boundaryMode, &boundarySides_, &c->across,
                                                       passedOver);
+    if (b.found == 1 && !firstGrown_) firstGrown_ = b.quad;
     if (b.found == 0) return LocatedOutline(RestartGrowth(threshold, boundaryMode), threshold);
     Boundary2DResult located = LocatedOutline(b, threshold);
     // A growth closed by the frame's edge that locates no symbol may have run from the
@@ -332,6 +342,81 @@ Boundary2DResult DatamatrixDetector::DetectAwayFromMiddle(int threshold, int bou
     return Located(GrowFrom(centre, side, threshold, boundaryMode, nullptr), threshold);
 }
 
+bool DatamatrixDetector::GridOrientation(VXImage* image, const VXQuad& quad, float* angle) {
+    float x0 = quad.corners[0].x;
+    float x1 = x0;
+    float y0 = quad.corners[0].y;
+    float y1 = y0;
+    for (const VXPoint& p : quad.corners) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    // The Sobel gradient of a pixel reads its eight neighbours, inside the frame.
+    const float columns = static_cast<float>(VXFrameColumns(image));
+    const float rows = static_cast<float>(VXFrameRows(image));
+    const int left = static_cast<int>(std::max(1.0f, std::floor(x0)));
+    const int top = static_cast<int>(std::max(1.0f, std::floor(y0)));
+    const int right = static_cast<int>(std::min(columns - 2.0f, std::ceil(x1)));
+    const int bottom = static_cast<int>(std::min(rows - 2.0f, std::ceil(y1)));
+    // Each gradient votes, by its magnitude, for its direction taken four times over
+    // (cos 4a, sin 4a): the two directions of a grid, and both signs of either, fall
+    // on one vote.
+    double votesX = 0.0;
+    double votesY = 0.0;
+    double weight = 0.0;
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* above = image->rows[y - 1];
+        const uint8_t* row = image->rows[y];
+        const uint8_t* below = image->rows[y + 1];
+        for (int x = left; x <= right; ++x) {
+            const int gx =
+                (above[x + 1] + 2 * row[x + 1] + below[x + 1]) - (above[x - 1] + 2 * row[x - 1] + below[x - 1]);
+            const int gy =
+                (below[x - 1] + 2 * below[x] + below[x + 1]) - (above[x - 1] + 2 * above[x] + above[x + 1]);
+            const int squared = gx * gx + gy * gy;
+            if (squared == 0) continue;
+            const double m2 = static_cast<double>(squared);
+            const double cos2 = static_cast<double>(gx * gx - gy * gy) / m2;
+            const double sin2 = 2.0 * static_cast<double>(gx * gy) / m2;
+            const double m = std::sqrt(m2);
+            votesX += m * (cos2 * cos2 - sin2 * sin2);
+            votesY += m * 2.0 * sin2 * cos2;
+            weight += m;
+        }
+    }
+    if (!(weight > 0.0) || std::hypot(votesX, votesY) < kMinGridAgreement * weight) return false;
+    *angle = static_cast<float>(std::atan2(votesY, votesX) / 4.0);
+    return true;
+}
+
+Boundary2DResult DatamatrixDetector::DetectAtGridOrientation(int threshold, int boundaryMode) {
+    DatamatrixContainer* c = container;
+    Boundary2DResult none;
+    if (c->scale != 1 || !firstGrown_) return none;
+    const VXQuad grown = *firstGrown_;
+    float orientation = 0.0f;
+    if (!GridOrientation(c->image, grown, &orientation)) return none;
+    // A region's angle turns the growth the other way round from a gradient's (image
+    // rows run downwards); a quarter turn changes neither.
+    const float angle = -orientation;
+    const double quarter = kVXPi / 2.0;
+    double off = std::fmod(static_cast<double>(angle) - static_cast<double>(c->region->angle), quarter);
+    if (off < 0.0) off += quarter;
+    if (std::min(off, quarter - off) < kMinTurn) return none;
+    // From the middle of the outline grown, a start square half its side.
+    VXPoint centre = VXMakePoint(0.0f, 0.0f);
+    float side = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        centre.x += grown.corners[k].x / 4.0f;
+        centre.y += grown.corners[k].y / 4.0f;
+        side += VXDistanceBetweenTwoPoints(grown.corners[k], grown.corners[Wrap(k + 1)]) / 8.0f;
+    }
+    return Located(GrowFrom(centre, side, threshold, boundaryMode, nullptr, &angle), threshold);
+}
+
 Boundary2DResult DatamatrixDetector::Located(Boundary2DResult b, int threshold) {
     DatamatrixContainer* c = container;
     if (b.found == 0) return b;
@@ -375,11 +460,12 @@ Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMo
 }
 
 Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int threshold, int polarity,
-                                              VXGrowthAcrossData* acrossData) {
+                                              VXGrowthAcrossData* acrossData, const float* angle) {
     DatamatrixContainer* c = container;
     // The region moved to be centred there, so that the growth keeps its reach, and a
     // start square of the cell's size.
     VXRegion moved = *c->region;
+    if (angle != nullptr) moved.angle = *angle;
     VXPoint middle = VXMakePoint(0.0f, 0.0f);
     float shortest = 1000000.0f;
     for (int k = 0; k < 4; ++k) {

@@ -3,6 +3,7 @@
 // size and the corner where the two clock tracks meet.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/VXImage.h"
@@ -81,6 +82,21 @@ public:
     static void EvidenceCentre(const std::vector<int>& scores, int cellsX, int cellsY, int best, int least,
                                VXPoint origin, VXPoint ex, VXPoint ey, VXPoint* centre, float* side);
 
+    // The symbol at one grey threshold (as DetectBoundaries) grown once more from the
+    // middle of the first outline this attempt grew, turned to the orientation of the
+    // grid inside that outline (GridOrientation): for a symbol tilted away from the
+    // region's angle, whose growth at that angle stops on the square around it and
+    // lays its sides across its corners. Only on the finest level, and only when the
+    // grid is turned from the region's angle by a few degrees at least; `found` 0
+    // otherwise.
+    Boundary2DResult DetectAtGridOrientation(int threshold, int boundaryMode);
+    // The attempt starts afresh: no outline grown yet.
+    void ForgetGrown() { firstGrown_.reset(); }
+    // The orientation, as an angle of the image's gradients modulo a quarter turn, of
+    // the grid of modules in the bounding box of `quad`: false when its gradients do
+    // not agree on one.
+    static bool GridOrientation(VXImage* image, const VXQuad& quad, float* angle);
+
     // Releases what the detector keeps from one boundary to the next.
     void ReleaseMemos() {
         gridCounts_.Release();
@@ -99,12 +115,15 @@ private:
     // The share of side k of `quad`, a pixel inside it, of the symbol's colour.
     static float SideShare(const VXQuad& quad, int k, VXImage* image, int threshold, int polarity);
     // The growth from a square of side `side` centred on `centre`, with the region's
-    // angle and reach, taking the symbol's data as `acrossData` says.
+    // reach and its angle (or `angle`, when given), taking the symbol's data as
+    // `acrossData` says.
     Boundary2DResult GrowFrom(VXPoint centre, float side, int threshold, int polarity,
-                              VXGrowthAcrossData* acrossData);
+                              VXGrowthAcrossData* acrossData, const float* angle = nullptr);
 
     // The grids counted in this attempt: its thresholds often find one boundary again.
     VXGridCountMemo gridCounts_;
     // The sides of the square grown last in this attempt: its thresholds often grow it again.
     VXBoundarySides boundarySides_;
+    // The outline grown first in this attempt, where a growth succeeded.
+    std::optional<VXQuad> firstGrown_;
 };
