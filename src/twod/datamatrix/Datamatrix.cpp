@@ -449,8 +449,13 @@ int Datamatrix::SecondLooks() {
     if (ReadOnTurnedRegion(t)) return 1;
     unread.swap(unread_);
     unread_.clear();
+    // Only the outlines too short to count are looked at again on their own grids: a
+    // symbol that small, flush with the frame, reads there. The outlines pushed out are
+    // not (on a frame without a symbol, those looks would cost most of the last look).
+    std::vector<Unread> notLookedAt;
     for (const DatamatrixDetector::AtThreshold& located : detector.LocateUnlocated())
-        if (ReadBoundary(located.boundary, located.threshold, unread) > 0) return 1;
+        if (ReadBoundary(located.boundary, located.threshold, located.shortSides ? unread : notLookedAt) > 0)
+            return 1;
     if (ReadOwnGrids(unread)) return 1;
     std::vector<Unread> counted;
     counted.swap(countedUnread_);

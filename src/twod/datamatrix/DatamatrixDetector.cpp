@@ -396,7 +396,7 @@ std::vector<DatamatrixDetector::AtThreshold> DatamatrixDetector::LocateUnlocated
         if (u.shortSides) {
             const Boundary2DResult b = CountedBoundaries(grown.quad, u.threshold, grown.polarity,
                                                          grown.aligned == 0 ? 1 : 0, kMinShortSide, nullptr);
-            if (b.found == 1) located.push_back({Accepted(grown, b), u.threshold, false});
+            if (b.found == 1) located.push_back({Accepted(grown, b), u.threshold, true});
         }
         // A fit snapped to a clock track can stand a module inside the symbol (its
         // probes all on light modules of the track): the sides are pushed out as those

@@ -61,7 +61,7 @@ public:
     struct AtThreshold {
         Boundary2DResult boundary;
         int threshold;
-        bool shortSides;  // kept for sides too short to count
+        bool shortSides;  // kept, or located, for sides too short to count
     };
     std::vector<AtThreshold> LocateUnlocated();
     // Pushes each side out to the symbol's edge (when `refitEdges` is set) and counts
