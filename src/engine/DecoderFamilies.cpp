@@ -117,8 +117,9 @@ bool VXDecoderFamilies::DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResu
 }
 
 std::vector<VXPDFPreLocation> VXDecoderFamilies::LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes,
-                                                              VXRegion& region, float angle, int strips) {
-    return VXGetPDFColumns(image, angles, magnitudes, region, angle, strips);
+                                                              VXRegion& region, float angle, int strips,
+                                                              float minSpan) {
+    return VXGetPDFColumns(image, angles, magnitudes, region, angle, strips, minSpan);
 }
 
 bool VXDecoderFamilies::DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation> preLocations, Config* config,

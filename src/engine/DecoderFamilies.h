@@ -104,9 +104,10 @@ public:
                                   int attempt, VXDatamatrixLooks* looks, BaseResult* out);
     virtual bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out);
 
-    // pdf417: the candidates of column pre-location, and PDF::Decode over them.
+    // pdf417: the candidates of column pre-location (column edges at least `minSpan`
+    // long), and PDF::Decode over them.
     virtual std::vector<VXPDFPreLocation> LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes,
-                                                       VXRegion& region, float angle, int strips);
+                                                       VXRegion& region, float angle, int strips, float minSpan);
     virtual bool DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation> preLocations, Config* config,
                               BaseResult* out);
 

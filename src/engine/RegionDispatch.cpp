@@ -10,6 +10,7 @@
 #include "core/VXRectangles.h"
 #include "engine/DecoderFamilies.h"
 #include "engine/VexilonResult.h"
+#include "pdf417/VXPDFLines.h"
 
 namespace {
 
@@ -144,39 +145,50 @@ void VXRunPdfBranch(VXScaleContext& ctx, int strips, int secondLookStrips) {
     // candidate to look at.
     if (ctx.angles == nullptr || ctx.magnitudes == nullptr) return;
     VXDecoderFamilies& families = VXFamilies();
-    auto locate = [&](int n) {
+    auto locate = [&](int n, float minSpan) {
         return VXAttempt(
             [&] {
                 return families.LocatePDF417(ctx.fixed, ctx.angles, ctx.magnitudes, *ctx.region, ctx.region->angle,
-                                             n);
+                                             n, minSpan);
             },
             std::vector<VXPDFPreLocation>());
     };
-    std::vector<VXPDFPreLocation> pre = locate(strips);
+    std::vector<VXPDFPreLocation> pre = locate(strips, kVXColumnEdgeMinSpan);
     // A one-column MicroPDF417 has four column edges that run through all its rows,
     // unevenly spaced and too few to order; the edges inside its address patterns that
     // complete them run through a few rows only, and one strip can cross the symbol
     // where none of them does. More strips cross more rows, and other strips other
     // heights. A region where a symbol was read, at this scale or an earlier one (a
     // linear one, mostly), has it blanked out and is left.
-    const auto fewRowsAtFrameEdge = [&] {
-        if (ctx.fixed == nullptr) return false;
-        const VXPoint* corners = ctx.region->corners;
+    const VXPoint* corners = ctx.region->corners;
+    const auto fewRows = [&] {
         const float across = std::max(VXDistanceBetweenTwoPoints(corners[0], corners[3]),
                                       VXDistanceBetweenTwoPoints(corners[1], corners[2]));
         const float along = std::min(VXDistanceBetweenTwoPoints(corners[0], corners[1]),
                                      VXDistanceBetweenTwoPoints(corners[3], corners[2]));
+        return across <= kPdfFewerStripsMaxSpan && along >= 2.0f * across;
+    };
+    const auto fewRowsAtFrameEdge = [&] {
+        if (ctx.fixed == nullptr || !fewRows()) return false;
         const float lastColumn = static_cast<float>(VXFrameWidth(*ctx.fixed) - 1);
         const float lastRow = static_cast<float>(VXFrameHeight(*ctx.fixed) - 1);
-        return across <= kPdfFewerStripsMaxSpan && along >= 2.0f * across &&
-               std::any_of(corners, corners + 4, [&](const VXPoint& p) {
-                   return !(p.x > 0.0f && p.y > 0.0f && p.x < lastColumn && p.y < lastRow);
-               });
+        return std::any_of(corners, corners + 4, [&](const VXPoint& p) {
+            return !(p.x > 0.0f && p.y > 0.0f && p.x < lastColumn && p.y < lastRow);
+        });
     };
     if (pre.empty() && secondLookStrips > 0 && secondLookStrips != strips && ctx.found == 0 &&
         ctx.region->done == 0 && ctx.config->pdf417MicroConfig.enabled &&
         (secondLookStrips > strips || fewRowsAtFrameEdge()))
-        pre = locate(secondLookStrips);
+        pre = locate(secondLookStrips, kVXColumnEdgeMinSpan);
+    // A PDF417 of three rows of 2 px modules is 18 px tall (zint's rows are three
+    // modules high), and its column edges are shorter than those pre-location keeps;
+    // flush with the frame they are traced over 12 px at most. A region a few rows
+    // tall where nothing was found is looked at once more, keeping shorter edges,
+    // seeded along its middle alone (the other speeds' strips lie a quarter or a sixth
+    // of the region in from its sides, beyond a flush symbol when the region
+    // overshoots it).
+    if (pre.empty() && ctx.found == 0 && ctx.region->done == 0 && fewRows())
+        pre = locate(1, kVXShortColumnEdgeMinSpan);
     if (pre.empty()) return;
     BaseResult out;
     if (VXAttempt([&] { return families.DecodePDF417(ctx.grey, std::move(pre), ctx.config, &out); }, false))

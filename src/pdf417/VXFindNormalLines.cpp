@@ -25,7 +25,6 @@ constexpr int kMaxBinWeight = 10;     // a candidate's weight: 10 less its bin d
 constexpr int kBorder = 3;            // seeds and traces keep this far from the image border
 constexpr float kStepLength = 2.0f;   // pixels along the edge per tracing step
 constexpr size_t kMaxTracePixels = 2000;
-constexpr float kMinTraceSpan = 20.0f;  // shorter traces are pieces of bars, not column edges
 constexpr float kCentreBonus = 12.0f;   // the candidate straight ahead is preferred
 constexpr double kSamePolarityContrast = 0.3;
 constexpr int kMaxGreyStep = 255;  // the largest difference of two greys
@@ -519,7 +518,7 @@ bool FrameEntry(VXPoint from, VXPoint to, int width, int height, VXPoint& at, bo
 }  // namespace
 
 std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, VXImage* magnitudes,
-                                               VXRegion& region, float regionAngle, int strips) {
+                                               VXRegion& region, float regionAngle, int strips, float minSpan) {
     std::vector<VXMagnitudeLine> lines;
     if (!Usable(gray) || !Usable(angles) || !Usable(magnitudes) || strips < 1) return lines;
     // The three images are read at the same coordinates.
@@ -545,7 +544,7 @@ std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, V
     auto keep = [&] {
         std::vector<VXMagnitudeLinePixel>& pixels = tracer.Pixels();
         if (pixels.empty()) return;
-        if (!(VXDistanceBetweenTwoPoints(pixels.front().point, pixels.back().point) > kMinTraceSpan)) return;
+        if (!(VXDistanceBetweenTwoPoints(pixels.front().point, pixels.back().point) > minSpan)) return;
         VXMagnitudeLine line = VXLineFromPointsArray(&pixels);
         if (std::isnan(line.angle)) return;
         if (static_cast<double>(VXMinAnglesDifference2Pi(line.angle, static_cast<float>(reference))) > kVXPi / 2.0) {

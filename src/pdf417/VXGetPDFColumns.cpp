@@ -123,9 +123,9 @@ bool VXGetPrelocationFromLineForWB(std::vector<VXPDFPreLocation>& out, std::vect
 }
 
 std::vector<VXPDFPreLocation> VXGetPDFColumns(VXImage* gray, VXImage* angles, VXImage* magnitudes,
-                                              VXRegion& region, float angle, int strips) {
+                                              VXRegion& region, float angle, int strips, float minSpan) {
     std::vector<VXPDFPreLocation> result;
-    std::vector<VXMagnitudeLine> lines = VXFindNormalLines(gray, angles, magnitudes, region, angle, strips);
+    std::vector<VXMagnitudeLine> lines = VXFindNormalLines(gray, angles, magnitudes, region, angle, strips, minSpan);
     if (lines.empty()) return result;
     VXGetPrelocationFromLineForWB(result, lines, 0, gray, region);
     VXGetPrelocationFromLineForWB(result, lines, 1, gray, region);

@@ -11,12 +11,20 @@
 #include "core/VXRegion.h"
 #include "pdf417/VXPDFPreLocation.h"
 
+// The least distance between a trace's ends for it to become a column edge; shorter
+// traces are pieces of bars. A symbol of three rows of 2 px modules is 18 px tall:
+// its edges are looked for again with the shorter minimum where nothing else is found.
+constexpr float kVXColumnEdgeMinSpan = 20.0f;
+constexpr float kVXShortColumnEdgeMinSpan = 10.0f;
+
 // Traces edges running along the region's direction from seeds on `strips` scan
-// segments across the region and fits a line through each long trace. Lines of both
-// polarities, oriented within 90 degrees of the region direction, with `weight` =
-// `length` and no pixels. The images must have one size.
+// segments across the region and fits a line through each trace whose ends lie more
+// than `minSpan` pixels apart. Lines of both polarities, oriented within 90 degrees of
+// the region direction, with `weight` = `length` and no pixels. The images must have
+// one size.
 std::vector<VXMagnitudeLine> VXFindNormalLines(VXImage* gray, VXImage* angles, VXImage* magnitudes,
-                                               VXRegion& region, float regionAngle, int strips);
+                                               VXRegion& region, float regionAngle, int strips,
+                                               float minSpan = kVXColumnEdgeMinSpan);
 
 // Joins collinear pieces of the lines of one polarity (-1: both). Works on copies
 // whose `weight` starts as their `length`; returns those still carrying weight.

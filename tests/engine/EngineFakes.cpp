@@ -147,7 +147,7 @@ bool FakeDecoders::DecodeDatamatrixLooks(VXDatamatrixLooks&, BaseResult* out) {
 }
 
 std::vector<VXPDFPreLocation> FakeDecoders::LocatePDF417(VXImage*, VXImage*, VXImage*, VXRegion& region,
-                                                         float angle, int strips) {
+                                                         float angle, int strips, float) {
     Log("pdfcolumns");
     pdfStrips.push_back(strips);
     pdfRegions.push_back(region);

@@ -67,7 +67,7 @@ struct FakeDecoders : VXDecoderFamilies {
     // Logged as "dmlooks", answered as the road "dmlooks".
     bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out) override;
     std::vector<VXPDFPreLocation> LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes, VXRegion& region,
-                                               float angle, int strips) override;
+                                               float angle, int strips, float minSpan) override;
     bool DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation> preLocations, Config* config,
                       BaseResult* out) override;
     int DecodeDotcode(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,

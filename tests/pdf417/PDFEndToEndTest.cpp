@@ -151,6 +151,24 @@ TEST(PDFEndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
         }
 }
 
+TEST(PDFEndToEnd, ThreeRowsOfTwoPixelModulesReadAtEverySpeed) {
+    // As zint draws it by default: 2 px modules in rows three modules high, so three rows
+    // are 18 px tall and every column edge shorter than the 20 px pre-location keeps at
+    // first (flush with the frame, traced over 12 px at most). Read as drawn and on a
+    // white border.
+    const GreyImage drawn = LoadImageFixture("pdf417-zint/c8-rows3-scale1");
+    ASSERT_EQ(drawn.height, 18);
+    for (const int border : {0, 10})
+        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            const std::string where = "border " + std::to_string(border) + ", speed " + std::to_string(speed);
+            const std::vector<BaseResult> results = Decode(drawn.WithWhiteBorder(border), speed);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(results[0].barcodeType, 15) << where;
+            EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), "hce7OLVJ7W2DiR")
+                << where;
+        }
+}
+
 TEST(PDFEndToEnd, AnImpossibleMatrixReadInTheWrongOrderLeavesTheOtherOrder) {
     // Turned a quarter and flush with the frame, this symbol's columns taken in the wrong
     // order give row indicators of a matrix larger than a symbol holds: that reading found

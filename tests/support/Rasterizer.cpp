@@ -159,6 +159,16 @@ GreyImage GreyImage::CutAway(int side, int pixels) const {
     }
 }
 
+GreyImage GreyImage::WithWhiteBorder(int border) const {
+    GreyImage f;
+    f.width = width + 2 * border;
+    f.height = height + 2 * border;
+    f.pixels.assign(static_cast<size_t>(f.width) * f.height, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) f.pixels[static_cast<size_t>(y + border) * f.width + x + border] = At(x, y);
+    return f;
+}
+
 VXPoint GreyImage::MapModule(float column, float row) const {
     Mat3 m;
     std::copy(toImage, toImage + 9, m.begin());

@@ -77,6 +77,9 @@ struct GreyImage {
     // The image without its first or last `pixels` columns (side 0: left, 1: right) or
     // rows (2: top, 3: bottom), as a frame cutting through a symbol leaves it.
     GreyImage CutAway(int side, int pixels) const;
+    // The image on a white frame `border` pixels wider on every side (the symbol's
+    // corners and transform are not carried over).
+    GreyImage WithWhiteBorder(int border) const;
 
     // Set by Render: matrix module coordinates -> image, a 3x3 row-major homography.
     double toImage[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};

@@ -14,18 +14,6 @@
 namespace {
 namespace qr_zint_drawings {
 
-// The image on a white frame `border` pixels wider on every side.
-GreyImage WithBorder(const GreyImage& g, int border) {
-    GreyImage f;
-    f.width = g.width + 2 * border;
-    f.height = g.height + 2 * border;
-    f.pixels.assign(static_cast<size_t>(f.width) * f.height, 255);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            f.pixels[static_cast<size_t>(y + border) * f.width + x + border] = g.At(x, y);
-    return f;
-}
-
 struct Drawing {
     const char* fixture;  // under images/qr-zint, without ".png"
     const char* text;
@@ -45,7 +33,7 @@ TEST(QRZintDrawings, CleanSymbolsReadAtEverySpeed) {
     for (const Drawing& d : kDrawings) {
         const GreyImage drawn = LoadImageFixture(std::string("qr-zint/") + d.fixture);
         ASSERT_GT(drawn.width, 0) << d.fixture;
-        GreyImage g = WithBorder(drawn, d.border);
+        GreyImage g = drawn.WithWhiteBorder(d.border);
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
             NSVexilon::Config config;
             config.Enable(NSVexilon::QR);

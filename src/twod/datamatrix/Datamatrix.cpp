@@ -25,6 +25,8 @@ constexpr int kSpeedOffset = 25;
 constexpr int kDpmOffsets[] = {50, -50, 10, -10};
 constexpr int kSweepLines = 11;  // -0.5 to 0.5 in steps of 0.1
 constexpr int kDatamatrixNumber = 17;
+// Whole-symbol counted grids kept for the last look, per attempt.
+constexpr size_t kMaxCountedUnread = 4;
 const char* const kDatamatrixName = "Data Matrix";
 
 VXPoint Map(const TransformationMatrix& m, float x, float y) {
@@ -354,12 +356,14 @@ int Datamatrix::DecodeOwn(int attempt) {
     // grids, and the object may be held while other decoders read the region.
     refused_.Clear();
     detector.ReleaseMemos();
+    if (read != 0) detector.ForgetUnlocated();
     return read;
 }
 
 int Datamatrix::DecodeAtThresholds(int attempt) {
     resultCount = 0;
     unread_.clear();
+    countedUnread_.clear();
     firstThreshold_.reset();
     detector.ForgetGrown();
     if (container->image == nullptr || container->image->data == nullptr || region == nullptr ||
@@ -422,6 +426,8 @@ int Datamatrix::SecondLooks() {
         Datamatrix& self;
         explicit LooksScope(Datamatrix& self) : self(self) { self.keepRefused_ = true; }
         ~LooksScope() {
+            self.detector.ForgetUnlocated();
+            std::vector<Unread>().swap(self.countedUnread_);
             self.keepRefused_ = false;
             self.refused_.Clear();
             self.centres_.Release();
@@ -436,8 +442,25 @@ int Datamatrix::SecondLooks() {
     const int t = *firstThreshold_;
     firstThreshold_.reset();
     const Boundary2DResult away = detector.DetectAwayFromMiddle(t, container->boundaryMode);
-    if (ReadBoundary(away, t, unread) > 0) return 1;
+    if (ReadBoundary(away, t, unread) > 0 || ReadOwnGrids(unread)) return 1;
+    unread.clear();
+    // Last, what the attempt could not locate or read: the region turned off a
+    // diagonal, the outlines grown whose sides were fitted a module inside or were too
+    // short to count, and the grids counted over a whole square symbol.
+    if (ReadOnTurnedRegion(t)) return 1;
+    unread.swap(unread_);
+    unread_.clear();
+    // Only the outlines too short to count are looked at again on their own grids: a
+    // symbol that small, flush with the frame, reads there. The outlines pushed out are
+    // not (on a frame without a symbol, those looks would cost most of the last look).
+    std::vector<Unread> notLookedAt;
+    for (const DatamatrixDetector::AtThreshold& located : detector.LocateUnlocated())
+        if (ReadBoundary(located.boundary, located.threshold, located.shortSides ? unread : notLookedAt) > 0)
+            return 1;
     if (ReadOwnGrids(unread)) return 1;
+    std::vector<Unread> counted;
+    counted.swap(countedUnread_);
+    if (ReadOwnGrids(counted)) return 1;
     // Last, the symbol grown at its own grid's orientation: a region whose angle is
     // not the symbol's (the whole frame, where the localiser found no region of small
     // modules) grows the square around a tilted symbol instead.
@@ -445,6 +468,20 @@ int Datamatrix::SecondLooks() {
     const Boundary2DResult turned = detector.DetectAtGridOrientation(t, container->boundaryMode);
     if (ReadBoundary(turned, t, unread) > 0) return 1;
     return ReadOwnGrids(unread) ? 1 : 0;
+}
+
+bool Datamatrix::ReadOnTurnedRegion(int t) {
+    VXRegion turned;
+    if (!DatamatrixDetector::TurnedRegion(*region, &turned)) return false;
+    VXRegion* own = container->region;
+    container->region = &turned;
+    // As at the attempt's first threshold: grown once more across the symbol's data
+    // where that would grow it otherwise.
+    bool differs = false;
+    int read = ReadDetected(t, 0, false, &differs);
+    if (read == 0 && differs) read = ReadDetected(t, 0, true, &differs);
+    container->region = own;
+    return read > 0;
 }
 
 int Datamatrix::ReadBoundary(const Boundary2DResult& boundary, int t, std::vector<Unread>& unread) {
@@ -498,6 +535,18 @@ int Datamatrix::ReadBoundary(const Boundary2DResult& boundary, int t, std::vecto
     const int read = ReadGrid(boundary, t);
     container->grid.reset();
     if (read <= 0 && !counted) unread.push_back({boundary, container->mirrored});
+    // A counted grid of the very sides of a square size may be the whole symbol, its
+    // corners the symbol's outline, whatever size the analysis matched it to: its own
+    // grid is looked at last as a measured boundary's is.
+    const DMVersion* own = counted ? VersionForDimensions(w, h, 0, nullptr) : nullptr;
+    if (read <= 0 && own != nullptr && own->IsSquare() && own->symbolColumns == w &&
+        countedUnread_.size() < kMaxCountedUnread) {
+        Boundary2DResult whole = boundary;
+        whole.dmVersion = nullptr;
+        whole.dmTransforms.clear();
+        whole.countedGrid = 0;
+        countedUnread_.push_back({whole, container->mirrored});
+    }
     return read;
 }
 

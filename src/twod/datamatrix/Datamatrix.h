@@ -92,6 +92,9 @@ private:
     // edge closed, the light one), as ReadBoundary; the growths take the symbol's data
     // as `acrossData` says, and *differs is set when they would have grown otherwise.
     int ReadDetected(int t, int attempt, bool acrossData, bool* differs);
+    // ReadDetected at threshold t on the region turned by an eighth of a turn
+    // (DatamatrixDetector::TurnedRegion); false without reading for any other region.
+    bool ReadOnTurnedRegion(int t);
     // The grey thresholds of one attempt, in the order they are tried.
     std::vector<int> Thresholds() const;
     // Samples the grid of a found boundary as its kind asks (measured clock tracks,
@@ -126,6 +129,8 @@ private:
 
     // What DecodeOwn leaves to SecondLooks.
     std::vector<Unread> unread_;
+    // The grids counted over a whole square symbol that did not read, for the last look.
+    std::vector<Unread> countedUnread_;
     std::optional<int> firstThreshold_;
     // The boundaries the second looks have read, on this object's image.
     std::vector<Unread> looked_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,15 @@ constexpr int kMinEdgePoints = 5;
 constexpr int kMinFitPoints = 4;
 constexpr float kFitDistance = 2.0f;
 constexpr float kMinSide = 20.0f;
+// The shortest side counted once every other look has failed: the 8 modules of the
+// narrowest rectangles at 1.5 px a module (an 8-row symbol at 2 px is 16 px tall, a
+// 10 x 10 at 2 px 20 px less what its fit trims off).
+constexpr float kMinShortSide = 12.0f;
+// Grown outlines kept for that last look, per attempt.
+constexpr size_t kMaxUnlocated = 8;
+// How near the region's angle must lie to a diagonal of the symbol's grid for the
+// region to be tried turned by an eighth of a turn.
+constexpr float kDiagonalTolerance = 10.0f * kVXPiF / 180.0f;
 constexpr int kMaxShift = 8;
 constexpr float kShapeTolerance = 1.5f;
 constexpr int kOppositeLimit = 24;
@@ -417,25 +427,100 @@ Boundary2DResult DatamatrixDetector::DetectAtGridOrientation(int threshold, int 
     return Located(GrowFrom(centre, side, threshold, boundaryMode, nullptr, &angle), threshold);
 }
 
+Boundary2DResult DatamatrixDetector::Accepted(const Boundary2DResult& grown, Boundary2DResult corrected) {
+    DatamatrixContainer* c = container;
+    c->polarity = grown.polarity;
+    const DMVersion* v = VersionForDimensions(corrected.columns, corrected.rows, 1, nullptr);
+    if (v != nullptr && !v->IsSquare()) c->mirrored = v->symbolColumns != corrected.columns ? 1 : 0;
+    corrected.polarity = grown.polarity;
+    corrected.dmVersion = nullptr;
+    corrected.aligned = 0;
+    return corrected;
+}
+
 Boundary2DResult DatamatrixDetector::Located(Boundary2DResult b, int threshold) {
     DatamatrixContainer* c = container;
     if (b.found == 0) return b;
-    Boundary2DResult corrected = CorrectBoundaries(b.quad, threshold, b.polarity, b.aligned == 0 ? 1 : 0);
-    if (corrected.found == 1) {
-        c->polarity = b.polarity;
-        const DMVersion* v = VersionForDimensions(corrected.columns, corrected.rows, 1, nullptr);
-        if (v != nullptr && !v->IsSquare()) c->mirrored = v->symbolColumns != corrected.columns ? 1 : 0;
-        corrected.polarity = b.polarity;
-        corrected.dmVersion = nullptr;
-        corrected.aligned = 0;
-        return corrected;
-    }
+    bool shortSides = false;
+    Boundary2DResult corrected =
+        CountedBoundaries(b.quad, threshold, b.polarity, b.aligned == 0 ? 1 : 0, kMinSide, &shortSides);
+    if (corrected.found == 1) return Accepted(b, corrected);
+    // Pushing the sides out and counting shorter sides can still locate it (the grid
+    // analysis may count a grid that does not read): that is left to the last look
+    // (LocateUnlocated), so that nothing found otherwise changes.
+    if (b.aligned == 1 || shortSides) KeepUnlocated(b, threshold, shortSides);
     if (b.aligned == 1) {
         Boundary2DResult g = VXAnalyzeGrid(b, c->image, {NSVexilon::Datamatrix}, threshold, gridCounts_);
         if (g.found == 1 && g.dmVersion != nullptr) return g;
     }
     b.found = 0;
     return b;
+}
+
+void DatamatrixDetector::KeepUnlocated(const Boundary2DResult& grown, int threshold, bool shortSides) {
+    if (unlocated_.size() >= kMaxUnlocated) return;
+    for (const AtThreshold& u : unlocated_) {
+        const Boundary2DResult& kept = u.boundary;
+        bool same = kept.polarity == grown.polarity && kept.aligned == grown.aligned;
+        for (int k = 0; k < 4 && same; ++k)
+            same = kept.quad.corners[k].x == grown.quad.corners[k].x &&
+                   kept.quad.corners[k].y == grown.quad.corners[k].y;
+        if (same) return;
+    }
+    unlocated_.push_back({grown, threshold, shortSides});
+}
+
+std::vector<DatamatrixDetector::AtThreshold> DatamatrixDetector::LocateUnlocated() {
+    std::vector<AtThreshold> kept;
+    kept.swap(unlocated_);
+    std::vector<AtThreshold> located;
+    for (const AtThreshold& u : kept) {
+        const Boundary2DResult& grown = u.boundary;
+        // Sides too short: counted as they were, fitted or pushed out.
+        if (u.shortSides) {
+            const Boundary2DResult b = CountedBoundaries(grown.quad, u.threshold, grown.polarity,
+                                                         grown.aligned == 0 ? 1 : 0, kMinShortSide, nullptr);
+            if (b.found == 1) located.push_back({Accepted(grown, b), u.threshold, true});
+        }
+        // A fit snapped to a clock track can stand a module inside the symbol (its
+        // probes all on light modules of the track): the sides are pushed out as those
+        // of a square not fitted are.
+        if (grown.aligned == 1) {
+            const Boundary2DResult b =
+                CountedBoundaries(grown.quad, u.threshold, grown.polarity, 1, kMinShortSide, nullptr);
+            if (b.found == 1) located.push_back({Accepted(grown, b), u.threshold, false});
+        }
+    }
+    return located;
+}
+
+bool DatamatrixDetector::TurnedRegion(const VXRegion& region, VXRegion* turned) {
+    const float quarter = kVXPiF / 2.0f;
+    const float a = region.angle;
+    if (!std::isfinite(a)) return false;
+    // Modules of about two pixels show the gradients of their corners, diagonal to the
+    // grid, as strongly as those of their sides: the localiser can give such a symbol's
+    // region the angle of its diagonal, and a square grown at that angle closes on no
+    // side of the symbol.
+    const float fromDiagonal = std::fabs(std::fmod(std::fabs(a), quarter) - quarter / 2.0f);
+    if (fromDiagonal > kDiagonalTolerance) return false;
+    *turned = region;
+    const float eighth = kVXPiF / 4.0f;
+    turned->angle = std::fmod(a + eighth, kVXPiF);
+    // The start square's corners turn against its angle (VXCommon2D::StartSquare).
+    const float cs = std::cos(-eighth), sn = std::sin(-eighth);
+    VXPoint middle = VXMakePoint(0.0f, 0.0f);
+    for (const VXPoint& p : region.corners) {
+        middle.x += p.x / 4.0f;
+        middle.y += p.y / 4.0f;
+    }
+    for (VXPoint& p : turned->corners) {
+        const float dx = p.x - middle.x, dy = p.y - middle.y;
+        p.x = middle.x + cs * dx - sn * dy;
+        p.y = middle.y + sn * dx + cs * dy;
+    }
+    VXUpdateRegionLimits(turned);
+    return true;
 }
 
 Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMode) {
@@ -484,6 +569,11 @@ Boundary2DResult DatamatrixDetector::GrowFrom(VXPoint centre, float side, int th
 
 Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int threshold, int polarity,
                                                        int refitEdges) {
+    return CountedBoundaries(boundary, threshold, polarity, refitEdges, kMinSide, nullptr);
+}
+
+Boundary2DResult DatamatrixDetector::CountedBoundaries(VXQuad boundary, int threshold, int polarity, int refitEdges,
+                                                       float minSide, bool* shortSides) {
     Boundary2DResult result;
     VXImage* image = container->image;
     for (const VXPoint& p : boundary.corners) {
@@ -522,10 +612,16 @@ Boundary2DResult DatamatrixDetector::CorrectBoundaries(VXQuad boundary, int thre
     // A side too short or with an end too far out fails every shift alike: the sides
     // are then not counted at all.
     bool countable = true;
-    for (int k = 0; k < 4; ++k)
-        if (lengths[Wrap(k - 1)] < kMinSide || !InsideFrame(corners[k], image, -kCountMargin) ||
-            !InsideFrame(corners[Wrap(k + 1)], image, -kCountMargin))
+    bool tooShort = false;
+    for (int k = 0; k < 4; ++k) {
+        if (!InsideFrame(corners[k], image, -kCountMargin) || !InsideFrame(corners[Wrap(k + 1)], image, -kCountMargin))
             countable = false;
+        if (lengths[Wrap(k - 1)] < minSide) tooShort = true;
+    }
+    // Sides too short to be counted here that a shorter minimum would count.
+    if (shortSides != nullptr && countable && tooShort)
+        *shortSides = std::all_of(std::begin(lengths), std::end(lengths), [](float l) { return l >= kMinShortSide; });
+    countable = countable && !tooShort;
 
     VXCrossingScratch scratch;
     // The facing pair of sides that ruled the last shift out is tested first at the

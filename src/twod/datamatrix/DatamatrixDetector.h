@@ -51,6 +51,20 @@ public:
     // symbol the localiser did not centre on are still a few pixels wide, and never on
     // the region of the whole frame, which holds a symbol only by chance.
     Boundary2DResult DetectAwayFromMiddle(int threshold, int boundaryMode);
+    // `region` turned by an eighth of a turn about its middle, angle and corners, when
+    // its angle lies near a diagonal of a symbol's grid (within 10 degrees of 45 or
+    // 135); false, `turned` untouched, for any other region.
+    static bool TurnedRegion(const VXRegion& region, VXRegion* turned);
+    // The outlines grown in this attempt whose sides were fitted, or too short to be
+    // counted, and that located nothing: their sides pushed out to the symbol's edge
+    // and counted down to a shorter side; those located, in the order grown. Forgets
+    // the outlines.
+    struct AtThreshold {
+        Boundary2DResult boundary;
+        int threshold;
+        bool shortSides;  // kept, or located, for sides too short to count
+    };
+    std::vector<AtThreshold> LocateUnlocated();
     // Pushes each side out to the symbol's edge (when `refitEdges` is set) and counts
     // the modules along the sides, moving them up to 8 pixels into the symbol.
     Boundary2DResult CorrectBoundaries(VXQuad boundary, int threshold, int polarity, int refitEdges);
@@ -102,6 +116,7 @@ public:
         gridCounts_.Release();
         boundarySides_.Release();
     }
+    void ForgetUnlocated() { std::vector<AtThreshold>().swap(unlocated_); }
 
     DatamatrixContainer* container = nullptr;  // not owned
 
@@ -109,6 +124,15 @@ private:
     // A grown boundary made a located symbol: its sides pushed out and counted, or (when
     // that fails on an aligned boundary) its grid analysed.
     Boundary2DResult Located(Boundary2DResult grown, int threshold);
+    // The counted outline `corrected` of `grown` as a located symbol; the container
+    // takes its polarity and (for a rectangle) its mirroring.
+    Boundary2DResult Accepted(const Boundary2DResult& grown, Boundary2DResult corrected);
+    // CorrectBoundaries with sides as short as `minSide` counted; `shortSides`, when
+    // given, is set when only sides shorter than that (but not than the last look's
+    // minimum) kept them from being counted.
+    Boundary2DResult CountedBoundaries(VXQuad boundary, int threshold, int polarity, int refitEdges, float minSide,
+                                       bool* shortSides);
+    void KeepUnlocated(const Boundary2DResult& grown, int threshold, bool shortSides);
     // Located, but for an outline grown across the symbol's data that is neither closed
     // by the frame's edge nor shows the L (ShowsSolidL): `found` 0 without locating it.
     Boundary2DResult LocatedOutline(Boundary2DResult grown, int threshold);
@@ -126,4 +150,6 @@ private:
     VXBoundarySides boundarySides_;
     // The outline grown first in this attempt, where a growth succeeded.
     std::optional<VXQuad> firstGrown_;
+    // What LocateUnlocated looks at.
+    std::vector<AtThreshold> unlocated_;
 };
