@@ -1,7 +1,9 @@
 #include "oned/OnedMain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "core/VXGeometry.h"
@@ -11,6 +13,9 @@
 namespace {
 
 constexpr int kMidGrey = 128;
+// Modules of light a short symbol's lines must reach beyond its bars: the widest quiet
+// zone the decoders ask for (ten modules), with some room.
+constexpr float kQuietZoneReach = 12.0f;
 
 int LineCount(const NSVexilon::Config& config) {
     int n = config.decodingSpeed == NSVexilon::Fast ? 5 : config.decodingSpeed == NSVexilon::Slow ? 9 : 7;
@@ -47,6 +52,11 @@ VXPoint Lerp(VXPoint a, VXPoint d, float t) {
 OnedMain::OnedMain(VXImage* image_, VXRegion* region_, std::vector<VXSymbology> symbologies_,
                    NSVexilon::Config* config_)
     : region(region_), image(image_), symbologies(std::move(symbologies_)), config(config_) {
+    MakeDecoders();
+}
+
+void OnedMain::MakeDecoders() {
+    decoders.clear();
     std::vector<int> madeKeys;
     for (VXSymbology s : symbologies) {
         const VXOnedDecoderRow* row = VXOnedDecoderFor(s);
@@ -122,19 +132,84 @@ bool OnedMain::SameSplit(const ScanLineElements& split, const SplitStarts& memo)
 
 void OnedMain::Scan() {
     results.clear();
+    if (region == nullptr || image == nullptr || config == nullptr) {
+        for (const std::unique_ptr<OnedBase>& d : decoders) d->candidates.clear();
+        scanLines.clear();
+        lineStore_.clear();
+        laid_.clear();
+        return;
+    }
+
+    // Lines parallel to the side from corner 0 to corner 1, the first on it; a blurred
+    // sharp region may hold a UPC/EAN whose guards the template pass needs room for.
+    const VXPoint a = region->corners[0], b = region->corners[1];
+    const bool wide = region->sharpness > 40.0f && config->upcEanDeblur > 0 && UpcEanEnabled(*config);
+    VXPoint a1 = a, b1 = b;
+    VXExpandLine(a1, b1, wide ? 20.0f : 10.0f);
+    ReadLines(a1, b1);
+
+    if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
+        UpcEanEnabled(*config))
+        TemplatePass();
+
+    // The lines overhang the region by a tenth of its length: a few modules of a short
+    // symbol, whose region hugs its bars. They then end inside its quiet zone, which
+    // the decoders measure too narrow and refuse its start or stop. When nothing was
+    // read and a line ends on such a light run, the region is read once more on lines
+    // that reach the quiet zone a short symbol needs.
+    if (results.empty()) {
+        // No farther than the region is long: the narrowest run of a line over no
+        // symbol may be any width.
+        const float side = VXDistanceBetweenTwoPoints(a1, b1);
+        const float reach = std::min(QuietZoneShortfall(), VXDistanceBetweenTwoPoints(a, b));
+        if (reach > 0.0f && side >= 1.0f) {
+            const float ux = (b1.x - a1.x) / side, uy = (b1.y - a1.y) / side;
+            a1.x -= reach * ux;
+            a1.y -= reach * uy;
+            b1.x += reach * ux;
+            b1.y += reach * uy;
+            MakeDecoders();
+            ReadLines(a1, b1);
+        }
+    }
+
+    for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
+    scanLines.clear();
+    lineStore_.clear();
+    laid_.clear();
+}
+
+float OnedMain::QuietZoneShortfall() {
+    float shortfall = 0.0f;
+    for (ScanLine* line : scanLines) {
+        line->GetElementsByThreshold(static_cast<float>(kMidGrey), 0, 1);
+        const ScanLineElements& e = line->elements;
+        if (e.count < 3 || e.widths == nullptr || e.colors == nullptr) continue;
+        // The narrowest bar stands for the module.
+        float module = std::numeric_limits<float>::infinity();
+        for (int k = 1; k + 1 < e.count; ++k)
+            if (e.colors[k] != 0) module = std::min(module, e.widths[k]);
+        if (!std::isfinite(module) || !(module > 0.0f)) continue;
+        const float needed = kQuietZoneReach * module;
+        // A light end run the frame's edge cut is a quiet zone already.
+        if (e.colors[0] == 0 && line->startAtFrameEdge == 0)
+            shortfall = std::max(shortfall, needed - e.widths[0]);
+        if (e.colors[e.count - 1] == 0 && line->endAtFrameEdge == 0)
+            shortfall = std::max(shortfall, needed - e.widths[e.count - 1]);
+    }
+    // Widths are counted in samples.
+    const float spacing = scanLines.empty() ? 0.0f : scanLines.front()->spacing;
+    return shortfall * spacing;
+}
+
+void OnedMain::ReadLines(VXPoint a1, VXPoint b1) {
     for (const std::unique_ptr<OnedBase>& d : decoders) d->candidates.clear();
     scanLines.clear();
     lineStore_.clear();
     laid_.clear();
-    if (region == nullptr || image == nullptr || config == nullptr) return;
 
-    // Lines parallel to the side from corner 0 to corner 1, the first on it; a blurred
-    // sharp region may hold a UPC/EAN whose guards the template pass needs room for.
     const int n = LineCount(*config);
     const VXPoint a = region->corners[0], b = region->corners[1], c = region->corners[2], d = region->corners[3];
-    const bool wide = region->sharpness > 40.0f && config->upcEanDeblur > 0 && UpcEanEnabled(*config);
-    VXPoint a1 = a, b1 = b;
-    VXExpandLine(a1, b1, wide ? 20.0f : 10.0f);
     const VXPoint downA{d.x - a.x, d.y - a.y};
     const VXPoint downB{c.x - b.x, c.y - b.y};
     const auto speed = static_cast<NSVexilon::DecodingSpeed>(config->decodingSpeed);
@@ -228,15 +303,6 @@ void OnedMain::Scan() {
         dec->barsAngleMemo = nullptr;
     }
     barsAngles_.Clear();
-
-    if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
-        UpcEanEnabled(*config))
-        TemplatePass();
-
-    for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
-    scanLines.clear();
-    lineStore_.clear();
-    laid_.clear();
 }
 
 void OnedMain::ProcessSymbologyResults(int index, std::vector<BaseResult>& out) {

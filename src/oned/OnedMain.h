@@ -48,6 +48,15 @@ public:
     std::vector<BaseResult> results;
 
 private:
+    // Fills `decoders` anew: one per decoder class the list asks for.
+    void MakeDecoders();
+    // Lays the region's lines from a1 to b1 (side A-B lengthened), offset towards the
+    // side D-C, and runs every decoder's passes over them into `results`.
+    void ReadLines(VXPoint a1, VXPoint b1);
+    // How much farther (in pixels) the lines must reach at their ends so that each
+    // light run that ends a line inside the frame spans kQuietZoneReach of the line's
+    // narrowest bars; 0 when every one does.
+    float QuietZoneShortfall();
     // When the element decoders read nothing in a sharp region: reads UPC/EAN by
     // templates on the scan lines and adds one result where three line reads agree.
     void TemplatePass();
