@@ -155,13 +155,15 @@ void OnedMain::Scan() {
     // The lines overhang the region by a tenth of its length: a few modules of a short
     // symbol, whose region hugs its bars. They then end inside its quiet zone, which
     // the decoders measure too narrow and refuse its start or stop. When nothing was
-    // read and a line ends on such a light run, the region is read once more on lines
-    // that reach the quiet zone a short symbol needs.
+    // read and a line ends on such a light run, or inside a bar while the lines were
+    // laid short of that quiet zone, the region is read once more on lines that reach
+    // it.
     if (results.empty()) {
         // No farther than the region is long: the narrowest run of a line over no
         // symbol may be any width.
         const float side = VXDistanceBetweenTwoPoints(a1, b1);
-        const float reach = std::min(QuietZoneShortfall(), VXDistanceBetweenTwoPoints(a, b));
+        const float reach =
+            std::min(QuietZoneShortfall(VXDistanceBetweenTwoPoints(a, a1)), VXDistanceBetweenTwoPoints(a, b));
         if (reach > 0.0f && side >= 1.0f) {
             const float ux = (b1.x - a1.x) / side, uy = (b1.y - a1.y) / side;
             a1.x -= reach * ux;
@@ -179,7 +181,12 @@ void OnedMain::Scan() {
     laid_.clear();
 }
 
-float OnedMain::QuietZoneShortfall() {
+float OnedMain::QuietZoneShortfall(float overhang) {
+    if (scanLines.empty()) return 0.0f;
+    // Widths are counted in samples.
+    const float spacing = scanLines.front()->spacing;
+    if (!(spacing > 0.0f)) return 0.0f;
+    const float laid = overhang / spacing;
     float shortfall = 0.0f;
     for (ScanLine* line : scanLines) {
         line->GetElementsByThreshold(static_cast<float>(kMidGrey), 0, 1);
@@ -191,14 +198,16 @@ float OnedMain::QuietZoneShortfall() {
             if (e.colors[k] != 0) module = std::min(module, e.widths[k]);
         if (!std::isfinite(module) || !(module > 0.0f)) continue;
         const float needed = kQuietZoneReach * module;
-        // A light end run the frame's edge cut is a quiet zone already.
-        if (e.colors[0] == 0 && line->startAtFrameEdge == 0)
-            shortfall = std::max(shortfall, needed - e.widths[0]);
-        if (e.colors[e.count - 1] == 0 && line->endAtFrameEdge == 0)
-            shortfall = std::max(shortfall, needed - e.widths[e.count - 1]);
+        // A line that ends on a light run needs it that wide; one that ends inside a bar
+        // has not left the symbol, and needs at least that much more than it was given
+        // beyond the region. An end the frame's edge cut is as far as the symbol goes.
+        auto end = [&](int k, int atFrameEdge) {
+            if (atFrameEdge != 0) return;
+            shortfall = std::max(shortfall, needed - (e.colors[k] == 0 ? e.widths[k] : laid));
+        };
+        end(0, line->startAtFrameEdge);
+        end(e.count - 1, line->endAtFrameEdge);
     }
-    // Widths are counted in samples.
-    const float spacing = scanLines.empty() ? 0.0f : scanLines.front()->spacing;
     return shortfall * spacing;
 }
 

@@ -54,9 +54,10 @@ private:
     // side D-C, and runs every decoder's passes over them into `results`.
     void ReadLines(VXPoint a1, VXPoint b1);
     // How much farther (in pixels) the lines must reach at their ends so that each
-    // light run that ends a line inside the frame spans kQuietZoneReach of the line's
-    // narrowest bars; 0 when every one does.
-    float QuietZoneShortfall();
+    // light run that ends a line inside the frame spans twelve of the line's
+    // narrowest bars, and a line that ends inside a bar reaches that far beyond its
+    // `overhang` (pixels laid beyond the region); 0 when every one does.
+    float QuietZoneShortfall(float overhang);
     // When the element decoders read nothing in a sharp region: reads UPC/EAN by
     // templates on the scan lines and adds one result where three line reads agree.
     void TemplatePass();
