@@ -16,6 +16,11 @@ constexpr int kMidGrey = 128;
 // Modules of light a short symbol's lines must reach beyond its bars: the widest quiet
 // zone the decoders ask for (ten modules), with some room.
 constexpr float kQuietZoneReach = 12.0f;
+// The least reach, in modules, worth a second reading.
+constexpr float kLeastFurtherReach = 3.0f;
+// Bars a line crosses on the shortest symbols (a Code 93 or Code 128 of one character
+// has 15 or 16, a UPC-E 17).
+constexpr int kShortSymbolBars = 12;
 
 int LineCount(const NSVexilon::Config& config) {
     int n = config.decodingSpeed == NSVexilon::Fast ? 5 : config.decodingSpeed == NSVexilon::Slow ? 9 : 7;
@@ -155,10 +160,10 @@ void OnedMain::Scan() {
     // The lines overhang the region by a tenth of its length: a few modules of a short
     // symbol, whose region hugs its bars. They then end inside its quiet zone, which
     // the decoders measure too narrow and refuse its start or stop. When nothing was
-    // read and a line ends on such a light run, or inside a bar while the lines were
-    // laid short of that quiet zone, the region is read once more on lines that reach
-    // it.
-    if (results.empty()) {
+    // read, the lines were laid short of a quiet zone and one ends on a light run too
+    // narrow for one, or inside a bar, the region is read once more on lines that reach
+    // it. A region read at an earlier scale has its symbol painted out.
+    if (results.empty() && region->done == 0) {
         // No farther than the region is long: the narrowest run of a line over no
         // symbol may be any width.
         const float side = VXDistanceBetweenTwoPoints(a1, b1);
@@ -192,18 +197,28 @@ float OnedMain::QuietZoneShortfall(float overhang) {
         line->GetElementsByThreshold(static_cast<float>(kMidGrey), 0, 1);
         const ScanLineElements& e = line->elements;
         if (e.count < 3 || e.widths == nullptr || e.colors == nullptr) continue;
-        // The narrowest bar stands for the module.
+        // The narrowest bar stands for the module, on a line that crosses as many bars
+        // as the shortest symbols have.
         float module = std::numeric_limits<float>::infinity();
-        for (int k = 1; k + 1 < e.count; ++k)
-            if (e.colors[k] != 0) module = std::min(module, e.widths[k]);
-        if (!std::isfinite(module) || !(module > 0.0f)) continue;
+        int bars = 0;
+        for (int k = 1; k + 1 < e.count; ++k) {
+            if (e.colors[k] == 0) continue;
+            module = std::min(module, e.widths[k]);
+            ++bars;
+        }
+        if (bars < kShortSymbolBars || !(module > 0.0f)) continue;
         const float needed = kQuietZoneReach * module;
+        // Lines laid that far beyond the region reach a quiet zone wherever the symbol
+        // ends inside it: a short light run at their end is something else's.
+        if (laid >= needed) continue;
         // A line that ends on a light run needs it that wide; one that ends inside a bar
         // has not left the symbol, and needs at least that much more than it was given
         // beyond the region. An end the frame's edge cut is as far as the symbol goes.
+        // A few modules more would not tell.
         auto end = [&](int k, int atFrameEdge) {
             if (atFrameEdge != 0) return;
-            shortfall = std::max(shortfall, needed - (e.colors[k] == 0 ? e.widths[k] : laid));
+            const float missing = needed - (e.colors[k] == 0 ? e.widths[k] : laid);
+            if (missing >= kLeastFurtherReach * module) shortfall = std::max(shortfall, missing);
         };
         end(0, line->startAtFrameEdge);
         end(e.count - 1, line->endAtFrameEdge);
