@@ -1,7 +1,9 @@
 #include "oned/OnedMain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "core/VXGeometry.h"
@@ -11,6 +13,14 @@
 namespace {
 
 constexpr int kMidGrey = 128;
+// Modules of light a short symbol's lines must reach beyond its bars: the widest quiet
+// zone the decoders ask for (ten modules), with some room.
+constexpr float kQuietZoneReach = 12.0f;
+// The least reach, in modules, worth a second reading.
+constexpr float kLeastFurtherReach = 3.0f;
+// Bars a line crosses on the shortest symbols (a Code 93 or Code 128 of one character
+// has 15 or 16, a UPC-E 17).
+constexpr int kShortSymbolBars = 12;
 
 int LineCount(const NSVexilon::Config& config) {
     int n = config.decodingSpeed == NSVexilon::Fast ? 5 : config.decodingSpeed == NSVexilon::Slow ? 9 : 7;
@@ -47,6 +57,11 @@ VXPoint Lerp(VXPoint a, VXPoint d, float t) {
 OnedMain::OnedMain(VXImage* image_, VXRegion* region_, std::vector<VXSymbology> symbologies_,
                    NSVexilon::Config* config_)
     : region(region_), image(image_), symbologies(std::move(symbologies_)), config(config_) {
+    MakeDecoders();
+}
+
+void OnedMain::MakeDecoders() {
+    decoders.clear();
     std::vector<int> madeKeys;
     for (VXSymbology s : symbologies) {
         const VXOnedDecoderRow* row = VXOnedDecoderFor(s);
@@ -122,19 +137,103 @@ bool OnedMain::SameSplit(const ScanLineElements& split, const SplitStarts& memo)
 
 void OnedMain::Scan() {
     results.clear();
+    if (region == nullptr || image == nullptr || config == nullptr) {
+        for (const std::unique_ptr<OnedBase>& d : decoders) d->candidates.clear();
+        scanLines.clear();
+        lineStore_.clear();
+        laid_.clear();
+        return;
+    }
+
+    // Lines parallel to the side from corner 0 to corner 1, the first on it; a blurred
+    // sharp region may hold a UPC/EAN whose guards the template pass needs room for.
+    const VXPoint a = region->corners[0], b = region->corners[1];
+    const bool wide = region->sharpness > 40.0f && config->upcEanDeblur > 0 && UpcEanEnabled(*config);
+    VXPoint a1 = a, b1 = b;
+    VXExpandLine(a1, b1, wide ? 20.0f : 10.0f);
+    ReadLines(a1, b1);
+
+    if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
+        UpcEanEnabled(*config))
+        TemplatePass();
+
+    // The lines overhang the region by a tenth of its length: a few modules of a short
+    // symbol, whose region hugs its bars. They then end inside its quiet zone, which
+    // the decoders measure too narrow and refuse its start or stop. When nothing was
+    // read, the lines were laid short of a quiet zone and one ends on a light run too
+    // narrow for one, or inside a bar, the region is read once more on lines that reach
+    // it. A region read at an earlier scale has its symbol painted out.
+    if (results.empty() && region->done == 0) {
+        // No farther than the region is long: the narrowest run of a line over no
+        // symbol may be any width.
+        const float side = VXDistanceBetweenTwoPoints(a1, b1);
+        const float reach =
+            std::min(QuietZoneShortfall(VXDistanceBetweenTwoPoints(a, a1)), VXDistanceBetweenTwoPoints(a, b));
+        if (reach > 0.0f && side >= 1.0f) {
+            const float ux = (b1.x - a1.x) / side, uy = (b1.y - a1.y) / side;
+            a1.x -= reach * ux;
+            a1.y -= reach * uy;
+            b1.x += reach * ux;
+            b1.y += reach * uy;
+            MakeDecoders();
+            ReadLines(a1, b1);
+        }
+    }
+
+    for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
+    scanLines.clear();
+    lineStore_.clear();
+    laid_.clear();
+}
+
+float OnedMain::QuietZoneShortfall(float overhang) {
+    if (scanLines.empty()) return 0.0f;
+    // Widths are counted in samples.
+    const float spacing = scanLines.front()->spacing;
+    if (!(spacing > 0.0f)) return 0.0f;
+    const float laid = overhang / spacing;
+    float shortfall = 0.0f;
+    for (ScanLine* line : scanLines) {
+        line->GetElementsByThreshold(static_cast<float>(kMidGrey), 0, 1);
+        const ScanLineElements& e = line->elements;
+        if (e.count < 3 || e.widths == nullptr || e.colors == nullptr) continue;
+        // The narrowest bar stands for the module, on a line that crosses as many bars
+        // as the shortest symbols have.
+        float module = std::numeric_limits<float>::infinity();
+        int bars = 0;
+        for (int k = 1; k + 1 < e.count; ++k) {
+            if (e.colors[k] == 0) continue;
+            module = std::min(module, e.widths[k]);
+            ++bars;
+        }
+        if (bars < kShortSymbolBars || !(module > 0.0f)) continue;
+        const float needed = kQuietZoneReach * module;
+        // Lines laid that far beyond the region reach a quiet zone wherever the symbol
+        // ends inside it: a short light run at their end is something else's.
+        if (laid >= needed) continue;
+        // A line that ends on a light run needs it that wide; one that ends inside a bar
+        // has not left the symbol, and needs at least that much more than it was given
+        // beyond the region. An end the frame's edge cut is as far as the symbol goes.
+        // A few modules more would not tell.
+        auto end = [&](int k, int atFrameEdge) {
+            if (atFrameEdge != 0) return;
+            const float missing = needed - (e.colors[k] == 0 ? e.widths[k] : laid);
+            if (missing >= kLeastFurtherReach * module) shortfall = std::max(shortfall, missing);
+        };
+        end(0, line->startAtFrameEdge);
+        end(e.count - 1, line->endAtFrameEdge);
+    }
+    return shortfall * spacing;
+}
+
+void OnedMain::ReadLines(VXPoint a1, VXPoint b1) {
     for (const std::unique_ptr<OnedBase>& d : decoders) d->candidates.clear();
     scanLines.clear();
     lineStore_.clear();
     laid_.clear();
-    if (region == nullptr || image == nullptr || config == nullptr) return;
 
-    // Lines parallel to the side from corner 0 to corner 1, the first on it; a blurred
-    // sharp region may hold a UPC/EAN whose guards the template pass needs room for.
     const int n = LineCount(*config);
     const VXPoint a = region->corners[0], b = region->corners[1], c = region->corners[2], d = region->corners[3];
-    const bool wide = region->sharpness > 40.0f && config->upcEanDeblur > 0 && UpcEanEnabled(*config);
-    VXPoint a1 = a, b1 = b;
-    VXExpandLine(a1, b1, wide ? 20.0f : 10.0f);
     const VXPoint downA{d.x - a.x, d.y - a.y};
     const VXPoint downB{c.x - b.x, c.y - b.y};
     const auto speed = static_cast<NSVexilon::DecodingSpeed>(config->decodingSpeed);
@@ -228,15 +327,6 @@ void OnedMain::Scan() {
         dec->barsAngleMemo = nullptr;
     }
     barsAngles_.Clear();
-
-    if (results.empty() && region->done == 0 && region->sharpness > 40.0f && config->upcEanDeblur > 0 &&
-        UpcEanEnabled(*config))
-        TemplatePass();
-
-    for (const std::unique_ptr<OnedBase>& dec : decoders) dec->scanLines = nullptr;
-    scanLines.clear();
-    lineStore_.clear();
-    laid_.clear();
 }
 
 void OnedMain::ProcessSymbologyResults(int index, std::vector<BaseResult>& out) {

@@ -48,6 +48,16 @@ public:
     std::vector<BaseResult> results;
 
 private:
+    // Fills `decoders` anew: one per decoder class the list asks for.
+    void MakeDecoders();
+    // Lays the region's lines from a1 to b1 (side A-B lengthened), offset towards the
+    // side D-C, and runs every decoder's passes over them into `results`.
+    void ReadLines(VXPoint a1, VXPoint b1);
+    // How much farther (in pixels) the lines laid less than twelve of their narrowest
+    // bars beyond the region (`overhang`, in pixels) must reach at their ends so that
+    // each light run that ends one inside the frame spans that many, and one that ends
+    // inside a bar reaches that far beyond the region; 0 when every one does.
+    float QuietZoneShortfall(float overhang);
     // When the element decoders read nothing in a sharp region: reads UPC/EAN by
     // templates on the scan lines and adds one result where three line reads agree.
     void TemplatePass();
