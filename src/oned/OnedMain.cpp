@@ -1,7 +1,6 @@
 #include "oned/OnedMain.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
