@@ -47,6 +47,13 @@ const Drawing kDrawings[] = {
     {"v9-H-scale1", "FQO6bXO", 10},
     {"v13-L-scale1", "hKYWHJP", 0},
     {"v13-L-scale1", "hKYWHJP", 10},
+    // 2 px modules the localiser cuts into regions that hold one or two finders each,
+    // or none in a region whose score keeps the 2D decoders out: no triplet forms in
+    // any region.
+    {"v5-H-scale1", "T4Th", 10},
+    {"v5-H-scale1", "T4Th", 0},
+    {"v24-H-scale1", "0DSGfcg", 0},
+    {"v24-H-scale1", "0DSGfcg", 10},
 };
 
 TEST(QRZintDrawings, CleanSymbolsReadAtEverySpeed) {
