@@ -148,7 +148,8 @@ public:
     // it. Small modules make the data hold many blobs that pass for a pattern, which
     // the search over a wide window can meet first; a first grid steered by a stray
     // bottom-right pattern is fitted nowhere, so the patterns it would judge by cannot
-    // be told apart. False when no pattern is stray (the grid would be the first).
+    // be told apart. False when no pattern was taken as stray, by this look or an
+    // earlier one of the same symbol (the grid would be the first).
     bool SampleFromFindersWithoutStrays();
     // Decodes the sampled grid and, when it does not decode, the other grids of the
     // symbol; 1 when one decodes.
@@ -175,6 +176,8 @@ private:
     TransformationMatrix gridStart;
     // Whether the first grid sampled from gridStart was fitted to the symbol's edges.
     bool gridStartFitted = false;
+    // The alignment patterns taken as stray since the first grid was sampled.
+    int strayPatterns = 0;
     int FinderCorners(VXFinder* finder, bool onCrossings);
     // The finder's edge walks of the last corner search, in the order it made them: a
     // second search from the same finder (the look on the edges' crossings) walks the

@@ -71,6 +71,7 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
     }
     gridStart = *transform;
     gridStartFitted = false;
+    strayPatterns = 0;
     QRsampleGrid(*transform, c.version, c.transposeOnly);
     SetCornersFrom(*transform);
 }
@@ -294,6 +295,7 @@ int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int cou
                 if (near(a.x, a.y)) continue;
                 a.found = -1;
                 ++dropped;
+                ++strayPatterns;
             }
             if (!refind || !Finite(p) || !(module > 0.0f)) continue;
             // Searched again where the transform puts it, in a window too small to
@@ -339,7 +341,10 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     // pattern looked at again.
     if (grid == QRGrid::CellsFromFinders) {
         dropped = DropStrayPatterns(transform, count, false);
-        if (dropped > 0) DropStrayPatterns(transform, count, true);
+        if (strayPatterns > 0) {
+            DropStrayPatterns(transform, count, true);
+            dropped = strayPatterns;
+        }
     }
 
     VXPoint rowTrack[kQRMaxDimension];
