@@ -203,6 +203,9 @@ private:
     // first except for QRGrid::Whole. -1 for an invalid version, else the number of
     // stray patterns left out.
     int SampleModules(TransformationMatrix& transform, const Version& version, QRGrid grid);
+    // Writes a pattern the search found into its grid record `a`, at the threshold in
+    // force, with its module sizes towards the top-right and bottom-left finders.
+    void RecordAlignment(const VXQRAlign& found, VXQRAlign* a);
     // Marks the patterns away from their grid points under `transform` as not found;
     // the number marked. With `refind`, every grid point without a pattern there is
     // searched again close around it.

@@ -302,15 +302,7 @@ int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int cou
             // hold another blob first.
             const VXQRAlign again = FindAlignmentInRegion(c.moduleSize, static_cast<int>(p.x),
                                                           static_cast<int>(p.y), kRefindAllowance);
-            if (again.found != 1 || !near(again.x, again.y)) continue;
-            a.x = a.originX = again.x;
-            a.y = a.originY = again.y;
-            a.found = 1;
-            a.threshold = c.threshold;
-            a.weight = again.weight;
-            a.moduleSize = again.moduleSize;
-            a.moduleSizeTopRight = GetAlignModuleSize(again.x, again.y, c.threshold, c.angleToTopRight);
-            a.moduleSizeBottomLeft = GetAlignModuleSize(again.x, again.y, c.threshold, c.angleToBottomLeft);
+            if (again.found == 1 && near(again.x, again.y)) RecordAlignment(again, &a);
         }
     }
     return dropped;
