@@ -169,6 +169,15 @@ std::vector<VXFinder> VXFinderSearches::QRFindersOn(const VXImage* image) const 
     return found;
 }
 
+bool VXFinderSearches::HoldsQRFinder() const {
+    const auto holds = [&](const Kept& k) {
+        return k.offers == offers_ && std::any_of(k.finders.begin(), k.finders.end(),
+                                                  [](const VXFinder& f) { return f.kind == FINDER_QR; });
+    };
+    return std::any_of(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(inPlaceCount_), holds) ||
+           std::any_of(more_.begin(), more_.end(), holds);
+}
+
 void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {
     if (offers != offers_) return;
     // What was kept before something was offered no longer holds.

@@ -47,10 +47,15 @@ std::vector<BaseResult> DecodeRegions(NSVexilon::Config* config, VXImageProcessi
         // result, gets one pass of the 2D roads over its whole region of interest.
         std::vector<BaseResult> found;
         for (const std::vector<BaseResult>& list : perRegion) found.insert(found.end(), list.begin(), list.end());
-        if (!Enough(found.size(), config->maximumResultsCount) &&
-            VXWantsWholeFrameRoads(*config, regions, found)) {
-            perRegion.emplace_back();
-            VXRunWholeFrameRoads(config, images, &perRegion.back());
+        if (!Enough(found.size(), config->maximumResultsCount)) {
+            if (VXWantsWholeFrameRoads(*config, regions, found)) {
+                perRegion.emplace_back();
+                VXRunWholeFrameRoads(config, images, &perRegion.back());
+            } else if (VXWantsWholeFrameFinderRoads(*config, work.searches, found)) {
+                // QR finders without a triplet: their symbol may span regions.
+                perRegion.emplace_back();
+                VXRunWholeFrameRoads(config, images, &perRegion.back(), true);
+            }
         }
         for (const std::vector<BaseResult>& list : perRegion) {
             bool full = false;

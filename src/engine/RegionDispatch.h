@@ -53,6 +53,8 @@ public:
     // since), in the order they were kept; a finder found by more than one search
     // comes once, as first found.
     std::vector<VXFinder> QRFindersOn(const VXImage* image) const;
+    // Whether a search kept since the last symbol was offered found a QR finder.
+    bool HoldsQRFinder() const;
     void NoteOffer() { ++offers_; }
     unsigned Offers() const { return offers_; }
 

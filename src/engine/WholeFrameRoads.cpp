@@ -98,7 +98,13 @@ int VXWholeFrameLevel(const VXImagesSet& images) {
     return level;
 }
 
-void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseResult>* results) {
+bool VXWantsWholeFrameFinderRoads(const Config& config, const VXFinderSearches& searches,
+                                  const std::vector<BaseResult>& results) {
+    return config.qrConfig.enabled && results.empty() && searches.HoldsQRFinder();
+}
+
+void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseResult>* results,
+                          bool finderRoadsOnly) {
     if (config == nullptr || images == nullptr || results == nullptr) return;
     const int level = VXWholeFrameLevel(*images);
     if (level < 0) return;
@@ -131,6 +137,10 @@ void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseR
     // budget.
     std::vector<VXFinder> finders;
     if (FinderTypes(cfg)) VXRunFinderSearchAndAztec(ctx, finders, level == 0 ? cfg.decodingSpeed : NSVexilon::Fast);
+    if (finderRoadsOnly) {
+        VXRunQRRoads(ctx, finders);
+        return;
+    }
     // Data Matrix's second looks wait until the other roads have read nothing.
     VXDatamatrixLooks datamatrixLooks;
     if (cfg.datamatrixConfig.enabled) VXRunDatamatrixAttempt(ctx, &datamatrixLooks);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/VXRegion.h"
+#include "engine/RegionDispatch.h"
 #include "imaging/VXImagesSet.h"
 #include "records/BaseResult.h"
 #include "records/Config.h"
@@ -25,4 +26,14 @@ int VXWholeFrameLevel(const VXImagesSet& images);
 // and PDF417 pre-location with its decode (along the frame's dominant edge direction,
 // on the speed's strip count made odd), once over the region of interest on that level;
 // every symbol goes through result acceptance into `results`.
-void VXRunWholeFrameRoads(NSVexilon::Config* config, VXImagesSet* images, std::vector<BaseResult>* results);
+// With `finderRoadsOnly`, the finder roads alone.
+void VXRunWholeFrameRoads(NSVexilon::Config* config, VXImagesSet* images, std::vector<BaseResult>* results,
+                          bool finderRoadsOnly = false);
+
+// True when QR is enabled, nothing at all was read and a region's finder search found
+// a QR finder: the localiser can cut a symbol of small modules into regions that each
+// hold one or two of its finders (or miss one in a region whose score keeps the 2D
+// decoders out), and then no triplet forms anywhere. The finder roads over the whole
+// region of interest see all three.
+bool VXWantsWholeFrameFinderRoads(const NSVexilon::Config& config, const VXFinderSearches& searches,
+                                  const std::vector<BaseResult>& results);

@@ -1,12 +1,14 @@
 // The QR finders that the kept searches of a frame's regions found on one image, which
 // complete the triplets of a symbol the localiser split over regions: those of that
 // image only, each finder once though several regions found it, and none once a symbol
-// was offered (it is painted out of the images).
+// was offered (it is painted out of the images); and when such finders send the finder
+// roads over the whole frame.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/RegionDispatch.h"
+#include "engine/WholeFrameRoads.h"
 
 namespace {
 namespace finder_searches_shared {
@@ -54,6 +56,32 @@ TEST(FinderSearchesShared, QRFindersOfOneImageOnceEachUntilAnOffer) {
     searches.NoteOffer();
     EXPECT_TRUE(searches.QRFindersOn(&level0).empty());
     EXPECT_TRUE(searches.QRFindersOn(&level1).empty());
+}
+
+// The finder roads run once more over the whole frame only where a region's search
+// found a QR finder, nothing was read and QR is enabled.
+TEST(FinderSearchesShared, WholeFrameFinderRoadsOnlyAfterUnpairedQRFinders) {
+    VXImage level0{};
+    NSVexilon::Config qr;
+    qr.Enable(NSVexilon::QR);
+    NSVexilon::Config aztecOnly;
+    aztecOnly.Enable(NSVexilon::Aztec);
+    BaseResult read{};
+
+    VXFinderSearches none;
+    VXFinderSearches bullseyes;
+    bullseyes.Keep(KeyOn(&level0, 0), 0, {Finder(FINDER_AZTEC, 60, 60, 12)});
+    VXFinderSearches oneQR;
+    oneQR.Keep(KeyOn(&level0, 0), 0, {Finder(FINDER_AZTEC, 60, 60, 12), Finder(FINDER_QR, 20, 20, 10)});
+
+    EXPECT_TRUE(VXWantsWholeFrameFinderRoads(qr, oneQR, {}));
+    EXPECT_FALSE(VXWantsWholeFrameFinderRoads(qr, none, {}));
+    EXPECT_FALSE(VXWantsWholeFrameFinderRoads(qr, bullseyes, {}));
+    EXPECT_FALSE(VXWantsWholeFrameFinderRoads(qr, oneQR, {read}));
+    EXPECT_FALSE(VXWantsWholeFrameFinderRoads(aztecOnly, oneQR, {}));
+    // A symbol offered since paints the finders out.
+    oneQR.NoteOffer();
+    EXPECT_FALSE(VXWantsWholeFrameFinderRoads(qr, oneQR, {}));
 }
 
 }  // namespace finder_searches_shared

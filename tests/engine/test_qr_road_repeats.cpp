@@ -76,8 +76,10 @@ TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, QRRoadRepeats,
     ::testing::Values(
-        // Each level searched and examined once; the boundary road at each scale of each region.
-        RepeatRow{"nothing_read", "", 2, 2, 2, 2, 4},
+        // Each level searched and examined once; the boundary road at each scale of each
+        // region. The QR finders that read nothing then send the finder roads once over
+        // the whole frame: one search, examination and boundary attempt more.
+        RepeatRow{"nothing_read", "", 3, 3, 3, 3, 5},
         // The first region's triplet reads at scale 1: its Micro and boundary roads are
         // not asked there, and the offer voids the kept search, so that the second
         // region searches and examines level 0 again.

@@ -27,6 +27,21 @@ const Drawing kDrawings[] = {
     {"v40-H-scale3", "NNDLb4HD", 0},
     {"v38-Q-scale1.5", "75cj6U", 10},      // 3 px modules: split by the localiser
     {"v38-Q-scale1.5", "75cj6U", 0},
+    // 2 px modules: the data holds blobs that pass for alignment patterns, and the
+    // search over a wide window meets one before the pattern itself (the bottom-right
+    // one steers the whole grid); the bordered version 13 also needs the patterns
+    // searched again where the finders put them.
+    {"v9-H-scale1", "FQO6bXO", 0},
+    {"v9-H-scale1", "FQO6bXO", 10},
+    {"v13-L-scale1", "hKYWHJP", 0},
+    {"v13-L-scale1", "hKYWHJP", 10},
+    // 2 px modules the localiser cuts into regions that hold one or two finders each,
+    // or none in a region whose score keeps the 2D decoders out: no triplet forms in
+    // any region.
+    {"v5-H-scale1", "T4Th", 10},
+    {"v5-H-scale1", "T4Th", 0},
+    {"v24-H-scale1", "0DSGfcg", 0},
+    {"v24-H-scale1", "0DSGfcg", 10},
 };
 
 TEST(QRZintDrawings, CleanSymbolsReadAtEverySpeed) {

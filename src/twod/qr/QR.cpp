@@ -29,7 +29,9 @@ void QR::Finish(int type, const char* name, bool withCharacterSet) {
 int QR::DecodeStandard() {
     found = 0;
     if (detector.DetectByTriplet() == 0) return 0;
-    if (detector.DecodeSampled(decoder) == 0 && !(detector.SampleWithoutEdgeFit() && decoder.Decode() != 0)) return 0;
+    if (detector.DecodeSampled(decoder) == 0 && !(detector.SampleWithoutEdgeFit() && decoder.Decode() != 0) &&
+        !(detector.SampleFromFindersWithoutStrays() && decoder.Decode() != 0))
+        return 0;
     Finish(NSVexilon::QR, "QR", true);
     return 1;
 }

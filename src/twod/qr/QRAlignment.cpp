@@ -133,18 +133,23 @@ void QRDetector::FindAlignPatterns(int count, TransformationMatrix* transform) {
                                          allowance);
             if (last.found != 1) continue;
             VXQRAlign& a = record(col, row);
-            a.x = a.originX = last.x;
-            a.y = a.originY = last.y;
-            a.found = 1;
-            a.threshold = c.threshold;
-            a.weight = last.weight;
-            a.moduleSize = last.moduleSize;
-            a.moduleSizeTopRight = GetAlignModuleSize(last.x, last.y, c.threshold, c.angleToTopRight);
-            a.moduleSizeBottomLeft = GetAlignModuleSize(last.x, last.y, c.threshold, c.angleToBottomLeft);
+            RecordAlignment(last, &a);
             last = a;
         }
     }
     c.alignment = last;
+}
+
+void QRDetector::RecordAlignment(const VXQRAlign& found, VXQRAlign* a) {
+    const QRContainer& c = *container;
+    a->x = a->originX = found.x;
+    a->y = a->originY = found.y;
+    a->found = 1;
+    a->threshold = c.threshold;
+    a->weight = found.weight;
+    a->moduleSize = found.moduleSize;
+    a->moduleSizeTopRight = GetAlignModuleSize(found.x, found.y, c.threshold, c.angleToTopRight);
+    a->moduleSizeBottomLeft = GetAlignModuleSize(found.x, found.y, c.threshold, c.angleToBottomLeft);
 }
 
 VXQRAlign QRDetector::FindAlignmentInRegion(float moduleSize, int x, int y, float allowance) {

@@ -141,6 +141,16 @@ public:
     // searches from lies beyond the last pixel. False when the first grid was not
     // fitted, so that the grid would be the same.
     bool SampleWithoutEdgeFit();
+    // The grid sampled cell by cell from the finders alone (fitted to the symbol's
+    // edges where they are seen), with the alignment patterns that lie farther than
+    // about 0.75 module from where that transform puts their grid points taken as not
+    // found, and each grid point then without a pattern searched again close around
+    // it. Small modules make the data hold many blobs that pass for a pattern, which
+    // the search over a wide window can meet first; a first grid steered by a stray
+    // bottom-right pattern is fitted nowhere, so the patterns it would judge by cannot
+    // be told apart. False when no pattern was taken as stray, by this look or an
+    // earlier one of the same symbol (the grid would be the first).
+    bool SampleFromFindersWithoutStrays();
     // Decodes the sampled grid and, when it does not decode, the other grids of the
     // symbol; 1 when one decodes.
     int DecodeSampled(QRDecoder& decoder);
@@ -166,6 +176,8 @@ private:
     TransformationMatrix gridStart;
     // Whether the first grid sampled from gridStart was fitted to the symbol's edges.
     bool gridStartFitted = false;
+    // The alignment patterns taken as stray since the first grid was sampled.
+    int strayPatterns = 0;
     int FinderCorners(VXFinder* finder, bool onCrossings);
     // The finder's edge walks of the last corner search, in the order it made them: a
     // second search from the same finder (the look on the edges' crossings) walks the
@@ -186,14 +198,18 @@ private:
     // How the sampler places the modules: each cell of the alignment grid through the
     // patterns around it (with or without the stray ones), or the whole symbol through
     // one transform, fitted to the symbol's edges or not.
-    enum class QRGrid { Cells, CellsWithoutStrays, CellsUnfitted, WholeRefined, Whole };
+    enum class QRGrid { Cells, CellsWithoutStrays, CellsFromFinders, CellsUnfitted, WholeRefined, Whole };
     // The sampler behind QRsampleGrid; the transform is fitted to the symbol's edges
     // first except for QRGrid::Whole. -1 for an invalid version, else the number of
     // stray patterns left out.
     int SampleModules(TransformationMatrix& transform, const Version& version, QRGrid grid);
+    // Writes a pattern the search found into its grid record `a`, at the threshold in
+    // force, with its module sizes towards the top-right and bottom-left finders.
+    void RecordAlignment(const VXQRAlign& found, VXQRAlign* a);
     // Marks the patterns away from their grid points under `transform` as not found;
-    // the number marked.
-    int DropStrayPatterns(const TransformationMatrix& transform, int count);
+    // the number marked. With `refind`, every grid point without a pattern there is
+    // searched again close around it.
+    int DropStrayPatterns(const TransformationMatrix& transform, int count, bool refind);
     void SetCornersFrom(const TransformationMatrix& transform);
     // Colour tests (pixel-centre and pixel coordinates): dark means the symbol's dark,
     // reversed for an inverted symbol; beyond the frame lies the symbol's margin.

@@ -21,6 +21,7 @@ constexpr int kTimingThresholds = 5;  // the first five of QR_thresholds
 constexpr int kRefineThresholds = 9;  // all of them
 constexpr float kRefineScoreLimit = 8.0f;
 constexpr float kStrayPatternModules = 0.75f;  // how far a pattern may lie from the edges' grid point
+constexpr float kRefindAllowance = 2.0f;       // modules around a grid point searched again
 constexpr int kTimingLines = 4;
 constexpr int kFinderSpan = 7;  // modules of a finder zone along a timing track
 constexpr int kBestTrackScore = 14;  // a track with both finder zones' ends measured
@@ -70,6 +71,7 @@ void QRDetector::SampleGrid(TransformationMatrix* transform) {
     }
     gridStart = *transform;
     gridStartFitted = false;
+    strayPatterns = 0;
     QRsampleGrid(*transform, c.version, c.transposeOnly);
     SetCornersFrom(*transform);
 }
@@ -112,6 +114,16 @@ bool QRDetector::SampleWithoutStrayPatterns() {
     if (c.isMicro != QRTypeStandard || c.transposeOnly != 0 || c.version.alignmentPatternCount < 2) return false;
     TransformationMatrix transform = gridStart;
     if (SampleModules(transform, c.version, QRGrid::CellsWithoutStrays) <= 0) return false;
+    SetCornersFrom(transform);
+    return true;
+}
+
+bool QRDetector::SampleFromFindersWithoutStrays() {
+    QRContainer& c = *container;
+    if (c.isMicro != QRTypeStandard || c.transposeOnly != 0 || c.version.alignmentPatternCount < 2) return false;
+    VXFinder* f = c.finders.finders;
+    TransformationMatrix transform = CreateTransformMatrix(&f[0], &f[1], &f[2], nullptr, c.dimension);
+    if (SampleModules(transform, c.version, QRGrid::CellsFromFinders) <= 0) return false;
     SetCornersFrom(transform);
     return true;
 }
@@ -261,7 +273,7 @@ int QRDetector::QRsampleGrid(TransformationMatrix& transform, Version version, i
     return SampleModules(transform, version, QRGrid::Cells) < 0 ? -1 : 0;
 }
 
-int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int count) {
+int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int count, bool refind) {
     QRContainer& c = *container;
     const int* coord = c.version.alignmentPatternCenters;
     int dropped = 0;
@@ -270,15 +282,27 @@ int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int cou
             const bool corner =
                 (col == 0 && row == 0) || (col == count - 1 && row == 0) || (col == 0 && row == count - 1);
             VXQRAlign& a = c.alignments[col * kMaxGrid + row];
-            if (corner || a.found != 1) continue;
+            if (corner || (a.found != 1 && !refind)) continue;
             const float u = static_cast<float>(coord[col]) + 0.5f, v = static_cast<float>(coord[row]) + 0.5f;
             const VXPoint p = QRMapModule(transform, u, v);
             const float module = (VXDistanceBetweenTwoPoints(p, QRMapModule(transform, u + 1.0f, v)) +
                                   VXDistanceBetweenTwoPoints(p, QRMapModule(transform, u, v + 1.0f))) /
                                  2.0f;
-            if (!(VXDistanceBetweenTwoPoints(p, VXMakePoint(a.x, a.y)) > kStrayPatternModules * module)) continue;
-            a.found = -1;
-            ++dropped;
+            const auto near = [&](float x, float y) {
+                return VXDistanceBetweenTwoPoints(p, VXMakePoint(x, y)) <= kStrayPatternModules * module;
+            };
+            if (a.found == 1) {
+                if (near(a.x, a.y)) continue;
+                a.found = -1;
+                ++dropped;
+                ++strayPatterns;
+            }
+            if (!refind || !Finite(p) || !(module > 0.0f)) continue;
+            // Searched again where the transform puts it, in a window too small to
+            // hold another blob first.
+            const VXQRAlign again = FindAlignmentInRegion(c.moduleSize, static_cast<int>(p.x),
+                                                          static_cast<int>(p.y), kRefindAllowance);
+            if (again.found == 1 && near(again.x, again.y)) RecordAlignment(again, &a);
         }
     }
     return dropped;
@@ -286,7 +310,8 @@ int QRDetector::DropStrayPatterns(const TransformationMatrix& transform, int cou
 
 int QRDetector::SampleModules(TransformationMatrix& transform, const Version& version, QRGrid grid) {
     const bool refine = grid != QRGrid::Whole && grid != QRGrid::CellsUnfitted;
-    const bool byCells = grid == QRGrid::Cells || grid == QRGrid::CellsWithoutStrays || grid == QRGrid::CellsUnfitted;
+    const bool byCells = grid == QRGrid::Cells || grid == QRGrid::CellsWithoutStrays ||
+                         grid == QRGrid::CellsFromFinders || grid == QRGrid::CellsUnfitted;
     QRContainer& c = *container;
     const int n = std::clamp(c.dimension, 0, kQRMaxDimension);
     for (int a = 0; a < n; ++a) std::fill(c.moduleGrid[a], c.moduleGrid[a] + n, uint8_t{0});
@@ -303,7 +328,16 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     // A pattern found far from where the edges put its grid point is another blob
     // the search met first: its cells are sampled as if it were missing.
     int dropped = 0;
-    if (grid == QRGrid::CellsWithoutStrays && edgeFitted) dropped = DropStrayPatterns(transform, count);
+    if (grid == QRGrid::CellsWithoutStrays && edgeFitted) dropped = DropStrayPatterns(transform, count, false);
+    // Only once a stray shows that the search was misled are the grid points without a
+    // pattern looked at again.
+    if (grid == QRGrid::CellsFromFinders) {
+        dropped = DropStrayPatterns(transform, count, false);
+        if (strayPatterns > 0) {
+            DropStrayPatterns(transform, count, true);
+            dropped = strayPatterns;
+        }
+    }
 
     VXPoint rowTrack[kQRMaxDimension];
     VXPoint columnTrack[kQRMaxDimension];
