@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vexilon.h"
+#include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 
 namespace {
@@ -33,14 +33,10 @@ const Drawing kDrawings[] = {
 
 TEST(DMTiltedDrawings, SmallModulesTurnedFromTheFrameReadAtEverySpeed) {
     for (const Drawing& d : kDrawings) {
-        GreyImage g = LoadImageFixture(std::string("dm-tilted/") + d.fixture);
+        const GreyImage g = LoadImageFixture(std::string("dm-tilted/") + d.fixture);
         ASSERT_GT(g.width, 0) << d.fixture;
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-            NSVexilon::Config config;
-            config.Enable(NSVexilon::Datamatrix);
-            config.decodingSpeed = speed;
-            const std::vector<BaseResult> results =
-                Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+            const std::vector<BaseResult> results = DecodeFrameAt(g, speed, {NSVexilon::Datamatrix}, false);
             const std::string where = std::string(d.fixture) + ", speed " + std::to_string(speed);
             ASSERT_EQ(results.size(), 1u) << where;
             EXPECT_EQ(results[0].barcodeType, NSVexilon::Datamatrix) << where;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Vexilon.h"
+#include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 
 namespace {
@@ -48,13 +48,9 @@ TEST(QRZintDrawings, CleanSymbolsReadAtEverySpeed) {
     for (const Drawing& d : kDrawings) {
         const GreyImage drawn = LoadImageFixture(std::string("qr-zint/") + d.fixture);
         ASSERT_GT(drawn.width, 0) << d.fixture;
-        GreyImage g = drawn.WithWhiteBorder(d.border);
+        const GreyImage g = drawn.WithWhiteBorder(d.border);
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-            NSVexilon::Config config;
-            config.Enable(NSVexilon::QR);
-            config.decodingSpeed = speed;
-            const std::vector<BaseResult> results =
-                Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+            const std::vector<BaseResult> results = DecodeFrameAt(g, speed, {NSVexilon::QR}, false);
             const std::string where =
                 std::string(d.fixture) + " border " + std::to_string(d.border) + ", speed " + std::to_string(speed);
             ASSERT_EQ(results.size(), 1u) << where;
