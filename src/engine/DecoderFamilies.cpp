@@ -88,7 +88,7 @@ bool VXDecoderFamilies::DecodeDatamatrix(VXImage* image, VXImagesSet* images, VX
                                          int scale, int attempt, VXDatamatrixLooks* looks, BaseResult* out) {
     if (looks == nullptr) {
         Datamatrix datamatrix(image, images, region, config, scale);
-        datamatrix.Decode(attempt);
+        datamatrix.DecodeReworked(attempt);
         if (datamatrix.resultCount <= 0) return false;
         *out = datamatrix.container->result;
         return true;

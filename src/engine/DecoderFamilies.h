@@ -99,7 +99,8 @@ public:
     virtual bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out);
     // twod/datamatrix: Datamatrix::Decode(attempt) on one region at one scale. With
     // `looks`, the second looks of an attempt that read nothing are held there instead
-    // of run; DecodeDatamatrixLooks runs them (and empties `looks`).
+    // of run; DecodeDatamatrixLooks runs them (and empties `looks`). Without, the image
+    // is one reworked after those looks read nothing (Datamatrix::DecodeReworked).
     virtual bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
                                   int attempt, VXDatamatrixLooks* looks, BaseResult* out);
     virtual bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out);

@@ -169,13 +169,19 @@ std::vector<VXFinder> VXFinderSearches::QRFindersOn(const VXImage* image) const 
     return found;
 }
 
-bool VXFinderSearches::HoldsQRFinder() const {
-    const auto holds = [&](const Kept& k) {
-        return k.offers == offers_ && std::any_of(k.finders.begin(), k.finders.end(),
-                                                  [](const VXFinder& f) { return f.kind == FINDER_QR; });
+bool VXFinderSearches::HoldsFewQRFinders(size_t most) const {
+    std::vector<const VXImage*> images;
+    const auto note = [&](const Kept& k) {
+        if (k.offers == offers_ && std::find(images.begin(), images.end(), k.key.image) == images.end())
+            images.push_back(k.key.image);
     };
-    return std::any_of(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(inPlaceCount_), holds) ||
-           std::any_of(more_.begin(), more_.end(), holds);
+    for (size_t i = 0; i < inPlaceCount_; ++i) note(inPlace_[i]);
+    for (const Kept& k : more_) note(k);
+    for (const VXImage* image : images) {
+        const size_t found = QRFindersOn(image).size();
+        if (found >= 1 && found <= most) return true;
+    }
+    return false;
 }
 
 void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {

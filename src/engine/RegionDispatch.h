@@ -53,8 +53,9 @@ public:
     // since), in the order they were kept; a finder found by more than one search
     // comes once, as first found.
     std::vector<VXFinder> QRFindersOn(const VXImage* image) const;
-    // Whether a search kept since the last symbol was offered found a QR finder.
-    bool HoldsQRFinder() const;
+    // Whether the searches kept on some image, since the last symbol was offered, found
+    // from one to `most` QR finders (each counted once).
+    bool HoldsFewQRFinders(size_t most) const;
     void NoteOffer() { ++offers_; }
     unsigned Offers() const { return offers_; }
 

@@ -25,6 +25,8 @@ using NSVexilon::Config;
 // pass costs little beside its preprocessing while a frame-filling symbol keeps modules
 // of several pixels.
 constexpr float kMaxLevelPixels = 256.0f * 256.0f;
+// Two symbols' finders (VXWantsWholeFrameFinderRoads).
+constexpr size_t kMaxSplitQRFinders = 6;
 
 // Gradient-angle bins over half a turn, and the weakest magnitude that carries a
 // direction (as for the column edges PDF417 pre-location traces).
@@ -100,7 +102,13 @@ int VXWholeFrameLevel(const VXImagesSet& images) {
 
 bool VXWantsWholeFrameFinderRoads(const Config& config, const VXFinderSearches& searches,
                                   const std::vector<BaseResult>& results) {
-    return config.qrConfig.enabled && results.empty() && searches.HoldsQRFinder();
+    // A symbol the localiser cut into regions leaves each of them one or two of its
+    // finders, and the searches three at most on one level. Searches that found many
+    // more on every level met a texture of finder-like squares (a grid, a
+    // checkerboard): the regions' roads have tried those finders together already, and
+    // a search over the whole frame would find them all again. Up to two symbols' worth
+    // is still looked for.
+    return config.qrConfig.enabled && results.empty() && searches.HoldsFewQRFinders(kMaxSplitQRFinders);
 }
 
 void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseResult>* results,

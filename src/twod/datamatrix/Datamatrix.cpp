@@ -348,6 +348,11 @@ std::vector<int> Datamatrix::Thresholds() const {
 
 int Datamatrix::Decode(int attempt) { return DecodeOwn(attempt) != 0 || SecondLooks() != 0 ? 1 : 0; }
 
+int Datamatrix::DecodeReworked(int attempt) {
+    reworked_ = true;
+    return Decode(attempt);
+}
+
 int Datamatrix::DecodeOwn(int attempt) {
     keepRefused_ = true;
     const int read = DecodeAtThresholds(attempt);
@@ -447,7 +452,7 @@ int Datamatrix::SecondLooks() {
     // Last, what the attempt could not locate or read: the region turned off a
     // diagonal, the outlines grown whose sides were fitted a module inside or were too
     // short to count, and the grids counted over a whole square symbol.
-    if (ReadOnTurnedRegion(t)) return 1;
+    if (!reworked_ && ReadOnTurnedRegion(t)) return 1;
     unread.swap(unread_);
     unread_.clear();
     // Only the outlines too short to count are looked at again on their own grids: a
@@ -458,12 +463,16 @@ int Datamatrix::SecondLooks() {
         if (ReadBoundary(located.boundary, located.threshold, located.shortSides ? unread : notLookedAt) > 0)
             return 1;
     if (ReadOwnGrids(unread)) return 1;
+    if (reworked_) return 0;
     std::vector<Unread> counted;
     counted.swap(countedUnread_);
     if (ReadOwnGrids(counted)) return 1;
     // Last, the symbol grown at its own grid's orientation: a region whose angle is
     // not the symbol's (the whole frame, where the localiser found no region of small
-    // modules) grows the square around a tilted symbol instead.
+    // modules) grows the square around a tilted symbol instead. A region the localiser
+    // found has the angle of the gradients in it, the symbol's own (or its diagonal,
+    // which the turned region takes): there the look would grow what the attempt grew.
+    if (region->kind != RegionKindWholeROI) return 0;
     unread.clear();
     const Boundary2DResult turned = detector.DetectAtGridOrientation(t, container->boundaryMode);
     if (ReadBoundary(turned, t, unread) > 0) return 1;

@@ -26,6 +26,13 @@ public:
     // The argument changes nothing. DecodeOwn followed, when it read nothing, by
     // SecondLooks.
     int Decode(int attempt);
+    // As Decode, on an image reworked (by morphology) from one whose second looks at
+    // this region read nothing already. The symbol's place and orientation are those of
+    // that image: the last looks that follow them (the region turned off a diagonal,
+    // the growth at the grid's own orientation) and the own-corner reads of whole
+    // counted grids repeat what was looked at there, and are left out. What the
+    // reworked modules change, the outlines grown and counted, is looked at again.
+    int DecodeReworked(int attempt);
     // The attempt at its thresholds alone, returning as Decode. The boundaries it found
     // but could not read are kept for SecondLooks.
     int DecodeOwn(int attempt);
@@ -123,6 +130,7 @@ private:
     void CorrectReading(const DMVersion& size, std::vector<uint8_t>& codewords, std::vector<DMDataBlock>& blocks);
     RefusedReadings refused_;
     bool keepRefused_ = false;  // while the attempt's thresholds or the second looks are read
+    bool reworked_ = false;     // DecodeReworked
 
     // The module centres of the grids the second looks sample.
     GridMatrix::Centres centres_;
