@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DecodingSpeed.h"
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DecodingSpeed.h"
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 
