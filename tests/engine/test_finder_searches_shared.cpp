@@ -2,7 +2,7 @@
 // complete the triplets of a symbol the localiser split over regions: those of that
 // image only, each finder once though several regions found it, and none once a symbol
 // was offered (it is painted out of the images); and when such finders send the finder
-// roads over the whole frame.
+// roads over the whole frame (unless they are a texture's many).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -82,6 +82,37 @@ TEST(FinderSearchesShared, WholeFrameFinderRoadsOnlyAfterUnpairedQRFinders) {
     // A symbol offered since paints the finders out.
     oneQR.NoteOffer();
     EXPECT_FALSE(VXWantsWholeFrameFinderRoads(qr, oneQR, {}));
+}
+
+// Searches that found many more QR finders than two symbols have, on every level, met a
+// texture of finder-like squares: no whole-frame pass. Some level holding few (a split
+// symbol's) still sends the roads, whatever the others hold.
+TEST(FinderSearchesShared, WholeFrameFinderRoadsNotAfterATextureOfFinders) {
+    VXImage level0{}, level1{};
+    NSVexilon::Config qr;
+    qr.Enable(NSVexilon::QR);
+    auto row = [](int n, float y) {
+        std::vector<VXFinder> found;
+        for (int i = 0; i < n; ++i) found.push_back(Finder(FINDER_QR, 20.0f + 30.0f * i, y, 10));
+        return found;
+    };
+    struct Case {
+        int onLevel0;  // in two regions' searches, half each
+        int onLevel1;
+        bool wanted;
+    } cases[] = {
+        {1, 0, true}, {3, 0, true}, {6, 0, true}, {7, 0, false}, {0, 20, false},
+        {20, 20, false}, {2, 20, true}, {20, 3, true},
+    };
+    for (const Case& c : cases) {
+        VXFinderSearches searches;
+        if (c.onLevel0 > 0) {
+            searches.Keep(KeyOn(&level0, 0), 0, row(c.onLevel0 / 2, 20));
+            searches.Keep(KeyOn(&level0, 50), 0, row(c.onLevel0 - c.onLevel0 / 2, 80));
+        }
+        if (c.onLevel1 > 0) searches.Keep(KeyOn(&level1, 0), 0, row(c.onLevel1, 20));
+        EXPECT_EQ(VXWantsWholeFrameFinderRoads(qr, searches, {}), c.wanted) << c.onLevel0 << " " << c.onLevel1;
+    }
 }
 
 }  // namespace finder_searches_shared

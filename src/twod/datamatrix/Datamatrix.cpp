@@ -472,7 +472,7 @@ int Datamatrix::SecondLooks() {
     // modules) grows the square around a tilted symbol instead. A region the localiser
     // found has the angle of the gradients in it, the symbol's own (or its diagonal,
     // which the turned region takes): there the look would grow what the attempt grew.
-    if (region->kind != RegionKindWholeROI) return 0;
+    if (!DatamatrixDetector::SpansRegionOfInterest(*region, container->image)) return 0;
     unread.clear();
     const Boundary2DResult turned = detector.DetectAtGridOrientation(t, container->boundaryMode);
     if (ReadBoundary(turned, t, unread) > 0) return 1;

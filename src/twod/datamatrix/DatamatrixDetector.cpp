@@ -523,6 +523,21 @@ bool DatamatrixDetector::TurnedRegion(const VXRegion& region, VXRegion* turned) 
     return true;
 }
 
+bool DatamatrixDetector::SpansRegionOfInterest(const VXRegion& region, const VXImage* image) {
+    if (image == nullptr || region.angle != 0.0f) return false;
+    // The frame's own size: the image may be padded beyond it.
+    const float w = static_cast<float>(VXFrameColumns(image)) / 100.0f;
+    const float h = static_cast<float>(VXFrameRows(image)) / 100.0f;
+    const float* roi = image->roi;
+    const float left = roi[0] * w, top = roi[1] * h, right = (roi[0] + roi[2]) * w, bottom = (roi[1] + roi[3]) * h;
+    const VXPoint box[4] = {VXMakePoint(left, top), VXMakePoint(right, top), VXMakePoint(right, bottom),
+                            VXMakePoint(left, bottom)};
+    for (int k = 0; k < 4; ++k)
+        if (!(std::fabs(region.corners[k].x - box[k].x) <= 1.0f && std::fabs(region.corners[k].y - box[k].y) <= 1.0f))
+            return false;
+    return true;
+}
+
 Boundary2DResult DatamatrixDetector::RestartGrowth(int threshold, int boundaryMode) {
     DatamatrixContainer* c = container;
     Boundary2DResult none;

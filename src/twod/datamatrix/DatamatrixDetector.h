@@ -55,6 +55,10 @@ public:
     // its angle lies near a diagonal of a symbol's grid (within 10 degrees of 45 or
     // 135); false, `turned` untouched, for any other region.
     static bool TurnedRegion(const VXRegion& region, VXRegion* turned);
+    // Whether `region` is the whole region of interest of `image` (within a pixel, at
+    // angle 0): the localiser's region of the whole frame, or the one the whole-frame
+    // pass reads, whose angle no gradient of a symbol gave.
+    static bool SpansRegionOfInterest(const VXRegion& region, const VXImage* image);
     // The outlines grown in this attempt whose sides were fitted, or too short to be
     // counted, and that located nothing: their sides pushed out to the symbol's edge
     // and counted down to a shorter side; those located, in the order grown. Forgets
