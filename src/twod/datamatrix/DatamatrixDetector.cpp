@@ -41,6 +41,10 @@ constexpr size_t kMaxUnlocated = 8;
 // How near the region's angle must lie to a diagonal of the symbol's grid for the
 // region to be tried turned by an eighth of a turn.
 constexpr float kDiagonalTolerance = 10.0f * kVXPiF / 180.0f;
+// The longest side of a region turned so: a region no more than half as large again as
+// the largest symbol (144 modules) at 2 px a module. A larger one (a texture's, often
+// reaching far beyond the frame) holds no symbol of modules that fine.
+constexpr float kMaxTurnedSide = 1.5f * 144.0f * 2.0f;
 constexpr int kMaxShift = 8;
 constexpr float kShapeTolerance = 1.5f;
 constexpr int kOppositeLimit = 24;
@@ -504,6 +508,8 @@ bool DatamatrixDetector::TurnedRegion(const VXRegion& region, VXRegion* turned) 
     // side of the symbol.
     const float fromDiagonal = std::fabs(std::fmod(std::fabs(a), quarter) - quarter / 2.0f);
     if (fromDiagonal > kDiagonalTolerance) return false;
+    for (int k = 0; k < 4; ++k)
+        if (!(VXDistanceBetweenTwoPoints(region.corners[k], region.corners[Wrap(k + 1)]) <= kMaxTurnedSide)) return false;
     *turned = region;
     const float eighth = kVXPiF / 4.0f;
     turned->angle = std::fmod(a + eighth, kVXPiF);

@@ -53,7 +53,8 @@ public:
     Boundary2DResult DetectAwayFromMiddle(int threshold, int boundaryMode);
     // `region` turned by an eighth of a turn about its middle, angle and corners, when
     // its angle lies near a diagonal of a symbol's grid (within 10 degrees of 45 or
-    // 135); false, `turned` untouched, for any other region.
+    // 135) and no side is longer than 432 px; false, `turned` untouched, for any other
+    // region.
     static bool TurnedRegion(const VXRegion& region, VXRegion* turned);
     // Whether `region` is the whole region of interest of `image` (within a pixel, at
     // angle 0): the localiser's region of the whole frame, or the one the whole-frame
