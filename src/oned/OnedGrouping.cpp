@@ -1,6 +1,7 @@
 // Grouping of cached candidates into blocks: one real character crosses several scan
 // lines and is found at several thresholds, so its candidates lie over one another.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/VXGeometry.h"
@@ -12,6 +13,24 @@ namespace {
 
 // A candidate this far off the fitted start or end edge line is a stray.
 constexpr float kStrayDistance = 2.0f;
+// A candidate on the scan line of a block's side (within this many px of it) whose
+// middle lies more than this share of its width along that line from the side's middle
+// is another pattern of that line (a start matched a few modules into the symbol), not
+// the block's character read on another line.
+constexpr float kSameLineDistance = 1.0f;
+constexpr float kSameLineShift = 0.25f;
+
+// Whether `m`, the middle of a candidate `width` wide, lies on the line of the block side
+// a -> b but away from that side along it.
+bool ElsewhereOnSideLine(VXPoint a, VXPoint b, VXPoint m, float width) {
+    const float length = VXDistanceBetweenTwoPoints(a, b);
+    if (!(length > 0.0f)) return false;
+    const float ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const float vx = m.x - (a.x + b.x) * 0.5f, vy = m.y - (a.y + b.y) * 0.5f;
+    const float along = std::fabs(vx * ux + vy * uy);
+    const float across = std::fabs(vx * uy - vy * ux);
+    return across < kSameLineDistance && along > kSameLineShift * width;
+}
 
 // Distance from the fitted line. Points that admit no fit all coincide, so every one
 // of them lies on the line.
@@ -127,6 +146,8 @@ void OnedBase::GroupCharacterCache(VXCharacterType type, int mode) {
                 side01 = false;
             else
                 side01 = VXOnPositiveSideOf01(g, k.startEdge);
+            const int first = side01 ? 0 : 2;
+            if (ElsewhereOnSideLine(g.corners[first], g.corners[first + 1], m, k.width)) continue;
             VXSetBlockSide(g, side01, k);
             CountMember(g, k);
             g.lines += 1;

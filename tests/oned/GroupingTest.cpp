@@ -56,6 +56,35 @@ TEST(Grouping, MemberInsideVotesAndAveragesButDoesNotWiden) {
     EXPECT_EQ(g.qualities[0].count, 3);       // but its threshold error is
 }
 
+// A start matched again a few modules into the symbol, on the same lines as the real
+// one: 8 modules of 4 px on, overlapping it, at two of the thresholds. It makes a block
+// of its own instead of taking over a side of the real start's block, which must still
+// run from the first line to the last.
+TEST(Grouping, StartMatchedFurtherAlongTheSameLinesMakesItsOwnBlock) {
+    OnedBase d(nullptr, nullptr, nullptr);
+    for (int line = 0; line < 8; ++line) {
+        const float y = 15.6f + 26.4f * static_cast<float>(line);
+        d.candidates.push_back(Cand(9.5f, 45.5f, y, 104, VXCharStart, 128));
+        d.candidates.push_back(Cand(9.6f, 45.6f, y, 104, VXCharStart, 112));
+        d.candidates.push_back(Cand(41.4f, 77.4f, y, 104, VXCharStart, 112));
+        d.candidates.push_back(Cand(41.4f, 77.4f, y, 104, VXCharStart, 96));
+    }
+    d.GroupCharacterCache(VXCharStart, 0);
+    ASSERT_EQ(d.groups.size(), 2u);
+    const VXCharacterBlock& start = d.groups[0];
+    EXPECT_EQ(start.lines, 8);
+    EXPECT_NEAR(start.corners[0].x, 9.5f, 0.2f);
+    EXPECT_NEAR(start.corners[2].x, 9.5f, 0.2f);
+    EXPECT_FLOAT_EQ(start.corners[0].y, 15.6f);
+    EXPECT_NEAR(start.corners[2].y, 15.6f + 7 * 26.4f, 1e-3f);
+    // The other match's block lies wholly 8 modules on (the first line's match, on the
+    // line of the block just begun, counts as a member of it).
+    const VXCharacterBlock& again = d.groups[1];
+    EXPECT_GE(again.lines, 7);
+    for (int k = 0; k < 4; k += 2) EXPECT_NEAR(again.corners[k].x, 41.4f, 0.2f) << k;
+    EXPECT_NEAR(again.corners[2].y, 15.6f + 7 * 26.4f, 1e-3f);
+}
+
 struct GroupRow {
     const char* name;
     std::vector<VXOnedCharResult> candidates;
