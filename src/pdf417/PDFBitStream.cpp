@@ -80,8 +80,10 @@ int PDFBitStream::Decode(PDFContainer& container) {
     std::string bytes;
     std::vector<PDFCharsetMark> marks;
     PDFMetaResult meta;
-    // A descriptor below 3 leaves at most one data codeword: nothing is decoded.
-    for (int p = 1; n >= 3 && p < n;) {
+    // A descriptor of 2 leaves one data codeword, which a symbol of one or two text
+    // characters ("U", "FS") needs, and the error correction has checked it like any
+    // other: it is decoded. A descriptor below 2 leaves none.
+    for (int p = 1; n >= 2 && p < n;) {
         const int v = cw[static_cast<size_t>(p)].value;
         int q;
         switch (v) {

@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         StreamRow{"macro_mode_codeword_in_optional_field", {1, 928, 111, 100, 123, 923, 1, 902, 5}, kFails, ""},
         // Failures.
         StreamRow{"no_data", {}, kFails, ""},
-        StreamRow{"one_data_codeword", {1}, kFails, ""},
+        // One data codeword (descriptor 2) is a symbol of one or two text characters.
+        StreamRow{"one_data_codeword", {1}, 1, "AB"},
+        StreamRow{"one_character_and_a_final_shift", {T(20, 29)}, 1, "U"},
         StreamRow{"terminator_outside_a_control_block", {1, 922}, kFails, ""},
         StreamRow{"optional_field_outside_a_control_block", {1, 923, 1}, kFails, ""},
         StreamRow{"nothing_but_an_unconvertible_number", {902, 5}, kFails, ""}),

@@ -169,6 +169,21 @@ TEST(PDFEndToEnd, ThreeRowsOfTwoPixelModulesReadAtEverySpeed) {
         }
 }
 
+TEST(PDFEndToEnd, OneDataCodewordReadAtEverySpeed) {
+    // zint -b 55 --scale 1 -d U: the descriptor 2 and one data codeword ("U" and a final
+    // shift) behind eight error-correction codewords, two columns of five rows.
+    const GreyImage drawn = LoadImageFixture("pdf417-zint/one-char-scale1");
+    ASSERT_GT(drawn.width, 0);
+    for (const int border : {0, 10})
+        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            const std::string where = "border " + std::to_string(border) + ", speed " + std::to_string(speed);
+            const std::vector<BaseResult> results = Decode(drawn.WithWhiteBorder(border), speed);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(results[0].barcodeType, 15) << where;
+            EXPECT_EQ(results[0].textualData, "U") << where;
+        }
+}
+
 TEST(PDFEndToEnd, AnImpossibleMatrixReadInTheWrongOrderLeavesTheOtherOrder) {
     // Turned a quarter and flush with the frame, this symbol's columns taken in the wrong
     // order give row indicators of a matrix larger than a symbol holds: that reading found
