@@ -151,6 +151,20 @@ TEST(PDFEndToEnd, SymbolsDrawnFlushWithTheFrameRead) {
         }
 }
 
+// A zint drawing read as drawn and on a white border at every speed: one PDF417 of the
+// payload `bytes` (and of the text `text`, when given).
+void ExpectReadAsDrawnAndBordered(const GreyImage& drawn, const std::string& bytes, const char* text = nullptr) {
+    for (const int border : {0, 10})
+        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            const std::string where = "border " + std::to_string(border) + ", speed " + std::to_string(speed);
+            const std::vector<BaseResult> results = Decode(drawn.WithWhiteBorder(border), speed);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(results[0].barcodeType, 15) << where;
+            EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), bytes) << where;
+            if (text != nullptr) EXPECT_EQ(results[0].textualData, text) << where;
+        }
+}
+
 TEST(PDFEndToEnd, ThreeRowsOfTwoPixelModulesReadAtEverySpeed) {
     // As zint draws it by default: 2 px modules in rows three modules high, so three rows
     // are 18 px tall and every column edge shorter than the 20 px pre-location keeps at
@@ -158,15 +172,7 @@ TEST(PDFEndToEnd, ThreeRowsOfTwoPixelModulesReadAtEverySpeed) {
     // white border.
     const GreyImage drawn = LoadImageFixture("pdf417-zint/c8-rows3-scale1");
     ASSERT_EQ(drawn.height, 18);
-    for (const int border : {0, 10})
-        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-            const std::string where = "border " + std::to_string(border) + ", speed " + std::to_string(speed);
-            const std::vector<BaseResult> results = Decode(drawn.WithWhiteBorder(border), speed);
-            ASSERT_EQ(results.size(), 1u) << where;
-            EXPECT_EQ(results[0].barcodeType, 15) << where;
-            EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), "hce7OLVJ7W2DiR")
-                << where;
-        }
+    ExpectReadAsDrawnAndBordered(drawn, "hce7OLVJ7W2DiR");
 }
 
 TEST(PDFEndToEnd, OneDataCodewordReadAtEverySpeed) {
@@ -174,14 +180,7 @@ TEST(PDFEndToEnd, OneDataCodewordReadAtEverySpeed) {
     // shift) behind eight error-correction codewords, two columns of five rows.
     const GreyImage drawn = LoadImageFixture("pdf417-zint/one-char-scale1");
     ASSERT_GT(drawn.width, 0);
-    for (const int border : {0, 10})
-        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-            const std::string where = "border " + std::to_string(border) + ", speed " + std::to_string(speed);
-            const std::vector<BaseResult> results = Decode(drawn.WithWhiteBorder(border), speed);
-            ASSERT_EQ(results.size(), 1u) << where;
-            EXPECT_EQ(results[0].barcodeType, 15) << where;
-            EXPECT_EQ(results[0].textualData, "U") << where;
-        }
+    ExpectReadAsDrawnAndBordered(drawn, "U", "U");
 }
 
 TEST(PDFEndToEnd, AnImpossibleMatrixReadInTheWrongOrderLeavesTheOtherOrder) {
