@@ -151,6 +151,12 @@ ECICharacterSet* ECICharacterSet::ByValue(int value) {
     return it == map.end() ? nullptr : it->second;
 }
 
+const char* ECICharacterSet::SegmentSetName(int value) {
+    if (value == BINARY) return StringUtils::ASCII;
+    const ECICharacterSet* set = ByValue(value);
+    return set != nullptr ? set->Name() : nullptr;
+}
+
 ECICharacterSet* ECICharacterSet::ByName(const std::string& name) {
     const auto& map = FilledTables().byName;
     auto it = map.find(name);

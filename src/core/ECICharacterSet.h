@@ -23,6 +23,12 @@ public:
 
     // Null for a value outside 0..899 or one without a set.
     static ECICharacterSet* ByValue(int value);
+    // ECI 899 marks 8-bit binary data, which no character set reads.
+    static constexpr int BINARY = 899;
+    // The set the bytes under an ECI designator are read in: the set's name; for
+    // binary data the printable rendering's (StringUtils::ASCII: the bytes are kept as
+    // they are and shown escaped); null for a number without either.
+    static const char* SegmentSetName(int value);
     // Exact, case-sensitive match on any of a set's names; null when none.
     static ECICharacterSet* ByName(const std::string& name);
 

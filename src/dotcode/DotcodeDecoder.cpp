@@ -236,7 +236,10 @@ std::vector<uint8_t> DotcodeDecoder::DecodeCodewords(std::vector<int> codewords)
     }
     // A date field "17" that ends the message still closes with its "10".
     if (pendingTen == 0) digits(10);
-    if (out.size() >= 2 && !fnc1First && !fnc1Second && out[0] >= '0' && out[0] <= '9' && out[1] >= '0')
-        container->gs1Flag = 1;
+    // A message that opens with two digits is GS1 data unless an FNC1 says otherwise. Every
+    // GS1 element string opens so; a digit before any other character ("0U", "1A") is
+    // plain data, which writers mark with no FNC1.
+    auto digit = [](uint8_t b) { return b >= '0' && b <= '9'; };
+    if (out.size() >= 2 && !fnc1First && !fnc1Second && digit(out[0]) && digit(out[1])) container->gs1Flag = 1;
     return out;
 }

@@ -185,12 +185,19 @@ MandatoryAAMVAElements ParserAAMVA::GetMandatoryElements(DocumentType type, int 
     if (type < 0 || type >= kDocumentTypeCount) return MandatoryAAMVAElements();
     const MandatoryAAMVAElements& table = AAMVATables().MandatoryElementTables[type];
     if (type != DL && type != ID) return table;
-    // Licence and identity-card elements come and go between versions.
+    // Licence and identity-card elements come and go between versions. A card of a
+    // version newer than the table's newest carries that version's elements (later
+    // versions add optional elements, not mandatory ones): read as the newest, its
+    // mandatory elements are matched rather than all left out, and its optional ones
+    // no longer picked out of the mandatory fields' values.
+    int newest = 0;
+    for (int e = 0; e < table.rowCount; ++e) newest = std::max(newest, table.elements[e].maxVersion);
+    const int version = std::min(aamvaVersion, newest);
     MandatoryAAMVAElements copy;
     copy.documentType = table.documentType;
     for (int e = 0; e < table.rowCount; ++e) {
         const DataElement& row = table.elements[e];
-        if (row.minVersion <= aamvaVersion && aamvaVersion <= row.maxVersion) copy.elements[copy.rowCount++] = row;
+        if (row.minVersion <= version && version <= row.maxVersion) copy.elements[copy.rowCount++] = row;
     }
     return copy;
 }

@@ -32,8 +32,8 @@ std::string PayloadText(const std::string& bytes, const std::vector<PDFCharsetMa
         convert(0, labelled, StringUtils::GuessUtf8OrLatin1(bytes.data(), static_cast<int>(labelled)));
     for (size_t k = 0; k < marks.size(); ++k) {
         const size_t end = k + 1 < marks.size() ? marks[k + 1].offset : bytes.size();
-        const ECICharacterSet* set = ECICharacterSet::ByValue(marks[k].eci);
-        text += convert(marks[k].offset, end, set != nullptr ? set->Name() : configured);
+        const char* set = ECICharacterSet::SegmentSetName(marks[k].eci);
+        text += convert(marks[k].offset, end, set != nullptr ? set : configured);
     }
     return text;
 }
@@ -130,10 +130,11 @@ int PDFBitStream::Decode(PDFContainer& container) {
                 q = p + 3;
                 break;
             case ECI_CHARSET: {
-                // The designator's number must be a data codeword and a known set.
+                // The designator's number must be a data codeword and a known set (or
+                // binary data).
                 if (p + 1 >= n) return -1;
                 const int eci = cw[static_cast<size_t>(p + 1)].value;
-                if (ECICharacterSet::ByValue(eci) == nullptr) return -1;
+                if (ECICharacterSet::SegmentSetName(eci) == nullptr) return -1;
                 marks.push_back({bytes.size(), eci});
                 q = p + 2;
                 break;

@@ -50,11 +50,12 @@ void AppendGroupBytes(uint64_t group, std::string& bytes) {
 }
 
 // The position after the ECI designator at `at` (its numbers are skipped: one for 925
-// and 927, two for 926), or -1 when a 927 has no number or names no known set.
+// and 927, two for 926), or -1 when a 927 has no number or names neither a known set
+// nor binary data.
 int DesignatorEnd(const std::vector<VXPDFCodeword>& codewords, int at, int n) {
     const int v = Value(codewords, at);
     if (v == PDFBitStream::ECI_CHARSET) {
-        if (at + 1 >= n || ECICharacterSet::ByValue(Value(codewords, at + 1)) == nullptr) return -1;
+        if (at + 1 >= n || ECICharacterSet::SegmentSetName(Value(codewords, at + 1)) == nullptr) return -1;
         return at + 2;
     }
     return at + (v == PDFBitStream::ECI_GENERAL_PURPOSE ? 3 : 2);

@@ -50,6 +50,15 @@ TEST(ECICharacterSetTest, AliasesShareOneSet) {
     EXPECT_EQ(ECICharacterSet::ByName("UnicodeBig"), ECICharacterSet::ByValue(25));
 }
 
+// Binary data (899) has no set but is read, in the printable rendering; numbers with
+// neither stay refused.
+TEST(ECICharacterSetTest, SegmentSetNameReadsBinaryDataAndKnownSets) {
+    EXPECT_STREQ(ECICharacterSet::SegmentSetName(899), "ASCII");
+    EXPECT_STREQ(ECICharacterSet::SegmentSetName(26), "UTF-8");
+    EXPECT_STREQ(ECICharacterSet::SegmentSetName(2), "Cp437");
+    for (int value : {14, 898, 900, -1}) EXPECT_EQ(ECICharacterSet::SegmentSetName(value), nullptr) << value;
+}
+
 TEST(ECICharacterSetTest, TablesHoldEveryKeyAndLookupsChangeNothing) {
     ASSERT_TRUE(ECICharacterSet::initialized);
     EXPECT_EQ(ECICharacterSet::valueToSet.size(), 30u);

@@ -164,7 +164,9 @@ TEST(DotcodeCodewordDecoding, CodeSetsShiftsAndTheGs1Decision) {
         {{5}, "05", 1},
         {{106}, "", 0},
         {{}, "", 0},
-        {{106, 16, 33}, "0A", 1},
+        // A digit and then a letter is no GS1 data.
+        {{106, 16, 33}, "0A", 0},
+        {{106, 17, 16}, "10", 1},
         // FNC3 marks a reader-initialisation symbol and adds nothing, in every set.
         {{109, 12, 34}, "1234", 1},
         {{106, 33, 109, 34}, "AB", 0},

@@ -90,6 +90,39 @@ TEST(DotcodeZintDrawings, ReadAtEveryScaleWithAMarginAndFlushInEveryQuarterTurn)
                                2 * std::stof(scale), quarters, NSVexilon::Normal);
 }
 
+// The GS1 flag of zint's drawings, every decoder enabled, at every speed: a GS1 element
+// string, and plain data that opens with a digit (eight digits, which zint marks with an
+// FNC1 first; a digit and a letter, which it does not mark).
+TEST(DotcodeZintDrawings, OnlyMessagesOpeningWithTwoDigitsAreGs1) {
+    struct Row {
+        const char* fixture;
+        const char* text;
+        int gs1;
+    };
+    const Row rows[] = {{"gs1-gtin-lot-scale2-margin", "010950110153000310AB", 1},
+                        {"20240611-scale2-margin", "20240611", 0},
+                        {"digit-letter-scale2-margin", "0U||yC", 0},
+                        {"digit-capital-scale2-margin", "1Aabc", 0}};
+    for (const Row& row : rows) {
+        const GreyImage drawn = LoadImageFixture(std::string("dotcode-zint/") + row.fixture);
+        ASSERT_GT(drawn.width, 0) << row.fixture;
+        for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
+            const std::string where = std::string(row.fixture) + ", speed " + std::to_string(speed);
+            GreyImage g = drawn;
+            NSVexilon::Config config;
+            for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+            config.decodingSpeed = speed;
+            const std::vector<BaseResult> results =
+                Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(results[0].barcodeType, 27) << where;
+            EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), row.text) << where;
+            EXPECT_EQ(results[0].isGS1, row.gs1) << where;
+            EXPECT_EQ(results[0].extra.count("gs1"), row.gs1 != 0 ? 1u : 0u) << where;
+        }
+    }
+}
+
 TEST(DotcodeZintDrawings, FourPixelCellsReadAtEverySpeed) {
     for (const Payload& p : {Payload{"hello-123", "Hello 123"}, Payload{"abcdefgh", "ABCDEFGH"},
                              Payload{"20240611", "20240611"}, Payload{"dotcode-test", "dotcode test"}})

@@ -78,6 +78,39 @@ INSTANTIATE_TEST_SUITE_P(
                "\xC2\xBF\xC3\xA0\xC3\x98\xC3\x92\xC3\x95\xC3\xA2, \xC3\x9C\xC3\x98\xC3\xA0", "ISO-8859-1"}),
     NameRowsByPrint());
 
+// ECI 899 marks 8-bit binary data, which no character set reads: zint's drawings of the
+// same bytes under it (NUL, 0x80, 0xFF and GS among them) are read, flush and on a white
+// border, with the bytes kept and the text their printable rendering. QR names that
+// rendering as the set; PDF417 and MicroPDF417 name no set.
+TEST(ResultCharacterSetBinary, BytesUnderEci899AreKeptAndShownEscaped) {
+    struct Row {
+        const char* fixture;  // under images, without ".png"
+        const char* characterSet;
+    };
+    const Row rows[] = {{"qr-zint/eci899-binary-scale2", "ASCII"},
+                        {"pdf417-zint/eci899-binary-scale1", ""},
+                        {"micropdf417-zint/eci899-binary-scale2", ""}};
+    const std::string bytes("raw\x00\x80\xFF\x1D bytes", 13);
+    for (const Row& row : rows) {
+        const GreyImage drawn = LoadImageFixture(row.fixture);
+        ASSERT_GT(drawn.width, 0) << row.fixture;
+        for (const int border : {0, 10})
+            for (int speed : kSpeeds) {
+                SCOPED_TRACE(RowName(row.fixture, " border ", border, " speed ", speed));
+                GreyImage g = drawn.WithWhiteBorder(border);
+                NSVexilon::Config config;
+                for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+                config.decodingSpeed = speed;
+                const std::vector<BaseResult> results =
+                    Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+                ASSERT_EQ(results.size(), 1u);
+                EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), bytes);
+                EXPECT_EQ(results[0].textualData, "raw\\0x00\\0x80\\0xFF\\0x1D bytes");
+                EXPECT_EQ(results[0].characterSet, row.characterSet);
+            }
+    }
+}
+
 // A platform that converts nothing but UTF-8 (every byte above 0x7F a replacement
 // character), as a device may lack the set a symbol names.
 class Utf8OnlyService : public VXCharsetService {

@@ -118,6 +118,18 @@ TEST(AAMVAParse, Licence2016) {
     EXPECT_TRUE(r.textualData.empty());  // only the extras change
 }
 
+// A card of a version newer than any the element tables know (AAMVA 2020 is version
+// 10) reads as the newest they know: every mandatory element found, none of its
+// values taken apart for optional elements.
+TEST(AAMVAParse, NewerVersionsReadAsTheNewestKnown) {
+    for (const std::string avn : {"10", "11"}) {
+        std::string text = kLicence2016Text;
+        text.replace(text.find("Version: 09"), 11, "Version: " + avn);
+        ExpectDocument(Assemble(Header2016("636014", avn, 2), {{"DL", Licence2016Body()}, {"ZC", "ZCAGOLD\nZCBX\r"}}),
+                       text);
+    }
+}
+
 TEST(AAMVAParse, IdentityCard2016) {
     const std::string body =
         "DBA01012031\nDCSROE\nDACJAMIE\nDADLEE\nDBD01012023\nDBB12251985\nDBC1\nDAYGRN\nDAU065 IN\nDAG5 ELM AVE\n"

@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         StreamRow{"eci_unknown_set_inside_text", {1, 927, 14, 1}, kFails, ""},
         StreamRow{"eci_unknown_set", {927, 14, 1}, kFails, ""},
         StreamRow{"eci_above_899", {927, 900, 1}, kFails, ""},
+        // 899 is binary data: no set, but read.
+        StreamRow{"eci_binary_inside_bytes901", {901, 65, 927, 899, 66, 67}, 1, "ABC"},
+        StreamRow{"eci_binary_inside_text", {1, 927, 899, 1}, 1, "ABAB"},
         StreamRow{"eci_without_its_number", {1, 927}, kFails, ""},
         // Macro PDF417 control block: validated, left out of the payload.
         StreamRow{"macro_after_text", {1, 63, 928, 111, 100, 123, 922}, 1, "ABCD"},

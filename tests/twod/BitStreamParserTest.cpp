@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"two-byte ECI designator", 1, {{7, 4}, {0x80, 8}, {9, 8}, {4, 4}, {1, 8}, {0xE1, 8}}, 1, "α",
                    "ISO-8859-7"},
         StreamCase{"bytes without ECI are guessed", 1, {{4, 4}, {1, 8}, {0xC9, 8}}, 1, "É", "ISO8859-1"},
+        StreamCase{"ECI 899 keeps binary bytes, shown escaped", 1,
+                   {{7, 4}, {0x83, 8}, {0x83, 8}, {4, 4}, {2, 8}, {0x00, 8}, {0xFF, 8}}, 1, "\\0x00\\0xFF", "ASCII"},
         StreamCase{"ECI 900 has no set", 1, {{7, 4}, {0x83, 8}, {0x84, 8}, {4, 4}, {1, 8}, {0x41, 8}}, -1, ""},
         StreamCase{"ECI 14 has no set", 1, {{7, 4}, {14, 8}, {4, 4}, {1, 8}, {0x41, 8}}, -1, ""},
         StreamCase{"ECI designator of four bytes", 1, {{7, 4}, {0xE0, 8}, {0, 24}}, -1, ""},

@@ -189,14 +189,14 @@ int BitStreamParser::DecodeAlphanumeric(Bits& bits, Output& out, int count, bool
     return 1;
 }
 
-int BitStreamParser::DecodeBytes(Bits& bits, Output& out, int count, ECICharacterSet* eci,
+int BitStreamParser::DecodeBytes(Bits& bits, Output& out, int count, const char* eciSet,
                                  const std::map<int, std::string>& hints) {
     if (count < 0 || bits.AvailableBits() / 8 < count) return -1;
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(bits.ReadBits(8));
     const std::string charset =
-        eci != nullptr ? eci->Name()
-                       : StringUtils::GuessEncoding(reinterpret_cast<const char*>(bytes.data()), count, hints);
+        eciSet != nullptr ? std::string(eciSet)
+                          : StringUtils::GuessEncoding(reinterpret_cast<const char*>(bytes.data()), count, hints);
     // A segment of no bytes converts nothing and names no set.
     if (count > 0) out.characterSet = Append(out, bytes.data(), static_cast<unsigned>(count), charset.c_str());
     return 1;
@@ -245,14 +245,14 @@ int BitStreamParser::DecodeHanzi(Bits& bits, Output& out, int count) {
 }
 
 int BitStreamParser::DecodeCountedSegment(QRMode* mode, Bits& bits, const Version& version, Output& out,
-                                          bool gs1, ECICharacterSet* eci,
+                                          bool gs1, const char* eciSet,
                                           const std::map<int, std::string>& hints) {
     const int width = mode->CharacterCountBits(version);
     if (width <= 0 || bits.AvailableBits() < width) return -1;
     const int count = bits.ReadBits(width);
     if (mode == QRMode::NUMERIC) return DecodeNumeric(bits, out, count);
     if (mode == QRMode::ALPHANUMERIC) return DecodeAlphanumeric(bits, out, count, gs1);
-    if (mode == QRMode::BYTE) return DecodeBytes(bits, out, count, eci, hints);
+    if (mode == QRMode::BYTE) return DecodeBytes(bits, out, count, eciSet, hints);
     if (mode == QRMode::KANJI) return DecodeKanji(bits, out, count);
     return -1;  // no other mode has a character count here
 }
@@ -260,6 +260,7 @@ int BitStreamParser::DecodeCountedSegment(QRMode* mode, Bits& bits, const Versio
 int BitStreamParser::DecodeStandard(Bits& bits, Version& version, const std::map<int, std::string>& hints,
                                     Output& out, bool& gs1, bool& fnc1First, ECICharacterSet*& eci,
                                     int sequence[3]) {
+    const char* eciSet = nullptr;  // the set the ECI in force reads byte segments in
     while (bits.AvailableBits() >= 4) {
         QRMode* mode = QRMode::ForBits(bits.ReadBits(4));
         if (mode == QRMode::TERMINATOR) break;
@@ -280,7 +281,8 @@ int BitStreamParser::DecodeStandard(Bits& bits, Version& version, const std::map
             int value = 0;
             if (ParseECIValue(bits, value) < 0) return -1;
             eci = ECICharacterSet::ByValue(value);
-            if (eci == nullptr) return -1;
+            eciSet = ECICharacterSet::SegmentSetName(value);
+            if (eciSet == nullptr) return -1;
         } else if (mode == QRMode::HANZI) {
             if (bits.AvailableBits() < 4) return -1;
             const int subset = bits.ReadBits(4);
@@ -289,7 +291,7 @@ int BitStreamParser::DecodeStandard(Bits& bits, Version& version, const std::map
             if (DecodeHanzi(bits, out, bits.ReadBits(width)) < 0) return -1;
         } else if (mode == QRMode::NUMERIC || mode == QRMode::ALPHANUMERIC || mode == QRMode::BYTE ||
                    mode == QRMode::KANJI) {
-            if (DecodeCountedSegment(mode, bits, version, out, gs1, eci, hints) < 0) return -1;
+            if (DecodeCountedSegment(mode, bits, version, out, gs1, eciSet, hints) < 0) return -1;
         } else {
             return -1;  // 6, 10, 11, 12, 14, 15: no such mode
         }

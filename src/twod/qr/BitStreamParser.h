@@ -90,12 +90,13 @@ private:
     int DecodeMicro(Bits& bits, Version& version, Output& out);
 
     // A numeric, alphanumeric, byte or Kanji segment: its character count, then its data.
+    // `eciSet`: the set the ECI in force names for byte segments, null without one.
     int DecodeCountedSegment(QRMode* mode, Bits& bits, const Version& version, Output& out, bool gs1,
-                             ECICharacterSet* eci, const std::map<int, std::string>& hints);
+                             const char* eciSet, const std::map<int, std::string>& hints);
     // Each returns 1, or -1 when the segment is malformed or runs past the data.
     int DecodeNumeric(Bits& bits, Output& out, int count);
     int DecodeAlphanumeric(Bits& bits, Output& out, int count, bool gs1);
-    int DecodeBytes(Bits& bits, Output& out, int count, ECICharacterSet* eci,
+    int DecodeBytes(Bits& bits, Output& out, int count, const char* eciSet,
                     const std::map<int, std::string>& hints);
     int DecodeKanji(Bits& bits, Output& out, int count);
     int DecodeHanzi(Bits& bits, Output& out, int count);
