@@ -176,7 +176,21 @@ int PDFDetector::DetectByPrelocation(VXPDFPreLocation& p) {
     int columnsRight = right.found == 1 ? right.columnsMinus1 : -1;
     if (left.found != 1 && right.found != 1) return 0;
     if (left.found == 1 && right.found == 1 && !SameValues(left, right)) {
-        if (left.ratio <= right.ratio) {
+        // One column taken for both indicators (a one-column symbol whose stop pattern
+        // is truncated leaves no other candidate on the right) reads equally well both
+        // ways. The column beside a start pattern is a left indicator, the one beside a
+        // stop pattern a right one; without either, only the reading whose data columns
+        // lie among the edge lines can hold.
+        bool dropLeft = left.ratio <= right.ratio;
+        if (p.leftIndicatorLine == p.rightIndicatorLine) {
+            const bool leftFits = p.leftIndicatorLine + left.columnsMinus1 + 2 <= lines - 1;
+            const bool rightFits = p.rightIndicatorLine - right.columnsMinus1 - 1 >= 0;
+            if (p.startPatternLine >= 0 || p.stopPatternLine >= 0)
+                dropLeft = p.startPatternLine < 0;
+            else if (leftFits != rightFits)
+                dropLeft = rightFits;
+        }
+        if (dropLeft) {
             left.found = 0;
             if (p.startPatternLine < 0) {
                 p.leftIndicatorLine = -1;
@@ -306,14 +320,17 @@ int PDFDetector::ReadCodewordsFromRows(VXPDFPreLocation& p, int leftDirection, i
             // derived index stays, so the data columns keep their edge lines.
             index = targetLeft ? p.rightIndicatorLine - c.columns - 1 : p.leftIndicatorLine + c.columns + 1;
         }
-        if (index < 0 || index + 1 >= static_cast<int>(p.lines.size())) return 0;
+        // A truncated symbol has no right indicator beyond its data: the data's last
+        // edge line carries its rows on that side.
+        const bool lastEdge = !targetLeft && p.stopPatternLine < 0 && index == static_cast<int>(p.lines.size()) - 1;
+        if (index < 0 || (index + 1 >= static_cast<int>(p.lines.size()) && !lastEdge)) return 0;
         target.clear();
         const int sourceDirection = targetLeft ? rightDirection : leftDirection;
         const VXPDFRowPosition& reference = sourceDirection == -1 ? source.back() : source.front();
         const VXPoint p0 = reference.leftPoint;
         const float D = VXDistanceBetweenTwoPoints(source.front().leftPoint, source.back().leftPoint);
         const VXMagnitudeLine& first = p.lines[static_cast<size_t>(index)];
-        const VXMagnitudeLine& second = p.lines[static_cast<size_t>(index + 1)];
+        const VXMagnitudeLine& second = p.lines[static_cast<size_t>(lastEdge ? index : index + 1)];
         const float k1 = D / VXDistanceBetweenTwoPoints(first.start, first.end);
         const float k2 = D / VXDistanceBetweenTwoPoints(second.start, second.end);
         if (!(k1 > 0.0f) || !(k2 > 0.0f) || !std::isfinite(k1) || !std::isfinite(k2)) return 0;

@@ -183,6 +183,25 @@ TEST(PDFEndToEnd, OneDataCodewordReadAtEverySpeed) {
     ExpectReadAsDrawnAndBordered(drawn, "U", "U");
 }
 
+TEST(PDFEndToEnd, OneColumnCompactSymbolsReadAtEverySpeed) {
+    // zint -b 56 --cols 1: start pattern, left row indicator, one data column and a
+    // one-module stop bar. Read from its right, the left indicator passes for a right
+    // one of other values, and no column beyond the data holds the right side's rows.
+    const struct {
+        const char* fixture;
+        const char* payload;
+    } cases[] = {
+        {"pdf417-zint/compact-c1-az-scale2", "AZ"},    // check level 3, 4 px modules
+        {"pdf417-zint/compact-c1-abc-scale3", "abc"},  // check level 1, 6 px modules
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const GreyImage drawn = LoadImageFixture(c.fixture);
+        ASSERT_GT(drawn.width, 0);
+        ExpectReadAsDrawnAndBordered(drawn, c.payload, c.payload);
+    }
+}
+
 TEST(PDFEndToEnd, AnImpossibleMatrixReadInTheWrongOrderLeavesTheOtherOrder) {
     // Turned a quarter and flush with the frame, this symbol's columns taken in the wrong
     // order give row indicators of a matrix larger than a symbol holds: that reading found
