@@ -157,8 +157,11 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
             const float expected = startWidthRatio > 0.0f
                                        ? sum / startWidthRatio
                                        : static_cast<float>(elementsPerCharacter) * sum / static_cast<float>(n);
+            // The first character follows the start, each further one the character
+            // before it: a start shorter than a character (MSI's two runs) must not
+            // have the second read from the middle of the first.
             for (int j = 0; j < charactersAfterStart; ++j) {
-                const int at = i + (j + 1) * (n + gapElements) * d;
+                const int at = i + ((n + gapElements) + j * (elementsPerCharacter + gapElements)) * d;
                 const VXOnedCharResult c =
                     CheckCharacter(line, at, at, d, colour, expected, kFollowerTolerance, 0, 1, -1, -1, nullptr);
                 if (c.value < 0) return false;

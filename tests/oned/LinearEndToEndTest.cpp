@@ -70,6 +70,11 @@ std::vector<Symbol> Symbols() {
         {"msi-mod11ibm10", Only(Msi, 6), 9, "MSI", "12345678"},
         {"msi-mod11ncr", Only(Msi, 2), 9, "MSI", "12345678"},
         {"msi-mod11ncr10", Only(Msi, 4), 9, "MSI", "12345678"},
+        // A first digit of 5, 6 or 7 (bits 01xx): the start's check must read the
+        // second digit where it lies, a whole digit after the first.
+        {"msi-lead5", Only(Msi, 1), 9, "MSI", "51234"},
+        {"msi-lead6", Only(Msi, 1), 9, "MSI", "65754724"},
+        {"msi-lead7", Only(Msi, 1), 9, "MSI", "7031574"},
         // The 2 of 5 family, odd and even data lengths, check digits weighted 3 on the
         // digit nearest them.
         {"code25-even", Only(Code25), 18, "Code 25", "12345678"},
