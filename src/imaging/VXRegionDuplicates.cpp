@@ -69,6 +69,31 @@ bool CoarserReachesFrameEdge(const VXRegion& coarse, const VXRegion& fine, const
     return false;
 }
 
+// The coarser copy of a 1D region reaches past an end of the finer copy, along its bars'
+// normal, by more than two of the coarser level's blocks: the finer copy has lost bars
+// there. A block column on which a symbol's wide elements leave too few edges is typed
+// empty, the finer level's growth stops at it, and the start and first characters beyond
+// it lie in the coarser copy only (how many such columns a symbol has depends on where
+// the grid falls on it). A coarser region overshoots the bars by up to about a block of
+// its own, the finer one stops short by up to one of its own.
+bool CoarserReachesFarther(const VXRegion& coarse, const VXRegion& fine) {
+    if (coarse.angle != coarse.angle2 || fine.angle != fine.angle2) return false;
+    VXPoint c[2], f[2];
+    RegionEnds(coarse, c);
+    RegionEnds(fine, f);
+    const float length = VXDistanceBetweenTwoPoints(f[0], f[1]);
+    if (!(length > 0.0f)) return false;
+    const float ux = (f[1].x - f[0].x) / length, uy = (f[1].y - f[0].y) / length;
+    const float lost = 2.0f * kFrameEdgeBlock * coarse.scale;
+    for (const VXPoint& end : c) {
+        // How far the coarser end lies beyond each finer end, outward.
+        const float before = (f[0].x - end.x) * ux + (f[0].y - end.y) * uy;
+        const float after = (end.x - f[1].x) * ux + (end.y - f[1].y) * uy;
+        if (before > lost || after > lost) return true;
+    }
+    return false;
+}
+
 bool MaybeSame(VXRegion& a, VXRegion& b, const VXFrameExtent& frame) {
     // The whole region of interest stands for no symbol: a localiser region that spans
     // the frame must not be given up for it.
@@ -77,7 +102,9 @@ bool MaybeSame(VXRegion& a, VXRegion& b, const VXFrameExtent& frame) {
     if (!VXQuadsOverlap(a.corners, b.corners)) return false;
     if (!(static_cast<double>(VXMinAnglesDifferencePi(a.angle, b.angle)) < kSameDirection)) return false;
     if (!SameCorners(a, b)) return false;
-    return !(a.scale > b.scale ? CoarserReachesFrameEdge(a, b, frame) : CoarserReachesFrameEdge(b, a, frame));
+    const VXRegion& coarse = a.scale > b.scale ? a : b;
+    const VXRegion& fine = a.scale > b.scale ? b : a;
+    return !CoarserReachesFrameEdge(coarse, fine, frame) && !CoarserReachesFarther(coarse, fine);
 }
 
 }  // namespace

@@ -9,6 +9,31 @@
 
 namespace {
 
+// A 1D copy of a region: both its angles alike.
+VXRegion oned(VXRegion r) {
+    r.angle2 = r.angle;
+    return r;
+}
+
+// A finer and a coarser copy of a region, and how many of the two stay.
+struct CopiesRow {
+    const char* what;
+    VXRegion fine, coarse;
+    VXFrameExtent frame;
+    size_t kept;
+};
+
+// In either list order; when one stays, it is the finer copy.
+void ExpectCopiesKept(const CopiesRow& r) {
+    for (bool coarseFirst : {true, false}) {
+        std::vector<VXRegion> list = coarseFirst ? std::vector<VXRegion>{r.coarse, r.fine}
+                                                 : std::vector<VXRegion>{r.fine, r.coarse};
+        VXRemoveRegionsFoundTwice(list, r.frame);
+        ASSERT_EQ(list.size(), r.kept) << r.what;
+        if (r.kept == 1) EXPECT_FLOAT_EQ(list[0].scale, 1.0f) << r.what;
+    }
+}
+
 TEST(RegionDuplicates, FinerLevelCopySurvivesWithTheConvincingScore) {
     struct Row {
         float fineScore, coarseScore;
@@ -62,18 +87,8 @@ TEST(RegionDuplicates, DistinctRegionsStay) {
 // level's copy reaches the edge. Both stay then; otherwise the finer copy alone.
 TEST(RegionDuplicates, CoarserCopyReachingTheFramesEdgeStays) {
     const VXFrameExtent frame{480, 200};
-    auto oned = [](VXRegion r) {
-        r.angle2 = r.angle;
-        return r;
-    };
-    struct Row {
-        const char* what;
-        VXRegion fine, coarse;
-        VXFrameExtent frame;
-        size_t kept;
-    };
     const float a = 1.6f;  // bars near the vertical
-    const Row rows[] = {
+    const CopiesRow rows[] = {
         {"left edge, fine 48 px short", oned(RegionBox(48, 60, 470, 160, 1, 0.9f, a)),
          oned(RegionBox(-14, 40, 468, 162, 2, 0.95f, a)), frame, 2},
         {"right edge, fine 47 px short", oned(RegionBox(10, 60, 432, 160, 1, 0.9f, a)),
@@ -83,18 +98,32 @@ TEST(RegionDuplicates, CoarserCopyReachingTheFramesEdgeStays) {
         {"coarse short of the edge too", oned(RegionBox(48, 60, 470, 160, 1, 0.9f, a)),
          oned(RegionBox(20, 40, 468, 162, 2, 0.95f, a)), frame, 1},
         {"2D regions", RegionBox(48, 60, 470, 160, 1, 0.9f, a), RegionBox(-14, 40, 468, 162, 2, 0.95f, a), frame, 1},
-        {"frame not known", oned(RegionBox(48, 60, 470, 160, 1, 0.9f, a)),
+        {"frame not known, fine 30 px short", oned(RegionBox(30, 60, 470, 160, 1, 0.9f, a)),
          oned(RegionBox(-14, 40, 468, 162, 2, 0.95f, a)), VXFrameExtent(), 1},
     };
-    for (const Row& r : rows) {
-        for (bool coarseFirst : {true, false}) {
-            std::vector<VXRegion> list = coarseFirst ? std::vector<VXRegion>{r.coarse, r.fine}
-                                                     : std::vector<VXRegion>{r.fine, r.coarse};
-            VXRemoveRegionsFoundTwice(list, r.frame);
-            ASSERT_EQ(list.size(), r.kept) << r.what;
-            if (r.kept == 1) EXPECT_FLOAT_EQ(list[0].scale, 1.0f) << r.what;
-        }
-    }
+    for (const CopiesRow& r : rows) ExpectCopiesKept(r);
+}
+
+// Away from the frame's edge: a finer 1D copy that stops more than two of the coarser
+// level's blocks short of the coarser copy's end has lost bars there (an empty block
+// column split its growth), and both stay; a smaller difference is the coarser grid's.
+TEST(RegionDuplicates, CoarserCopyReachingFarPastTheFinerStays) {
+    const float a = 1.571f;  // bars vertical
+    const CopiesRow rows[] = {
+        {"left end, 69 px past at level 2", oned(RegionBox(105, 37, 567, 287, 1, 0.9f, a)),
+         oned(RegionBox(36, 37, 564, 275, 2, 0.95f, a)), VXFrameExtent(), 2},
+        {"right end, 69 px past at level 2", oned(RegionBox(36, 37, 498, 287, 1, 0.9f, a)),
+         oned(RegionBox(39, 37, 567, 275, 2, 0.95f, a)), VXFrameExtent(), 2},
+        {"40 px past at level 2", oned(RegionBox(76, 37, 567, 287, 1, 0.9f, a)),
+         oned(RegionBox(36, 37, 564, 275, 2, 0.95f, a)), VXFrameExtent(), 1},
+        {"80 px past at level 4", oned(RegionBox(116, 37, 567, 287, 1, 0.9f, a)),
+         oned(RegionBox(36, 37, 564, 275, 4, 0.95f, a)), VXFrameExtent(), 1},
+        {"110 px past at level 4", oned(RegionBox(146, 37, 867, 287, 1, 0.9f, a)),
+         oned(RegionBox(36, 37, 864, 275, 4, 0.95f, a)), VXFrameExtent(), 2},
+        {"2D regions", RegionBox(105, 37, 567, 287, 1, 0.9f, a), RegionBox(36, 37, 564, 275, 2, 0.95f, a),
+         VXFrameExtent(), 1},
+    };
+    for (const CopiesRow& r : rows) ExpectCopiesKept(r);
 }
 
 // The whole region of interest (added for DotCode and direct part marking) matches a
