@@ -8,9 +8,8 @@
 
 #include <string>
 
+#include "OneReadAtEverySpeed.h"
 #include "records/Config.h"
-#include "support/EndToEnd.h"
-#include "support/Rasterizer.h"
 
 namespace {
 namespace grid_phase {
@@ -29,20 +28,8 @@ const Case kCases[] = {
 };
 
 TEST(GridPhase, SymbolSplitByAnEmptyBlockColumnIsRead) {
-    for (const Case& c : kCases) {
-        const GreyImage frame = LoadImageFixture(std::string("grid-phase/") + c.fixture);
-        ASSERT_GT(frame.width, 0) << c.fixture;
-        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-            for (const bool every : {false, true}) {
-                const std::string where = std::string(c.fixture) + ", speed " + std::to_string(speed) +
-                                          (every ? ", every symbology" : "");
-                const auto results = DecodeFrameAt(frame, speed, {NSVexilon::Code128}, every);
-                ASSERT_EQ(results.size(), 1u) << where;
-                EXPECT_EQ(results[0].barcodeType, NSVexilon::Code128) << where;
-                EXPECT_EQ(results[0].textualData, c.payload) << where;
-            }
-        }
-    }
+    for (const Case& c : kCases)
+        ExpectOneReadAtEverySpeed(std::string("grid-phase/") + c.fixture, NSVexilon::Code128, c.payload);
 }
 
 }  // namespace grid_phase

@@ -6,9 +6,8 @@
 
 #include <string>
 
+#include "OneReadAtEverySpeed.h"
 #include "records/Config.h"
-#include "support/EndToEnd.h"
-#include "support/Rasterizer.h"
 
 namespace {
 namespace short_symbols {
@@ -32,20 +31,8 @@ const Case kCases[] = {
 };
 
 TEST(ShortSymbols, ReadWhereTheRegionHugsTheBars) {
-    for (const Case& c : kCases) {
-        const GreyImage frame = LoadImageFixture(std::string("short-linear/") + c.fixture);
-        ASSERT_GT(frame.width, 0) << c.fixture;
-        for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-            for (const bool every : {false, true}) {
-                const std::string where = std::string(c.fixture) + ", speed " + std::to_string(speed) +
-                                          (every ? ", every symbology" : "");
-                const auto results = DecodeFrameAt(frame, speed, {c.type}, every);
-                ASSERT_EQ(results.size(), 1u) << where;
-                EXPECT_EQ(results[0].barcodeType, c.type) << where;
-                EXPECT_EQ(results[0].textualData, c.payload) << where;
-            }
-        }
-    }
+    for (const Case& c : kCases)
+        ExpectOneReadAtEverySpeed(std::string("short-linear/") + c.fixture, c.type, c.payload);
 }
 
 }  // namespace short_symbols
