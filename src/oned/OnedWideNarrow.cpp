@@ -24,6 +24,9 @@ namespace {
 constexpr float kRemeasureTolerance = 1.7f;
 // Width tolerance of the characters a start must be followed by, and of cross-checks.
 constexpr float kFollowerTolerance = 1.5f;
+// How much wider than a wide element of its colour a stop's narrow one may measure when
+// the stop's other colour is matched too (see GuardRow).
+constexpr float kStopNarrowOverWide = 1.25f;
 
 // marks[i - base] for i in [lo, hi): 1 when the runs of a start at i (one, or two with
 // twoRuns) have widths and the run before it, in direction d, is at least ratio times
@@ -102,14 +105,24 @@ int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n
         if (b.WideSpread() > maxWideSpread || b.NarrowSpread() > maxNarrowSpread) continue;
         bool fits = true;
         if (stop) {
-            // Stops are read behind a symbol already followed: only a bound on each ratio.
-            auto bounded = [&](const Range& narrow, const Range& wide) {
+            // Stops are read behind a symbol already followed: only a bound on each ratio,
+            // taken either way round. Within one colour, though, the row's wide elements
+            // must not measure narrower than its narrow ones: else the start read
+            // backwards, or another symbology's guard, passes as the stop, and the symbol
+            // is read backwards or as a symbology it is not. A stop matched on one colour
+            // alone has nothing else to tell its wide elements from its narrow ones; one
+            // whose other colour is matched too is held by the ratios across colours as
+            // well, and may have its wide bar measured a little under a narrow one on a
+            // coarse line across a blurred frame.
+            const float narrowOverWide = classifySecondColour ? kStopNarrowOverWide : 1.0f;
+            auto bounded = [&](const Range& narrow, const Range& wide, bool sameColour) {
                 return narrow.count == 0 || wide.count == 0 ||
-                       VXPositiveDeviation(narrow.max, wide.max) <= maxWideNarrowRatio;
+                       ((!sameColour || narrow.max < narrowOverWide * wide.max) &&
+                        VXPositiveDeviation(narrow.max, wide.max) <= maxWideNarrowRatio);
             };
-            fits = bounded(a.narrow, a.wide) &&
-                   (!classifySecondColour ||
-                    (bounded(b.narrow, a.wide) && bounded(a.narrow, b.wide) && bounded(b.narrow, b.wide)));
+            fits = bounded(a.narrow, a.wide, true) &&
+                   (!classifySecondColour || (bounded(b.narrow, a.wide, false) && bounded(a.narrow, b.wide, false) &&
+                                              bounded(b.narrow, b.wide, true)));
         } else {
             if (a.wide.count && a.narrow.count)
                 fits = Within(Quotient(a.wide.max, a.narrow.max), minWideNarrowRatio, maxWideNarrowRatio);
