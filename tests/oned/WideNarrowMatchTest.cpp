@@ -10,6 +10,7 @@
 #include "core/ImageForTests.h"
 #include "core/ScanLine.h"
 #include "oned/Codabar.h"
+#include "oned/Code25.h"
 #include "oned/CodabarPatterns.h"
 #include "oned/Code39.h"
 #include "oned/Code39Patterns.h"
@@ -197,6 +198,24 @@ TEST(WideNarrowMatch, Code39StopBothWays) {
         EXPECT_EQ(c.type, VXCharStop);
         EXPECT_EQ(c.quietZone, 1);
         EXPECT_NEAR(c.width, 6 * 3 + 3 * 7, 0.6f);
+    }
+}
+
+TEST(WideNarrowMatch, IataStopWideBarMustMeasureWide) {
+    // IATA 2 of 5's stop is a wide bar, a narrow space and a narrow bar, matched on its
+    // bars alone. Its start read backwards, two narrow bars, or a wide bar measured under
+    // the narrow one, is no stop: the symbol would be read backwards.
+    struct Case {
+        int first, last;  // bar widths in pixels, in reading order
+        bool stop;
+    };
+    for (const Case& c : {Case{9, 3, true}, Case{5, 3, true}, Case{3, 3, false}, Case{3, 4, false},
+                          Case{3, 9, false}}) {
+        RunLine line({40, 3, 3, 3, 3, 3, 3, c.first, 3, c.last, 40});
+        NSVexilon::Config config;
+        Code25 iata(line.image.get(), &config, nullptr, 1);
+        const VXOnedCharResult r = iata.CheckStop(&line.line, 7, 7, +1, -1, 0, 0, 0, 1, -1);
+        EXPECT_EQ(r.value, c.stop ? 13 : -1) << c.first << " " << c.last;
     }
 }
 
