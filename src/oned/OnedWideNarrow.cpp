@@ -24,6 +24,9 @@ namespace {
 constexpr float kRemeasureTolerance = 1.7f;
 // Width tolerance of the characters a start must be followed by, and of cross-checks.
 constexpr float kFollowerTolerance = 1.5f;
+// How much wider than a wide element of its colour a stop's narrow one may measure when
+// the stop's other colour is matched too (see GuardRow).
+constexpr float kStopNarrowOverWide = 1.25f;
 
 // marks[i - base] for i in [lo, hi): 1 when the runs of a start at i (one, or two with
 // twoRuns) have widths and the run before it, in direction d, is at least ratio times
@@ -57,7 +60,7 @@ void OnedWideNarrow::SetPatternRow(int row, const uint8_t* entries, int n) {
 
 // The guard stage of the start and stop tests on the n widths w: no group wider than
 // the widest wide/narrow ratio, then the first guard row that fits; -1 when none.
-int OnedWideNarrow::MatchGuard(const std::vector<int>& rows, const float* w, int n, bool stop, float& sum,
+int OnedWideNarrow::MatchGuard(const std::vector<int>& rows, const float* w, int n, Guard guard, float& sum,
                                float& narrowA) const {
     Range a, b;
     sum = 0.0f;
@@ -67,7 +70,7 @@ int OnedWideNarrow::MatchGuard(const std::vector<int>& rows, const float* w, int
     }
     if (a.Spread() > maxWideNarrowRatio) return -1;
     if (classifySecondColour && b.count > 0 && b.Spread() > maxWideNarrowRatio) return -1;
-    return GuardRow(rows, w, n, stop, narrowA);
+    return GuardRow(rows, w, n, guard, narrowA);
 }
 
 // The fields every guard found on a line carries.
@@ -91,7 +94,8 @@ VXOnedCharResult OnedWideNarrow::GuardResult(const ScanLine* line, int i, int ro
 
 // Shared by the start and stop tests: the row that passes the spread and ratio tests
 // first, over groups A (even offsets) and B (odd offsets) of the n widths.
-int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n, bool stop, float& narrowA) const {
+int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n, Guard guard,
+                             float& narrowA) const {
     const int usable = std::clamp(patternCount, 0, kVXWideNarrowMaxPatterns);
     for (int r : rows) {
         if (r < 0 || r >= usable) continue;
@@ -101,15 +105,29 @@ int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n
         if (a.WideSpread() > maxWideSpread || a.NarrowSpread() > maxNarrowSpread) continue;
         if (b.WideSpread() > maxWideSpread || b.NarrowSpread() > maxNarrowSpread) continue;
         bool fits = true;
-        if (stop) {
-            // Stops are read behind a symbol already followed: only a bound on each ratio.
-            auto bounded = [&](const Range& narrow, const Range& wide) {
+        if (guard != Guard::Start) {
+            // Stops are read behind a symbol already followed: only a bound on each ratio,
+            // taken either way round. Within one colour, though, a stop looked for must
+            // not have its wide elements measure narrower than its narrow ones: else the
+            // start read backwards, or another symbology's guard, passes as the stop, and
+            // the symbol is read backwards or as a symbology it is not. A stop matched on
+            // one colour alone has nothing else to tell its wide elements from its narrow
+            // ones; one whose other colour is matched too is held by the ratios across
+            // colours as well, and may have its wide bar measured a little under a narrow
+            // one on a coarse line across a blurred frame. A stop already found, read
+            // again on a probe beside it, keeps the ratio bounds alone: a probe across
+            // bars of a pixel measures them too roughly for more, and what it adds is
+            // only the stop's height.
+            const bool ordered = guard == Guard::Stop;
+            const float narrowOverWide = classifySecondColour ? kStopNarrowOverWide : 1.0f;
+            auto bounded = [&](const Range& narrow, const Range& wide, bool sameColour) {
                 return narrow.count == 0 || wide.count == 0 ||
-                       VXPositiveDeviation(narrow.max, wide.max) <= maxWideNarrowRatio;
+                       ((!ordered || !sameColour || narrow.max < narrowOverWide * wide.max) &&
+                        VXPositiveDeviation(narrow.max, wide.max) <= maxWideNarrowRatio);
             };
-            fits = bounded(a.narrow, a.wide) &&
-                   (!classifySecondColour ||
-                    (bounded(b.narrow, a.wide) && bounded(a.narrow, b.wide) && bounded(b.narrow, b.wide)));
+            fits = bounded(a.narrow, a.wide, true) &&
+                   (!classifySecondColour || (bounded(b.narrow, a.wide, false) && bounded(a.narrow, b.wide, false) &&
+                                              bounded(b.narrow, b.wide, true)));
         } else {
             if (a.wide.count && a.narrow.count)
                 fits = Within(Quotient(a.wide.max, a.narrow.max), minWideNarrowRatio, maxWideNarrowRatio);
@@ -148,7 +166,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         if (gapElements > 0 && !VXHasElement(line, i + (n + gapElements - 1) * d)) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
-        const int row = MatchGuard(startPatterns, w, n, false, sum, narrowA);
+        const int row = MatchGuard(startPatterns, w, n, Guard::Start, sum, narrowA);
         if (row < 0) return false;
 
         const int colour = VXElementColour(line, i);
@@ -270,7 +288,7 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
         if (QuietZoneWidth(line, i + n * d) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
-        const int row = MatchGuard(stopPatterns, w, n, true, sum, narrowA);
+        const int row = MatchGuard(stopPatterns, w, n, addToCache ? Guard::Stop : Guard::KnownStop, sum, narrowA);
         if (row < 0) return false;
 
         VXOnedCharResult r = GuardResult(line, i, row, sum, d, VXCharStop, level, n);

@@ -62,11 +62,16 @@ protected:
     void SetPatternRow(int row, const uint8_t* entries, int n);
 
 private:
+    // What a guard test is asked: a start; a stop looked for behind a symbol; or the
+    // pattern of a stop already found, read again on a probe beside it.
+    enum class Guard { Start, Stop, KnownStop };
     // The guard row matching the n widths w, -1 when none; sum gets their total and
     // narrowA the widest narrow first-colour element.
-    int MatchGuard(const std::vector<int>& rows, const float* w, int n, bool stop, float& sum, float& narrowA) const;
-    // The first of rows whose classes pass the guard tests (stop: upper ratio bounds only).
-    int GuardRow(const std::vector<int>& rows, const float* w, int n, bool stop, float& narrowA) const;
+    int MatchGuard(const std::vector<int>& rows, const float* w, int n, Guard guard, float& sum,
+                   float& narrowA) const;
+    // The first of rows whose classes pass the guard tests (stops: upper ratio bounds
+    // only, and a new stop's wide elements no narrower than its narrow ones).
+    int GuardRow(const std::vector<int>& rows, const float* w, int n, Guard guard, float& narrowA) const;
     VXOnedCharResult GuardResult(const ScanLine* line, int i, int row, float sum, int d, int type, int level,
                                  int n) const;
 

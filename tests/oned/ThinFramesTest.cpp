@@ -158,6 +158,61 @@ TEST(ThinStrips, SymbolsInTheMiddleOfALongLineReadAtEverySpeed) {
     }
 }
 
+// Symbols of 1 px modules across a 4096 px strip 5 px thick, followed along their own
+// bars. The stop, once found, is widened by probes across bars of a pixel, which
+// measure its wide and narrow bars too roughly to tell them apart by more than their
+// ratio. Each reads at the speeds listed (following along bars of a pixel is not yet
+// sure at every speed).
+TEST(ThinStrips, OnePixelModulesFollowedAlongTheirBars) {
+    const int length = 4096;
+    struct Case {
+        Symbol symbol;
+        bool turned;
+        std::vector<int> speeds;
+    };
+    const std::vector<Symbol> all = Symbols();
+    const std::vector<int> every = {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow};
+    const std::vector<Case> cases = {
+        {all[7], false, every},  // Code 25
+        {all[7], true, {NSVexilon::Slow}},
+        {all[8], false, every},  // IATA 2 of 5
+        {all[8], true, every},
+        {all[10], false, {NSVexilon::Normal, NSVexilon::Slow}},  // Datalogic 2 of 5
+        {all[10], true, {NSVexilon::Normal, NSVexilon::Slow}},
+    };
+    for (const Case& c : cases) {
+        const Symbol& s = c.symbol;
+        const ModuleMatrix m = LoadDumpFixture(s.fixture);
+        ASSERT_FALSE(m.Empty()) << s.fixture;
+        RenderOptions o;
+        o.moduleSize = 1.0f;
+        o.quietZone = 20.0f;
+        o.barHeight = 5.0f;
+        const GreyImage g = Render(m, o);
+        GreyImage line;
+        line.width = length;
+        line.height = g.height;
+        line.pixels.assign(static_cast<size_t>(length) * g.height, 255);
+        const int left = (length - g.width) / 2;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x) line.pixels[static_cast<size_t>(y) * length + left + x] = g.At(x, y);
+        const GreyImage strip = Strip(line, (line.height - 5) / 2, 5, c.turned);
+        for (const int speed : c.speeds) {
+            NSVexilon::Config config;
+            config.Enable(s.type);
+            config.enableMisshaped1D = 1;
+            config.decodingSpeed = speed;
+            std::vector<uint8_t> pixels = strip.pixels;
+            const std::vector<BaseResult> results =
+                Vexilon::DecodeImageMemory(&config, pixels.data(), strip.width, strip.height);
+            const std::string where = std::string(s.fixture) + " " + std::to_string(strip.width) + " x " +
+                                      std::to_string(strip.height) + " at speed " + std::to_string(speed);
+            ASSERT_EQ(results.size(), 1u) << where << Texts(results);
+            EXPECT_EQ(results[0].textualData, s.text) << where;
+        }
+    }
+}
+
 // Strips with no symbol, every linear symbology on: grey noise, even stripes of
 // several widths and stripes of random widths, at each height, upright and turned.
 TEST(ThinStrips, NoiseAndStripesReadNothing) {

@@ -10,6 +10,7 @@
 #include "core/ImageForTests.h"
 #include "core/ScanLine.h"
 #include "oned/Codabar.h"
+#include "oned/Code25.h"
 #include "oned/CodabarPatterns.h"
 #include "oned/Code39.h"
 #include "oned/Code39Patterns.h"
@@ -197,6 +198,30 @@ TEST(WideNarrowMatch, Code39StopBothWays) {
         EXPECT_EQ(c.type, VXCharStop);
         EXPECT_EQ(c.quietZone, 1);
         EXPECT_NEAR(c.width, 6 * 3 + 3 * 7, 0.6f);
+    }
+}
+
+TEST(WideNarrowMatch, IataStopWideBarMustMeasureWide) {
+    // IATA 2 of 5's stop is a wide bar, a narrow space and a narrow bar, matched on its
+    // bars alone. Looked for behind a symbol, its start read backwards (two narrow
+    // bars), or a wide bar measured under the narrow one, is no stop: the symbol would
+    // be read backwards. A stop already found, read again on a probe beside it, keeps
+    // the ratio bounds alone (a probe across bars of a pixel measures them roughly).
+    struct Case {
+        int first, last;  // bar widths in pixels, in reading order
+        bool stop, known;
+    };
+    for (const Case& c : {Case{9, 3, true, true}, Case{5, 3, true, true}, Case{3, 3, false, true},
+                          Case{3, 4, false, true}, Case{3, 9, false, true}, Case{30, 3, false, false}}) {
+        RunLine line({40, 3, 3, 3, 3, 3, 3, c.first, 3, c.last, 40});
+        NSVexilon::Config config;
+        for (const int addToCache : {1, 0}) {
+            Code25 iata(line.image.get(), &config, nullptr, 1);
+            const VXOnedCharResult r = iata.CheckStop(&line.line, 7, 7, +1, -1, 0, 0, addToCache, 1, -1);
+            const bool expected = addToCache ? c.stop : c.known;
+            EXPECT_EQ(r.value, expected ? 13 : -1) << c.first << " " << c.last << " addToCache " << addToCache;
+            EXPECT_EQ(iata.candidates.size(), addToCache && c.stop ? 1u : 0u) << c.first << " " << c.last;
+        }
     }
 }
 
