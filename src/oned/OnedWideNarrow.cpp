@@ -27,6 +27,9 @@ constexpr float kFollowerTolerance = 1.5f;
 // How much wider than a wide element of its colour a stop's narrow one may measure when
 // the stop's other colour is matched too (see GuardRow).
 constexpr float kStopNarrowOverWide = 1.25f;
+// How much wider, in run units, a stop's wide bar seen at a start must measure than its
+// narrow one (see StopSeenBackwards).
+constexpr float kBackwardStopMargin = 1.0f;
 
 // marks[i - base] for i in [lo, hi): 1 when the runs of a start at i (one, or two with
 // twoRuns) have widths and the run before it, in direction d, is at least ratio times
@@ -147,6 +150,30 @@ int OnedWideNarrow::GuardRow(const std::vector<int>& rows, const float* w, int n
     return -1;
 }
 
+bool OnedWideNarrow::StopSeenBackwards(int row, const float* w, int n) const {
+    const int usable = std::clamp(patternCount, 0, kVXWideNarrowMaxPatterns);
+    if (row < 0 || row >= usable) return false;
+    const int len = RowLength(patterns[row]);
+    for (int k = 0; k < len; ++k)
+        if (patterns[row][k] > 0.5f) return false;
+    // The stop's runs, last first, from the start's first run on. An odd count keeps
+    // the colours: the stop's bars fall on the start's bars.
+    const int s = stopElements;
+    if (s <= 0 || s > n || s % 2 == 0) return false;
+    float back[kVXWideNarrowMaxElements] = {};
+    for (int k = 0; k < s; ++k) back[k] = w[s - 1 - k];
+    // Wide by the characters' ratio and by a whole run unit: bars of a pixel, sampled
+    // coarsely, differ by a fraction of a unit that their ratio alone makes large.
+    for (int r : stopPatterns) {
+        if (r < 0 || r >= usable) continue;
+        const Classes a = ClassifyOffsets(patterns[r], RowLength(patterns[r]), back, s, 0);
+        if (a.wide.count && a.narrow.count && a.wide.min >= minWideNarrowRatio * a.narrow.max &&
+            a.wide.min - a.narrow.max >= kBackwardStopMargin)
+            return true;
+    }
+    return false;
+}
+
 // Starts: a quiet zone before, the guard rows, the characters that must follow at the
 // start's scale, the gap after, and a second reading across slanted bars.
 VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, int direction, int, float, float,
@@ -168,6 +195,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
         float sum = 0.0f, narrowA = 0.0f;
         const int row = MatchGuard(startPatterns, w, n, Guard::Start, sum, narrowA);
         if (row < 0) return false;
+        if (StopSeenBackwards(row, w, n)) return false;
 
         const int colour = VXElementColour(line, i);
         int after = -1;

@@ -74,6 +74,10 @@ private:
     int GuardRow(const std::vector<int>& rows, const float* w, int n, Guard guard, float& narrowA) const;
     VXOnedCharResult GuardResult(const ScanLine* line, int i, int row, float sum, int d, int type, int level,
                                  int n) const;
+    // Whether the n widths w of start row `row`, a start of narrow elements alone, are
+    // the stop seen from the symbol's far end: read backwards, they hold a stop row's
+    // wide bar measuring wide by the characters' own test.
+    bool StopSeenBackwards(int row, const float* w, int n) const;
 
     // What the table rows make of a character's runs before the line is looked at: the
     // value and score of the row that fits (none: fits false), the length read and the

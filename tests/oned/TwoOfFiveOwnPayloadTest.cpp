@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "OneReadAtEverySpeed.h"
+#include "engine/Vexilon.h"
 #include "records/Config.h"
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
@@ -64,6 +66,49 @@ TEST(TwoOfFiveOwnPayload, MatrixIsNotReadAsCoop) {
             }
         }
     }
+}
+
+// zint -b 6 --scale=1 -d 7896316906541, turned 64 deg, degraded (blur, contrast, noise),
+// JPEG 89. At Slow with misshaped following on, its stop, read from the symbol's right
+// end (a narrow bar, a narrow space, then the wide bar), passed as a start of three
+// narrow elements, its start as the stop, and the symbol was read backwards:
+// 1540690170923, each digit its mirror.
+TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
+    const GreyImage frame = LoadImageFixture("two-of-five/datalogic25-turned-jpeg");
+    ASSERT_GT(frame.width, 0);
+    for (const int misshaped : {0, 1})
+        for (const int speed : kSpeeds)
+            for (const bool every : {false, true}) {
+                NSVexilon::Config config;
+                if (every)
+                    for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+                else
+                    config.Enable(NSVexilon::Datalogic25);
+                config.enableMisshaped1D = misshaped;
+                config.decodingSpeed = speed;
+                std::vector<uint8_t> pixels = frame.pixels;
+                const std::vector<BaseResult> results =
+                    Vexilon::DecodeImageMemory(&config, pixels.data(), frame.width, frame.height);
+                const std::string where = "speed " + std::to_string(speed) + ", misshaped " +
+                                          std::to_string(misshaped) + (every ? ", every symbology" : "");
+                int read = 0;
+                for (const BaseResult& r : results) {
+                    if (r.barcodeType != NSVexilon::Datalogic25) continue;
+                    ++read;
+                    EXPECT_EQ(r.textualData, "7896316906541") << where;
+                }
+                // Followed along its bars, Datalogic alone reads it at every speed.
+                if (misshaped && !every) EXPECT_EQ(read, 1) << where << Listed(results);
+            }
+}
+
+// zint -b 3 --scale=0.5 -d 025759117455 and zint -b 89 --scale=0.5 -d 4188993269496
+// (1 px modules) with a 60 px border, turned a quarter. Sampled coarsely at Fast, the
+// narrow bars of the start measure half a run unit apart, a ratio the characters would
+// call wide: the start is still no stop seen backwards, and both read at every speed.
+TEST(TwoOfFiveOwnPayload, OnePixelStartsAreNotStopsSeenBackwards) {
+    ExpectOneReadAtEverySpeed("two-of-five/interleaved25-1px", NSVexilon::Interleaved25, "025759117455");
+    ExpectOneReadAtEverySpeed("two-of-five/itf14-1px", NSVexilon::ITF14, "41889932694962");
 }
 
 }  // namespace two_of_five_own_payload

@@ -11,6 +11,7 @@
 #include "core/ScanLine.h"
 #include "oned/Codabar.h"
 #include "oned/Code25.h"
+#include "oned/Interleaved25.h"
 #include "oned/CodabarPatterns.h"
 #include "oned/Code39.h"
 #include "oned/Code39Patterns.h"
@@ -335,6 +336,25 @@ TEST(WideNarrowMatch, RowsOfTheirOwnLength) {
     const VXOnedCharResult r = d.CheckCharacter(&line.line, 1, 1, +1, -1, 0, 0, 0, 1, -1, -1, nullptr);
     EXPECT_EQ(r.value, 1);
     EXPECT_EQ(r.elements, 4);
+}
+
+TEST(WideNarrowMatch, DatalogicStartIsNotItsStopSeenBackwards) {
+    // Datalogic 2 of 5 starts with three narrow elements and stops with a wide bar, a
+    // narrow space and a narrow bar. Seen from the symbol's right end, the stop begins
+    // with a narrow bar and a narrow space, then the wide bar: where that bar measures
+    // wide by the characters' own test, the three runs are no start.
+    struct Case {
+        int third;  // the third run's width in pixels, the first two 3 px
+        bool start;
+    };
+    for (const Case& c : {Case{3, true}, Case{5, true}, Case{6, false}, Case{7, false}}) {
+        // The start, a narrow gap, digits 1 and 0, and the quiet zone.
+        RunLine line({40, 3, 3, c.third, 3, 9, 3, 3, 3, 9, 3, 3, 3, 3, 9, 9, 3, 3, 40});
+        NSVexilon::Config config;
+        Interleaved25 datalogic(line.image.get(), &config, nullptr, 0, 1, 0);
+        const VXOnedCharResult r = datalogic.CheckStart(&line.line, 1, 1, +1, -1, 0, 0, 0);
+        EXPECT_EQ(r.value >= 0, c.start) << c.third;
+    }
 }
 
 TEST(WideNarrowMatch, NothingOutsideTheLine) {
