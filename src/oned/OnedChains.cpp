@@ -29,6 +29,9 @@ constexpr float kLinesOfNoSign = 1.0f;
 constexpr float kProbesOfNoSign = 8.0f;
 // The margin of fit shrinks with the stretch's share, down to this part of it.
 constexpr float kLeastMarginShare = 0.5f;
+// Pixels across the bars the region's lines must span for characters to be followed
+// along the bars (misshaped following): frames one to three pixels thick span less.
+constexpr float kMinFollowedSpan = 4.0f;
 
 float Stretch(const VXCharacterBlock& b) { return VXDistanceBetweenTwoPoints(b.corners[0], b.corners[2]); }
 
@@ -78,7 +81,11 @@ VXPoint Beyond(const VXPoint& from, const VXPoint& to, float extra) {
 }  // namespace
 
 int OnedBase::SearchCharacters(int startBlock) {
-    if (config != nullptr && config->enableMisshaped1D != 0)
+    // Bars followed along their own length need some length to follow: where the
+    // region's lines span under kMinFollowedSpan across the bars (a frame a pixel or
+    // three thick), the characters are followed on the lines, as without the option.
+    const bool alongBars = linesSpan < 0.0f || linesSpan >= kMinFollowedSpan;
+    if (config != nullptr && config->enableMisshaped1D != 0 && alongBars)
         CheckNextCharacter(startBlock);
     else
         CheckNextCharacterOnScanlines(startBlock);

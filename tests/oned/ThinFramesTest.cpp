@@ -52,9 +52,11 @@ std::vector<Symbol> Symbols() {
     };
 }
 
-std::vector<BaseResult> Decode(const GreyImage& g, const std::vector<DecoderType>& enabled, int checksumType) {
+std::vector<BaseResult> Decode(const GreyImage& g, const std::vector<DecoderType>& enabled, int checksumType,
+                               int misshaped = 0) {
     NSVexilon::Config config;
     for (DecoderType t : enabled) config.Enable(t);
+    config.enableMisshaped1D = misshaped;
     config.code11Config.checksumType = checksumType;
     config.msiConfig.checksumType = checksumType;
     std::vector<uint8_t> pixels = g.pixels;
@@ -94,7 +96,9 @@ const int kHeights[] = {1, 2, 4, 8, 11, 16};
 
 class ThinStrips : public ::testing::TestWithParam<Symbol> {};
 
-// Cut from the middle of the bars, every strip holds whole bars.
+// Cut from the middle of the bars, every strip holds whole bars. Following the
+// characters along their own bars (misshaped following) reads them too: where the bars
+// are too short to follow, the characters are followed on the lines.
 TEST_P(ThinStrips, ReadAtEveryHeightUprightAndTurned) {
     const Symbol& s = GetParam();
     const ModuleMatrix m = LoadDumpFixture(s.fixture);
@@ -104,16 +108,18 @@ TEST_P(ThinStrips, ReadAtEveryHeightUprightAndTurned) {
     o.quietZone = 20.0f;  // Code 25 asks for four times its 3-module start bar
     o.barHeight = 20.0f;
     const GreyImage g = Render(m, o);
-    for (const bool turned : {false, true})
-        for (const int h : kHeights) {
-            const GreyImage strip = Strip(g, (g.height - h) / 2, h, turned);
-            const std::string where = std::string(s.fixture) + " " + std::to_string(strip.width) + " x " +
-                                      std::to_string(strip.height);
-            const std::vector<BaseResult> results = Decode(strip, Linear(), s.checksumType);
-            ASSERT_EQ(results.size(), 1u) << where << Texts(results);
-            EXPECT_EQ(results[0].barcodeType, s.type) << where;
-            EXPECT_EQ(results[0].textualData, s.text) << where;
-        }
+    for (const int misshaped : {0, 1})
+        for (const bool turned : {false, true})
+            for (const int h : kHeights) {
+                const GreyImage strip = Strip(g, (g.height - h) / 2, h, turned);
+                const std::string where = std::string(s.fixture) + " " + std::to_string(strip.width) + " x " +
+                                          std::to_string(strip.height) + (misshaped ? ", misshaped" : "");
+                const std::vector<BaseResult> results = Decode(strip, Linear(), s.checksumType, misshaped);
+                EXPECT_EQ(results.size(), 1u) << where << Texts(results);
+                if (results.size() != 1u) continue;
+                EXPECT_EQ(results[0].barcodeType, s.type) << where;
+                EXPECT_EQ(results[0].textualData, s.text) << where;
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, ThinStrips, ::testing::ValuesIn(Symbols()),
