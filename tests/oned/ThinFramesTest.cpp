@@ -52,11 +52,13 @@ std::vector<Symbol> Symbols() {
     };
 }
 
+// Decoded with `enabled` on, at `speed` (the configuration's own when negative).
 std::vector<BaseResult> Decode(const GreyImage& g, const std::vector<DecoderType>& enabled, int checksumType,
-                               int misshaped = 0) {
+                               int misshaped = 0, int speed = -1) {
     NSVexilon::Config config;
     for (DecoderType t : enabled) config.Enable(t);
     config.enableMisshaped1D = misshaped;
+    if (speed >= 0) config.decodingSpeed = speed;
     config.code11Config.checksumType = checksumType;
     config.msiConfig.checksumType = checksumType;
     std::vector<uint8_t> pixels = g.pixels;
@@ -84,6 +86,24 @@ GreyImage Strip(const GreyImage& g, int y0, int h, bool turned) {
             out.pixels[at] = g.At(x, y0 + y);
         }
     return out;
+}
+
+// g in the middle of a white frame `length` pixels long and as high as g.
+GreyImage InTheMiddleOfALongLine(const GreyImage& g, int length) {
+    GreyImage line;
+    line.width = length;
+    line.height = g.height;
+    line.pixels.assign(static_cast<size_t>(length) * g.height, 255);
+    const int left = (length - g.width) / 2;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) line.pixels[static_cast<size_t>(y) * length + left + x] = g.At(x, y);
+    return line;
+}
+
+// The symbol, the strip's sides and the speed, for failure messages.
+std::string Where(const Symbol& s, const GreyImage& strip, int speed) {
+    return std::string(s.fixture) + " " + std::to_string(strip.width) + " x " + std::to_string(strip.height) +
+           " at speed " + std::to_string(speed);
 }
 
 std::string Texts(const std::vector<BaseResult>& results) {
@@ -136,26 +156,13 @@ TEST(ThinStrips, SymbolsInTheMiddleOfALongLineReadAtEverySpeed) {
         RenderOptions o;
         o.moduleSize = 2.0f;
         o.barHeight = 20.0f;
-        const GreyImage g = Render(m, o);
-        GreyImage line;
-        line.width = length;
-        line.height = g.height;
-        line.pixels.assign(static_cast<size_t>(length) * g.height, 255);
-        const int left = (length - g.width) / 2;
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) line.pixels[static_cast<size_t>(y) * length + left + x] = g.At(x, y);
+        const GreyImage line = InTheMiddleOfALongLine(Render(m, o), length);
         for (const int h : {1, 2, 5})
             for (const bool turned : {false, true}) {
                 const GreyImage strip = Strip(line, (line.height - h) / 2, h, turned);
                 for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-                    NSVexilon::Config config;
-                    for (DecoderType t : Linear()) config.Enable(t);
-                    config.decodingSpeed = speed;
-                    std::vector<uint8_t> pixels = strip.pixels;
-                    const std::vector<BaseResult> results =
-                        Vexilon::DecodeImageMemory(&config, pixels.data(), strip.width, strip.height);
-                    const std::string where = std::string(s.fixture) + " " + std::to_string(strip.width) + " x " +
-                                              std::to_string(strip.height) + " at speed " + std::to_string(speed);
+                    const std::vector<BaseResult> results = Decode(strip, Linear(), 0, 0, speed);
+                    const std::string where = Where(s, strip, speed);
                     ASSERT_EQ(results.size(), 1u) << where << Texts(results);
                     EXPECT_EQ(results[0].barcodeType, s.type) << where;
                     EXPECT_EQ(results[0].textualData, s.text) << where;
@@ -194,25 +201,11 @@ TEST(ThinStrips, OnePixelModulesFollowedAlongTheirBars) {
         o.moduleSize = 1.0f;
         o.quietZone = 20.0f;
         o.barHeight = 5.0f;
-        const GreyImage g = Render(m, o);
-        GreyImage line;
-        line.width = length;
-        line.height = g.height;
-        line.pixels.assign(static_cast<size_t>(length) * g.height, 255);
-        const int left = (length - g.width) / 2;
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x) line.pixels[static_cast<size_t>(y) * length + left + x] = g.At(x, y);
+        const GreyImage line = InTheMiddleOfALongLine(Render(m, o), length);
         const GreyImage strip = Strip(line, (line.height - 5) / 2, 5, c.turned);
         for (const int speed : c.speeds) {
-            NSVexilon::Config config;
-            config.Enable(s.type);
-            config.enableMisshaped1D = 1;
-            config.decodingSpeed = speed;
-            std::vector<uint8_t> pixels = strip.pixels;
-            const std::vector<BaseResult> results =
-                Vexilon::DecodeImageMemory(&config, pixels.data(), strip.width, strip.height);
-            const std::string where = std::string(s.fixture) + " " + std::to_string(strip.width) + " x " +
-                                      std::to_string(strip.height) + " at speed " + std::to_string(speed);
+            const std::vector<BaseResult> results = Decode(strip, {s.type}, 0, 1, speed);
+            const std::string where = Where(s, strip, speed);
             ASSERT_EQ(results.size(), 1u) << where << Texts(results);
             EXPECT_EQ(results[0].textualData, s.text) << where;
         }
