@@ -72,7 +72,11 @@ int OnedWideNarrow::MatchGuard(const std::vector<int>& rows, const float* w, int
         (j % 2 == 0 ? a : b).Add(w[j]);
     }
     if (a.Spread() > maxWideNarrowRatio) return -1;
-    if (classifySecondColour && b.count > 0 && b.Spread() > maxWideNarrowRatio) return -1;
+    // The second colour too, also where its widths carry nothing (Code 25 and IATA's
+    // spaces, all narrow): a space split down to a sliver beside a whole one is no
+    // guard's, as where blur closes the space between Code 25's two wide start bars
+    // and they pass for IATA's two narrow ones.
+    if (b.count > 0 && b.Spread() > maxWideNarrowRatio) return -1;
     return GuardRow(rows, w, n, guard, narrowA);
 }
 

@@ -24,6 +24,26 @@ std::string Listed(const std::vector<BaseResult>& results) {
     return s;
 }
 
+// The frame decoded at `speed` with `alone` on (or every symbology), misshaped
+// following on or off.
+std::vector<BaseResult> DecodeWith(const GreyImage& frame, int speed, NSVexilon::DecoderType alone, bool every,
+                                   int misshaped) {
+    NSVexilon::Config config;
+    if (every)
+        for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+    else
+        config.Enable(alone);
+    config.enableMisshaped1D = misshaped;
+    config.decodingSpeed = speed;
+    std::vector<uint8_t> pixels = frame.pixels;
+    return Vexilon::DecodeImageMemory(&config, pixels.data(), frame.width, frame.height);
+}
+
+std::string Where(int speed, int misshaped, bool every) {
+    return "speed " + std::to_string(speed) + ", misshaped " + std::to_string(misshaped) +
+           (every ? ", every symbology" : "");
+}
+
 // zint -b 4 --vers=1 -d 588960730899026 beside a Telepen symbol, turned -19 deg, low
 // contrast, JPEG 52. At Slow the IATA start, read from its right end, passed as the
 // stop (two narrow bars taken for wide and narrow, the wide measuring the narrower),
@@ -79,18 +99,8 @@ TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
     for (const int misshaped : {0, 1})
         for (const int speed : kSpeeds)
             for (const bool every : {false, true}) {
-                NSVexilon::Config config;
-                if (every)
-                    for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
-                else
-                    config.Enable(NSVexilon::Datalogic25);
-                config.enableMisshaped1D = misshaped;
-                config.decodingSpeed = speed;
-                std::vector<uint8_t> pixels = frame.pixels;
-                const std::vector<BaseResult> results =
-                    Vexilon::DecodeImageMemory(&config, pixels.data(), frame.width, frame.height);
-                const std::string where = "speed " + std::to_string(speed) + ", misshaped " +
-                                          std::to_string(misshaped) + (every ? ", every symbology" : "");
+                const auto results = DecodeWith(frame, speed, NSVexilon::Datalogic25, every, misshaped);
+                const std::string where = Where(speed, misshaped, every);
                 int read = 0;
                 for (const BaseResult& r : results) {
                     if (r.barcodeType != NSVexilon::Datalogic25) continue;
@@ -98,7 +108,29 @@ TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
                     EXPECT_EQ(r.textualData, "7896316906541") << where;
                 }
                 // Followed along its bars, Datalogic alone reads it at every speed.
-                if (misshaped && !every) EXPECT_EQ(read, 1) << where << Listed(results);
+                if (misshaped && !every) {
+                    EXPECT_EQ(read, 1) << where << Listed(results);
+                }
+            }
+}
+
+// zint -b 7 --scale=3 -d 00991182238, upright, blurred, with noise, JPEG 51. With
+// misshaped following on, at Normal, it was read as IATA 2 of 5 "11885": on one line
+// blur closed the space between Code 25's two wide start bars to a sliver, and the two
+// bars, equal to each other, passed for IATA's two narrow ones (IATA's spaces carry
+// nothing and were not compared).
+TEST(TwoOfFiveOwnPayload, Code25IsNotReadAsIata) {
+    const GreyImage frame = LoadImageFixture("two-of-five/code25-blurred-noise-jpeg");
+    ASSERT_GT(frame.width, 0);
+    for (const int misshaped : {0, 1})
+        for (const int speed : kSpeeds)
+            for (const bool every : {false, true}) {
+                const auto results = DecodeWith(frame, speed, NSVexilon::IATA25, every, misshaped);
+                const std::string where = Where(speed, misshaped, every);
+                for (const BaseResult& r : results) {
+                    EXPECT_EQ(r.barcodeType, NSVexilon::Code25) << where << Listed(results);
+                    EXPECT_EQ(r.textualData, "00991182238") << where << Listed(results);
+                }
             }
 }
 
