@@ -44,6 +44,15 @@ std::string Where(int speed, int misshaped, bool every) {
            (every ? ", every symbology" : "");
 }
 
+// f(speed, misshaped, every) at every speed, misshaped following off and on, one
+// symbology alone and every one on.
+template <typename F>
+void ForEachSetting(F f) {
+    for (const int misshaped : {0, 1})
+        for (const int speed : kSpeeds)
+            for (const bool every : {false, true}) f(speed, misshaped, every);
+}
+
 // zint -b 4 --vers=1 -d 588960730899026 beside a Telepen symbol, turned -19 deg, low
 // contrast, JPEG 52. At Slow the IATA start, read from its right end, passed as the
 // stop (two narrow bars taken for wide and narrow, the wide measuring the narrower),
@@ -96,22 +105,20 @@ TEST(TwoOfFiveOwnPayload, MatrixIsNotReadAsCoop) {
 TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
     const GreyImage frame = LoadImageFixture("two-of-five/datalogic25-turned-jpeg");
     ASSERT_GT(frame.width, 0);
-    for (const int misshaped : {0, 1})
-        for (const int speed : kSpeeds)
-            for (const bool every : {false, true}) {
-                const auto results = DecodeWith(frame, speed, NSVexilon::Datalogic25, every, misshaped);
-                const std::string where = Where(speed, misshaped, every);
-                int read = 0;
-                for (const BaseResult& r : results) {
-                    if (r.barcodeType != NSVexilon::Datalogic25) continue;
-                    ++read;
-                    EXPECT_EQ(r.textualData, "7896316906541") << where;
-                }
-                // Followed along its bars, Datalogic alone reads it at every speed.
-                if (misshaped && !every) {
-                    EXPECT_EQ(read, 1) << where << Listed(results);
-                }
-            }
+    ForEachSetting([&](int speed, int misshaped, bool every) {
+        const auto results = DecodeWith(frame, speed, NSVexilon::Datalogic25, every, misshaped);
+        const std::string where = Where(speed, misshaped, every);
+        int read = 0;
+        for (const BaseResult& r : results) {
+            if (r.barcodeType != NSVexilon::Datalogic25) continue;
+            ++read;
+            EXPECT_EQ(r.textualData, "7896316906541") << where;
+        }
+        // Followed along its bars, Datalogic alone reads it at every speed.
+        if (misshaped && !every) {
+            EXPECT_EQ(read, 1) << where << Listed(results);
+        }
+    });
 }
 
 // zint -b 7 --scale=3 -d 00991182238, upright, blurred, with noise, JPEG 51. With
@@ -122,16 +129,14 @@ TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
 TEST(TwoOfFiveOwnPayload, Code25IsNotReadAsIata) {
     const GreyImage frame = LoadImageFixture("two-of-five/code25-blurred-noise-jpeg");
     ASSERT_GT(frame.width, 0);
-    for (const int misshaped : {0, 1})
-        for (const int speed : kSpeeds)
-            for (const bool every : {false, true}) {
-                const auto results = DecodeWith(frame, speed, NSVexilon::IATA25, every, misshaped);
-                const std::string where = Where(speed, misshaped, every);
-                for (const BaseResult& r : results) {
-                    EXPECT_EQ(r.barcodeType, NSVexilon::Code25) << where << Listed(results);
-                    EXPECT_EQ(r.textualData, "00991182238") << where << Listed(results);
-                }
-            }
+    ForEachSetting([&](int speed, int misshaped, bool every) {
+        const auto results = DecodeWith(frame, speed, NSVexilon::IATA25, every, misshaped);
+        const std::string where = Where(speed, misshaped, every);
+        for (const BaseResult& r : results) {
+            EXPECT_EQ(r.barcodeType, NSVexilon::Code25) << where << Listed(results);
+            EXPECT_EQ(r.textualData, "00991182238") << where << Listed(results);
+        }
+    });
 }
 
 // zint -b 3 --scale=0.5 -d 025759117455 and zint -b 89 --scale=0.5 -d 4188993269496
