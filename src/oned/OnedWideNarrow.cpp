@@ -320,6 +320,7 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
         if (QuietZoneWidth(line, i + n * d) < static_cast<float>(quietZoneRatio) * lastTwo) return false;
 
         float sum = 0.0f, narrowA = 0.0f;
+        // Without addToCache the caller re-reads a stop it has found (block expansion).
         const int row = MatchGuard(stopPatterns, w, n, addToCache ? Guard::Stop : Guard::KnownStop, sum, narrowA);
         if (row < 0) return false;
 

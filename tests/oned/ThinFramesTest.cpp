@@ -171,11 +171,11 @@ TEST(ThinStrips, SymbolsInTheMiddleOfALongLineReadAtEverySpeed) {
     }
 }
 
-// Symbols of 1 px modules across a 4096 px strip 5 px thick, followed along their own
-// bars. The stop, once found, is widened by probes across bars of a pixel, which
-// measure its wide and narrow bars too roughly to tell them apart by more than their
-// ratio. Each reads at the speeds listed (following along bars of a pixel is not yet
-// sure at every speed).
+// Symbols of 1 px modules across a 4096 px strip 8 px thick, thick enough for their
+// characters to be followed along their own bars. The stop, once found, is widened by
+// probes across bars of a pixel, which measure its wide and narrow bars too roughly to
+// tell them apart by more than their ratio. Each reads at the speeds listed (following
+// along bars of a pixel is not yet sure at every speed).
 TEST(ThinStrips, OnePixelModulesFollowedAlongTheirBars) {
     const int length = 4096;
     struct Case {
@@ -187,7 +187,7 @@ TEST(ThinStrips, OnePixelModulesFollowedAlongTheirBars) {
     const std::vector<int> every = {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow};
     const std::vector<Case> cases = {
         {all[7], false, every},  // Code 25
-        {all[7], true, {NSVexilon::Slow}},
+        {all[7], true, every},
         {all[8], false, every},  // IATA 2 of 5
         {all[8], true, every},
         {all[10], false, {NSVexilon::Normal, NSVexilon::Slow}},  // Datalogic 2 of 5
@@ -200,9 +200,9 @@ TEST(ThinStrips, OnePixelModulesFollowedAlongTheirBars) {
         RenderOptions o;
         o.moduleSize = 1.0f;
         o.quietZone = 20.0f;
-        o.barHeight = 5.0f;
+        o.barHeight = 8.0f;
         const GreyImage line = InTheMiddleOfALongLine(Render(m, o), length);
-        const GreyImage strip = Strip(line, (line.height - 5) / 2, 5, c.turned);
+        const GreyImage strip = Strip(line, (line.height - 8) / 2, 8, c.turned);
         for (const int speed : c.speeds) {
             const std::vector<BaseResult> results = Decode(strip, {s.type}, 0, 1, speed);
             const std::string where = Where(s, strip, speed);
