@@ -132,7 +132,10 @@ void OnedBase::ExpandBlock(VXCharacterBlock* block, int level) {
                 } else if (level > 0 && blk.type == VXCharStop && (elementsPerCharacter != stopElements || gapInWidth)) {
                     if (n <= stopElements + p) continue;
                     VXElementWidthOverride quiet(&line, stopElements + p, kVXUnboundedRun);
-                    r = CheckStop(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0, level, -1);
+                    // Either colour: the probe only widens a stop already found, and where
+                    // its bars slant the edge expected for it can fall on the gap before the
+                    // wide bar, a run early.
+                    r = CheckStop(&line, p, p, +1, -1, 0.0f, kProbeTolerance, 0, level, -1);
                 } else if (startBlock) {
                     r = CheckStart(&line, p, p, +1, blk.colour, 0.0f, kProbeTolerance, 0);
                 } else {

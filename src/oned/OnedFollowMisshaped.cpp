@@ -198,14 +198,24 @@ int OnedBase::CheckNextStop(int b) {
         for (int t : thresholds) {
             if (probe.GetElementsByThreshold(static_cast<float>(t), kRunsPerLine, 1) < minStopElements) continue;
             const size_t before = candidates.size();
-            CheckStop(&probe, 1, 3, +1, block.colour, charWidth / step, kFollowTolerance, 1, block.level + 1, -1);
+            CheckStop(&probe, 1, 3, +1, stopColour, charWidth / step, kFollowTolerance, 1, block.level + 1, -1);
+            // The stop follows the last character at once, as a character follows the
+            // one before it. Along a symbol's ragged top or bottom edge a line can miss
+            // the next character's bars and find a stop-like group past them, with a
+            // light stretch of that edge for its quiet zone.
+            candidates.erase(std::remove_if(candidates.begin() + static_cast<std::ptrdiff_t>(before),
+                                            candidates.end(),
+                                            [&](const VXOnedCharResult& stop) {
+                                                return VXDistanceBetweenTwoPoints(stop.startEdge, a1) > kEdgeReach;
+                                            }),
+                             candidates.end());
             // The walk from run 1 leaves out a stop whose quiet zone is the line's last
             // run (the line ends in it, as at the frame's edge) unless the stop is run
             // 1: the stop is tried again where the run nearest the block's end begins.
             if (candidates.size() == before) {
                 const int edge = NearestRunStart(&probe, a1, stopColour);
                 if (edge > 1)
-                    CheckStop(&probe, edge, edge, +1, block.colour, charWidth / step, kFollowTolerance, 1,
+                    CheckStop(&probe, edge, edge, +1, stopColour, charWidth / step, kFollowTolerance, 1,
                               block.level + 1, -1);
             }
             // A decoder that checks its stops against the character before them (on

@@ -303,7 +303,7 @@ VXOnedCharResult OnedWideNarrow::CheckStart(ScanLine* line, int from, int to, in
 }
 
 // Stops: a quiet zone after, then the guard rows with only upper bounds on the ratios.
-VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int direction, int, float, float,
+VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int direction, int colour, float, float,
                                            int addToCache, int level, int blockIndex) {
     VXOnedCharResult last;
     const int n = stopElements;
@@ -314,6 +314,9 @@ VXOnedCharResult OnedWideNarrow::CheckStop(ScanLine* line, int from, int to, int
     const int count = line->elements.count;
 
     auto visit = [&](int i) -> bool {
+        // A stop begins with its own colour: read from a space, its runs end on a bar,
+        // and that bar would be measured as the quiet zone.
+        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
         float w[kVXWideNarrowMaxElements] = {};
         if (!ReadRuns(line, i, d, n, w) || !VXHasElement(line, i + n * d)) return false;
         const float lastTwo = n > 1 ? std::max(w[n - 2], w[n - 1]) : w[n - 1];

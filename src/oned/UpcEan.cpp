@@ -347,7 +347,7 @@ VXOnedCharResult UpcEan::CheckStart(ScanLine* line, int from, int to, int direct
 }
 
 // Stops: a normal guard followed by a quiet zone of twice its last bar.
-VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int direction, int, float, float,
+VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int direction, int colour, float, float,
                                    int addToCache, int level, int) {
     VXOnedCharResult last;
     if (line == nullptr || (direction != 1 && direction != -1)) return last;
@@ -356,6 +356,8 @@ VXOnedCharResult UpcEan::CheckStop(ScanLine* line, int from, int to, int directi
     if (count <= minStopElements) return last;
 
     auto visit = [&](int i) -> bool {
+        // The guard begins with a bar: from a space, its quiet zone would be a bar.
+        if (colour >= 0 && VXElementColour(line, i) != colour) return false;
         if (QuietZoneRatio(line, i + 3 * d, i + 2 * d) < static_cast<float>(quietZoneRatio)) return false;
         const UpcEanSymbolMatch guard = Match(line, NormalGuard, i, d);
         if (!guard.found) return false;

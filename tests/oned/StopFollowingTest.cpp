@@ -146,6 +146,8 @@ TEST(StopFollowing, CheckedStopsMatchTheirCharactersWidth) {
     {
         Interleaved25 decoder(d.image.get(), &config, &d.region, 0, 1, 0);
         decoder.blocks.push_back(CharacterBlock(d.grey, 64, 74, 7, 7));
+        // A digit's five runs, then its gap: the stop begins with a bar.
+        decoder.blocks[0].elements = decoder.elementsPerCharacter;
         decoder.CheckNextStop(0);
         const std::vector<VXCharacterBlock> stops = Stops(decoder);
         ASSERT_FALSE(stops.empty());
@@ -158,6 +160,7 @@ TEST(StopFollowing, CheckedStopsMatchTheirCharactersWidth) {
     // is then far narrower than its character says.
     Interleaved25 decoder(d.image.get(), &config, &d.region, 0, 1, 0);
     decoder.blocks.push_back(CharacterBlock(d.grey, 54, 74, 7, 7));
+    decoder.blocks[0].elements = decoder.elementsPerCharacter;
     decoder.CheckNextStop(0);
     EXPECT_TRUE(Stops(decoder).empty());
 }

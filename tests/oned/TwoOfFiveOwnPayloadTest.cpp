@@ -148,5 +148,48 @@ TEST(TwoOfFiveOwnPayload, OnePixelStartsAreNotStopsSeenBackwards) {
     ExpectOneReadAtEverySpeed("two-of-five/itf14-1px", NSVexilon::ITF14, "41889932694962");
 }
 
+// Two IATA 2 of 5 symbols drawn by zint (3.1 px modules) overlapping, under JPEG 28;
+// the crop holds the whole of "712199040459" and the left part of the other laid over
+// its right half. With misshaped following on, it was read at Fast and Normal as
+// "712199": a line from its sixth digit found a stop that began on a space, three runs
+// the union of both symbols' bars, and took the other symbol's wide bar after them for
+// its quiet zone.
+TEST(TwoOfFiveOwnPayload, OverlappedIataIsNotCutShort) {
+    const GreyImage frame = LoadImageFixture("two-of-five/iata25-overlapped-jpeg");
+    ASSERT_GT(frame.width, 0);
+    ForEachSetting([&](int speed, int misshaped, bool every) {
+        const auto results = DecodeWith(frame, speed, NSVexilon::IATA25, every, misshaped);
+        const std::string where = Where(speed, misshaped, every);
+        int read = 0;
+        for (const BaseResult& r : results) {
+            EXPECT_EQ(r.barcodeType, NSVexilon::IATA25) << where << Listed(results);
+            EXPECT_EQ(r.textualData, "712199040459") << where << Listed(results);
+            ++read;
+        }
+        // Followed along its bars, it reads whole at every speed.
+        if (misshaped) {
+            EXPECT_EQ(read, 1) << where << Listed(results);
+        }
+    });
+}
+
+// Two ITF-14 symbols drawn by zint (1.8 px modules) overlapping, under JPEG 15: the
+// crop holds "52801581021780" whole and, on its left, most of another whose right part
+// lies under it. With misshaped following on, at Fast, the other was read as
+// Interleaved 2 of 5 "613512": a line along its top edge missed the seventh digit's
+// bars and found a stop-like group past them, 15 px beyond the sixth digit, with the
+// light edge above the bars for its quiet zone.
+TEST(TwoOfFiveOwnPayload, OverlappedItfIsNotCutShort) {
+    const GreyImage frame = LoadImageFixture("two-of-five/itf14-overlapped-jpeg");
+    ASSERT_GT(frame.width, 0);
+    ForEachSetting([&](int speed, int misshaped, bool every) {
+        const auto results = DecodeWith(frame, speed, NSVexilon::Interleaved25, every, misshaped);
+        const std::string where = Where(speed, misshaped, every);
+        // ITF-14 is read as Interleaved 2 of 5 where only Interleaved 2 of 5 is on.
+        ASSERT_EQ(results.size(), 1u) << where << Listed(results);
+        EXPECT_EQ(results[0].textualData, "52801581021780") << where << Listed(results);
+    });
+}
+
 }  // namespace two_of_five_own_payload
 }  // namespace

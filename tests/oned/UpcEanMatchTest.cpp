@@ -244,6 +244,17 @@ TEST(UpcEanMatch, StopNeedsTrailingQuietZone) {
     EXPECT_EQ(tight.decoder.CheckStop(&tight.line.line, 1, 1, 1, -1, 0, 0, 0, 14, -1).value, -1);
 }
 
+TEST(UpcEanMatch, StopBeginsWithABar) {
+    // Read from the space at run 2, the guard's three runs pass and run 5, a bar, is as
+    // wide as a quiet zone: a stop only where the caller's colour is not asked for.
+    Scene s({10, 1, 1, 1, 1, 6, 1});
+    EXPECT_EQ(s.decoder.CheckStop(&s.line.line, 2, 2, 1, -1, 0, 0, 0, 14, -1).value, 100);
+    EXPECT_EQ(s.decoder.CheckStop(&s.line.line, 2, 2, 1, 1, 0, 0, 0, 14, -1).value, -1);
+    EXPECT_EQ(s.decoder.CheckStop(&s.line.line, 2, 2, 1, 0, 0, 0, 0, 14, -1).value, 100);
+    Scene guard({10, 1, 1, 1, 6, 1, 3});
+    EXPECT_EQ(guard.decoder.CheckStop(&guard.line.line, 1, 1, 1, 1, 0, 0, 0, 14, -1).value, 100);
+}
+
 // One request of the follower at run 1 of the line: the value found, -1 for none.
 int Request(const std::vector<int>& runs, int type, int level) {
     Scene s(runs);

@@ -226,6 +226,26 @@ TEST(WideNarrowMatch, IataStopWideBarMustMeasureWide) {
     }
 }
 
+TEST(WideNarrowMatch, StopBeginsWithTheColourAsked) {
+    // From the space at run 2, IATA's stop rows read a wide and a narrow space around a
+    // bar, and the long bar at run 5 measures as their quiet zone. A follower asks for
+    // a stop that begins with a bar, and there is none.
+    RunLine line({40, 3, 9, 3, 3, 40, 40});
+    NSVexilon::Config config;
+    struct Case {
+        int colour;
+        bool stop;
+    };
+    for (const Case& c : {Case{-1, true}, Case{0, true}, Case{1, false}}) {
+        Code25 iata(line.image.get(), &config, nullptr, 1);
+        EXPECT_EQ(iata.CheckStop(&line.line, 2, 2, +1, c.colour, 0, 0, 1, 1, -1).value, c.stop ? 13 : -1)
+            << "colour " << c.colour;
+    }
+    RunLine stop({40, 3, 3, 9, 3, 3, 40});
+    Code25 iata(stop.image.get(), &config, nullptr, 1);
+    EXPECT_EQ(iata.CheckStop(&stop.line, 3, 3, +1, 1, 0, 0, 1, 1, -1).value, 13);
+}
+
 TEST(WideNarrowMatch, CodabarGuardsMixed) {
     // A, 1, B with narrow 3 and wide 8 pixels, gaps 3, quiet zones 40.
     const int rows[3] = {16, 1, 17};
