@@ -66,6 +66,21 @@ VXPoint PlacedAcross(const ScanLine* line, VXPoint p, float across) {
     return p;
 }
 
+// Whether a child's start edge lies beside some stretch of its block's end edge, seen
+// along the bars: a symbol's neighbouring characters are crossed by common lines. The
+// lines searched reach a little past the block's ends, and a child found there alone
+// and grown along its bars can lie wholly beyond them: where two symbols overlap, the
+// union of their bars forms characters that lead from one symbol into the other.
+bool SharesStretch(const VXCharacterBlock& block, const VXCharacterBlock& child) {
+    const VXPoint a = block.corners[1], b = block.corners[3];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length2 = dx * dx + dy * dy;
+    if (!(length2 > 0.0f)) return true;
+    auto along = [&](VXPoint p) { return ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2; };
+    const float t0 = along(child.corners[0]), t2 = along(child.corners[2]);
+    return std::max(t0, t2) > 0.0f && std::min(t0, t2) < 1.0f;
+}
+
 }  // namespace
 
 int OnedBase::CheckNextCharacterOnScanlines(int b) {
@@ -247,6 +262,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
         ExpandBlock(&groups[g], groups[g].level);
         VXCharacterBlock& grown = groups[g];
         if (grown.lines < minBlockLines) continue;
+        if (!SharesStretch(block, grown)) continue;
         grown.parent = b;
         // Deep in a chain, a child must lie beyond the block, seen from the block's own
         // parent along the scan direction, not back towards it.
