@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DecodingSpeed.h"
-#include "records/Config.h"
-#include "support/EndToEnd.h"
-#include "support/Rasterizer.h"
+#include "OneReadAtEverySpeed.h"
 
 namespace {
 namespace overlapped_symbols {
@@ -27,21 +24,16 @@ std::string Listed(const std::vector<BaseResult>& results) {
 template <typename MustRead>
 void ExpectOwnPayloadsOnly(const std::string& fixture, NSVexilon::DecoderType type,
                            const std::set<std::string>& payloads, MustRead mustRead) {
-    const GreyImage frame = LoadImageFixture(fixture);
-    ASSERT_GT(frame.width, 0) << fixture;
-    for (const int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-        for (const bool every : {false, true}) {
-            const std::string where = fixture + ", speed " + std::to_string(speed) + (every ? ", every symbology" : "");
-            const auto results = DecodeFrameAt(frame, speed, {type}, every);
-            for (const BaseResult& r : results) {
-                EXPECT_EQ(r.barcodeType, type) << where << Listed(results);
-                EXPECT_EQ(payloads.count(r.textualData), 1u) << where << Listed(results);
-            }
-            if (mustRead(speed)) {
-                EXPECT_FALSE(results.empty()) << where;
-            }
+    ForEachReadingAtEverySpeed(fixture, type, [&](int speed, const std::string& where,
+                                                  const std::vector<BaseResult>& results) {
+        for (const BaseResult& r : results) {
+            EXPECT_EQ(r.barcodeType, type) << where << Listed(results);
+            EXPECT_EQ(payloads.count(r.textualData), 1u) << where << Listed(results);
         }
-    }
+        if (mustRead(speed)) {
+            EXPECT_FALSE(results.empty()) << where;
+        }
+    });
 }
 
 // zint -b 1 (3.7 px modules) of "18373904" over "5680837980", the lower one's bars across
