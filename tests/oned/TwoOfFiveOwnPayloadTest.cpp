@@ -44,13 +44,20 @@ std::string Where(int speed, int misshaped, bool every) {
            (every ? ", every symbology" : "");
 }
 
-// f(speed, misshaped, every) at every speed, misshaped following off and on, one
-// symbology alone and every one on.
+using Results = std::vector<BaseResult>;
+
+// f(where, results, misshaped, every) for the fixture (tests/data/images/<fixture>.png)
+// decoded at every speed, misshaped following off and on, `alone` on by itself and every
+// symbology on.
 template <typename F>
-void ForEachSetting(F f) {
+void ForEachSetting(const std::string& fixture, NSVexilon::DecoderType alone, F f) {
+    const GreyImage frame = LoadImageFixture(fixture);
+    ASSERT_GT(frame.width, 0) << fixture;
     for (const int misshaped : {0, 1})
         for (const int speed : kSpeeds)
-            for (const bool every : {false, true}) f(speed, misshaped, every);
+            for (const bool every : {false, true})
+                f(Where(speed, misshaped, every), DecodeWith(frame, speed, alone, every, misshaped), misshaped,
+                  every);
 }
 
 // zint -b 4 --vers=1 -d 588960730899026 beside a Telepen symbol, turned -19 deg, low
@@ -103,11 +110,8 @@ TEST(TwoOfFiveOwnPayload, MatrixIsNotReadAsCoop) {
 // narrow elements, its start as the stop, and the symbol was read backwards:
 // 1540690170923, each digit its mirror.
 TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
-    const GreyImage frame = LoadImageFixture("two-of-five/datalogic25-turned-jpeg");
-    ASSERT_GT(frame.width, 0);
-    ForEachSetting([&](int speed, int misshaped, bool every) {
-        const auto results = DecodeWith(frame, speed, NSVexilon::Datalogic25, every, misshaped);
-        const std::string where = Where(speed, misshaped, every);
+    ForEachSetting("two-of-five/datalogic25-turned-jpeg", NSVexilon::Datalogic25,
+                   [&](const std::string& where, const Results& results, int misshaped, bool every) {
         int read = 0;
         for (const BaseResult& r : results) {
             if (r.barcodeType != NSVexilon::Datalogic25) continue;
@@ -127,11 +131,8 @@ TEST(TwoOfFiveOwnPayload, DatalogicIsNotReadBackwards) {
 // bars, equal to each other, passed for IATA's two narrow ones (IATA's spaces carry
 // nothing and were not compared).
 TEST(TwoOfFiveOwnPayload, Code25IsNotReadAsIata) {
-    const GreyImage frame = LoadImageFixture("two-of-five/code25-blurred-noise-jpeg");
-    ASSERT_GT(frame.width, 0);
-    ForEachSetting([&](int speed, int misshaped, bool every) {
-        const auto results = DecodeWith(frame, speed, NSVexilon::IATA25, every, misshaped);
-        const std::string where = Where(speed, misshaped, every);
+    ForEachSetting("two-of-five/code25-blurred-noise-jpeg", NSVexilon::IATA25,
+                   [&](const std::string& where, const Results& results, int misshaped, bool every) {
         for (const BaseResult& r : results) {
             EXPECT_EQ(r.barcodeType, NSVexilon::Code25) << where << Listed(results);
             EXPECT_EQ(r.textualData, "00991182238") << where << Listed(results);
@@ -155,11 +156,8 @@ TEST(TwoOfFiveOwnPayload, OnePixelStartsAreNotStopsSeenBackwards) {
 // the union of both symbols' bars, and took the other symbol's wide bar after them for
 // its quiet zone.
 TEST(TwoOfFiveOwnPayload, OverlappedIataIsNotCutShort) {
-    const GreyImage frame = LoadImageFixture("two-of-five/iata25-overlapped-jpeg");
-    ASSERT_GT(frame.width, 0);
-    ForEachSetting([&](int speed, int misshaped, bool every) {
-        const auto results = DecodeWith(frame, speed, NSVexilon::IATA25, every, misshaped);
-        const std::string where = Where(speed, misshaped, every);
+    ForEachSetting("two-of-five/iata25-overlapped-jpeg", NSVexilon::IATA25,
+                   [&](const std::string& where, const Results& results, int misshaped, bool every) {
         int read = 0;
         for (const BaseResult& r : results) {
             EXPECT_EQ(r.barcodeType, NSVexilon::IATA25) << where << Listed(results);
@@ -180,11 +178,8 @@ TEST(TwoOfFiveOwnPayload, OverlappedIataIsNotCutShort) {
 // bars and found a stop-like group past them, 15 px beyond the sixth digit, with the
 // light edge above the bars for its quiet zone.
 TEST(TwoOfFiveOwnPayload, OverlappedItfIsNotCutShort) {
-    const GreyImage frame = LoadImageFixture("two-of-five/itf14-overlapped-jpeg");
-    ASSERT_GT(frame.width, 0);
-    ForEachSetting([&](int speed, int misshaped, bool every) {
-        const auto results = DecodeWith(frame, speed, NSVexilon::Interleaved25, every, misshaped);
-        const std::string where = Where(speed, misshaped, every);
+    ForEachSetting("two-of-five/itf14-overlapped-jpeg", NSVexilon::Interleaved25,
+                   [&](const std::string& where, const Results& results, int misshaped, bool every) {
         // ITF-14 is read as Interleaved 2 of 5 where only Interleaved 2 of 5 is on.
         ASSERT_EQ(results.size(), 1u) << where << Listed(results);
         EXPECT_EQ(results[0].textualData, "52801581021780") << where << Listed(results);
