@@ -146,6 +146,7 @@ int OnedBase::CheckNextCharacter(int b) {
         const std::vector<int> all = list;
         VXPruneSameType(blocks, list);
         VXDropDisagreeing(blocks, all, list, disagreeingTie);
+        if (disagreeingTie > 0.0f) VXDropConfined(blocks, block, all, list);
         for (int c : list) {
             // Bounded like scan-line following, so a busy image cannot deepen the
             // tree without end.

@@ -286,6 +286,7 @@ int OnedBase::CheckNextCharacterOnScanlines(int b) {
     const std::vector<int> all = list;
     VXPruneSameType(blocks, list);
     VXDropDisagreeing(blocks, all, list, disagreeingTie);
+    if (disagreeingTie > 0.0f) VXDropConfined(blocks, block, all, list);
 
     for (int c : list) {
         if (blocks[c].valid && block.level <= kVXMaxFollowLevel) CheckNextCharacterOnScanlines(c);

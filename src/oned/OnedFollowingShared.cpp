@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -15,6 +16,37 @@ bool IsAddOnPart(int type) { return type == VXCharAddOnDelimiter || type == VXCh
 float ErrorRatio(const VXCharacterBlock& b) { return b.lines > 0 ? b.quality / static_cast<float>(b.lines) : b.quality; }
 
 }  // namespace
+
+void VXDropConfined(const std::vector<VXCharacterBlock>& blocks, const VXCharacterBlock& parent,
+                    const std::vector<int>& all, std::vector<int>& list) {
+    // Stretches are measured along the parent's end edge, in parts of its length.
+    const VXPoint a = parent.corners[1], b = parent.corners[3];
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length2 = dx * dx + dy * dy;
+    if (!(length2 > 0.0f)) return;
+    auto along = [&](VXPoint p) { return ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2; };
+    auto stretch = [&](const VXCharacterBlock& c) {
+        const float t0 = along(c.corners[0]), t2 = along(c.corners[2]);
+        return std::make_pair(std::min(t0, t2), std::max(t0, t2));
+    };
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](int kept) {
+                                  const VXCharacterBlock& k = blocks[kept];
+                                  const auto ks = stretch(k);
+                                  for (int other : all) {
+                                      const VXCharacterBlock& o = blocks[other];
+                                      if (o.type != k.type || o.value == k.value) continue;
+                                      const auto os = stretch(o);
+                                      const float before = ks.first - os.first, after = os.second - ks.second;
+                                      if (before > -kVXConfinedSlack && after > -kVXConfinedSlack &&
+                                          before + after > kVXConfinedReach) {
+                                          return true;
+                                      }
+                                  }
+                                  return false;
+                              }),
+               list.end());
+}
 
 VXFollowRequest VXFollowRequestAfter(const OnedBase& d, const VXCharacterBlock& b, bool parentNeedsLevel) {
     VXFollowRequest r;

@@ -62,6 +62,21 @@ void VXPruneSameType(const std::vector<VXCharacterBlock>& blocks, std::vector<in
 void VXDropDisagreeing(const std::vector<VXCharacterBlock>& blocks, const std::vector<int>& all,
                        std::vector<int>& list, float tie);
 
+// Where two children of one kind but of different values follow a block, the survivor
+// of pruning is dropped too when the other's stretch along the bars holds its own
+// (within kVXConfinedSlack) and reaches beyond it by more than kVXConfinedReach in all,
+// both in parts of the block's end edge: the lines beyond the survivor, on both sides or
+// far on one, read another character in its place. Where two symbols overlap, the union
+// of their bars forms a character only within the overlap, and the best fit of the place
+// can be that one. Children side by side (one above a blot, the other below it) keep the
+// better fit as before. Tested by the decoders that test
+// ties (a `disagreeingTie` above 0): those of the wide/narrow symbologies, which have no
+// check character of their own to refuse such a chain.
+constexpr float kVXConfinedReach = 0.25f;
+constexpr float kVXConfinedSlack = 0.05f;
+void VXDropConfined(const std::vector<VXCharacterBlock>& blocks, const VXCharacterBlock& parent,
+                    const std::vector<int>& all, std::vector<int>& list);
+
 // Least mean matching error of a block over the thresholds it was read at.
 float VXBestMeanError(const VXCharacterBlock& b);
 

@@ -169,4 +169,49 @@ TEST(FollowingPruning, KeepsTheBestBlockOfEachType) {
     EXPECT_EQ(list, (std::vector<int>{1, 2}));
 }
 
+// A parent whose end edge runs down x = 10 from y 0 to 100, and two children beside it
+// along the bars (y0..y1), the first the survivor of pruning. The survivor is dropped
+// only where the other child of another value holds its stretch and reaches well past it.
+TEST(FollowingPruning, DropsASurvivorConfinedWithinAnotherValue) {
+    struct Row {
+        const char* label;
+        float survivor0, survivor1, other0, other1;
+        int otherValue, otherType;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"within the other, which reaches far past it", 20, 60, 0, 100, 9, D, false},
+        {"within the other, which reaches far past one end", 0, 60, 0, 100, 9, D, false},
+        {"within the other, which reaches a little past it", 10, 90, 0, 100, 9, D, true},
+        {"beside the other (one above a blot, one below it)", 0, 40, 45, 100, 9, D, true},
+        {"overlapping the other without lying within it", 30, 80, 0, 60, 9, D, true},
+        {"holding the other", 0, 100, 20, 60, 9, D, true},
+        {"within one of its own value", 20, 60, 0, 100, 5, D, true},
+        {"within one of another kind", 20, 60, 0, 100, 9, P, true},
+    };
+    for (const Row& row : rows) {
+        VXCharacterBlock parent;
+        parent.corners[0] = Pt(0, 0);
+        parent.corners[1] = Pt(10, 0);
+        parent.corners[2] = Pt(0, 100);
+        parent.corners[3] = Pt(10, 100);
+        std::vector<VXCharacterBlock> blocks(2);
+        auto place = [](VXCharacterBlock& b, float y0, float y1) {
+            b.corners[0] = Pt(10, y0);
+            b.corners[1] = Pt(20, y0);
+            b.corners[2] = Pt(10, y1);
+            b.corners[3] = Pt(20, y1);
+        };
+        place(blocks[0], row.survivor0, row.survivor1);
+        place(blocks[1], row.other0, row.other1);
+        blocks[0].type = D;
+        blocks[0].value = 5;
+        blocks[1].type = row.otherType;
+        blocks[1].value = row.otherValue;
+        std::vector<int> list = {0};
+        VXDropConfined(blocks, parent, {0, 1}, list);
+        EXPECT_EQ(list.size() == 1, row.kept) << row.label;
+    }
+}
+
 }  // namespace

@@ -47,6 +47,16 @@ TEST(OverlappedSymbols, Code11ChainStaysInItsSymbol) {
                           [](int) { return true; });
 }
 
+// zint -b 1 (3.1 px modules) of "476093643" with "645063231" over the upper half of its
+// last digits, partly darkened by a patch. After the fourth digit the lines that cross
+// the overlap read a '5' where the union of both symbols' bars widens a bar of the '9';
+// the '9' is read above and below it, over the whole height of the bars. The '5' fitted
+// its pattern better and the chain went on from it: "47605364306" at Normal.
+TEST(OverlappedSymbols, Code11CharacterOfTheOverlapIsNotFollowed) {
+    ExpectOwnPayloadsOnly("overlapped/code11-union-digit-jpeg", NSVexilon::Code11, {"47609364306", "64506323109"},
+                          [](int) { return false; });
+}
+
 // zint -b 18 of "B7114321A" (4.4 px modules) whose lower bars lie over another Codabar
 // symbol, a third beside them, with print and a black patch. At Slow it was read as
 // "7114324": its last digit was taken from a character of the overlap, read on lines
