@@ -1,9 +1,29 @@
 #include "dotcode/DotcodeErrorCorrection.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/ErrorCorrectionConfig.h"
 #include "core/ErrorsCorrectionVXM.h"
+
+namespace {
+
+// True when the block (highest power first) has the roots 3^1 .. 3^held modulo p.
+bool HasAllRoots(const std::vector<int>& block, int held, int p) {
+    int root = 1;
+    for (int j = 1; j <= held; ++j) {
+        root = root * 3 % p;
+        int s = 0;
+        for (const int v : block) {
+            if (v < 0) return false;
+            s = (s * root + v) % p;
+        }
+        if (s != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 DotcodeErrorCorrection::DotcodeErrorCorrection() : field(&ModulusGF::DOTCODE_GF) {}
 
@@ -25,6 +45,14 @@ bool DotcodeErrorCorrection::Correct(std::vector<int>& codewords) {
         // The decoder lives on the stack (about 48 KB) and allocates nothing.
         ErrorsCorrectionVXM decoder(dotcodeErrorCorrectionConfig);
         if (decoder.Correct(members, k) != 1) return false;
+        // The block is decoded with one check word fewer than its share; a result must
+        // still satisfy every check word the block holds. Without that a reading of too
+        // wide a grid passed, the true code word followed by zeros in the extra positions
+        // and its last check word read as data.
+        int held = 0;
+        for (int i = std::max(n - checkWords, 0); i < n; ++i)
+            if (i % blocks == b) ++held;
+        if (!HasAllRoots(members, held, field->Modulus())) return false;
         for (size_t m = 0; m < members.size(); ++m) codewords[static_cast<size_t>(b) + m * blocks] = members[m];
     }
     return true;

@@ -128,6 +128,21 @@ TEST(DotcodeErrorCorrection, SymbolsOfOneToThreeBlocks) {
     }
 }
 
+// A symbol read from too wide a grid: its 41 codewords, then two more, the last five
+// positions unreadable. The true code word followed by zeros satisfies every check word of
+// 41 codewords, the number a 43-codeword block is decoded with (one fewer than its 16), but
+// not the 16th: the correction must fail and leave the reading as it was.
+TEST(DotcodeErrorCorrection, ACodeWordFollowedByZerosIsNoLongerSymbol) {
+    std::vector<int> read = Symbol(41);
+    read.push_back(0);
+    read.push_back(0);
+    for (size_t i = 38; i < read.size(); ++i) read[i] = -1;
+    const std::vector<int> before = read;
+    DotcodeErrorCorrection correction;
+    EXPECT_FALSE(correction.Correct(read));
+    EXPECT_EQ(read, before);
+}
+
 TEST(DotcodeErrorCorrection, AFailingBlockKeepsTheBlocksBeforeItCorrected) {
     const std::vector<int> symbol = Symbol(226);
     std::vector<int> read = symbol;

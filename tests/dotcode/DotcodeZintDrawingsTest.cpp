@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Vexilon.h"
+#include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
 
 namespace {
@@ -202,6 +203,24 @@ TEST(DotcodeZintDrawings, SmallCellsReadFromBlocksHoldingOnlyACornerOfTheSymbol)
         for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
             const Placement at{640, 480, c.left, c.top};
             ExpectRead(c.fixture, c.text, c.cell, 0, speed, &at);
+        }
+}
+
+// zint's "guxC89Ccmna0pKeLdUJKKb9" (scale 2) on a label, a light patch over its left edge
+// and grey ones beside its right, turned and saved as JPEG. At Normal its grid was taken
+// two columns too wide, and the reading, the true codewords followed by unreadable ones,
+// passed the check words the decoder tests: "guxC89Ccmna0pKeLdUJKKb952", a check word
+// read as data. Its own payload or nothing at every speed, with DotCode alone and with
+// every symbology; Slow reads it.
+TEST(DotcodeZintDrawings, GridTooWideGivesNoTextOfItsOwn) {
+    const GreyImage frame = LoadImageFixture("dotcode-zint/patched-jpeg-extra-columns");
+    ASSERT_GT(frame.width, 0);
+    for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow})
+        for (bool every : {false, true}) {
+            const std::string where = "speed " + std::to_string(speed) + (every ? ", every symbology" : "");
+            const std::vector<BaseResult> results = DecodeFrameAt(frame, speed, {NSVexilon::Dotcode}, every);
+            for (const BaseResult& r : results) EXPECT_EQ(r.textualData, "guxC89Ccmna0pKeLdUJKKb9") << where;
+            if (speed == NSVexilon::Slow) EXPECT_EQ(results.size(), 1u) << where;
         }
 }
 
