@@ -72,13 +72,8 @@ VXPoint PlacedAcross(const ScanLine* line, VXPoint p, float across) {
 // and grown along its bars can lie wholly beyond them: where two symbols overlap, the
 // union of their bars forms characters that lead from one symbol into the other.
 bool SharesStretch(const VXCharacterBlock& block, const VXCharacterBlock& child) {
-    const VXPoint a = block.corners[1], b = block.corners[3];
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float length2 = dx * dx + dy * dy;
-    if (!(length2 > 0.0f)) return true;
-    auto along = [&](VXPoint p) { return ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2; };
-    const float t0 = along(child.corners[0]), t2 = along(child.corners[2]);
-    return std::max(t0, t2) > 0.0f && std::min(t0, t2) < 1.0f;
+    const std::pair<float, float> t = VXStretchAlongEnd(block, child);
+    return t.second > 0.0f && t.first < 1.0f;
 }
 
 }  // namespace

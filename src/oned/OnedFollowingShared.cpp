@@ -17,26 +17,26 @@ float ErrorRatio(const VXCharacterBlock& b) { return b.lines > 0 ? b.quality / s
 
 }  // namespace
 
-void VXDropConfined(const std::vector<VXCharacterBlock>& blocks, const VXCharacterBlock& parent,
-                    const std::vector<int>& all, std::vector<int>& list) {
-    // Stretches are measured along the parent's end edge, in parts of its length.
-    const VXPoint a = parent.corners[1], b = parent.corners[3];
+std::pair<float, float> VXStretchAlongEnd(const VXCharacterBlock& block, const VXCharacterBlock& child) {
+    const VXPoint a = block.corners[1], b = block.corners[3];
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float length2 = dx * dx + dy * dy;
-    if (!(length2 > 0.0f)) return;
+    if (!(length2 > 0.0f)) return {0.0f, 1.0f};
     auto along = [&](VXPoint p) { return ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2; };
-    auto stretch = [&](const VXCharacterBlock& c) {
-        const float t0 = along(c.corners[0]), t2 = along(c.corners[2]);
-        return std::make_pair(std::min(t0, t2), std::max(t0, t2));
-    };
+    const float t0 = along(child.corners[0]), t2 = along(child.corners[2]);
+    return {std::min(t0, t2), std::max(t0, t2)};
+}
+
+void VXDropConfined(const std::vector<VXCharacterBlock>& blocks, const VXCharacterBlock& parent,
+                    const std::vector<int>& all, std::vector<int>& list) {
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](int kept) {
                                   const VXCharacterBlock& k = blocks[kept];
-                                  const auto ks = stretch(k);
+                                  const auto ks = VXStretchAlongEnd(parent, k);
                                   for (int other : all) {
                                       const VXCharacterBlock& o = blocks[other];
                                       if (o.type != k.type || o.value == k.value) continue;
-                                      const auto os = stretch(o);
+                                      const auto os = VXStretchAlongEnd(parent, o);
                                       const float before = ks.first - os.first, after = os.second - ks.second;
                                       if (before > -kVXConfinedSlack && after > -kVXConfinedSlack &&
                                           before + after > kVXConfinedReach) {

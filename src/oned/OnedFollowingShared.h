@@ -3,6 +3,7 @@
 // and the bounds that keep the block tree finite on a busy image.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "oned/OnedBase.h"
@@ -61,6 +62,11 @@ void VXPruneSameType(const std::vector<VXCharacterBlock>& blocks, std::vector<in
 // of 0: no test.
 void VXDropDisagreeing(const std::vector<VXCharacterBlock>& blocks, const std::vector<int>& all,
                        std::vector<int>& list, float tie);
+
+// The stretch a child's start edge (corners 0 and 2) spans along a block's end edge
+// (corners 1 to 3), in parts of that edge: {0, 1} is the whole edge, and is returned
+// for an end edge of no length.
+std::pair<float, float> VXStretchAlongEnd(const VXCharacterBlock& block, const VXCharacterBlock& child);
 
 // Where two children of one kind but of different values follow a block, the survivor
 // of pruning is dropped too when the other's stretch along the bars holds its own
