@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Vexilon.h"
-#include "support/EndToEnd.h"
+#include "support/ReadingsAtEverySpeed.h"
 #include "support/Rasterizer.h"
 
 namespace {
@@ -213,15 +213,12 @@ TEST(DotcodeZintDrawings, SmallCellsReadFromBlocksHoldingOnlyACornerOfTheSymbol)
 // read as data. Its own payload or nothing at every speed, with DotCode alone and with
 // every symbology; Slow reads it.
 TEST(DotcodeZintDrawings, GridTooWideGivesNoTextOfItsOwn) {
-    const GreyImage frame = LoadImageFixture("dotcode-zint/patched-jpeg-extra-columns");
-    ASSERT_GT(frame.width, 0);
-    for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow})
-        for (bool every : {false, true}) {
-            const std::string where = "speed " + std::to_string(speed) + (every ? ", every symbology" : "");
-            const std::vector<BaseResult> results = DecodeFrameAt(frame, speed, {NSVexilon::Dotcode}, every);
-            for (const BaseResult& r : results) EXPECT_EQ(r.textualData, "guxC89Ccmna0pKeLdUJKKb9") << where;
-            if (speed == NSVexilon::Slow) EXPECT_EQ(results.size(), 1u) << where;
-        }
+    ForEachReadingAtEverySpeed("dotcode-zint/patched-jpeg-extra-columns", NSVexilon::Dotcode,
+                               [](int speed, const std::string& where, const std::vector<BaseResult>& results) {
+                                   for (const BaseResult& r : results)
+                                       EXPECT_EQ(r.textualData, "guxC89Ccmna0pKeLdUJKKb9") << where;
+                                   if (speed == NSVexilon::Slow) EXPECT_EQ(results.size(), 1u) << where;
+                               });
 }
 
 }  // namespace dotcode_zint_drawings
