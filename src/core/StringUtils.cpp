@@ -14,6 +14,9 @@ struct EncodingEvidence {
     bool canBeShiftJis = true;
 
     int utf8BytesLeft = 0;
+    // The range the next continuation byte must lie in.
+    int utf8NextLow = 0x80;
+    int utf8NextHigh = 0xBF;
     int utf8TwoByteChars = 0;
     int utf8ThreeByteChars = 0;
     int utf8FourByteChars = 0;
@@ -34,6 +37,12 @@ struct EncodingEvidence {
             } else {
                 --utf8BytesLeft;
             }
+            // Only 10xxxxxx continues a sequence, and only within what its lead allows:
+            // Latin-1 letters such as "\xDF\xDF" are no UTF-8, and taken for it they
+            // would be converted to replacement characters.
+            if (v < utf8NextLow || v > utf8NextHigh) canBeUtf8 = false;
+            utf8NextLow = 0x80;
+            utf8NextHigh = 0xBF;
         } else if ((v & 0x80) != 0) {
             if ((v & 0x40) == 0) {
                 canBeUtf8 = false;
@@ -51,6 +60,21 @@ struct EncodingEvidence {
                     canBeUtf8 = false;
                 }
             }
+            NarrowSecondByte(v);
+        }
+    }
+
+    // Leads whose every sequence is overlong, a surrogate or beyond U+10FFFF, and those
+    // that allow only part of the continuation range as their second byte.
+    void NarrowSecondByte(int lead) {
+        switch (lead) {
+            case 0xE0: utf8NextLow = 0xA0; break;
+            case 0xED: utf8NextHigh = 0x9F; break;
+            case 0xF0: utf8NextLow = 0x90; break;
+            case 0xF4: utf8NextHigh = 0x8F; break;
+            default:
+                if (lead == 0xC0 || lead == 0xC1 || lead > 0xF4) canBeUtf8 = false;
+                break;
         }
     }
 

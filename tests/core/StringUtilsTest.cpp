@@ -45,8 +45,42 @@ INSTANTIATE_TEST_SUITE_P(
         // 0x80 .. 0x9F rules out Latin-1; one double-byte character stays Shift_JIS.
         GuessCase{"C1ByteRulesOutLatin1", {0x88, 0x9F, 'a'}, "SHIFT_JIS"},
         GuessCase{"CutUtf8Sequence", {'a', 0xC3}, "ISO8859-1"},
+        // "\xC4\xE9" is no UTF-8 sequence: only 10xxxxxx continues one.
+        GuessCase{"Latin1LetterPair", {0xC4, 0xE9, 'x', 'y', 'z'}, "ISO8859-1"},
         GuessCase{"NothingFits", {0x80, 0xFF}, "UTF-8"}),
     [](const ::testing::TestParamInfo<GuessCase>& info) { return info.param.name; });
+
+// Bytes are taken for UTF-8 only when well formed: each continuation byte 10xxxxxx,
+// within the range its lead allows (no overlong form, no surrogate, nothing beyond
+// U+10FFFF). Anything else would be converted to replacement characters.
+TEST(GuessUtf8OrLatin1Test, TakesOnlyWellFormedUtf8) {
+    const struct {
+        std::vector<unsigned char> bytes;
+        const char* expected;
+    } cases[] = {
+        {{0xC3, 0xA9}, "UTF-8"},
+        {{0xC2, 0x80}, "UTF-8"},
+        {{0xE0, 0xA0, 0x80, 0xF0, 0x90, 0x80, 0x80}, "UTF-8"},  // the lowest of three and four bytes
+        {{0xED, 0x9F, 0xBF, 0xF4, 0x8F, 0xBF, 0xBF}, "UTF-8"},  // below the surrogates; U+10FFFF
+        {{'c', 'g', 0xDF, 0xDF, '0', 'e'}, "ISO8859-1"},       // "cg\u00DF\u00DF0e" in Latin-1
+        {{0xC4, 0xE9}, "ISO8859-1"},
+        {{0xC3, 0xA9, 0xC3, 0xC3}, "ISO8859-1"},
+        {{0xC1, 0xA1}, "ISO8859-1"},              // overlong
+        {{0xE0, 0x9F, 0xBF}, "ISO8859-1"},        // overlong
+        {{0xF0, 0x8F, 0xBF, 0xBF}, "ISO8859-1"},  // overlong
+        {{0xED, 0xA0, 0x80}, "ISO8859-1"},        // a surrogate
+        {{0xF4, 0x90, 0x80, 0x80}, "ISO8859-1"},  // beyond U+10FFFF
+        {{0xF5, 0x80, 0x80, 0x80}, "ISO8859-1"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (unsigned char b : c.bytes) shown += " " + std::to_string(b);
+        EXPECT_STREQ(StringUtils::GuessUtf8OrLatin1(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<int>(c.bytes.size())),
+                     c.expected)
+            << shown;
+    }
+}
 
 TEST(GuessEncodingHintTest, CharacterSetHintWins) {
     const std::map<int, std::string> hints{{Hints::CHARACTER_SET, "Big5"}, {7, "ignored"}};

@@ -111,6 +111,40 @@ TEST(ResultCharacterSetBinary, BytesUnderEci899AreKeptAndShownEscaped) {
     }
 }
 
+// Latin-1 letters without an ECI, in zint's drawings of "Wei\u00DF\u00F6l" (bytes DF F6: a
+// UTF-8 lead byte followed by a byte that is no continuation byte), read flush and on a
+// white border at every speed: the text is the Latin-1 letters, not replacement
+// characters. QR and Aztec name the set they read the bytes in; the others name none.
+TEST(ResultCharacterSetLatin1, UnlabelledLatin1LettersAreNotTakenForUtf8) {
+    struct Row {
+        const char* fixture;  // under images, without ".png"
+        const char* characterSet;
+    };
+    const Row rows[] = {{"latin1-zint/qr-scale2", "ISO8859-1"},
+                        {"latin1-zint/datamatrix-scale2", ""},
+                        {"latin1-zint/aztec-scale2", "ISO8859-1"},
+                        {"latin1-zint/pdf417-scale1", ""},
+                        {"latin1-zint/micropdf417-scale2", ""}};
+    for (const Row& row : rows) {
+        const GreyImage drawn = LoadImageFixture(row.fixture);
+        ASSERT_GT(drawn.width, 0) << row.fixture;
+        for (const int border : {0, 10})
+            for (int speed : kSpeeds) {
+                SCOPED_TRACE(RowName(row.fixture, " border ", border, " speed ", speed));
+                GreyImage g = drawn.WithWhiteBorder(border);
+                NSVexilon::Config config;
+                for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
+                config.decodingSpeed = speed;
+                const std::vector<BaseResult> results =
+                    Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
+                ASSERT_EQ(results.size(), 1u);
+                EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), "Wei\xDF\xF6l");
+                EXPECT_EQ(results[0].textualData, "Wei\xC3\x9F\xC3\xB6l");
+                EXPECT_EQ(results[0].characterSet, row.characterSet);
+            }
+    }
+}
+
 // A platform that converts nothing but UTF-8 (every byte above 0x7F a replacement
 // character), as a device may lack the set a symbol names.
 class Utf8OnlyService : public VXCharsetService {
