@@ -221,6 +221,30 @@ TEST(AztecDecoder, NoCorrectionBeyondHalfTheCheckCodewords) {
     }
 }
 
+// Data codewords read as all zeros or all ones (never written: a grid reaching beyond
+// the frame reads so) are errors like any other while half the check codewords can
+// correct them; one more, and the set fails and is remembered.
+TEST(AztecDecoder, UnwrittenDataCodewordsUpToHalfTheCheckCodewords) {
+    // Compact, 4 layers: 76 eight-bit codewords, 52 of data here, 24 check codewords.
+    const GaloisField& field = *GaloisField::AZTEC_DATA_8;
+    std::vector<int> words(52);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = 2 + (7 * static_cast<int>(i)) % 60;
+    const std::vector<int> clean = testcodec::Encode(field, words, 24);
+    for (const int value : {0, 0xFF})
+        for (const auto& [unwritten, result] : {std::pair{12, 1}, std::pair{13, -1}}) {
+            Attempt a;
+            a.container->modeRingDistance = 5;
+            a.container->layers = 4;
+            a.container->dataCodewords = 52;
+            std::vector<int> read = clean;
+            for (int e = 0; e < unwritten; ++e) read[static_cast<size_t>(e * 4 + 1)] = value;
+            a.decoder.rawBits = new std::vector<int>(AztecRawBits(4, true, read));
+            const std::string where = std::to_string(unwritten) + " of " + std::to_string(value);
+            EXPECT_EQ(a.decoder.CorrectInput(), result) << where;
+            EXPECT_EQ(a.decoder.failedHashes.size(), result == 1 ? 0u : 1u) << where;
+        }
+}
+
 TEST(AztecDecoder, FailedCodewordSetsAreRememberedBySetNotByKey) {
     // Compact, 2 layers: 40 six-bit codewords, 21 of data, 19 check words (9 errors).
     Attempt a;

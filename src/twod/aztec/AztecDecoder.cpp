@@ -251,15 +251,24 @@ int AztecDecoder::CorrectInput() {
         }
 
     const std::vector<int> received = *codewords;
+    const int allOnes = (1 << width) - 1;
+    // Bit stuffing never writes a data codeword of all zeros or all ones, and one left so
+    // by the correction refuses the set (below); a correction changes at most half the
+    // check codewords. With more such codewords than that the set fails whatever the
+    // correction finds, and it is not run: its cost grows with the square of the check
+    // codewords, and a mode message read wrong may name 32 layers around a small
+    // bullseye, whose grid then lies mostly beyond the frame and reads as light.
+    int unwritten = 0;
+    for (int i = 0; i < data; ++i) unwritten += received[i] == 0 || received[i] == allOnes ? 1 : 0;
     ReedSolomonDecoder rs(field);
-    if (rs.Decode(codewords, n - data) != 1 || !CorrectionStands(received, *codewords, data, width) ||
+    if (2 * unwritten > n - data || rs.Decode(codewords, n - data) != 1 ||
+        !CorrectionStands(received, *codewords, data, width) ||
         (data < kShortSymbolCodewords && !FalsePassNegligible(received, *codewords, data, width))) {
         failedHashes.push_back(key);
         failedCodewords.push_back(received);
         return -1;
     }
 
-    const int allOnes = (1 << width) - 1;
     correctedBits = new std::vector<int>();
     correctedBits->reserve(static_cast<size_t>(data * width));
     for (int i = 0; i < data; ++i) {
