@@ -78,25 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
                "\xC2\xBF\xC3\xA0\xC3\x98\xC3\x92\xC3\x95\xC3\xA2, \xC3\x9C\xC3\x98\xC3\xA0", "ISO-8859-1"}),
     NameRowsByPrint());
 
-// ECI 899 marks 8-bit binary data, which no character set reads: zint's drawings of the
-// same bytes under it (NUL, 0x80, 0xFF and GS among them) are read, flush and on a white
-// border, with the bytes kept and the text their printable rendering. QR names that
-// rendering as the set; PDF417 and MicroPDF417 name no set.
-TEST(ResultCharacterSetBinary, BytesUnderEci899AreKeptAndShownEscaped) {
-    struct Row {
-        const char* fixture;  // under images, without ".png"
-        const char* characterSet;
-    };
-    const Row rows[] = {{"qr-zint/eci899-binary-scale2", "ASCII"},
-                        {"pdf417-zint/eci899-binary-scale1", ""},
-                        {"micropdf417-zint/eci899-binary-scale2", ""}};
-    const std::string bytes("raw\x00\x80\xFF\x1D bytes", 13);
-    for (const Row& row : rows) {
-        const GreyImage drawn = LoadImageFixture(row.fixture);
-        ASSERT_GT(drawn.width, 0) << row.fixture;
+// A drawing of zint's (under images, without ".png") and the set its reading names.
+struct Drawing {
+    const char* fixture;
+    const char* characterSet;
+};
+
+// Reads every drawing flush and on a white border at every speed, every symbology
+// enabled: each reading gives one symbol of these bytes and this text, and names the
+// drawing's set.
+void ExpectEveryReading(const std::vector<Drawing>& drawings, const std::string& bytes, const std::string& text) {
+    for (const Drawing& d : drawings) {
+        const GreyImage drawn = LoadImageFixture(d.fixture);
+        ASSERT_GT(drawn.width, 0) << d.fixture;
         for (const int border : {0, 10})
             for (int speed : kSpeeds) {
-                SCOPED_TRACE(RowName(row.fixture, " border ", border, " speed ", speed));
+                SCOPED_TRACE(RowName(d.fixture, " border ", border, " speed ", speed));
                 GreyImage g = drawn.WithWhiteBorder(border);
                 NSVexilon::Config config;
                 for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
@@ -105,44 +102,34 @@ TEST(ResultCharacterSetBinary, BytesUnderEci899AreKeptAndShownEscaped) {
                     Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
                 ASSERT_EQ(results.size(), 1u);
                 EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), bytes);
-                EXPECT_EQ(results[0].textualData, "raw\\0x00\\0x80\\0xFF\\0x1D bytes");
-                EXPECT_EQ(results[0].characterSet, row.characterSet);
+                EXPECT_EQ(results[0].textualData, text);
+                EXPECT_EQ(results[0].characterSet, d.characterSet);
             }
     }
 }
 
+// ECI 899 marks 8-bit binary data, which no character set reads: zint's drawings of the
+// same bytes under it (NUL, 0x80, 0xFF and GS among them) are read with the bytes kept
+// and the text their printable rendering. QR names that rendering as the set; PDF417
+// and MicroPDF417 name no set.
+TEST(ResultCharacterSetBinary, BytesUnderEci899AreKeptAndShownEscaped) {
+    ExpectEveryReading({{"qr-zint/eci899-binary-scale2", "ASCII"},
+                        {"pdf417-zint/eci899-binary-scale1", ""},
+                        {"micropdf417-zint/eci899-binary-scale2", ""}},
+                       std::string("raw\x00\x80\xFF\x1D bytes", 13), "raw\\0x00\\0x80\\0xFF\\0x1D bytes");
+}
+
 // Latin-1 letters without an ECI, in zint's drawings of "Wei\u00DF\u00F6l" (bytes DF F6: a
-// UTF-8 lead byte followed by a byte that is no continuation byte), read flush and on a
-// white border at every speed: the text is the Latin-1 letters, not replacement
-// characters. QR and Aztec name the set they read the bytes in; the others name none.
+// UTF-8 lead byte followed by a byte that is no continuation byte): the text is the
+// Latin-1 letters, not replacement characters. QR and Aztec name the set they read the
+// bytes in; the others name none.
 TEST(ResultCharacterSetLatin1, UnlabelledLatin1LettersAreNotTakenForUtf8) {
-    struct Row {
-        const char* fixture;  // under images, without ".png"
-        const char* characterSet;
-    };
-    const Row rows[] = {{"latin1-zint/qr-scale2", "ISO8859-1"},
+    ExpectEveryReading({{"latin1-zint/qr-scale2", "ISO8859-1"},
                         {"latin1-zint/datamatrix-scale2", ""},
                         {"latin1-zint/aztec-scale2", "ISO8859-1"},
                         {"latin1-zint/pdf417-scale1", ""},
-                        {"latin1-zint/micropdf417-scale2", ""}};
-    for (const Row& row : rows) {
-        const GreyImage drawn = LoadImageFixture(row.fixture);
-        ASSERT_GT(drawn.width, 0) << row.fixture;
-        for (const int border : {0, 10})
-            for (int speed : kSpeeds) {
-                SCOPED_TRACE(RowName(row.fixture, " border ", border, " speed ", speed));
-                GreyImage g = drawn.WithWhiteBorder(border);
-                NSVexilon::Config config;
-                for (NSVexilon::DecoderType t : config.GetAvailableDecoders()) config.Enable(t);
-                config.decodingSpeed = speed;
-                const std::vector<BaseResult> results =
-                    Vexilon::DecodeImageMemory(&config, g.pixels.data(), g.width, g.height);
-                ASSERT_EQ(results.size(), 1u);
-                EXPECT_EQ(std::string(results[0].binaryData.begin(), results[0].binaryData.end()), "Wei\xDF\xF6l");
-                EXPECT_EQ(results[0].textualData, "Wei\xC3\x9F\xC3\xB6l");
-                EXPECT_EQ(results[0].characterSet, row.characterSet);
-            }
-    }
+                        {"latin1-zint/micropdf417-scale2", ""}},
+                       "Wei\xDF\xF6l", "Wei\xC3\x9F\xC3\xB6l");
 }
 
 // A platform that converts nothing but UTF-8 (every byte above 0x7F a replacement
