@@ -463,11 +463,7 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     if (VXCommon2D::FinderExists(x, y, FINDER_AZTEC_COMPACT, kCompactSpacing, c.finders) != 0 ||
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) != 0)
         return;
-    // The eleven-ring outline, where it was cast, runs past a compact bullseye into the
-    // symbol's data, whose modules decide its shape: a compact bullseye it refuses is
-    // judged on its own seven rings.
-    int compactShape = roundChecked ? shape : -1;
-    if (compactShape != 4) compactShape = shapeAt(7.0f * m, 7);
+    const int compactShape = roundChecked ? shape : shapeAt(7.0f * m, 7);
     if (compactShape != 4) return;
     const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4, greysOfCentre());
     VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC_COMPACT, r.range.working, r.range.minimum, r.range.maximum,

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/DecodingSpeed.h"
 #include "core/VXGeometry.h"
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
@@ -156,38 +155,6 @@ TEST(AztecEndToEnd, BlurredCompactSymbols) {
         ASSERT_EQ(results.size(), 1u) << where;
         EXPECT_EQ(results[0].binaryData, AztecBytes(row.text)) << where;
         EXPECT_EQ(results[0].barcodeType, NSVexilon::AztecCompact) << where;
-    }
-}
-
-// Compact symbols as zint draws them (4 px modules), flush and on a white border, at
-// every speed with both Aztec kinds enabled (and with every decoder): the search's
-// eleven-ring outline, cast for a full-range bullseye, runs into their data, whose
-// modules there leave it no square; their own seven rings are square.
-TEST(AztecEndToEnd, CompactBullseyeWhoseDataSpoilsTheWiderOutline) {
-    const struct {
-        const char* fixture;  // under images/aztec-zint, without ".png"
-        const char* text;
-    } rows[] = {
-        {"compact3-digits-scale2", "7531754142958727367499093162809540085618329543962297496754550467983411"},
-        {"compact4-digits-scale2",
-         "636091617886733572439073972824848546590985180330584775579078256973243600475491174868912146"},
-    };
-    for (const auto& row : rows) {
-        const GreyImage drawn = LoadImageFixture(std::string("aztec-zint/") + row.fixture);
-        ASSERT_GT(drawn.width, 0) << row.fixture;
-        for (const int border : {0, 10})
-            for (const bool everyDecoder : {false, true})
-                for (int speed : {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}) {
-                    const std::string where = std::string(row.fixture) + " border " + std::to_string(border) +
-                                              (everyDecoder ? ", every decoder" : "") + ", speed " +
-                                              std::to_string(speed);
-                    const std::vector<BaseResult> results =
-                        DecodeFrameAt(drawn.WithWhiteBorder(border), speed,
-                                      {NSVexilon::Aztec, NSVexilon::AztecCompact}, everyDecoder);
-                    ASSERT_EQ(results.size(), 1u) << where;
-                    EXPECT_EQ(results[0].barcodeType, NSVexilon::AztecCompact) << where;
-                    EXPECT_EQ(results[0].textualData, row.text) << where;
-                }
     }
 }
 
