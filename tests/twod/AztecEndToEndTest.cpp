@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DecodingSpeed.h"
 #include "core/VXGeometry.h"
 #include "support/EndToEnd.h"
 #include "support/Rasterizer.h"
@@ -155,6 +156,27 @@ TEST(AztecEndToEnd, BlurredCompactSymbols) {
         ASSERT_EQ(results.size(), 1u) << where;
         EXPECT_EQ(results[0].binaryData, AztecBytes(row.text)) << where;
         EXPECT_EQ(results[0].barcodeType, NSVexilon::AztecCompact) << where;
+    }
+}
+
+// Full-range symbols of 2 px modules as zint draws them, on a white border, at Normal
+// and Slow with every decoder: their bullseye's outline is square on a few rows only,
+// and the checks of the tile's other candidates must leave units for those rows.
+TEST(AztecEndToEnd, FullRangeBullseyeOfTwoPixelModules) {
+    const struct {
+        const char* fixture;  // under images/aztec-zint, without ".png"
+        const char* text;
+    } rows[] = {{"full18-scale1", "YhN"}, {"full22-scale1", "ax7"}};
+    for (const auto& row : rows) {
+        const GreyImage drawn = LoadImageFixture(std::string("aztec-zint/") + row.fixture);
+        ASSERT_GT(drawn.width, 0) << row.fixture;
+        for (int speed : {NSVexilon::Normal, NSVexilon::Slow}) {
+            const std::string where = std::string(row.fixture) + ", speed " + std::to_string(speed);
+            const std::vector<BaseResult> results = DecodeFrameAt(drawn.WithWhiteBorder(16), speed, {}, true);
+            ASSERT_EQ(results.size(), 1u) << where;
+            EXPECT_EQ(results[0].barcodeType, NSVexilon::Aztec) << where;
+            EXPECT_EQ(results[0].textualData, row.text) << where;
+        }
     }
 }
 
