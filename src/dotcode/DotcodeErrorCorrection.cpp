@@ -2,28 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "core/ErrorCorrectionConfig.h"
 #include "core/ErrorsCorrectionVXM.h"
-
-namespace {
-
-// True when the block (highest power first) has the roots 3^1 .. 3^held modulo p.
-bool HasAllRoots(const std::vector<int>& block, int held, int p) {
-    int root = 1;
-    for (int j = 1; j <= held; ++j) {
-        root = root * 3 % p;
-        int s = 0;
-        for (const int v : block) {
-            if (v < 0) return false;
-            s = (s * root + v) % p;
-        }
-        if (s != 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 DotcodeErrorCorrection::DotcodeErrorCorrection() : field(&ModulusGF::DOTCODE_GF) {}
 
@@ -52,7 +35,9 @@ bool DotcodeErrorCorrection::Correct(std::vector<int>& codewords) {
         int held = 0;
         for (int i = std::max(n - checkWords, 0); i < n; ++i)
             if (i % blocks == b) ++held;
-        if (!HasAllRoots(members, held, field->Modulus())) return false;
+        const auto block = std::make_shared<ModulusPoly>(*field, std::make_shared<std::vector<int>>(members));
+        for (int j = 1; j <= held; ++j)
+            if (block->EvaluateAt(field->Exp(j)) != 0) return false;
         for (size_t m = 0; m < members.size(); ++m) codewords[static_cast<size_t>(b) + m * blocks] = members[m];
     }
     return true;
