@@ -217,7 +217,9 @@ TEST(DotcodeZintDrawings, GridTooWideGivesNoTextOfItsOwn) {
                                [](int speed, const std::string& where, const std::vector<BaseResult>& results) {
                                    for (const BaseResult& r : results)
                                        EXPECT_EQ(r.textualData, "guxC89Ccmna0pKeLdUJKKb9") << where;
-                                   if (speed == NSVexilon::Slow) EXPECT_EQ(results.size(), 1u) << where;
+                                   if (speed == NSVexilon::Slow) {
+                                       EXPECT_EQ(results.size(), 1u) << where;
+                                   }
                                });
 }
 
