@@ -137,9 +137,13 @@ void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finde
     if (cfg.aztecConfig.enabled || cfg.aztecCompactConfig.enabled) {
         for (VXFinder& f : finders) {
             if (f.kind != FINDER_AZTEC && f.kind != FINDER_AZTEC_COMPACT) continue;
+            if (ctx.searches != nullptr && ctx.searches->AztecReadNothingBefore(ctx.fixed, &f)) continue;
+            const VXFinder offered = f;
             BaseResult out;
             if (VXAttempt([&] { return families.DecodeAztec(ctx.fixed, &f, ctx.config, &out); }, false))
                 ctx.Report(out);
+            else if (ctx.searches != nullptr)
+                ctx.searches->NoteAztecReadNothing(ctx.fixed, offered, f);
         }
     }
     // Kept as the Aztec attempts left them (they turn a bullseye's corners to the
@@ -184,6 +188,51 @@ bool VXFinderSearches::HoldsFewQRFinders(size_t most) const {
     return false;
 }
 
+const VXFinderSearches::Unread* VXFinderSearches::FindUnread(const VXImage* image, Attempt attempt,
+                                                              const VXFinder* finders, size_t count) const {
+    if (unreadOffers_ != offers_) return nullptr;
+    for (const Unread& u : unread_) {
+        if (u.image != image || u.attempt != attempt) continue;
+        size_t k = 0;
+        while (k < count && VXSameFinderValues(unreadFinders_[u.first + k], finders[k])) ++k;
+        if (k == count) return &u;
+    }
+    return nullptr;
+}
+
+void VXFinderSearches::NoteUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count) {
+    if (unreadOffers_ != offers_) {
+        unread_.clear();
+        unreadFinders_.clear();
+        unreadOffers_ = offers_;
+    }
+    unread_.push_back(Unread{image, attempt, unreadFinders_.size()});
+    unreadFinders_.insert(unreadFinders_.end(), finders, finders + count);
+}
+
+bool VXFinderSearches::ReadNothingBefore(const VXImage* image, const VXQRRoad& road) const {
+    if (road.kind == VXQRRoad::Triplet) return FindUnread(image, Attempt::Triplet, road.triplet->finders, 3) != nullptr;
+    if (road.kind == VXQRRoad::Micro) return FindUnread(image, Attempt::Micro, road.finder, 1) != nullptr;
+    return false;
+}
+
+void VXFinderSearches::NoteReadNothing(const VXImage* image, const VXQRRoad& road) {
+    if (road.kind == VXQRRoad::Triplet) NoteUnread(image, Attempt::Triplet, road.triplet->finders, 3);
+    if (road.kind == VXQRRoad::Micro) NoteUnread(image, Attempt::Micro, road.finder, 1);
+}
+
+bool VXFinderSearches::AztecReadNothingBefore(const VXImage* image, VXFinder* bullseye) const {
+    const Unread* u = FindUnread(image, Attempt::Aztec, bullseye, 1);
+    if (u == nullptr) return false;
+    *bullseye = unreadFinders_[u->first + 1];
+    return true;
+}
+
+void VXFinderSearches::NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left) {
+    const VXFinder both[2] = {offered, left};
+    NoteUnread(image, Attempt::Aztec, both, 2);
+}
+
 void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {
     if (offers != offers_) return;
     // What was kept before something was offered no longer holds.
@@ -206,8 +255,12 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
     bool qrFound = false;
+    VXFinderSearches* searches = ctx.searches;
     auto decode = [&](const VXQRRoad& road, BaseResult* out) {
-        return VXAttempt([&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out); }, false);
+        if (searches != nullptr && searches->ReadNothingBefore(ctx.fixed, road)) return false;
+        const bool read = VXAttempt([&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out); }, false);
+        if (!read && searches != nullptr) searches->NoteReadNothing(ctx.fixed, road);
+        return read;
     };
 
     // One examination per finder and image: the triplets and Micro symbols of a kept

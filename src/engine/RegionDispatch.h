@@ -59,6 +59,19 @@ public:
     void NoteOffer() { ++offers_; }
     unsigned Offers() const { return offers_; }
 
+    // The Aztec attempts and the QR triplet and Micro roads read only the image and the
+    // finders they are given, whichever region offered them, and overlapping regions'
+    // searches find the same finders again. An attempt that read nothing on an image
+    // reads the same nothing there again while no symbol has been offered since (every
+    // symbol offered is painted out): it is remembered and not made again. The QR
+    // boundary road reads the region, and is not remembered.
+    bool ReadNothingBefore(const VXImage* image, const VXQRRoad& road) const;
+    void NoteReadNothing(const VXImage* image, const VXQRRoad& road);
+    // An Aztec attempt turns its bullseye's corners to the orientation it found: a
+    // bullseye remembered is left as the attempt left it.
+    bool AztecReadNothingBefore(const VXImage* image, VXFinder* bullseye) const;
+    void NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left);
+
 private:
     struct Kept {
         Key key;
@@ -72,6 +85,21 @@ private:
     std::array<Kept, kHeldInPlace> inPlace_;
     size_t inPlaceCount_ = 0;
     std::vector<Kept> more_;
+    // The attempts that read nothing since the offer counted in unreadOffers_: a QR
+    // triplet (three finders), a Micro QR finder, or an Aztec bullseye (as offered, then
+    // as left), their finders in unreadFinders_ from `first`.
+    enum class Attempt { Triplet, Micro, Aztec };
+    struct Unread {
+        const VXImage* image;
+        Attempt attempt;
+        size_t first;
+    };
+    // The attempt's unread entry offered `finders` on `image`; null when there is none.
+    const Unread* FindUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count) const;
+    void NoteUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count);
+    std::vector<Unread> unread_;
+    std::vector<VXFinder> unreadFinders_;
+    unsigned unreadOffers_ = 0;
     unsigned offers_ = 0;
 };
 

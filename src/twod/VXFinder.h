@@ -11,6 +11,7 @@ enum FinderKind {
     FINDER_MAXICODE = 8,
 };
 
+// VXSameFinderValues compares every field: a field added here is added there.
 struct VXFinder {
     float x = 0.0f;
     float y = 0.0f;
@@ -30,6 +31,10 @@ struct VXFinder {
     int maxThreshold = 128;
     float angle = 0.0f;
 };
+
+// Whether two finders hold the same values in every field but `index` (where a search's
+// list happened to put them): what a decoder offered either reads is the same.
+bool VXSameFinderValues(const VXFinder& a, const VXFinder& b);
 
 // The pixels a finder search scans: the box around the region's corners, clamped to the
 // frame; `empty` when it is narrower than a pattern.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -583,4 +584,21 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
         }
     }
     return finders;
+}
+
+bool VXSameFinderValues(const VXFinder& a, const VXFinder& b) {
+    const auto same = [](const VXPoint& p, const VXPoint& q) {
+        return p.x == q.x && p.y == q.y && p.weight == q.weight && p.valid == q.valid;
+    };
+    if (!(a.x == b.x && a.y == b.y && same(a.point, b.point) && a.moduleSize == b.moduleSize &&
+          a.threshold == b.threshold && a.kind == b.kind && a.radius == b.radius &&
+          a.centreColour == b.centreColour && a.shape == b.shape && a.minThreshold == b.minThreshold &&
+          a.maxThreshold == b.maxThreshold && a.angle == b.angle && a.corners.valid == b.corners.valid &&
+          a.tripletModuleSizes[0] == b.tripletModuleSizes[0] && a.tripletModuleSizes[1] == b.tripletModuleSizes[1]))
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (!same(a.corners.corners[k], b.corners.corners[k])) return false;
+    for (size_t k = 0; k < std::size(a.rayRadii); ++k)
+        if (!same(a.rayEdges[k], b.rayEdges[k]) || a.rayRadii[k] != b.rayRadii[k]) return false;
+    return true;
 }

@@ -2,7 +2,8 @@
 // complete the triplets of a symbol the localiser split over regions: those of that
 // image only, each finder once though several regions found it, and none once a symbol
 // was offered (it is painted out of the images); and when such finders send the finder
-// roads over the whole frame (unless they are a texture's many).
+// roads over the whole frame (unless they are a texture's many); and the finder attempts
+// that read nothing, remembered for the same finder values on the same image only.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -113,6 +114,67 @@ TEST(FinderSearchesShared, WholeFrameFinderRoadsNotAfterATextureOfFinders) {
         if (c.onLevel1 > 0) searches.Keep(KeyOn(&level1, 0), 0, row(c.onLevel1, 20));
         EXPECT_EQ(VXWantsWholeFrameFinderRoads(qr, searches, {}), c.wanted) << c.onLevel0 << " " << c.onLevel1;
     }
+}
+
+// A triplet, Micro or Aztec attempt that read nothing is not made again on the same image
+// with finders of the same values (wherever a search's list put them), and is made again
+// for any other image, any value changed, another kind of attempt, or once a symbol was
+// offered. A bullseye remembered is left as its attempt left it.
+TEST(FinderSearchesShared, AttemptsThatReadNothingOnTheSameFindersOnly) {
+    VXImage level0{}, level1{};
+    VXFinder a = Finder(FINDER_QR, 20, 20, 10);
+    a.rayEdges[40].x = 3.0f;
+    const VXFinder b = Finder(FINDER_QR, 90, 20, 10);
+    const VXFinder c = Finder(FINDER_QR, 20, 90, 10);
+    const VXFindersQR triplet{{a, b, c}};
+
+    VXFinderSearches searches;
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(a));
+
+    VXFinder elsewhere = a;
+    elsewhere.index = 7;
+    EXPECT_TRUE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(elsewhere)));
+    const VXFindersQR same{{elsewhere, b, c}};
+    EXPECT_TRUE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(same)));
+
+    EXPECT_FALSE(searches.ReadNothingBefore(&level1, VXQRRoad::Of(a)));
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(b)));  // a triplet's finder, never offered alone
+    const VXFindersQR turned{{b, a, c}};
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(turned)));
+    VXFinder moved = a;
+    moved.rayEdges[40].x = 3.5f;
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(moved)));
+    VXFinder otherThreshold = a;
+    otherThreshold.threshold = 98;
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(otherThreshold)));
+    const Boundary2DResult boundary{};
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(boundary));
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(boundary)));
+
+    VXFinder bullseye = Finder(FINDER_AZTEC, 60, 60, 12);
+    VXFinder left = bullseye;
+    left.corners.corners[0].x = 55.0f;
+    left.angle = 1.5f;
+    VXFinder asMicro = bullseye;
+    EXPECT_FALSE(searches.AztecReadNothingBefore(&level0, &asMicro));
+    searches.NoteAztecReadNothing(&level0, bullseye, left);
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(bullseye)));
+    VXFinder offered = bullseye;
+    ASSERT_TRUE(searches.AztecReadNothingBefore(&level0, &offered));
+    EXPECT_TRUE(VXSameFinderValues(offered, left));
+    EXPECT_FLOAT_EQ(offered.angle, 1.5f);
+
+    // Painted out: the image holds other pixels now.
+    searches.NoteOffer();
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(a)));
+    EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(triplet)));
+    offered = bullseye;
+    EXPECT_FALSE(searches.AztecReadNothingBefore(&level0, &offered));
+    EXPECT_TRUE(VXSameFinderValues(offered, bullseye));
+    // Remembered again from there.
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(a));
+    EXPECT_TRUE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(a)));
 }
 
 }  // namespace finder_searches_shared

@@ -1,7 +1,8 @@
 // The QR triplet and Micro roads ask once per finder and image: a region that is handed
 // an earlier region's kept finder search (the same box on the same level, nothing
 // offered since) does not ask them again; the boundary road, which depends on the
-// region, is asked by each.
+// region, is asked by each. (The finders stand apart: finders of the same values on the
+// same image read alike, and an attempt that read nothing is not made again for them.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,9 +42,13 @@ TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
     for (int i = 0; i < 3; ++i) {
         fakes.finders[static_cast<size_t>(i)].kind = i == 2 ? FINDER_AZTEC : FINDER_QR;
         fakes.finders[static_cast<size_t>(i)].index = i;
+        fakes.finders[static_cast<size_t>(i)].point.x = 40.0f + 60.0f * static_cast<float>(i);
     }
     VXFindersQR triplet;
-    for (int i = 0; i < 3; ++i) triplet.finders[i].index = i;
+    for (int i = 0; i < 3; ++i) {
+        triplet.finders[i].index = i;
+        triplet.finders[i].point = fakes.finders[static_cast<size_t>(i)].point;
+    }
     fakes.triplets = {triplet};
     fakes.boundary.found = 1;
     fakes.boundary.aligned = 1;
@@ -88,6 +93,73 @@ INSTANTIATE_TEST_SUITE_P(
         // and shares the first one's search of level 1.
         RepeatRow{"boundary_read", "qrboundary", 3, 3, 3, 3, 4}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Regions apart search boxes of their own, and find the same finders in each: the Aztec,
+// triplet and Micro attempts that read nothing on a level are not made again there for
+// the same finders, until a symbol is offered (and painted out). The boundary road reads
+// the region, and is asked by each.
+TEST(QRRoadRepeats, SameFindersOfOtherSearchesAreNotAskedAgain) {
+    struct Row {
+        const char* reader;  // the road that reads a symbol (once), "" for none
+        int searches;
+        int tripletAttempts;
+        int microAttempts;  // of the first QR finder
+        int aztecAttempts;
+        int boundaryAttempts;
+    } rows[] = {
+        // Each region searches both levels; each level's finders are asked once, and once
+        // more by the whole-frame finder roads (which keep nothing).
+        {"", 5, 3, 3, 3, 5},
+        // The first region's first Micro attempt reads: the second region asks level 0
+        // again (level 1 was asked after the offer); the whole-frame roads do not run.
+        {"micro", 4, 3, 3, 3, 3},
+    };
+    for (const Row& row : rows) {
+        Config config;
+        config.Enable(NSVexilon::QR);
+        config.Enable(NSVexilon::QRMicro);
+        config.Enable(NSVexilon::Aztec);
+        config.maximumResultsCount = -1;
+        FakeDecoders fakes;
+        VXImageProcessingResult processed;
+        processed.set = MakeImagesSet(256, 256, 200).release();
+        fakes.set = processed.set;
+        fakes.finders.resize(3);
+        for (int i = 0; i < 3; ++i) {
+            fakes.finders[static_cast<size_t>(i)].kind = i == 2 ? FINDER_AZTEC : FINDER_QR;
+            fakes.finders[static_cast<size_t>(i)].index = i;
+            fakes.finders[static_cast<size_t>(i)].point.x = 40.0f + 60.0f * static_cast<float>(i);
+        }
+        VXFindersQR triplet;
+        for (int i = 0; i < 3; ++i) {
+            triplet.finders[i].index = i;
+            triplet.finders[i].point = fakes.finders[static_cast<size_t>(i)].point;
+        }
+        fakes.triplets = {triplet};
+        fakes.boundary.found = 1;
+        fakes.boundary.aligned = 1;
+        processed.regions = {MakeRegion(20, 20, 150, 150, 0.2f, RegionKind2D, 1),
+                             MakeRegion(100, 100, 230, 230, 0.2f, RegionKind2D, 1)};
+        const std::string reader = row.reader;
+        bool read = false;
+        fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
+            if (read || reader.empty() || road != reader) return false;
+            read = true;
+            *out = MakeResult(NSVexilon::QRMicro, "qr-road-repeats-apart", 10, 10, 20, 20);
+            return true;
+        };
+        {
+            FamiliesGuard guard(fakes);
+            DecodeRegions(&config, &processed);
+        }
+        const auto count = [&](const char* entry) { return std::count(fakes.log.begin(), fakes.log.end(), entry); };
+        EXPECT_EQ(count("finders"), row.searches) << row.reader;
+        EXPECT_EQ(count("qr012"), row.tripletAttempts) << row.reader;
+        EXPECT_EQ(count("micro0"), row.microAttempts) << row.reader;
+        EXPECT_EQ(count("aztec2"), row.aztecAttempts) << row.reader;
+        EXPECT_EQ(count("qrboundary"), row.boundaryAttempts) << row.reader;
+    }
+}
 
 }  // namespace qr_road_repeats
 }  // namespace
