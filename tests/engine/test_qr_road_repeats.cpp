@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFakes.h"
 #include "engine/FrameDispatch.h"
@@ -26,13 +28,14 @@ struct RepeatRow {
     int boundaryAttempts;  // asked where the other roads read nothing
 };
 
-class QRRoadRepeats : public ::testing::TestWithParam<RepeatRow> {};
-
-TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
-    const RepeatRow row = GetParam();
+// The calls the engine makes decoding `regions` of a 256 x 256 frame whose finder
+// searches each find two QR finders and a bullseye, standing apart, and their triplet;
+// `reader` names the road that reads a symbol (once), "" for none.
+std::vector<std::string> DecodeCalls(const std::vector<VXRegion>& regions, const std::string& reader, bool aztec) {
     Config config;
     config.Enable(NSVexilon::QR);
     config.Enable(NSVexilon::QRMicro);
+    if (aztec) config.Enable(NSVexilon::Aztec);
     config.maximumResultsCount = -1;  // every region is decoded
     FakeDecoders fakes;
     VXImageProcessingResult processed;
@@ -52,11 +55,7 @@ TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
     fakes.triplets = {triplet};
     fakes.boundary.found = 1;
     fakes.boundary.aligned = 1;
-    // Both found on level 0 and reaching past every edge: they search the same box at
-    // scales 1 and 2.
-    processed.regions = {MakeRegion(-40, -40, 300, 300, 0.2f, RegionKind2D, 1),
-                         MakeRegion(-10, -20, 280, 290, 0.2f, RegionKind2D, 1)};
-    const std::string reader = row.reader;
+    processed.regions = regions;
     bool read = false;
     fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
         if (read || reader.empty() || road != reader) return false;
@@ -68,14 +67,29 @@ TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
         FamiliesGuard guard(fakes);
         DecodeRegions(&config, &processed);
     }
-    const auto count = [&](const char* entry) { return std::count(fakes.log.begin(), fakes.log.end(), entry); };
-    EXPECT_EQ(count("finders"), row.searches) << row.name;
-    EXPECT_EQ(count("triplets"), row.tripletSearches) << row.name;
-    EXPECT_EQ(count("qr012"), row.tripletAttempts) << row.name;
-    EXPECT_EQ(count("micro0"), row.microAttempts) << row.name;
-    EXPECT_EQ(count("micro1"), row.microAttempts) << row.name;
-    EXPECT_EQ(count("micro2"), 0) << row.name;  // not a QR finder
-    EXPECT_EQ(count("qrboundary"), row.boundaryAttempts) << row.name;
+    return fakes.log;
+}
+
+long Count(const std::vector<std::string>& calls, const char* entry) {
+    return static_cast<long>(std::count(calls.begin(), calls.end(), entry));
+}
+
+class QRRoadRepeats : public ::testing::TestWithParam<RepeatRow> {};
+
+TEST_P(QRRoadRepeats, KeptFindersAreNotAskedAgain) {
+    const RepeatRow row = GetParam();
+    // Both found on level 0 and reaching past every edge: they search the same box at
+    // scales 1 and 2.
+    const std::vector<std::string> calls = DecodeCalls(
+        {MakeRegion(-40, -40, 300, 300, 0.2f, RegionKind2D, 1), MakeRegion(-10, -20, 280, 290, 0.2f, RegionKind2D, 1)},
+        row.reader, false);
+    EXPECT_EQ(Count(calls, "finders"), row.searches) << row.name;
+    EXPECT_EQ(Count(calls, "triplets"), row.tripletSearches) << row.name;
+    EXPECT_EQ(Count(calls, "qr012"), row.tripletAttempts) << row.name;
+    EXPECT_EQ(Count(calls, "micro0"), row.microAttempts) << row.name;
+    EXPECT_EQ(Count(calls, "micro1"), row.microAttempts) << row.name;
+    EXPECT_EQ(Count(calls, "micro2"), 0) << row.name;  // not a QR finder
+    EXPECT_EQ(Count(calls, "qrboundary"), row.boundaryAttempts) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,49 +129,16 @@ TEST(QRRoadRepeats, SameFindersOfOtherSearchesAreNotAskedAgain) {
         {"micro", 4, 3, 3, 3, 3},
     };
     for (const Row& row : rows) {
-        Config config;
-        config.Enable(NSVexilon::QR);
-        config.Enable(NSVexilon::QRMicro);
-        config.Enable(NSVexilon::Aztec);
-        config.maximumResultsCount = -1;
-        FakeDecoders fakes;
-        VXImageProcessingResult processed;
-        processed.set = MakeImagesSet(256, 256, 200).release();
-        fakes.set = processed.set;
-        fakes.finders.resize(3);
-        for (int i = 0; i < 3; ++i) {
-            fakes.finders[static_cast<size_t>(i)].kind = i == 2 ? FINDER_AZTEC : FINDER_QR;
-            fakes.finders[static_cast<size_t>(i)].index = i;
-            fakes.finders[static_cast<size_t>(i)].point.x = 40.0f + 60.0f * static_cast<float>(i);
-        }
-        VXFindersQR triplet;
-        for (int i = 0; i < 3; ++i) {
-            triplet.finders[i].index = i;
-            triplet.finders[i].point = fakes.finders[static_cast<size_t>(i)].point;
-        }
-        fakes.triplets = {triplet};
-        fakes.boundary.found = 1;
-        fakes.boundary.aligned = 1;
-        processed.regions = {MakeRegion(20, 20, 150, 150, 0.2f, RegionKind2D, 1),
-                             MakeRegion(100, 100, 230, 230, 0.2f, RegionKind2D, 1)};
-        const std::string reader = row.reader;
-        bool read = false;
-        fakes.answer = [&](const std::string& road, VXImage*, int, BaseResult* out) {
-            if (read || reader.empty() || road != reader) return false;
-            read = true;
-            *out = MakeResult(NSVexilon::QRMicro, "qr-road-repeats-apart", 10, 10, 20, 20);
-            return true;
-        };
-        {
-            FamiliesGuard guard(fakes);
-            DecodeRegions(&config, &processed);
-        }
-        const auto count = [&](const char* entry) { return std::count(fakes.log.begin(), fakes.log.end(), entry); };
-        EXPECT_EQ(count("finders"), row.searches) << row.reader;
-        EXPECT_EQ(count("qr012"), row.tripletAttempts) << row.reader;
-        EXPECT_EQ(count("micro0"), row.microAttempts) << row.reader;
-        EXPECT_EQ(count("aztec2"), row.aztecAttempts) << row.reader;
-        EXPECT_EQ(count("qrboundary"), row.boundaryAttempts) << row.reader;
+        const std::vector<std::string> calls =
+            DecodeCalls({MakeRegion(20, 20, 150, 150, 0.2f, RegionKind2D, 1),
+                         MakeRegion(100, 100, 230, 230, 0.2f, RegionKind2D, 1)},
+                        row.reader, true);
+        const std::pair<const char*, int> expected[] = {{"finders", row.searches},
+                                                        {"qr012", row.tripletAttempts},
+                                                        {"micro0", row.microAttempts},
+                                                        {"aztec2", row.aztecAttempts},
+                                                        {"qrboundary", row.boundaryAttempts}};
+        for (const auto& e : expected) EXPECT_EQ(Count(calls, e.first), e.second) << row.reader << " " << e.first;
     }
 }
 
