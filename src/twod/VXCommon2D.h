@@ -73,6 +73,7 @@ struct VXFinderSearchCounts {
     long windows = 0;         // row windows that matched a pattern
     long bullseyeChecks = 0;  // outlines cast at a candidate's own threshold (the sweeps not counted)
     long qrChecks = 0;        // radial QR checks at a candidate's own threshold (the sweeps not counted)
+    long compactRingChecks = 0;  // compact bullseyes' own rings, looked at where the outline refused them
     long skipped = 0;         // windows and checks the tiles' budget left out
     int mostInATile = 0;      // the most checks of one kind one tile took
 };
@@ -85,7 +86,8 @@ public:
                                                                  int rowStep);
     // The same with at most `checksPerTile` full checks of each kind (bullseye outline,
     // radial QR check) of the windows found in one tile of kFinderBudgetTile pixels
-    // square, fewer of modules above 4 px (0 or less: no limit); what it examined goes
+    // square, fewer of modules above 4 px (0 or less: no limit), and one look more at a
+    // compact bullseye's own rings where its outline was refused; what it examined goes
     // to `counts` when given.
     static std::vector<VXFinder> SearchForFinderPatternsInRegion(VXRegion region, VXImage* image,
                                                                  std::vector<int> thresholds, int kinds,

@@ -227,24 +227,30 @@ private:
 // modules. Symbols in the test frames spend up to 10.5 units of bullseye checks and
 // 10.4 of QR checks (13.1 at Slow) in a tile before their finders are found (refused
 // candidates in their own data area, mostly), and texture in one tile takes nothing
-// from the next.
+// from the next. A compact bullseye's own seven rings, looked at where the eleven-ring
+// outline refused it, have a unit of their own (CompactRings): spent from the bullseye
+// units they would leave the bullseyes further down the tile none, and they do not
+// decide which windows are tested. The first such look spends it, so a tile makes one
+// besides its bullseye checks (a candidate the column confirmed as a bullseye is rarely
+// anything else; on a texture every look would be refused).
 class TileBudget {
 public:
-    enum Kind { Bullseye = 0, QR = 1 };
+    enum Kind { Bullseye = 0, QR = 1, CompactRings = 2 };
+    static constexpr size_t kKinds = 3;
 
     TileBudget(int left, int top, int right, int bottom, int perTile, VXFinderSearchCounts* counts)
         : left_(left), top_(top), perTile_(static_cast<float>(perTile)), counts_(counts) {
         if (perTile <= 0) return;
         columns_ = (right - left) / kTile + 1;
         rows_ = (bottom - top) / kTile + 1;
-        spent_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) * 2, Tile{});
+        spent_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) * kKinds, Tile{});
     }
 
     // The kinds of `kinds` a window at (x, y) could still be checked as: those whose
     // units its tile has not spent.
     int OpenKinds(int x, int y, int kinds) const {
         if (spent_.empty()) return kinds;
-        const size_t tile = 2 * TileOfPixel(x, y);
+        const size_t tile = kKinds * TileOfPixel(x, y);
         int open = 0;
         if (spent_[tile + QR].units < perTile_) open |= kinds & FINDER_QR;
         if (spent_[tile + Bullseye].units < perTile_) open |= kinds & (FINDER_AZTEC | FINDER_AZTEC_COMPACT);
@@ -261,16 +267,17 @@ public:
     // run, whose cost the tile then spends.
     bool Take(float x, float y, float module, Kind kind) {
         if (!spent_.empty()) {
-            Tile& tile = spent_[2 * TileOf(x, y) + kind];
-            if (tile.units >= perTile_) {
+            Tile& tile = spent_[kKinds * TileOf(x, y) + kind];
+            if (tile.units >= (kind == CompactRings ? kCompactRingsUnits : perTile_)) {
                 if (counts_ != nullptr) ++counts_->skipped;
                 return false;
             }
-            tile.units += (kind == Bullseye ? kOutlineCost : 1.0f) * std::max(1.0f, module / kModuleUnit);
+            tile.units += (kind == QR ? 1.0f : kOutlineCost) * std::max(1.0f, module / kModuleUnit);
             ++tile.checks;
             if (counts_ != nullptr) counts_->mostInATile = std::max(counts_->mostInATile, tile.checks);
         }
-        if (counts_ != nullptr) ++(kind == Bullseye ? counts_->bullseyeChecks : counts_->qrChecks);
+        if (counts_ != nullptr)
+            ++(kind == QR ? counts_->qrChecks : kind == Bullseye ? counts_->bullseyeChecks : counts_->compactRingChecks);
         return true;
     }
 
@@ -278,6 +285,8 @@ private:
     static constexpr int kTile = VXCommon2D::kFinderBudgetTile;
     static constexpr float kModuleUnit = 4.0f;
     static constexpr float kOutlineCost = 1.5f;
+    // One look: the first spends all of them whatever its module.
+    static constexpr float kCompactRingsUnits = 1.0f;
 
     struct Tile {
         float units = 0.0f;
@@ -328,6 +337,7 @@ struct Candidate {
     VXBullseyeGreysSet* greys;  // of the bullseye checks' centres
     QRChecks* qr;
     BullseyeVerdicts* verdicts;
+    BullseyeVerdicts* compactRings;  // the seven-ring looks the eleven-ring outline left to them
     TileBudget* budget;
     ColumnMemo* columns;
 };
@@ -464,7 +474,17 @@ void BullseyeBranch(const Candidate& c, int kinds) {
     if (VXCommon2D::FinderExists(x, y, FINDER_AZTEC_COMPACT, kCompactSpacing, c.finders) != 0 ||
         VXCommon2D::FinderExists(x, y, FINDER_AZTEC, kFullRangeSpacing, c.finders) != 0)
         return;
-    const int compactShape = roundChecked ? shape : shapeAt(7.0f * m, 7);
+    int compactShape = roundChecked ? shape : shapeAt(7.0f * m, 7);
+    // Cast for a full-range bullseye, the eleven-ring outline runs past a compact one
+    // into the symbol's data, whose modules decide its shape there: a compact bullseye
+    // it refused is judged on its own seven rings, from units and verdicts of their own
+    // (the checks above spend and keep exactly what they did without this look).
+    if (compactShape != 4 && roundChecked)
+        compactShape = c.compactRings->Shape(x, y, 7.0f * m, 7, t, [&] {
+            if (!c.budget->Take(static_cast<float>(c.rowX), static_cast<float>(c.rowY), m, TileBudget::CompactRings))
+                return 0;
+            return VXBullseyeShape(x, y, kBullseyeRays, 7.0f * m, 7, c.image, t, &greysOfCentre());
+        });
     if (compactShape != 4) return;
     const BullseyeRecord r = SweepBullseye(c, x, y, 7.0f * m, 7, 4, greysOfCentre());
     VXCommon2D::AddNewFinder(r.finder, FINDER_AZTEC_COMPACT, r.range.working, r.range.minimum, r.range.maximum,
@@ -529,7 +549,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
     std::vector<uint8_t> bits;
     VXBullseyeGreysSet greys;
     QRChecks qr;
-    BullseyeVerdicts verdicts;
+    BullseyeVerdicts verdicts, compactRings;
     TileBudget budget(left, top, right, bottom, checksPerTile, counts);
     ColumnMemo memo;
     for (int t : thresholds) {
@@ -577,7 +597,7 @@ std::vector<VXFinder> VXCommon2D::SearchForFinderPatternsInRegion(VXRegion regio
                 if (confirmed == 0) continue;
                 const float centreY = static_cast<float>(y) - offset;
                 const Candidate c{image,  &finders, x,   y,         static_cast<float>(x), centreY, module,
-                                  t,      &greys,   &qr, &verdicts, &budget,               &memo};
+                                  t,      &greys,   &qr, &verdicts, &compactRings, &budget, &memo};
                 if ((confirmed & FINDER_QR) != 0 && QRBranch(c)) continue;
                 if ((confirmed & (FINDER_AZTEC | FINDER_AZTEC_COMPACT)) != 0) BullseyeBranch(c, confirmed);
             }

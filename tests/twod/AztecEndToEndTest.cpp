@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,25 +160,52 @@ TEST(AztecEndToEnd, BlurredCompactSymbols) {
     }
 }
 
+// zint's drawing of `text` (under images/aztec-zint) on each border at each speed, with
+// both Aztec kinds enabled and with every decoder as `everyDecoder` lists: one symbol,
+// of `type`, reading `text`.
+void ExpectZintDrawingRead(const char* fixture, const char* text, int type, std::initializer_list<int> borders,
+                           std::initializer_list<int> speeds, std::initializer_list<bool> everyDecoder) {
+    const GreyImage drawn = LoadImageFixture(std::string("aztec-zint/") + fixture);
+    ASSERT_GT(drawn.width, 0) << fixture;
+    for (const int border : borders) {
+        for (const bool every : everyDecoder) {
+            for (const int speed : speeds) {
+                const std::string where = std::string(fixture) + " border " + std::to_string(border) +
+                                          (every ? ", every decoder" : "") + ", speed " + std::to_string(speed);
+                const std::vector<BaseResult> results = DecodeFrameAt(
+                    drawn.WithWhiteBorder(border), speed, {NSVexilon::Aztec, NSVexilon::AztecCompact}, every);
+                ASSERT_EQ(results.size(), 1u) << where;
+                EXPECT_EQ(results[0].barcodeType, type) << where;
+                EXPECT_EQ(results[0].textualData, text) << where;
+            }
+        }
+    }
+}
+
 // Full-range symbols of 2 px modules as zint draws them, on a white border, at Normal
 // and Slow with every decoder: their bullseye's outline is square on a few rows only,
 // and the checks of the tile's other candidates must leave units for those rows.
 TEST(AztecEndToEnd, FullRangeBullseyeOfTwoPixelModules) {
+    ExpectZintDrawingRead("full18-scale1", "YhN", NSVexilon::Aztec, {16}, {NSVexilon::Normal, NSVexilon::Slow}, {true});
+    ExpectZintDrawingRead("full22-scale1", "ax7", NSVexilon::Aztec, {16}, {NSVexilon::Normal, NSVexilon::Slow}, {true});
+}
+
+// Compact symbols as zint draws them (4 px modules), flush and on a white border, at
+// every speed with both Aztec kinds enabled (and with every decoder): the search's
+// eleven-ring outline, cast for a full-range bullseye, runs into their data, whose
+// modules there leave it no square; their own seven rings are square.
+TEST(AztecEndToEnd, CompactBullseyeWhoseDataSpoilsTheWiderOutline) {
     const struct {
-        const char* fixture;  // under images/aztec-zint, without ".png"
+        const char* fixture;
         const char* text;
-    } rows[] = {{"full18-scale1", "YhN"}, {"full22-scale1", "ax7"}};
-    for (const auto& row : rows) {
-        const GreyImage drawn = LoadImageFixture(std::string("aztec-zint/") + row.fixture);
-        ASSERT_GT(drawn.width, 0) << row.fixture;
-        for (int speed : {NSVexilon::Normal, NSVexilon::Slow}) {
-            const std::string where = std::string(row.fixture) + ", speed " + std::to_string(speed);
-            const std::vector<BaseResult> results = DecodeFrameAt(drawn.WithWhiteBorder(16), speed, {}, true);
-            ASSERT_EQ(results.size(), 1u) << where;
-            EXPECT_EQ(results[0].barcodeType, NSVexilon::Aztec) << where;
-            EXPECT_EQ(results[0].textualData, row.text) << where;
-        }
-    }
+    } rows[] = {
+        {"compact3-digits-scale2", "7531754142958727367499093162809540085618329543962297496754550467983411"},
+        {"compact4-digits-scale2",
+         "636091617886733572439073972824848546590985180330584775579078256973243600475491174868912146"},
+    };
+    for (const auto& row : rows)
+        ExpectZintDrawingRead(row.fixture, row.text, NSVexilon::AztecCompact, {0, 10},
+                              {NSVexilon::Fast, NSVexilon::Normal, NSVexilon::Slow}, {false, true});
 }
 
 // A compact symbol's grid extrapolated from its bullseye's corners misses the outer

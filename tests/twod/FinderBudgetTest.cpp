@@ -52,6 +52,7 @@ TEST(FinderBudget, TextureChecksStayWithinWhatEachTileGrants) {
         EXPECT_LE(bounded.mostInATile, kPerTile) << f.label;
         // An outline costs one and a half units.
         EXPECT_LE(bounded.bullseyeChecks, static_cast<long>(tiles) * ((2 * kPerTile + 2) / 3)) << f.label;
+        EXPECT_LE(bounded.compactRingChecks, static_cast<long>(tiles)) << f.label;
         EXPECT_LE(bounded.qrChecks, static_cast<long>(tiles) * kPerTile) << f.label;
         EXPECT_GT(bounded.skipped, 0) << f.label;
         const VXFinderSearchCounts free = SearchCounts(v, 0);
