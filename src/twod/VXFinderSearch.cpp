@@ -228,9 +228,9 @@ private:
 // 10.4 of QR checks (13.1 at Slow) in a tile before their finders are found (refused
 // candidates in their own data area, mostly), and texture in one tile takes nothing
 // from the next. A compact bullseye's own seven rings, looked at where the eleven-ring
-// outline refused it, have a unit of their own (CompactRings): spent from the bullseye
-// units they would leave the bullseyes further down the tile none, and they do not
-// decide which windows are tested. The first such look spends it, so a tile makes one
+// outline refused it, have a unit of their own (CompactRings): taken from the bullseye
+// units, those looks could leave none to the bullseyes further down the tile. The unit
+// decides no window's test, and the first look spends it, so a tile makes one such look
 // besides its bullseye checks (a candidate the column confirmed as a bullseye is rarely
 // anything else; on a texture every look would be refused).
 class TileBudget {
