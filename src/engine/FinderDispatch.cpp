@@ -3,6 +3,7 @@
 // neither read anything, QR from the symbol's boundary.
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/VXArrayUtils.h"
 #include "core/VXGeometry.h"
@@ -231,6 +232,34 @@ bool VXFinderSearches::AztecReadNothingBefore(const VXImage* image, VXFinder* bu
 void VXFinderSearches::NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left) {
     const VXFinder both[2] = {offered, left};
     NoteUnread(image, Attempt::Aztec, both, 2);
+}
+
+bool VXFinderSearches::WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const {
+    if (unreadOffers_ != offers_) return false;
+    for (const Unread& u : unread_) {
+        if (u.image != image || u.attempt != Attempt::Triplet) continue;
+        // A point is corner + s (a - corner) + t (b - corner): the finders' centres span
+        // 0..1 of each side, the symbol 3.5 modules more on either end.
+        const VXFinder& corner = unreadFinders_[u.first];
+        const VXFinder& a = unreadFinders_[u.first + 1];
+        const VXFinder& b = unreadFinders_[u.first + 2];
+        const float ax = a.x - corner.x, ay = a.y - corner.y;
+        const float bx = b.x - corner.x, by = b.y - corner.y;
+        const float det = ax * by - ay * bx;
+        const float la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        if (!(std::fabs(det) > 0.0f) || !(la > 0.0f) || !(lb > 0.0f)) continue;
+        const float reach = 3.5f * corner.moduleSize + margin;
+        const float ea = reach / la, eb = reach / lb;
+        bool within = true;
+        for (int k = 0; k < 4 && within; ++k) {
+            const float px = corners[k].x - corner.x, py = corners[k].y - corner.y;
+            const float s = (px * by - py * bx) / det;
+            const float t = (ax * py - ay * px) / det;
+            within = s >= -ea && s <= 1.0f + ea && t >= -eb && t <= 1.0f + eb;
+        }
+        if (within) return true;
+    }
+    return false;
 }
 
 void VXFinderSearches::Keep(const Key& key, unsigned offers, const std::vector<VXFinder>& finders) {

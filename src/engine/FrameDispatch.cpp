@@ -42,7 +42,7 @@ std::vector<BaseResult> DecodeRegions(NSVexilon::Config* config, VXImageProcessi
             DecodeRegion(config, regions[i], images, VXScaleList(*config, images), &perRegion[i], &work);
             if (Enough(perRegion[i].size(), config->maximumResultsCount)) break;
         }
-        VXRunHeldFallbacks(config, images, work.held);
+        VXRunHeldFallbacks(config, images, work.held, &work.searches);
         // A frame the localiser gave no 2D region, and that still has room for a
         // result, gets one pass of the 2D roads over its whole region of interest.
         std::vector<BaseResult> found;

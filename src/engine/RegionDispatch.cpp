@@ -213,6 +213,26 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
     return DecodeRegion(config, region, images, std::move(scales), results, nullptr);
 }
 
+namespace {
+
+// A region reaching less than this beyond a symbol's outline on every side cannot hold a
+// Data Matrix symbol of modules of 1.5 px or more beside it: the smallest, 10 x 10
+// modules, and a module of margin take 16.5 px.
+constexpr float kDatamatrixBesideSpan = 16.0f;
+
+// Whether the region lies within the outline of a QR symbol whose finders were found on
+// the level's image and whose triplet read nothing there (since the last offer), widened
+// by less than a Data Matrix symbol beside it needs. Such a region holds that symbol and
+// no Data Matrix one: Data Matrix's fallbacks, which look for a damaged Data Matrix
+// symbol, would only outline the QR symbol's finders and data again. The QR decoder and
+// Data Matrix's plain attempt have looked at it; a region reaching farther keeps its
+// fallbacks.
+bool WithinUnreadQR(const VXFinderSearches* searches, VXScaleContext& ctx) {
+    return searches != nullptr && searches->WithinUnreadQR(ctx.fixed, ctx.region->corners, kDatamatrixBesideSpan);
+}
+
+}  // namespace
+
 bool VXFrameMayHold2D(const VXImagesSet& images) {
     const VXImage* grey = images.grey[0];
     return grey == nullptr || std::min(VXFrameWidth(*grey), VXFrameHeight(*grey)) >= kSmallest2DSymbol;
@@ -272,7 +292,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
         if (twoD && (cfg.pdf417Config.enabled || cfg.pdf417MicroConfig.enabled) &&
             score >= VXPdfScoreThreshold(cfg.decodingSpeed) && !wholeRoi)
             VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed), VXPdfSecondLookStripCount(cfg.decodingSpeed));
-        if (datamatrixTried && ctx.found == 0 && !readEarlier) {
+        if (datamatrixTried && ctx.found == 0 && !readEarlier && !WithinUnreadQR(ctx.searches, ctx)) {
             if (holdFallbacks)
                 held->scales.push_back({region, s, static_cast<int>(i), std::move(looks), results});
             else
@@ -288,7 +308,8 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
     return 0;
 }
 
-void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held) {
+void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held,
+                        const VXFinderSearches* searches) {
     std::vector<VXHeldFallbacks::Scale> scales;
     scales.swap(held.scales);
     if (config == nullptr || images == nullptr || held.reported > 0) return;
@@ -296,6 +317,7 @@ void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFa
         const int level = LevelOfScale(h.scale);
         VXScaleContext ctx{config, &h.region, images, h.scale, h.position, images->grey[level],
                            images->fixed[level], images->angles[level], images->magnitudes[level], h.results};
+        if (WithinUnreadQR(searches, ctx)) continue;
         VXRunDatamatrixFallbacks(ctx, *h.looks);
         held.reported += ctx.found;
         // What one scale read, the later ones would look for again on the symbol

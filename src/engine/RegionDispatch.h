@@ -71,6 +71,11 @@ public:
     // bullseye remembered is left as the attempt left it.
     bool AztecReadNothingBefore(const VXImage* image, VXFinder* bullseye) const;
     void NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left);
+    // Whether all four `corners`, in the pixels of `image`, lie within the outline of a
+    // QR symbol whose triplet read nothing there (the parallelogram through its finders'
+    // centres, widened by the three and a half modules from a finder's centre to the
+    // symbol's edge) widened by `margin` pixels more.
+    bool WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const;
 
 private:
     struct Kept {
@@ -119,8 +124,10 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
 int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images, std::vector<int> scales,
                  std::vector<BaseResult>* results, VXFrameWork* frame);
 // The held fallbacks, scale by scale until one reads, when no region reported a
-// symbol; empties `held` either way.
-void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held);
+// symbol; empties `held` either way. With `searches`, a scale whose region lies within
+// an unread QR symbol is passed over, as in DecodeRegion.
+void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFallbacks& held,
+                        const VXFinderSearches* searches = nullptr);
 
 // What the branches of one region at one scale share.
 struct VXScaleContext {

@@ -3,7 +3,8 @@
 // image only, each finder once though several regions found it, and none once a symbol
 // was offered (it is painted out of the images); and when such finders send the finder
 // roads over the whole frame (unless they are a texture's many); and the finder attempts
-// that read nothing, remembered for the same finder values on the same image only.
+// that read nothing, remembered for the same finder values on the same image only, with
+// the outlines of the QR symbols they leave unread.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -175,6 +176,63 @@ TEST(FinderSearchesShared, AttemptsThatReadNothingOnTheSameFindersOnly) {
     // Remembered again from there.
     searches.NoteReadNothing(&level0, VXQRRoad::Of(a));
     EXPECT_TRUE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(a)));
+}
+
+// The outline of a QR symbol whose triplet read nothing: 3.5 modules beyond its finders'
+// centres (here a symbol turned 30 degrees, finders 70 px apart, 4 px modules: its edge
+// 14 px out), widened by the margin asked for; every corner of a region must lie in it.
+TEST(FinderSearchesShared, RegionsWithinAnUnreadQRSymbolOnly) {
+    VXImage level0{}, level1{};
+    const float c = 0.8660254f, s = 0.5f;  // 30 degrees
+    // Corner (100, 100); its neighbours along u = (c, s) and v = (-s, c).
+    auto at = [&](float along, float across) {
+        return VXPoint{100.0f + along * c - across * s, 100.0f + along * s + across * c};
+    };
+    auto qr = [&](VXPoint p) {
+        VXFinder f = Finder(FINDER_QR, p.x, p.y, 14);
+        f.moduleSize = 4.0f;
+        return f;
+    };
+    const VXFindersQR triplet{{qr(at(0, 0)), qr(at(70, 0)), qr(at(0, 70))}};
+    // A box in the symbol's own axes, from (along0, across0) to (along1, across1).
+    auto box = [&](float a0, float c0, float a1, float c1) {
+        return std::vector<VXPoint>{at(a0, c0), at(a1, c0), at(a1, c1), at(a0, c1)};
+    };
+    // A square in the image's axes around (x, y).
+    auto around = [](float x, float y) {
+        return std::vector<VXPoint>{{x - 10, y - 10}, {x + 10, y - 10}, {x + 10, y + 10}, {x - 10, y + 10}};
+    };
+
+    VXFinderSearches searches;
+    EXPECT_FALSE(searches.WithinUnreadQR(&level0, box(0, 0, 70, 70).data(), 0.0f));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet));
+    // Micro and Aztec attempts that read nothing leave no outline.
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(qr(VXPoint{400, 400})));
+    VXFinder bullseye = Finder(FINDER_AZTEC, 400, 100, 20);
+    bullseye.moduleSize = 4.0f;
+    searches.NoteAztecReadNothing(&level0, bullseye, bullseye);
+
+    struct Row {
+        std::vector<VXPoint> corners;
+        float margin;
+        bool within;
+    } rows[] = {
+        {box(0, 0, 70, 70), 0.0f, true},
+        {box(-13, -13, 83, 83), 0.0f, true},     // the symbol's own corners, nearly
+        {box(-15, 0, 70, 70), 0.0f, false},      // one side beyond it
+        {box(0, 0, 70, 85), 0.0f, false},
+        {box(-29, -29, 99, 99), 16.0f, true},    // within the margin on every side
+        {box(-29, -29, 101, 99), 16.0f, false},  // one side reaching farther
+        {around(400, 400), 16.0f, false},
+        {around(400, 100), 16.0f, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(searches.WithinUnreadQR(&level0, row.corners.data(), row.margin), row.within)
+            << "from " << row.corners[0].x << "," << row.corners[0].y << " margin " << row.margin;
+    EXPECT_FALSE(searches.WithinUnreadQR(&level1, box(0, 0, 70, 70).data(), 0.0f));
+    // Painted out: nothing is known of the image any more.
+    searches.NoteOffer();
+    EXPECT_FALSE(searches.WithinUnreadQR(&level0, box(0, 0, 70, 70).data(), 0.0f));
 }
 
 }  // namespace finder_searches_shared

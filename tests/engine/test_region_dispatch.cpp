@@ -199,6 +199,79 @@ INSTANTIATE_TEST_SUITE_P(
                     "dm:fixed0 dmlooks dm:eroded1 dm:fixed1 dmlooks dm:eroded1", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Data Matrix's fallbacks are not run on a region within the outline of a QR symbol whose
+// triplet read nothing (the frame's finder attempts remember it), widened by 16 px, too
+// little to hold a Data Matrix symbol beside it; nor for the whole region of interest
+// when it lies so (whether that is known when they are held or only when they run held,
+// the finders being met after it). A region reaching farther keeps them. Another region
+// meets the finders (the fake returns them everywhere, and they are not asked again).
+TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
+    struct Row {
+        const char* name;
+        float x, y, side;      // the triplet: corner finder and its two neighbours
+        int kind;              // of the region
+        float x0, y0, x1, y1;  // the region
+        bool metAfter;         // the other region is decoded after it
+        int fallbacks;         // second looks and retries
+        int boundaries;
+    } rows[] = {
+        // Finders 60 px apart, 4 px modules: the symbol from 36 to 124, the margin to 140.
+        {"within", 50, 50, 60, RegionKind2D, 30, 30, 130, 130, false, 0, 1},
+        {"within_margin", 50, 50, 60, RegionKind2D, 21, 21, 139, 139, false, 0, 1},
+        {"reaching_beyond", 50, 50, 60, RegionKind2D, 30, 30, 150, 130, false, 2, 1},
+        {"beside", 50, 50, 60, RegionKind2D, 150, 30, 250, 130, false, 2, 1},
+        // The symbol from 16 to 240: the whole 256 px frame within the margin.
+        {"whole_roi_within", 30, 30, 196, RegionKindWholeROI, 0, 0, 256, 256, false, 0, 0},
+        {"whole_roi_within_met_after", 30, 30, 196, RegionKindWholeROI, 0, 0, 256, 256, true, 0, 0},
+        {"whole_roi_reaching_beyond", 30, 30, 150, RegionKindWholeROI, 0, 0, 256, 256, true, 2, 0},
+    };
+    for (const Row& row : rows) {
+        Config config;
+        for (DecoderType t : {NSVexilon::QR, NSVexilon::Datamatrix}) config.Enable(t);
+        config.decodingSpeed = NSVexilon::Normal;
+        FakeDecoders fakes;
+        auto set = MakeImagesSet(256, 256, 200);
+        fakes.set = set.get();
+        auto finder = [](int index, float x, float y) {
+            VXFinder f;
+            f.kind = FINDER_QR;
+            f.index = index;
+            f.x = f.point.x = x;
+            f.y = f.point.y = y;
+            f.moduleSize = 4.0f;
+            return f;
+        };
+        fakes.finders = {finder(0, row.x, row.y), finder(1, row.x + row.side, row.y),
+                         finder(2, row.x, row.y + row.side)};
+        fakes.triplets = {VXFindersQR{{fakes.finders[0], fakes.finders[1], fakes.finders[2]}}};
+        fakes.boundary.found = 1;
+        fakes.boundary.aligned = 1;
+        // The attempts on the finders read nothing. The calls counted are the row
+        // region's and the held fallbacks'.
+        VXFrameWork frame;
+        std::vector<BaseResult> results;
+        std::vector<std::string> calls;
+        {
+            FamiliesGuard guard(fakes);
+            auto decode = [&](const VXRegion& region, bool counted) {
+                DecodeRegion(&config, region, set.get(), {1}, &results, &frame);
+                if (counted) calls.insert(calls.end(), fakes.log.begin(), fakes.log.end());
+                fakes.log.clear();
+            };
+            const VXRegion other = MakeRegion(0, 190, 60, 250, 0.2f, RegionKind2D, 1);
+            const VXRegion own = MakeRegion(row.x0, row.y0, row.x1, row.y1, 0.2f, row.kind, 1);
+            if (!row.metAfter) decode(other, false);
+            decode(own, true);
+            if (row.metAfter) decode(other, false);
+            VXRunHeldFallbacks(&config, set.get(), frame.held, &frame.searches);
+            calls.insert(calls.end(), fakes.log.begin(), fakes.log.end());
+        }
+        EXPECT_EQ(Count(calls, "dm:fixed0"), 1) << row.name;
+        EXPECT_EQ(Count(calls, "dmlooks") + Count(calls, "dm:eroded"), row.fallbacks) << row.name;
+        EXPECT_EQ(Count(calls, "qrboundary"), row.boundaries) << row.name;
+    }
+}
+
 struct BudgetRow {
     int speed;
     std::vector<int> thresholds;
