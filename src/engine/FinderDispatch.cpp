@@ -238,25 +238,23 @@ bool VXFinderSearches::WithinUnreadQR(const VXImage* image, const VXPoint* corne
     if (unreadOffers_ != offers_) return false;
     for (const Unread& u : unread_) {
         if (u.image != image || u.attempt != Attempt::Triplet) continue;
-        // A point is corner + s (a - corner) + t (b - corner): the finders' centres span
-        // 0..1 of each side, the symbol 3.5 modules more on either end.
+        // The finders' centres lie 3.5 modules inside the symbol's corners: the outline
+        // runs that much, and the margin, beyond them along both sides.
         const VXFinder& corner = unreadFinders_[u.first];
         const VXFinder& a = unreadFinders_[u.first + 1];
         const VXFinder& b = unreadFinders_[u.first + 2];
-        const float ax = a.x - corner.x, ay = a.y - corner.y;
-        const float bx = b.x - corner.x, by = b.y - corner.y;
-        const float det = ax * by - ay * bx;
-        const float la = std::hypot(ax, ay), lb = std::hypot(bx, by);
-        if (!(std::fabs(det) > 0.0f) || !(la > 0.0f) || !(lb > 0.0f)) continue;
+        const VXPoint along{a.x - corner.x, a.y - corner.y};
+        const VXPoint down{b.x - corner.x, b.y - corner.y};
+        const float la = std::hypot(along.x, along.y), lb = std::hypot(down.x, down.y);
+        if (!(std::fabs(along.x * down.y - along.y * down.x) > 0.0f) || !(la > 0.0f) || !(lb > 0.0f)) continue;
         const float reach = 3.5f * corner.moduleSize + margin;
         const float ea = reach / la, eb = reach / lb;
+        auto at = [&](float s, float t) {
+            return VXPoint{corner.x + s * along.x + t * down.x, corner.y + s * along.y + t * down.y};
+        };
+        const VXQuadTest outline(at(-ea, -eb), at(1.0f + ea, -eb), at(1.0f + ea, 1.0f + eb), at(-ea, 1.0f + eb));
         bool within = true;
-        for (int k = 0; k < 4 && within; ++k) {
-            const float px = corners[k].x - corner.x, py = corners[k].y - corner.y;
-            const float s = (px * by - py * bx) / det;
-            const float t = (ax * py - ay * px) / det;
-            within = s >= -ea && s <= 1.0f + ea && t >= -eb && t <= 1.0f + eb;
-        }
+        for (int k = 0; k < 4 && within; ++k) within = outline(corners[k]);
         if (within) return true;
     }
     return false;
