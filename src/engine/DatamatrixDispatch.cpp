@@ -111,11 +111,12 @@ VXRegion VXRoiRegion(const VXImage* image) {
 namespace {
 
 // One Data Matrix attempt on an image of the level; a failing decoder ends only it.
-bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, VXDatamatrixLooks* looks, BaseResult* out) {
+bool DecodeOn(VXScaleContext& ctx, VXImage* image, int attempt, VXDatamatrixLooks* looks, BaseResult* out,
+              const VXDatamatrixPassOver& passOver) {
     return VXAttempt(
         [&] {
             return VXFamilies().DecodeDatamatrix(image, ctx.images, ctx.region, ctx.config, ctx.scale, attempt, looks,
-                                                 out);
+                                                 out, passOver);
         },
         false);
 }
@@ -134,24 +135,38 @@ bool VXRunDatamatrixAttempt(VXScaleContext& ctx, VXDatamatrixLooks* looks) {
         for (int c = 0; c < 4; ++c) reaching.corners[c] = own->corners[c];
         ctx.region = &reaching;
     }
-    const bool read = DecodeOn(ctx, ctx.fixed, 1, looks, &out);
+    const bool read = DecodeOn(ctx, ctx.fixed, 1, looks, &out, {});
     ctx.region = own;
     if (!read) return false;
     ctx.Report(out);
     return true;
 }
 
-bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks) {
+bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const VXDatamatrixPassOver& passOver) {
     BaseResult out;
-    if (!VXAttempt([&] { return VXFamilies().DecodeDatamatrixLooks(looks, &out); }, false)) return false;
+    if (!VXAttempt([&] { return VXFamilies().DecodeDatamatrixLooks(looks, &out, passOver); }, false)) return false;
     ctx.Report(out);
     return true;
 }
 
-void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks) {
+VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level) {
+    if (searches == nullptr) return {};
+    return [searches, level](const VXPoint* corners) {
+        if (searches->WithinUnreadQR(level, corners, kVXDatamatrixBesideSpan)) return true;
+        VXPoint middle{0.0f, 0.0f};
+        for (int k = 0; k < 4; ++k) {
+            middle.x += corners[k].x / 4.0f;
+            middle.y += corners[k].y / 4.0f;
+        }
+        return searches->NearUnreadBullseye(level, middle, kVXAztecLeastReach);
+    };
+}
+
+void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const VXFinderSearches* searches) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
-    if (VXRunDatamatrixLooks(ctx, looks)) return;
+    const VXDatamatrixPassOver passOver = VXDatamatrixPassOverUnread(searches, ctx.fixed);
+    if (VXRunDatamatrixLooks(ctx, looks, passOver)) return;
 
     const RetryPlan plan = PlanFor(cfg);
     // The cache has one slot per pyramid level and pass.
@@ -168,7 +183,7 @@ void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks) {
             VXImage* image = retry.Get(m, k);
             if (image == nullptr) continue;
             BaseResult res;
-            if (DecodeOn(ctx, image, 0, nullptr, &res)) {
+            if (DecodeOn(ctx, image, 0, nullptr, &res, passOver)) {
                 ctx.Report(res);
                 return;
             }

@@ -85,9 +85,11 @@ VXDatamatrixLooks::VXDatamatrixLooks() = default;
 VXDatamatrixLooks::~VXDatamatrixLooks() = default;
 
 bool VXDecoderFamilies::DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config,
-                                         int scale, int attempt, VXDatamatrixLooks* looks, BaseResult* out) {
+                                         int scale, int attempt, VXDatamatrixLooks* looks, BaseResult* out,
+                                         const VXDatamatrixPassOver& passOver) {
     if (looks == nullptr) {
         Datamatrix datamatrix(image, images, region, config, scale);
+        datamatrix.passOver = passOver;
         datamatrix.DecodeReworked(attempt);
         if (datamatrix.resultCount <= 0) return false;
         *out = datamatrix.container->result;
@@ -98,6 +100,7 @@ bool VXDecoderFamilies::DecodeDatamatrix(VXImage* image, VXImagesSet* images, VX
     looks->held_.reset();
     looks->region_ = *region;
     auto datamatrix = std::make_unique<Datamatrix>(image, images, &looks->region_, config, scale);
+    datamatrix->passOver = passOver;
     datamatrix->DecodeOwn(attempt);
     if (datamatrix->resultCount > 0) {
         *out = datamatrix->container->result;
@@ -107,9 +110,11 @@ bool VXDecoderFamilies::DecodeDatamatrix(VXImage* image, VXImagesSet* images, VX
     return false;
 }
 
-bool VXDecoderFamilies::DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out) {
+bool VXDecoderFamilies::DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out,
+                                              const VXDatamatrixPassOver& passOver) {
     const std::unique_ptr<Datamatrix> datamatrix = std::move(looks.held_);
     if (datamatrix == nullptr) return false;
+    datamatrix->passOver = passOver;
     datamatrix->SecondLooks();
     if (datamatrix->resultCount <= 0) return false;
     *out = datamatrix->container->result;

@@ -16,6 +16,7 @@
 // how many it read.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -47,6 +48,10 @@ struct VXQRRoad {
 };
 
 class Datamatrix;
+
+// Boundaries Data Matrix's rescuing looks leave unread, by their corners in the pixels
+// of the image read.
+using VXDatamatrixPassOver = std::function<bool(const VXPoint* corners)>;
 
 // A Data Matrix attempt that read nothing, kept with the region it ran on so that its
 // second looks can run later, after the other decoders of the region; empty until a
@@ -101,9 +106,13 @@ public:
     // `looks`, the second looks of an attempt that read nothing are held there instead
     // of run; DecodeDatamatrixLooks runs them (and empties `looks`). Without, the image
     // is one reworked after those looks read nothing (Datamatrix::DecodeReworked).
+    // `passOver` names the boundaries the reads of a reworked image, and the second
+    // looks, leave unread (Datamatrix::passOver); empty, none.
     virtual bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
-                                  int attempt, VXDatamatrixLooks* looks, BaseResult* out);
-    virtual bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out);
+                                  int attempt, VXDatamatrixLooks* looks, BaseResult* out,
+                                  const VXDatamatrixPassOver& passOver);
+    virtual bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out,
+                                       const VXDatamatrixPassOver& passOver);
 
     // pdf417: the candidates of column pre-location (column edges at least `minSpan`
     // long), and PDF::Decode over them.

@@ -234,6 +234,16 @@ void VXFinderSearches::NoteAztecReadNothing(const VXImage* image, const VXFinder
     NoteUnread(image, Attempt::Aztec, both, 2);
 }
 
+bool VXFinderSearches::NearUnreadBullseye(const VXImage* image, VXPoint point, float modules) const {
+    if (unreadOffers_ != offers_) return false;
+    for (const Unread& u : unread_) {
+        if (u.image != image || u.attempt != Attempt::Aztec) continue;
+        const VXFinder& left = unreadFinders_[u.first + 1];
+        if (std::hypot(point.x - left.x, point.y - left.y) < modules * left.moduleSize) return true;
+    }
+    return false;
+}
+
 bool VXFinderSearches::WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const {
     if (unreadOffers_ != offers_) return false;
     for (const Unread& u : unread_) {

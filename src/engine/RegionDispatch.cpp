@@ -215,11 +215,6 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
 
 namespace {
 
-// A region reaching less than this beyond a symbol's outline on every side cannot hold a
-// Data Matrix symbol of modules of 1.5 px or more beside it: the smallest, 10 x 10
-// modules, and a module of margin take 16.5 px.
-constexpr float kDatamatrixBesideSpan = 16.0f;
-
 // Whether the region lies within the outline of a QR symbol whose finders were found on
 // the level's image and whose triplet read nothing there (since the last offer), widened
 // by less than a Data Matrix symbol beside it needs. Such a region holds that symbol and
@@ -228,7 +223,7 @@ constexpr float kDatamatrixBesideSpan = 16.0f;
 // Data Matrix's plain attempt have looked at it; a region reaching farther keeps its
 // fallbacks.
 bool WithinUnreadQR(const VXFinderSearches* searches, VXScaleContext& ctx) {
-    return searches != nullptr && searches->WithinUnreadQR(ctx.fixed, ctx.region->corners, kDatamatrixBesideSpan);
+    return searches != nullptr && searches->WithinUnreadQR(ctx.fixed, ctx.region->corners, kVXDatamatrixBesideSpan);
 }
 
 }  // namespace
@@ -296,7 +291,7 @@ int DecodeRegion(NSVexilon::Config* config, VXRegion region, VXImagesSet* images
             if (holdFallbacks)
                 held->scales.push_back({region, s, static_cast<int>(i), std::move(looks), results});
             else
-                VXRunDatamatrixFallbacks(ctx, *looks);
+                VXRunDatamatrixFallbacks(ctx, *looks, ctx.searches);
         }
 
         if (held != nullptr) held->reported += ctx.found;
@@ -318,7 +313,7 @@ void VXRunHeldFallbacks(NSVexilon::Config* config, VXImagesSet* images, VXHeldFa
         VXScaleContext ctx{config, &h.region, images, h.scale, h.position, images->grey[level],
                            images->fixed[level], images->angles[level], images->magnitudes[level], h.results};
         if (WithinUnreadQR(searches, ctx)) continue;
-        VXRunDatamatrixFallbacks(ctx, *h.looks);
+        VXRunDatamatrixFallbacks(ctx, *h.looks, searches);
         held.reported += ctx.found;
         // What one scale read, the later ones would look for again on the symbol
         // painted out.

@@ -76,6 +76,10 @@ public:
     // centres, widened by the three and a half modules from a finder's centre to the
     // symbol's edge) widened by `margin` pixels more.
     bool WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const;
+    // Whether `point`, in the pixels of `image`, lies less than `modules` modules (the
+    // bullseye's own) from the centre of a bullseye whose Aztec attempt read nothing
+    // there, as the attempt left it.
+    bool NearUnreadBullseye(const VXImage* image, VXPoint point, float modules) const;
 
 private:
     struct Kept {
@@ -178,12 +182,33 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders);
 // The plain Data Matrix attempt; true when it read a symbol. Its second looks are held
 // in `looks` for VXRunDatamatrixFallbacks or VXRunDatamatrixLooks.
 bool VXRunDatamatrixAttempt(VXScaleContext& ctx, VXDatamatrixLooks* looks);
-// The held second looks alone; true when they read a symbol.
-bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
+// The held second looks alone, leaving the boundaries `passOver` names unread; true
+// when they read a symbol.
+bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const VXDatamatrixPassOver& passOver);
 // Data Matrix's fallbacks for a region where nothing was read at this scale: the held
 // second looks, then the direct-part-marking retries on morphologically processed
-// images (each with its own second looks).
-void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks);
+// images (each with its own second looks). With `searches`, they leave unread the
+// boundaries lying on a symbol another decoder found on the level and could not read
+// (VXDatamatrixPassOverUnread).
+void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const VXFinderSearches* searches);
+
+// A region (or boundary) reaching less than this beyond a symbol's outline on every
+// side cannot hold a Data Matrix symbol of modules of 1.5 px or more beside it: the
+// smallest, 10 x 10 modules, and a module of margin take 16.5 px.
+constexpr float kVXDatamatrixBesideSpan = 16.0f;
+// Every Aztec symbol reaches this many modules or more from its bullseye's centre on
+// every side: the smallest, a compact symbol of one layer, is 15 modules across.
+constexpr float kVXAztecLeastReach = 7.5f;
+
+// The boundaries Data Matrix's rescuing looks leave unread on `level`, the image the
+// finders were searched on (and the images reworked from it), as `searches` knows it: a
+// boundary whose corners all lie within the outline of a QR symbol whose triplet read
+// nothing there, widened by kVXDatamatrixBesideSpan, or whose middle lies within
+// kVXAztecLeastReach modules of a bullseye whose Aztec attempt read nothing there. The
+// first outlines the QR symbol's finders or data; the second would be a symbol centred
+// inside an Aztec symbol (its bullseye's rings, or a square of its data). Empty
+// without searches.
+VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level);
 
 // PDF417 pre-location along the region's angle on `strips` scan segments, and the
 // decode of its candidates. Where they find none in a region where nothing was read and

@@ -160,5 +160,5 @@ void VXRunWholeFrameRoads(Config* config, VXImagesSet* images, std::vector<BaseR
         // crossed by the strip through the middle.
         VXRunPdfBranch(ctx, VXPdfStripCount(cfg.decodingSpeed) | 1);
     }
-    if (ctx.found == 0) VXRunDatamatrixLooks(ctx, datamatrixLooks);
+    if (ctx.found == 0) VXRunDatamatrixLooks(ctx, datamatrixLooks, {});
 }

@@ -134,15 +134,17 @@ bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseR
 }
 
 bool FakeDecoders::DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion* region, Config*, int scale, int,
-                                    VXDatamatrixLooks*, BaseResult* out) {
+                                    VXDatamatrixLooks*, BaseResult* out, const VXDatamatrixPassOver& passOver) {
     Log("dm:" + Name(image));
+    passOvers.push_back(passOver);
     dmRegions.push_back(*region);
     scales.push_back(scale);
     return Ask("dm", image, scale, out);
 }
 
-bool FakeDecoders::DecodeDatamatrixLooks(VXDatamatrixLooks&, BaseResult* out) {
+bool FakeDecoders::DecodeDatamatrixLooks(VXDatamatrixLooks&, BaseResult* out, const VXDatamatrixPassOver& passOver) {
     Log("dmlooks");
+    passOvers.push_back(passOver);
     return Ask("dmlooks", nullptr, 0, out);
 }
 

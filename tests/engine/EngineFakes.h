@@ -42,6 +42,7 @@ struct FakeDecoders : VXDecoderFamilies {
     std::vector<std::vector<int>> finderThresholds;
     std::vector<int> finderKinds, finderRowSteps, finderChecksPerTile, pdfStrips;
     std::vector<VXRegion> finderRegions, pdfRegions, dmRegions;  // the regions as the calls saw them
+    std::vector<VXDatamatrixPassOver> passOvers;  // given to every Data Matrix call, looks included
     std::vector<float> pdfAngles;
     std::vector<std::vector<VXSymbology>> onedLists;
     std::vector<int> onedDone;                     // region->done seen by each scan
@@ -63,9 +64,11 @@ struct FakeDecoders : VXDecoderFamilies {
     bool DecodeAztec(VXImage* image, VXFinder* finder, Config* config, BaseResult* out) override;
     bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out) override;
     bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
-                          int attempt, VXDatamatrixLooks* looks, BaseResult* out) override;
+                          int attempt, VXDatamatrixLooks* looks, BaseResult* out,
+                          const VXDatamatrixPassOver& passOver) override;
     // Logged as "dmlooks", answered as the road "dmlooks".
-    bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out) override;
+    bool DecodeDatamatrixLooks(VXDatamatrixLooks& looks, BaseResult* out,
+                               const VXDatamatrixPassOver& passOver) override;
     std::vector<VXPDFPreLocation> LocatePDF417(VXImage* image, VXImage* angles, VXImage* magnitudes, VXRegion& region,
                                                float angle, int strips, float minSpan) override;
     bool DecodePDF417(VXImage* image, std::vector<VXPDFPreLocation> preLocations, Config* config,

@@ -40,7 +40,7 @@ struct RoadFakes : VXDecoderFamilies {
     }
 
     bool DecodeDatamatrix(VXImage* image, VXImagesSet*, VXRegion*, Config*, int scale, int, VXDatamatrixLooks*,
-                          BaseResult* out) override {
+                          BaseResult* out, const VXDatamatrixPassOver&) override {
         if (scale != 1) return false;
         const int v = image->data[0];
         *out = MakeResult(NSVexilon::Datamatrix, "frame" + std::to_string(v), 2.0f + v % 7, 3, 30, 40);

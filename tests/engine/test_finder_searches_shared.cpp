@@ -235,5 +235,37 @@ TEST(FinderSearchesShared, RegionsWithinAnUnreadQRSymbolOnly) {
     EXPECT_FALSE(searches.WithinUnreadQR(&level0, box(0, 0, 70, 70).data(), 0.0f));
 }
 
+// Only the bullseye as the Aztec attempt left it counts, on its own image, until something
+// is offered; QR and Micro QR attempts that read nothing leave no bullseye.
+TEST(FinderSearchesShared, PointsNearAnUnreadBullseyeOnly) {
+    VXImage level0{}, level1{};
+    VXFinder offered = Finder(FINDER_AZTEC, 396, 96, 20);
+    VXFinder left = Finder(FINDER_AZTEC, 400, 100, 20);
+    left.moduleSize = 4.0f;
+    offered.moduleSize = 2.0f;
+    VXFinder qr = Finder(FINDER_QR, 100, 100, 14);
+    qr.moduleSize = 4.0f;
+
+    VXFinderSearches searches;
+    EXPECT_FALSE(searches.NearUnreadBullseye(&level0, VXPoint{400, 100}, 7.5f));
+    searches.NoteAztecReadNothing(&level0, offered, left);
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(qr));
+    const struct {
+        VXPoint point;
+        bool near;
+    } rows[] = {
+        {{400, 100}, true},   {{429, 100}, true},  // 7.25 modules of the bullseye as left
+        {{431, 100}, false},  {{400, 70.5f}, true}, {{380, 80}, true},
+        {{422, 122}, false},  // 5.5 modules along each axis: 7.8 away
+        {{100, 100}, false},  // the Micro QR finder
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(searches.NearUnreadBullseye(&level0, row.point, 7.5f), row.near)
+            << row.point.x << "," << row.point.y;
+    EXPECT_FALSE(searches.NearUnreadBullseye(&level1, VXPoint{400, 100}, 7.5f));
+    searches.NoteOffer();
+    EXPECT_FALSE(searches.NearUnreadBullseye(&level0, VXPoint{400, 100}, 7.5f));
+}
+
 }  // namespace finder_searches_shared
 }  // namespace

@@ -199,12 +199,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "dm:fixed0 dmlooks dm:eroded1 dm:fixed1 dmlooks dm:eroded1", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A finder of 4 px modules centred on (x, y).
+VXFinder FinderOf4PxModules(int kind, int index, float x, float y) {
+    VXFinder f;
+    f.kind = kind;
+    f.index = index;
+    f.x = f.point.x = x;
+    f.y = f.point.y = y;
+    f.moduleSize = 4.0f;
+    return f;
+}
+
 // Data Matrix's fallbacks are not run on a region within the outline of a QR symbol whose
 // triplet read nothing (the frame's finder attempts remember it), widened by 16 px, too
 // little to hold a Data Matrix symbol beside it; nor for the whole region of interest
 // when it lies so (whether that is known when they are held or only when they run held,
-// the finders being met after it). A region reaching farther keeps them. Another region
-// meets the finders (the fake returns them everywhere, and they are not asked again).
+// the finders being met after it). A region reaching farther keeps them, passing over
+// the boundaries on the symbol. Another region meets the finders (the fake returns them
+// everywhere, and they are not asked again).
 TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
     struct Row {
         const char* name;
@@ -232,17 +244,9 @@ TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
         FakeDecoders fakes;
         auto set = MakeImagesSet(256, 256, 200);
         fakes.set = set.get();
-        auto finder = [](int index, float x, float y) {
-            VXFinder f;
-            f.kind = FINDER_QR;
-            f.index = index;
-            f.x = f.point.x = x;
-            f.y = f.point.y = y;
-            f.moduleSize = 4.0f;
-            return f;
-        };
-        fakes.finders = {finder(0, row.x, row.y), finder(1, row.x + row.side, row.y),
-                         finder(2, row.x, row.y + row.side)};
+        fakes.finders = {FinderOf4PxModules(FINDER_QR, 0, row.x, row.y),
+                         FinderOf4PxModules(FINDER_QR, 1, row.x + row.side, row.y),
+                         FinderOf4PxModules(FINDER_QR, 2, row.x, row.y + row.side)};
         fakes.triplets = {VXFindersQR{{fakes.finders[0], fakes.finders[1], fakes.finders[2]}}};
         fakes.boundary.found = 1;
         fakes.boundary.aligned = 1;
@@ -251,12 +255,18 @@ TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
         VXFrameWork frame;
         std::vector<BaseResult> results;
         std::vector<std::string> calls;
+        std::vector<VXDatamatrixPassOver> given;
         {
             FamiliesGuard guard(fakes);
+            auto keep = [&] {
+                calls.insert(calls.end(), fakes.log.begin(), fakes.log.end());
+                given.insert(given.end(), fakes.passOvers.begin(), fakes.passOvers.end());
+            };
             auto decode = [&](const VXRegion& region, bool counted) {
                 DecodeRegion(&config, region, set.get(), {1}, &results, &frame);
-                if (counted) calls.insert(calls.end(), fakes.log.begin(), fakes.log.end());
+                if (counted) keep();
                 fakes.log.clear();
+                fakes.passOvers.clear();
             };
             const VXRegion other = MakeRegion(0, 190, 60, 250, 0.2f, RegionKind2D, 1);
             const VXRegion own = MakeRegion(row.x0, row.y0, row.x1, row.y1, 0.2f, row.kind, 1);
@@ -264,12 +274,62 @@ TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
             decode(own, true);
             if (row.metAfter) decode(other, false);
             VXRunHeldFallbacks(&config, set.get(), frame.held, &frame.searches);
-            calls.insert(calls.end(), fakes.log.begin(), fakes.log.end());
+            keep();
         }
         EXPECT_EQ(Count(calls, "dm:fixed0"), 1) << row.name;
         EXPECT_EQ(Count(calls, "dmlooks") + Count(calls, "dm:eroded"), row.fallbacks) << row.name;
         EXPECT_EQ(Count(calls, "qrboundary"), row.boundaries) << row.name;
+        // The plain attempt reads every boundary; the fallbacks that run pass over one on
+        // the symbol's corner finder, and not one beyond its outline and margin.
+        ASSERT_EQ(given.size(), static_cast<size_t>(1 + row.fallbacks)) << row.name;
+        EXPECT_FALSE(given[0]) << row.name;
+        const VXPoint onFinder[4] = {
+            {row.x - 14, row.y - 14}, {row.x + 14, row.y - 14}, {row.x + 14, row.y + 14}, {row.x - 14, row.y + 14}};
+        const VXPoint beyond[4] = {{215, 215}, {250, 215}, {250, 250}, {215, 250}};
+        for (size_t k = 1; k < given.size(); ++k) {
+            ASSERT_TRUE(given[k]) << row.name;
+            EXPECT_TRUE(given[k](onFinder)) << row.name;
+            EXPECT_FALSE(given[k](beyond)) << row.name;
+        }
     }
+}
+
+// Where the fallbacks run, their looks and reworked images pass over the boundaries lying
+// on a symbol another decoder found on the level and could not read: within the QR
+// symbol's outline widened by 16 px, or centred within 7.5 modules of an Aztec bullseye.
+// Without the frame's searches, nothing is passed over. (The dispatch hands it to the
+// fallbacks alone: NotWithinAQRSymbolWhoseTripletReadNothing.)
+TEST(FallbackGate, RescuingLooksPassOverBoundariesOnUnreadSymbols) {
+    VXImage level0{}, level1{};
+    // Finders 60 px apart, 4 px modules: the symbol from 36 to 124, the margin to 140.
+    const VXFindersQR triplet{{FinderOf4PxModules(FINDER_QR, 0, 50, 50), FinderOf4PxModules(FINDER_QR, 1, 110, 50),
+                               FinderOf4PxModules(FINDER_QR, 2, 50, 110)}};
+    const VXFinder bullseye = FinderOf4PxModules(FINDER_AZTEC, 3, 300, 300);
+    VXFinderSearches searches;
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet));
+    searches.NoteAztecReadNothing(&level0, bullseye, bullseye);
+    EXPECT_FALSE(VXDatamatrixPassOverUnread(nullptr, &level0));
+    const VXDatamatrixPassOver passOver = VXDatamatrixPassOverUnread(&searches, &level0);
+    ASSERT_TRUE(passOver);
+    auto box = [](float x0, float y0, float x1, float y1) {
+        return std::vector<VXPoint>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    const struct {
+        const char* name;
+        std::vector<VXPoint> corners;
+        bool passed;
+    } rows[] = {
+        {"qr_finder", box(36, 36, 64, 64), true},
+        {"qr_whole", box(34, 34, 126, 126), true},
+        {"qr_within_margin", box(21, 21, 139, 139), true},
+        {"qr_reaching_beyond", box(36, 36, 150, 124), false},
+        {"beside_qr", box(145, 40, 185, 80), false},
+        {"aztec_rings", box(280, 280, 320, 320), true},
+        {"aztec_whole_tilted", {{300, 220}, {380, 300}, {300, 380}, {220, 300}}, true},
+        {"centred_off_the_bullseye", box(320, 280, 360, 320), false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(passOver(row.corners.data()), row.passed) << row.name;
+    EXPECT_FALSE(VXDatamatrixPassOverUnread(&searches, &level1)(box(280, 280, 320, 320).data()));
 }
 
 struct BudgetRow {
@@ -834,7 +894,7 @@ TEST_F(DispatchTest, WholeRoiRegionTakesItsAngleFromTheDotLatticeInDpmMode) {
     struct AngleSeen : FakeDecoders {
         float seen = 0.0f;
         bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion* region, Config*, int, int, VXDatamatrixLooks*,
-                              BaseResult*) override {
+                              BaseResult*, const VXDatamatrixPassOver&) override {
             seen = region->angle;
             return false;
         }
@@ -854,7 +914,8 @@ namespace {
 // The real morphology behind a Data Matrix decoder that reads nothing.
 struct RealMorphology : VXDecoderFamilies {
     int attempts = 0;
-    bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, VXDatamatrixLooks*, BaseResult*) override {
+    bool DecodeDatamatrix(VXImage*, VXImagesSet*, VXRegion*, Config*, int, int, VXDatamatrixLooks*, BaseResult*,
+                          const VXDatamatrixPassOver&) override {
         ++attempts;
         return false;
     }

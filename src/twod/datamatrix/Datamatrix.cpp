@@ -495,6 +495,7 @@ bool Datamatrix::ReadOnTurnedRegion(int t) {
 
 int Datamatrix::ReadBoundary(const Boundary2DResult& boundary, int t, std::vector<Unread>& unread) {
     if (boundary.found == 0) return 0;
+    if (passOver && passOver(boundary.quad.corners)) return 0;
     VXImage* image = container->image;
     container->polarity = boundary.polarity;
     const int w = boundary.columns;
@@ -573,6 +574,7 @@ bool Datamatrix::ReadOwnGrids(const std::vector<Unread>& unread) {
         // boundary; its look reads the same image the same way and fails again.
         auto same = [&](const Unread& l) { return SameLook(l.boundary, l.mirrored, u.boundary, u.mirrored); };
         if (std::any_of(looked_.begin(), looked_.end(), same)) continue;
+        if (passOver && passOver(u.boundary.quad.corners)) continue;
         container->polarity = u.boundary.polarity;
         container->mirrored = u.mirrored;
         const int read = ReadOwnGrid(u.boundary);

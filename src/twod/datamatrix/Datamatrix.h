@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
         std::vector<Entry> entries_;
         std::vector<uint8_t> bytes_;
     };
+
+    // Boundaries left unread, given their corners in the image's pixels (empty: none).
+    // The caller sets it for the looks that rescue a damaged symbol (the second looks,
+    // the reads of a reworked image) where another decoder found a symbol of its own
+    // and could not read it: a boundary lying on that symbol outlines its patterns and
+    // data, and no Data Matrix symbol.
+    std::function<bool(const VXPoint* corners)> passOver;
 
     DatamatrixContainer* container;
     DatamatrixDetector detector;
