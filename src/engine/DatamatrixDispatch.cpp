@@ -152,13 +152,8 @@ bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const V
 VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level) {
     if (searches == nullptr) return {};
     return [searches, level](const VXPoint* corners) {
-        if (searches->WithinUnreadQR(level, corners, kVXDatamatrixBesideSpan)) return true;
-        VXPoint middle{0.0f, 0.0f};
-        for (int k = 0; k < 4; ++k) {
-            middle.x += corners[k].x / 4.0f;
-            middle.y += corners[k].y / 4.0f;
-        }
-        return searches->NearUnreadBullseye(level, middle, kVXAztecLeastReach);
+        return searches->WithinUnreadQR(level, corners, kVXDatamatrixBesideSpan) ||
+               searches->CentredNearUnreadBullseye(level, corners, kVXAztecLeastReach);
     };
 }
 

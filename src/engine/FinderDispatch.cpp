@@ -234,12 +234,18 @@ void VXFinderSearches::NoteAztecReadNothing(const VXImage* image, const VXFinder
     NoteUnread(image, Attempt::Aztec, both, 2);
 }
 
-bool VXFinderSearches::NearUnreadBullseye(const VXImage* image, VXPoint point, float modules) const {
+bool VXFinderSearches::CentredNearUnreadBullseye(const VXImage* image, const VXPoint* corners,
+                                                 float modules) const {
     if (unreadOffers_ != offers_) return false;
+    VXPoint middle{0.0f, 0.0f};
+    for (int k = 0; k < 4; ++k) {
+        middle.x += corners[k].x / 4.0f;
+        middle.y += corners[k].y / 4.0f;
+    }
     for (const Unread& u : unread_) {
         if (u.image != image || u.attempt != Attempt::Aztec) continue;
         const VXFinder& left = unreadFinders_[u.first + 1];
-        if (std::hypot(point.x - left.x, point.y - left.y) < modules * left.moduleSize) return true;
+        if (std::hypot(middle.x - left.x, middle.y - left.y) < modules * left.moduleSize) return true;
     }
     return false;
 }
@@ -334,6 +340,12 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
         [&] { return families.FindBoundary(ctx.config, ctx.grey, ctx.region, 25.0f, threshold, -1); },
         Boundary2DResult());
     if (boundary.found == 0 || boundary.aligned == 0) return;
+    // A QR symbol centred within the smallest Aztec symbol around a bullseye found here
+    // would overlap that symbol: a boundary so centred outlines the Aztec symbol (its
+    // rings, or a square of its data), whose attempt read nothing.
+    if (searches != nullptr &&
+        searches->CentredNearUnreadBullseye(ctx.fixed, boundary.quad.corners, kVXAztecLeastReach))
+        return;
     BaseResult out;
     if (decode(VXQRRoad::Of(boundary), &out)) ctx.Report(out);
 }

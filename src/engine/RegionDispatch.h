@@ -76,10 +76,10 @@ public:
     // centres, widened by the three and a half modules from a finder's centre to the
     // symbol's edge) widened by `margin` pixels more.
     bool WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const;
-    // Whether `point`, in the pixels of `image`, lies less than `modules` modules (the
-    // bullseye's own) from the centre of a bullseye whose Aztec attempt read nothing
-    // there, as the attempt left it.
-    bool NearUnreadBullseye(const VXImage* image, VXPoint point, float modules) const;
+    // Whether the middle of the four `corners`, in the pixels of `image`, lies less than
+    // `modules` modules (the bullseye's own) from the centre of a bullseye whose Aztec
+    // attempt read nothing there, as the attempt left it.
+    bool CentredNearUnreadBullseye(const VXImage* image, const VXPoint* corners, float modules) const;
 
 private:
     struct Kept {

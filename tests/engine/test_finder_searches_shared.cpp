@@ -237,7 +237,7 @@ TEST(FinderSearchesShared, RegionsWithinAnUnreadQRSymbolOnly) {
 
 // Only the bullseye as the Aztec attempt left it counts, on its own image, until something
 // is offered; QR and Micro QR attempts that read nothing leave no bullseye.
-TEST(FinderSearchesShared, PointsNearAnUnreadBullseyeOnly) {
+TEST(FinderSearchesShared, BoundariesCentredNearAnUnreadBullseyeOnly) {
     VXImage level0{}, level1{};
     VXFinder offered = Finder(FINDER_AZTEC, 396, 96, 20);
     VXFinder left = Finder(FINDER_AZTEC, 400, 100, 20);
@@ -246,8 +246,12 @@ TEST(FinderSearchesShared, PointsNearAnUnreadBullseyeOnly) {
     VXFinder qr = Finder(FINDER_QR, 100, 100, 14);
     qr.moduleSize = 4.0f;
 
+    // A boundary of 40 px centred on `p`, turned 45 degrees.
+    auto centredOn = [](VXPoint p) {
+        return std::vector<VXPoint>{{p.x, p.y - 20}, {p.x + 20, p.y}, {p.x, p.y + 20}, {p.x - 20, p.y}};
+    };
     VXFinderSearches searches;
-    EXPECT_FALSE(searches.NearUnreadBullseye(&level0, VXPoint{400, 100}, 7.5f));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level0, centredOn({400, 100}).data(), 7.5f));
     searches.NoteAztecReadNothing(&level0, offered, left);
     searches.NoteReadNothing(&level0, VXQRRoad::Of(qr));
     const struct {
@@ -260,11 +264,11 @@ TEST(FinderSearchesShared, PointsNearAnUnreadBullseyeOnly) {
         {{100, 100}, false},  // the Micro QR finder
     };
     for (const auto& row : rows)
-        EXPECT_EQ(searches.NearUnreadBullseye(&level0, row.point, 7.5f), row.near)
+        EXPECT_EQ(searches.CentredNearUnreadBullseye(&level0, centredOn(row.point).data(), 7.5f), row.near)
             << row.point.x << "," << row.point.y;
-    EXPECT_FALSE(searches.NearUnreadBullseye(&level1, VXPoint{400, 100}, 7.5f));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level1, centredOn({400, 100}).data(), 7.5f));
     searches.NoteOffer();
-    EXPECT_FALSE(searches.NearUnreadBullseye(&level0, VXPoint{400, 100}, 7.5f));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level0, centredOn({400, 100}).data(), 7.5f));
 }
 
 }  // namespace finder_searches_shared

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 
@@ -199,6 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "dm:fixed0 dmlooks dm:eroded1 dm:fixed1 dmlooks dm:eroded1", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A frame of 256 x 256 px at Normal with `types` enabled, behind fake decoders.
+struct FakeFrame {
+    explicit FakeFrame(std::initializer_list<DecoderType> types) : set(MakeImagesSet(256, 256, 200)) {
+        for (DecoderType t : types) config.Enable(t);
+        config.decodingSpeed = NSVexilon::Normal;
+        fakes.set = set.get();
+    }
+    Config config;
+    FakeDecoders fakes;
+    decltype(MakeImagesSet(1, 1, 0)) set;
+};
+
 // A finder of 4 px modules centred on (x, y).
 VXFinder FinderOf4PxModules(int kind, int index, float x, float y) {
     VXFinder f;
@@ -238,12 +251,10 @@ TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
         {"whole_roi_reaching_beyond", 30, 30, 150, RegionKindWholeROI, 0, 0, 256, 256, true, 2, 0},
     };
     for (const Row& row : rows) {
-        Config config;
-        for (DecoderType t : {NSVexilon::QR, NSVexilon::Datamatrix}) config.Enable(t);
-        config.decodingSpeed = NSVexilon::Normal;
-        FakeDecoders fakes;
-        auto set = MakeImagesSet(256, 256, 200);
-        fakes.set = set.get();
+        FakeFrame frameOf({NSVexilon::QR, NSVexilon::Datamatrix});
+        Config& config = frameOf.config;
+        FakeDecoders& fakes = frameOf.fakes;
+        auto& set = frameOf.set;
         fakes.finders = {FinderOf4PxModules(FINDER_QR, 0, row.x, row.y),
                          FinderOf4PxModules(FINDER_QR, 1, row.x + row.side, row.y),
                          FinderOf4PxModules(FINDER_QR, 2, row.x, row.y + row.side)};
@@ -291,6 +302,44 @@ TEST(FallbackGate, NotWithinAQRSymbolWhoseTripletReadNothing) {
             EXPECT_TRUE(given[k](onFinder)) << row.name;
             EXPECT_FALSE(given[k](beyond)) << row.name;
         }
+    }
+}
+
+// The QR boundary road passes over a boundary whose middle lies within 7.5 modules of a
+// bullseye whose Aztec attempt read nothing on the level (a QR symbol there would overlap
+// the Aztec symbol); one centred farther away is read, and so is every boundary when the
+// frame's searches are not kept.
+TEST(QRBoundaryRoad, PassesOverABoundaryCentredOnAnUnreadBullseye) {
+    const struct {
+        const char* name;
+        float x0, y0, x1, y1;  // the boundary
+        bool searches;
+        int decoded;
+    } rows[] = {
+        {"centred_on_the_bullseye", 70, 70, 130, 130, true, 0},
+        {"centred_within_reach", 80, 90, 160, 150, true, 0},  // middle 20 px right, 20 below
+        {"centred_beyond_reach", 130, 60, 190, 120, true, 1},
+        {"no_searches", 70, 70, 130, 130, false, 1},
+    };
+    for (const auto& row : rows) {
+        FakeFrame frameOf({NSVexilon::QR, NSVexilon::Aztec});
+        Config& config = frameOf.config;
+        FakeDecoders& fakes = frameOf.fakes;
+        auto& set = frameOf.set;
+        fakes.finders = {FinderOf4PxModules(FINDER_AZTEC, 0, 100, 100)};
+        fakes.boundary.found = 1;
+        fakes.boundary.aligned = 1;
+        const VXPoint corners[4] = {{row.x0, row.y0}, {row.x1, row.y0}, {row.x1, row.y1}, {row.x0, row.y1}};
+        for (int k = 0; k < 4; ++k) fakes.boundary.quad.corners[k] = corners[k];
+        VXFrameWork frame;
+        std::vector<BaseResult> results;
+        {
+            FamiliesGuard guard(fakes);
+            DecodeRegion(&config, MakeRegion(0, 0, 256, 256, 0.2f, RegionKind2D, 1), set.get(), {1}, &results,
+                         row.searches ? &frame : nullptr);
+        }
+        EXPECT_EQ(Count(fakes.log, "aztec0"), 1) << row.name;
+        EXPECT_EQ(Count(fakes.log, "qrboundary"), row.decoded) << row.name;
     }
 }
 
