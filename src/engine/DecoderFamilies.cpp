@@ -58,7 +58,8 @@ bool VXDecoderFamilies::DecodeAztec(VXImage* image, VXFinder* finder, Config* co
     return true;
 }
 
-bool VXDecoderFamilies::DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out) {
+bool VXDecoderFamilies::DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out,
+                                 bool* timingTracked) {
     if (road.kind == VXQRRoad::Boundary) {
         QR qr(image, *road.boundary, config);
         qr.DecodeByBoundary(*road.boundary);
@@ -76,7 +77,10 @@ bool VXDecoderFamilies::DecodeQR(VXImage* image, const VXQRRoad& road, Config* c
         qr.DecodeStandard();
     else
         qr.DecodeMicro();
-    if (qr.found == 0) return false;
+    if (qr.found == 0) {
+        if (timingTracked != nullptr && road.kind == VXQRRoad::Triplet) *timingTracked = container->timingTracked;
+        return false;
+    }
     *out = container->result;
     return true;
 }

@@ -100,8 +100,11 @@ public:
 
     // twod/aztec: Aztec::Decode from one bullseye.
     virtual bool DecodeAztec(VXImage* image, VXFinder* finder, Config* config, BaseResult* out);
-    // twod/qr: QR::DecodeStandard, DecodeMicro or DecodeByBoundary, by road.
-    virtual bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out);
+    // twod/qr: QR::DecodeStandard, DecodeMicro or DecodeByBoundary, by road. A triplet
+    // that reads nothing sets *timingTracked (when given) to whether some grid it
+    // sampled was crossed by both timing tracks, which only a QR symbol shows.
+    virtual bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out,
+                          bool* timingTracked = nullptr);
     // twod/datamatrix: Datamatrix::Decode(attempt) on one region at one scale. With
     // `looks`, the second looks of an attempt that read nothing are held there instead
     // of run; DecodeDatamatrixLooks runs them (and empties `looks`). Without, the image

@@ -299,10 +299,18 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     VXDecoderFamilies& families = VXFamilies();
     bool qrFound = false;
     VXFinderSearches* searches = ctx.searches;
+    // The finders (by index) of triplets that read nothing though both timing tracks
+    // crossed a grid sampled between them: a QR symbol's finders, each with the
+    // symbol's data beside it, which no Micro QR symbol can share.
+    std::vector<int> ofUnreadQR;
     auto decode = [&](const VXQRRoad& road, BaseResult* out) {
         if (searches != nullptr && searches->ReadNothingBefore(ctx.fixed, road)) return false;
-        const bool read = VXAttempt([&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out); }, false);
+        bool timingTracked = false;
+        const bool read = VXAttempt(
+            [&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out, &timingTracked); }, false);
         if (!read && searches != nullptr) searches->NoteReadNothing(ctx.fixed, road);
+        if (!read && timingTracked && road.kind == VXQRRoad::Triplet)
+            for (const VXFinder& f : road.triplet->finders) ofUnreadQR.push_back(f.index);
         return read;
     };
 
@@ -327,6 +335,12 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     if (cfg.qrMicroConfig.enabled && !examined) {
         for (const VXFinder& f : finders) {
             if (f.kind != FINDER_QR) continue;
+            if (std::find(ofUnreadQR.begin(), ofUnreadQR.end(), f.index) != ofUnreadQR.end()) {
+                // Passed over as its attempt would end, so that a region finding the
+                // same finder does not make it either.
+                if (searches != nullptr) searches->NoteReadNothing(ctx.fixed, VXQRRoad::Of(f));
+                continue;
+            }
             BaseResult out;
             if (!decode(VXQRRoad::Of(f), &out)) continue;
             ctx.Report(out);

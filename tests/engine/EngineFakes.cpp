@@ -115,13 +115,15 @@ bool FakeDecoders::DecodeAztec(VXImage* image, VXFinder* finder, Config*, BaseRe
     return Ask("aztec", image, 0, out);
 }
 
-bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseResult* out) {
+bool FakeDecoders::DecodeQR(VXImage* image, const VXQRRoad& road, Config*, BaseResult* out, bool* tracked) {
     switch (road.kind) {
         case VXQRRoad::Triplet: {
             const VXFindersQR& t = *road.triplet;
             Log("qr" + std::to_string(t.finders[0].index) + std::to_string(t.finders[1].index) +
                           std::to_string(t.finders[2].index));
-            return Ask("qr", image, 0, out);
+            const bool read = Ask("qr", image, 0, out);
+            if (!read && tracked != nullptr) *tracked = timingTracked;
+            return read;
         }
         case VXQRRoad::Micro:
             Log("micro" + std::to_string(road.finder->index));

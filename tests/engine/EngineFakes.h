@@ -34,6 +34,7 @@ struct FakeDecoders : VXDecoderFamilies {
     std::function<VXImageProcessingResult*(VXImage* frame)> process;
     std::function<int(NSVexilon::Config& config, BaseResult& result)> parse;
     float latticeAngle = 0.0f;
+    bool timingTracked = false;
     // Called with every log entry as it is made (a test makes a call fail with it).
     std::function<void(const std::string& entry)> onCall;
 
@@ -62,7 +63,9 @@ struct FakeDecoders : VXDecoderFamilies {
     Boundary2DResult FindBoundary(Config* config, VXImage* image, VXRegion* region, float sizePercent, int threshold,
                                   int polarity) override;
     bool DecodeAztec(VXImage* image, VXFinder* finder, Config* config, BaseResult* out) override;
-    bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out) override;
+    // A triplet that reads nothing reports timingTracked of its timing tracks.
+    bool DecodeQR(VXImage* image, const VXQRRoad& road, Config* config, BaseResult* out,
+                  bool* timingTracked) override;
     bool DecodeDatamatrix(VXImage* image, VXImagesSet* images, VXRegion* region, Config* config, int scale,
                           int attempt, VXDatamatrixLooks* looks, BaseResult* out,
                           const VXDatamatrixPassOver& passOver) override;

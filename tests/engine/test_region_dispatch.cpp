@@ -691,6 +691,26 @@ TEST_F(DispatchTest, DecodedTripletRetiresItsFindersFromMicroQR) {
     EXPECT_EQ(results.size(), 1u);
 }
 
+// A triplet that read nothing though both timing tracks crossed its grid is a QR
+// symbol's: its finders have that symbol's data beside them and are not read as Micro
+// QR finders. Without the tracks (three symbols' finders side by side) each still is.
+TEST_F(DispatchTest, MicroQRPassesOverTheFindersOfAnUnreadTripletWithTimingTracks) {
+    Enable({NSVexilon::QR, NSVexilon::QRMicro});
+    fakes.finders = {QRFinder(0), QRFinder(1), QRFinder(2), QRFinder(3)};
+    fakes.triplets = {Triplet(0, 1, 2)};
+    for (const bool tracked : {true, false}) {
+        fakes.log.clear();
+        fakes.timingTracked = tracked;
+        Run(MakeRegion(10, 10, 100, 100, 0.1f, RegionKind2D, 1));
+        const std::vector<std::string> micro = tracked ? std::vector<std::string>{"micro3"}
+                                                       : std::vector<std::string>{"micro0", "micro1", "micro2", "micro3"};
+        std::vector<std::string> expected = {"finders", "triplets", "qr012"};
+        expected.insert(expected.end(), micro.begin(), micro.end());
+        expected.push_back("boundary");
+        EXPECT_EQ(fakes.log, expected) << tracked;
+    }
+}
+
 TEST_F(DispatchTest, MicroQRSuccessSuppressesTheBoundaryRoad) {
     Enable({NSVexilon::QRMicro});
     fakes.finders = {QRFinder(0)};

@@ -13,6 +13,7 @@
 #include "support/Rasterizer.h"
 #include "twod/FinderTestImages.h"
 #include "twod/VXCommon2D.h"
+#include "twod/qr/QR.h"
 #include "twod/qr/QRDetector.h"
 
 namespace {
@@ -164,6 +165,52 @@ TEST(QRDetector, EqualRunsScore) {
     EXPECT_FLOAT_EQ(QRDetector::GetEqualRunsScore(0, 0, 0), 100000.0f);
     // A ring of 1 : 5 : 1 (a finder across its centre) scores far above 2.
     EXPECT_GT(QRDetector::GetEqualRunsScore(1, 5, 1), 2.0f);
+}
+
+// Whether a triplet that reads nothing showed both timing tracks: a QR symbol whose
+// data and format are garbage shows them; three Micro QR symbols side by side, whose
+// finders pair as a triplet, do not (their data and margins lie on row and column 6).
+TEST(QRDetector, TimingTracksShowOnAQRSymbolOfGarbageOnly) {
+    // Version 2: finders with their separators in three corners, the timing row and
+    // column, the alignment pattern around (18, 18); every other module scrambled.
+    ModuleMatrix garbage = LoadDumpFixture("qr-v2-Q-m2-byte");
+    ASSERT_EQ(garbage.width, 25);
+    auto fixed = [](int x, int y) {
+        const bool finder = (x < 8 && y < 8) || (x >= 17 && y < 8) || (x < 8 && y >= 17);
+        return finder || x == 6 || y == 6 || (x >= 16 && x <= 20 && y >= 16 && y <= 20);
+    };
+    unsigned state = 12345u;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) {
+            state = state * 1103515245u + 12345u;
+            if (!fixed(x, y)) garbage.modules[static_cast<size_t>(y) * 25 + x] = static_cast<uint8_t>((state >> 16) & 1u);
+        }
+    // Three M4 symbols in an L a module apart: their finders, 18 modules apart, pair
+    // as version 2's (a fourth in the corner would lie inside and veto the triplet).
+    const ModuleMatrix micro = LoadDumpFixture("microqr-m4-L-m1");
+    ASSERT_EQ(micro.width, 17);
+    ModuleMatrix three;
+    three.width = three.height = 35;
+    three.modules.assign(35 * 35, 0);
+    for (const auto& at : {std::make_pair(0, 0), std::make_pair(18, 0), std::make_pair(0, 18)})
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 17; ++x)
+                three.modules[static_cast<size_t>(at.second + y) * 35 + at.first + x] =
+                    micro.modules[static_cast<size_t>(y) * 17 + x];
+
+    struct Row {
+        const char* what;
+        const ModuleMatrix* matrix;
+        bool tracked;
+    } rows[] = {{"garbage QR", &garbage, true}, {"three Micro QR", &three, false}};
+    for (const Row& row : rows)
+        for (float module : {3.0f, 5.0f}) {
+            Attempt t(*row.matrix, module);
+            ASSERT_TRUE(t.found) << row.what << " " << module;
+            QR qr(t.container.get());
+            EXPECT_EQ(qr.DecodeStandard(), 0) << row.what << " " << module;
+            EXPECT_EQ(t.container->timingTracked, row.tracked) << row.what << " " << module;
+        }
 }
 
 }  // namespace qr_detector

@@ -86,6 +86,10 @@ public:
     int angledRefusals = 0;  // of the current pattern's search
     VXQRAlign alignments[49];  // by grid position: column index * 7 + row index
     VXQRAlign alignment;       // the bottom-right pattern of the transform; found -1 when none
+    // Triplet road: some grid sampled was crossed by both timing tracks, every module
+    // of them where the finders put it. Only a QR symbol of that size shows them: three
+    // symbols' finders side by side have their margins and data between them.
+    bool timingTracked = false;
     // Grey value at every module centre: moduleGrid[column][row]. Meaningful below
     // `dimension` (below 12 for M1, whose row and column beyond the symbol are sampled).
     uint8_t moduleGrid[kQRMaxDimension][kQRMaxDimension] = {};

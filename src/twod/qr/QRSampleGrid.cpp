@@ -343,6 +343,7 @@ int QRDetector::SampleModules(TransformationMatrix& transform, const Version& ve
     VXPoint columnTrack[kQRMaxDimension];
     const bool tracked =
         TrackTimingLine(true, transform, rowTrack) != 0 && TrackTimingLine(false, transform, columnTrack) != 0;
+    if (tracked) c.timingTracked = true;
     // How far the tracks move a module: more for larger modules, and for small
     // symbols, whose finder geometry fits them less closely.
     float weight = c.moduleSize / 30.0f;
