@@ -149,18 +149,18 @@ bool VXRunDatamatrixLooks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const V
     return true;
 }
 
-VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level) {
+VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level, int scale) {
     if (searches == nullptr) return {};
-    return [searches, level](const VXPoint* corners) {
-        return searches->WithinUnreadQR(level, corners, kVXDatamatrixBesideSpan) ||
-               searches->CentredNearUnreadBullseye(level, corners, kVXAztecLeastReach);
+    return [searches, level, scale](const VXPoint* corners) {
+        return searches->WithinUnreadQR(level, scale, corners, kVXDatamatrixBesideSpan) ||
+               searches->CentredNearUnreadBullseye(level, scale, corners, kVXAztecLeastReach);
     };
 }
 
 void VXRunDatamatrixFallbacks(VXScaleContext& ctx, VXDatamatrixLooks& looks, const VXFinderSearches* searches) {
     const Config& cfg = *ctx.config;
     VXDecoderFamilies& families = VXFamilies();
-    const VXDatamatrixPassOver passOver = VXDatamatrixPassOverUnread(searches, ctx.fixed);
+    const VXDatamatrixPassOver passOver = VXDatamatrixPassOverUnread(searches, ctx.fixed, ctx.scale);
     if (VXRunDatamatrixLooks(ctx, looks, passOver)) return;
 
     const RetryPlan plan = PlanFor(cfg);

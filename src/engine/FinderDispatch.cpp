@@ -144,7 +144,7 @@ void VXRunFinderSearchAndAztec(VXScaleContext& ctx, std::vector<VXFinder>& finde
             if (VXAttempt([&] { return families.DecodeAztec(ctx.fixed, &f, ctx.config, &out); }, false))
                 ctx.Report(out);
             else if (ctx.searches != nullptr)
-                ctx.searches->NoteAztecReadNothing(ctx.fixed, offered, f);
+                ctx.searches->NoteAztecReadNothing(ctx.fixed, offered, f, ctx.scale);
         }
     }
     // Kept as the Aztec attempts left them (they turn a bullseye's corners to the
@@ -201,13 +201,14 @@ const VXFinderSearches::Unread* VXFinderSearches::FindUnread(const VXImage* imag
     return nullptr;
 }
 
-void VXFinderSearches::NoteUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count) {
+void VXFinderSearches::NoteUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count,
+                                  int scale) {
     if (unreadOffers_ != offers_) {
         unread_.clear();
         unreadFinders_.clear();
         unreadOffers_ = offers_;
     }
-    unread_.push_back(Unread{image, attempt, unreadFinders_.size()});
+    unread_.push_back(Unread{image, attempt, unreadFinders_.size(), scale});
     unreadFinders_.insert(unreadFinders_.end(), finders, finders + count);
 }
 
@@ -217,9 +218,9 @@ bool VXFinderSearches::ReadNothingBefore(const VXImage* image, const VXQRRoad& r
     return false;
 }
 
-void VXFinderSearches::NoteReadNothing(const VXImage* image, const VXQRRoad& road) {
-    if (road.kind == VXQRRoad::Triplet) NoteUnread(image, Attempt::Triplet, road.triplet->finders, 3);
-    if (road.kind == VXQRRoad::Micro) NoteUnread(image, Attempt::Micro, road.finder, 1);
+void VXFinderSearches::NoteReadNothing(const VXImage* image, const VXQRRoad& road, int scale) {
+    if (road.kind == VXQRRoad::Triplet) NoteUnread(image, Attempt::Triplet, road.triplet->finders, 3, scale);
+    if (road.kind == VXQRRoad::Micro) NoteUnread(image, Attempt::Micro, road.finder, 1, scale);
 }
 
 bool VXFinderSearches::AztecReadNothingBefore(const VXImage* image, VXFinder* bullseye) const {
@@ -229,12 +230,35 @@ bool VXFinderSearches::AztecReadNothingBefore(const VXImage* image, VXFinder* bu
     return true;
 }
 
-void VXFinderSearches::NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left) {
+void VXFinderSearches::NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left,
+                                            int scale) {
     const VXFinder both[2] = {offered, left};
-    NoteUnread(image, Attempt::Aztec, both, 2);
+    NoteUnread(image, Attempt::Aztec, both, 2, scale);
 }
 
-bool VXFinderSearches::CentredNearUnreadBullseye(const VXImage* image, const VXPoint* corners,
+float VXFinderSearches::CarriedTo(const Unread& u, const VXImage* image, int scale) {
+    if (u.image == image) return 1.0f;
+    if (!(u.scale > 0 && u.scale < scale)) return 0.0f;
+    return static_cast<float>(u.scale) / static_cast<float>(scale);
+}
+
+namespace {
+
+// A finder's centre and module carried by `f` to a coarser level: each of its pixels
+// averages f^-2 of the finer level's, the first centred half a pixel in from the
+// finer first's edge.
+VXFinder Carried(const VXFinder& finder, float f) {
+    if (f == 1.0f) return finder;
+    VXFinder c = finder;
+    c.x = (finder.x + 0.5f) * f - 0.5f;
+    c.y = (finder.y + 0.5f) * f - 0.5f;
+    c.moduleSize = finder.moduleSize * f;
+    return c;
+}
+
+}  // namespace
+
+bool VXFinderSearches::CentredNearUnreadBullseye(const VXImage* image, int scale, const VXPoint* corners,
                                                  float modules) const {
     if (unreadOffers_ != offers_) return false;
     VXPoint middle{0.0f, 0.0f};
@@ -243,22 +267,26 @@ bool VXFinderSearches::CentredNearUnreadBullseye(const VXImage* image, const VXP
         middle.y += corners[k].y / 4.0f;
     }
     for (const Unread& u : unread_) {
-        if (u.image != image || u.attempt != Attempt::Aztec) continue;
-        const VXFinder& left = unreadFinders_[u.first + 1];
+        if (u.attempt != Attempt::Aztec) continue;
+        const float f = CarriedTo(u, image, scale);
+        if (f == 0.0f) continue;
+        const VXFinder left = Carried(unreadFinders_[u.first + 1], f);
         if (std::hypot(middle.x - left.x, middle.y - left.y) < modules * left.moduleSize) return true;
     }
     return false;
 }
 
-bool VXFinderSearches::WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const {
+bool VXFinderSearches::WithinUnreadQR(const VXImage* image, int scale, const VXPoint* corners, float margin) const {
     if (unreadOffers_ != offers_) return false;
     for (const Unread& u : unread_) {
-        if (u.image != image || u.attempt != Attempt::Triplet) continue;
+        if (u.attempt != Attempt::Triplet) continue;
+        const float f = CarriedTo(u, image, scale);
+        if (f == 0.0f) continue;
         // The finders' centres lie 3.5 modules inside the symbol's corners: the outline
         // runs that much, and the margin, beyond them along both sides.
-        const VXFinder& corner = unreadFinders_[u.first];
-        const VXFinder& a = unreadFinders_[u.first + 1];
-        const VXFinder& b = unreadFinders_[u.first + 2];
+        const VXFinder corner = Carried(unreadFinders_[u.first], f);
+        const VXFinder a = Carried(unreadFinders_[u.first + 1], f);
+        const VXFinder b = Carried(unreadFinders_[u.first + 2], f);
         const VXPoint along{a.x - corner.x, a.y - corner.y};
         const VXPoint down{b.x - corner.x, b.y - corner.y};
         const float la = std::hypot(along.x, along.y), lb = std::hypot(down.x, down.y);
@@ -308,7 +336,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
         bool timingTracked = false;
         const bool read = VXAttempt(
             [&] { return families.DecodeQR(ctx.fixed, road, ctx.config, out, &timingTracked); }, false);
-        if (!read && searches != nullptr) searches->NoteReadNothing(ctx.fixed, road);
+        if (!read && searches != nullptr) searches->NoteReadNothing(ctx.fixed, road, ctx.scale);
         if (!read && timingTracked && road.kind == VXQRRoad::Triplet)
             for (const VXFinder& f : road.triplet->finders) ofUnreadQR.push_back(f.index);
         return read;
@@ -338,7 +366,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
             if (std::find(ofUnreadQR.begin(), ofUnreadQR.end(), f.index) != ofUnreadQR.end()) {
                 // Passed over as its attempt would end, so that a region finding the
                 // same finder does not make it either.
-                if (searches != nullptr) searches->NoteReadNothing(ctx.fixed, VXQRRoad::Of(f));
+                if (searches != nullptr) searches->NoteReadNothing(ctx.fixed, VXQRRoad::Of(f), ctx.scale);
                 continue;
             }
             BaseResult out;
@@ -358,7 +386,7 @@ void VXRunQRRoads(VXScaleContext& ctx, std::vector<VXFinder>& finders) {
     // would overlap that symbol: a boundary so centred outlines the Aztec symbol (its
     // rings, or a square of its data), whose attempt read nothing.
     if (searches != nullptr &&
-        searches->CentredNearUnreadBullseye(ctx.fixed, boundary.quad.corners, kVXAztecLeastReach))
+        searches->CentredNearUnreadBullseye(ctx.fixed, ctx.scale, boundary.quad.corners, kVXAztecLeastReach))
         return;
     BaseResult out;
     if (decode(VXQRRoad::Of(boundary), &out)) ctx.Report(out);

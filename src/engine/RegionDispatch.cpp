@@ -223,7 +223,8 @@ namespace {
 // Data Matrix's plain attempt have looked at it; a region reaching farther keeps its
 // fallbacks.
 bool WithinUnreadQR(const VXFinderSearches* searches, VXScaleContext& ctx) {
-    return searches != nullptr && searches->WithinUnreadQR(ctx.fixed, ctx.region->corners, kVXDatamatrixBesideSpan);
+    return searches != nullptr &&
+           searches->WithinUnreadQR(ctx.fixed, ctx.scale, ctx.region->corners, kVXDatamatrixBesideSpan);
 }
 
 }  // namespace

@@ -65,21 +65,26 @@ public:
     // reads the same nothing there again while no symbol has been offered since (every
     // symbol offered is painted out): it is remembered and not made again. The QR
     // boundary road reads the region, and is not remembered.
+    // `scale` is the image's: the frame's pixels per pixel of it (1, 2, 4 or 8).
     bool ReadNothingBefore(const VXImage* image, const VXQRRoad& road) const;
-    void NoteReadNothing(const VXImage* image, const VXQRRoad& road);
+    void NoteReadNothing(const VXImage* image, const VXQRRoad& road, int scale);
     // An Aztec attempt turns its bullseye's corners to the orientation it found: a
     // bullseye remembered is left as the attempt left it.
     bool AztecReadNothingBefore(const VXImage* image, VXFinder* bullseye) const;
-    void NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left);
+    void NoteAztecReadNothing(const VXImage* image, const VXFinder& offered, const VXFinder& left, int scale);
+    // The two questions below are asked of the symbols whose attempts read nothing on
+    // `image` (of `scale`), and on the frame's finer levels (of a smaller scale), whose
+    // positions are carried to `image`'s pixels: the symbol is where it was, and its
+    // modules, shrunk on the coarser level, are often too small there to find its finders.
     // Whether all four `corners`, in the pixels of `image`, lie within the outline of a
-    // QR symbol whose triplet read nothing there (the parallelogram through its finders'
+    // QR symbol whose triplet read nothing (the parallelogram through its finders'
     // centres, widened by the three and a half modules from a finder's centre to the
     // symbol's edge) widened by `margin` pixels more.
-    bool WithinUnreadQR(const VXImage* image, const VXPoint* corners, float margin) const;
+    bool WithinUnreadQR(const VXImage* image, int scale, const VXPoint* corners, float margin) const;
     // Whether the middle of the four `corners`, in the pixels of `image`, lies less than
     // `modules` modules (the bullseye's own) from the centre of a bullseye whose Aztec
-    // attempt read nothing there, as the attempt left it.
-    bool CentredNearUnreadBullseye(const VXImage* image, const VXPoint* corners, float modules) const;
+    // attempt read nothing, as the attempt left it.
+    bool CentredNearUnreadBullseye(const VXImage* image, int scale, const VXPoint* corners, float modules) const;
 
 private:
     struct Kept {
@@ -102,10 +107,15 @@ private:
         const VXImage* image;
         Attempt attempt;
         size_t first;
+        int scale;  // the image's
     };
+    // How much to multiply the positions of `u` by to carry them to the pixels of
+    // `image` of `scale`: 0 when they do not carry (another image of its own or a
+    // coarser scale).
+    static float CarriedTo(const Unread& u, const VXImage* image, int scale);
     // The attempt's unread entry offered `finders` on `image`; null when there is none.
     const Unread* FindUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count) const;
-    void NoteUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count);
+    void NoteUnread(const VXImage* image, Attempt attempt, const VXFinder* finders, size_t count, int scale);
     std::vector<Unread> unread_;
     std::vector<VXFinder> unreadFinders_;
     unsigned unreadOffers_ = 0;
@@ -200,15 +210,16 @@ constexpr float kVXDatamatrixBesideSpan = 16.0f;
 // every side: the smallest, a compact symbol of one layer, is 15 modules across.
 constexpr float kVXAztecLeastReach = 7.5f;
 
-// The boundaries Data Matrix's rescuing looks leave unread on `level`, the image the
-// finders were searched on (and the images reworked from it), as `searches` knows it: a
+// The boundaries Data Matrix's rescuing looks leave unread on `level` (of `scale`), the
+// image the finders were searched on (and the images reworked from it), as `searches`
+// knows it (on that level and the finer ones): a
 // boundary whose corners all lie within the outline of a QR symbol whose triplet read
 // nothing there, widened by kVXDatamatrixBesideSpan, or whose middle lies within
 // kVXAztecLeastReach modules of a bullseye whose Aztec attempt read nothing there. The
 // first outlines the QR symbol's finders or data; the second would be a symbol centred
 // inside an Aztec symbol (its bullseye's rings, or a square of its data). Empty
 // without searches.
-VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level);
+VXDatamatrixPassOver VXDatamatrixPassOverUnread(const VXFinderSearches* searches, const VXImage* level, int scale);
 
 // PDF417 pre-location along the region's angle on `strips` scan segments, and the
 // decode of its candidates. Where they find none in a region where nothing was read and

@@ -130,8 +130,8 @@ TEST(FinderSearchesShared, AttemptsThatReadNothingOnTheSameFindersOnly) {
     const VXFindersQR triplet{{a, b, c}};
 
     VXFinderSearches searches;
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet));
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(a));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet), 1);
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(a), 1);
 
     VXFinder elsewhere = a;
     elsewhere.index = 7;
@@ -150,7 +150,7 @@ TEST(FinderSearchesShared, AttemptsThatReadNothingOnTheSameFindersOnly) {
     otherThreshold.threshold = 98;
     EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(otherThreshold)));
     const Boundary2DResult boundary{};
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(boundary));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(boundary), 1);
     EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(boundary)));
 
     VXFinder bullseye = Finder(FINDER_AZTEC, 60, 60, 12);
@@ -159,7 +159,7 @@ TEST(FinderSearchesShared, AttemptsThatReadNothingOnTheSameFindersOnly) {
     left.angle = 1.5f;
     VXFinder asMicro = bullseye;
     EXPECT_FALSE(searches.AztecReadNothingBefore(&level0, &asMicro));
-    searches.NoteAztecReadNothing(&level0, bullseye, left);
+    searches.NoteAztecReadNothing(&level0, bullseye, left, 1);
     EXPECT_FALSE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(bullseye)));
     VXFinder offered = bullseye;
     ASSERT_TRUE(searches.AztecReadNothingBefore(&level0, &offered));
@@ -174,7 +174,7 @@ TEST(FinderSearchesShared, AttemptsThatReadNothingOnTheSameFindersOnly) {
     EXPECT_FALSE(searches.AztecReadNothingBefore(&level0, &offered));
     EXPECT_TRUE(VXSameFinderValues(offered, bullseye));
     // Remembered again from there.
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(a));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(a), 1);
     EXPECT_TRUE(searches.ReadNothingBefore(&level0, VXQRRoad::Of(a)));
 }
 
@@ -204,13 +204,13 @@ TEST(FinderSearchesShared, RegionsWithinAnUnreadQRSymbolOnly) {
     };
 
     VXFinderSearches searches;
-    EXPECT_FALSE(searches.WithinUnreadQR(&level0, box(0, 0, 70, 70).data(), 0.0f));
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet));
+    EXPECT_FALSE(searches.WithinUnreadQR(&level0, 1, box(0, 0, 70, 70).data(), 0.0f));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet), 1);
     // Micro and Aztec attempts that read nothing leave no outline.
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(qr(VXPoint{400, 400})));
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(qr(VXPoint{400, 400})), 1);
     VXFinder bullseye = Finder(FINDER_AZTEC, 400, 100, 20);
     bullseye.moduleSize = 4.0f;
-    searches.NoteAztecReadNothing(&level0, bullseye, bullseye);
+    searches.NoteAztecReadNothing(&level0, bullseye, bullseye, 1);
 
     struct Row {
         std::vector<VXPoint> corners;
@@ -227,12 +227,29 @@ TEST(FinderSearchesShared, RegionsWithinAnUnreadQRSymbolOnly) {
         {around(400, 100), 16.0f, false},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(searches.WithinUnreadQR(&level0, row.corners.data(), row.margin), row.within)
+        EXPECT_EQ(searches.WithinUnreadQR(&level0, 1, row.corners.data(), row.margin), row.within)
             << "from " << row.corners[0].x << "," << row.corners[0].y << " margin " << row.margin;
-    EXPECT_FALSE(searches.WithinUnreadQR(&level1, box(0, 0, 70, 70).data(), 0.0f));
+    EXPECT_FALSE(searches.WithinUnreadQR(&level1, 1, box(0, 0, 70, 70).data(), 0.0f));
+    // A coarser level (scale 2 or 4) finds the symbol where it was, its pixels each
+    // averaging 2 x 2 or 4 x 4 of the finer ones: every region carried there with it
+    // lies within it or not as it did.
+    for (const int scale : {2, 4})
+        for (const Row& row : rows) {
+            if (row.margin != 0.0f) continue;
+            std::vector<VXPoint> carried = row.corners;
+            for (VXPoint& p : carried) p = VXPoint{(p.x + 0.5f) / scale - 0.5f, (p.y + 0.5f) / scale - 0.5f};
+            EXPECT_EQ(searches.WithinUnreadQR(&level1, scale, carried.data(), 0.0f), row.within)
+                << "scale " << scale << " from " << row.corners[0].x << "," << row.corners[0].y;
+        }
+    // A symbol noted on a coarser level is not carried to a finer one.
+    VXImage level2{};
+    const VXFindersQR coarse{{qr(VXPoint{300, 300}), qr(VXPoint{370, 300}), qr(VXPoint{300, 370})}};
+    searches.NoteReadNothing(&level2, VXQRRoad::Of(coarse), 2);
+    EXPECT_TRUE(searches.WithinUnreadQR(&level2, 2, around(335, 335).data(), 0.0f));
+    EXPECT_FALSE(searches.WithinUnreadQR(&level0, 1, around(670, 670).data(), 0.0f));
     // Painted out: nothing is known of the image any more.
     searches.NoteOffer();
-    EXPECT_FALSE(searches.WithinUnreadQR(&level0, box(0, 0, 70, 70).data(), 0.0f));
+    EXPECT_FALSE(searches.WithinUnreadQR(&level0, 1, box(0, 0, 70, 70).data(), 0.0f));
 }
 
 // Only the bullseye as the Aztec attempt left it counts, on its own image, until something
@@ -251,9 +268,9 @@ TEST(FinderSearchesShared, BoundariesCentredNearAnUnreadBullseyeOnly) {
         return std::vector<VXPoint>{{p.x, p.y - 20}, {p.x + 20, p.y}, {p.x, p.y + 20}, {p.x - 20, p.y}};
     };
     VXFinderSearches searches;
-    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level0, centredOn({400, 100}).data(), 7.5f));
-    searches.NoteAztecReadNothing(&level0, offered, left);
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(qr));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level0, 1, centredOn({400, 100}).data(), 7.5f));
+    searches.NoteAztecReadNothing(&level0, offered, left, 1);
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(qr), 1);
     const struct {
         VXPoint point;
         bool near;
@@ -264,11 +281,15 @@ TEST(FinderSearchesShared, BoundariesCentredNearAnUnreadBullseyeOnly) {
         {{100, 100}, false},  // the Micro QR finder
     };
     for (const auto& row : rows)
-        EXPECT_EQ(searches.CentredNearUnreadBullseye(&level0, centredOn(row.point).data(), 7.5f), row.near)
+        EXPECT_EQ(searches.CentredNearUnreadBullseye(&level0, 1, centredOn(row.point).data(), 7.5f), row.near)
             << row.point.x << "," << row.point.y;
-    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level1, centredOn({400, 100}).data(), 7.5f));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level1, 1, centredOn({400, 100}).data(), 7.5f));
+    // At half scale: the bullseye at (199.75, 49.75), its modules of 2 px.
+    EXPECT_TRUE(searches.CentredNearUnreadBullseye(&level1, 2, centredOn({199.75f, 49.75f}).data(), 7.5f));
+    EXPECT_TRUE(searches.CentredNearUnreadBullseye(&level1, 2, centredOn({214.25f, 49.75f}).data(), 7.5f));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level1, 2, centredOn({215.25f, 49.75f}).data(), 7.5f));
     searches.NoteOffer();
-    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level0, centredOn({400, 100}).data(), 7.5f));
+    EXPECT_FALSE(searches.CentredNearUnreadBullseye(&level0, 1, centredOn({400, 100}).data(), 7.5f));
 }
 
 }  // namespace finder_searches_shared

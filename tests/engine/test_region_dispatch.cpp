@@ -355,10 +355,10 @@ TEST(FallbackGate, RescuingLooksPassOverBoundariesOnUnreadSymbols) {
                                FinderOf4PxModules(FINDER_QR, 2, 50, 110)}};
     const VXFinder bullseye = FinderOf4PxModules(FINDER_AZTEC, 3, 300, 300);
     VXFinderSearches searches;
-    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet));
-    searches.NoteAztecReadNothing(&level0, bullseye, bullseye);
-    EXPECT_FALSE(VXDatamatrixPassOverUnread(nullptr, &level0));
-    const VXDatamatrixPassOver passOver = VXDatamatrixPassOverUnread(&searches, &level0);
+    searches.NoteReadNothing(&level0, VXQRRoad::Of(triplet), 1);
+    searches.NoteAztecReadNothing(&level0, bullseye, bullseye, 1);
+    EXPECT_FALSE(VXDatamatrixPassOverUnread(nullptr, &level0, 1));
+    const VXDatamatrixPassOver passOver = VXDatamatrixPassOverUnread(&searches, &level0, 1);
     ASSERT_TRUE(passOver);
     auto box = [](float x0, float y0, float x1, float y1) {
         return std::vector<VXPoint>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
@@ -378,7 +378,14 @@ TEST(FallbackGate, RescuingLooksPassOverBoundariesOnUnreadSymbols) {
         {"centred_off_the_bullseye", box(320, 280, 360, 320), false},
     };
     for (const auto& row : rows) EXPECT_EQ(passOver(row.corners.data()), row.passed) << row.name;
-    EXPECT_FALSE(VXDatamatrixPassOverUnread(&searches, &level1)(box(280, 280, 320, 320).data()));
+    // Another image of the same scale knows nothing of them; the next level, of scale 2,
+    // finds them where they were, at half the size (16 px of margin on its own pixels).
+    EXPECT_FALSE(VXDatamatrixPassOverUnread(&searches, &level1, 1)(box(280, 280, 320, 320).data()));
+    const VXDatamatrixPassOver halfScale = VXDatamatrixPassOverUnread(&searches, &level1, 2);
+    EXPECT_TRUE(halfScale(box(140, 140, 160, 160).data()));   // the Aztec rings
+    EXPECT_TRUE(halfScale(box(3, 3, 77, 77).data()));         // the QR symbol and 16 px around it
+    EXPECT_FALSE(halfScale(box(3, 3, 79, 77).data()));
+    EXPECT_FALSE(halfScale(box(160, 140, 180, 160).data()));  // centred off the bullseye
 }
 
 struct BudgetRow {
