@@ -244,16 +244,19 @@ float VXFinderSearches::CarriedTo(const Unread& u, const VXImage* image, int sca
 
 namespace {
 
+// What the questions below read of a finder: its centre and module.
+struct CarriedFinder {
+    float x;
+    float y;
+    float moduleSize;
+};
+
 // A finder's centre and module carried by `f` to a coarser level: each of its pixels
 // averages f^-2 of the finer level's, the first centred half a pixel in from the
 // finer first's edge.
-VXFinder Carried(const VXFinder& finder, float f) {
-    if (f == 1.0f) return finder;
-    VXFinder c = finder;
-    c.x = (finder.x + 0.5f) * f - 0.5f;
-    c.y = (finder.y + 0.5f) * f - 0.5f;
-    c.moduleSize = finder.moduleSize * f;
-    return c;
+CarriedFinder Carried(const VXFinder& finder, float f) {
+    if (f == 1.0f) return {finder.x, finder.y, finder.moduleSize};
+    return {(finder.x + 0.5f) * f - 0.5f, (finder.y + 0.5f) * f - 0.5f, finder.moduleSize * f};
 }
 
 }  // namespace
@@ -270,7 +273,7 @@ bool VXFinderSearches::CentredNearUnreadBullseye(const VXImage* image, int scale
         if (u.attempt != Attempt::Aztec) continue;
         const float f = CarriedTo(u, image, scale);
         if (f == 0.0f) continue;
-        const VXFinder left = Carried(unreadFinders_[u.first + 1], f);
+        const CarriedFinder left = Carried(unreadFinders_[u.first + 1], f);
         if (std::hypot(middle.x - left.x, middle.y - left.y) < modules * left.moduleSize) return true;
     }
     return false;
@@ -284,9 +287,9 @@ bool VXFinderSearches::WithinUnreadQR(const VXImage* image, int scale, const VXP
         if (f == 0.0f) continue;
         // The finders' centres lie 3.5 modules inside the symbol's corners: the outline
         // runs that much, and the margin, beyond them along both sides.
-        const VXFinder corner = Carried(unreadFinders_[u.first], f);
-        const VXFinder a = Carried(unreadFinders_[u.first + 1], f);
-        const VXFinder b = Carried(unreadFinders_[u.first + 2], f);
+        const CarriedFinder corner = Carried(unreadFinders_[u.first], f);
+        const CarriedFinder a = Carried(unreadFinders_[u.first + 1], f);
+        const CarriedFinder b = Carried(unreadFinders_[u.first + 2], f);
         const VXPoint along{a.x - corner.x, a.y - corner.y};
         const VXPoint down{b.x - corner.x, b.y - corner.y};
         const float la = std::hypot(along.x, along.y), lb = std::hypot(down.x, down.y);

@@ -212,10 +212,10 @@ constexpr float kVXAztecLeastReach = 7.5f;
 
 // The boundaries Data Matrix's rescuing looks leave unread on `level` (of `scale`), the
 // image the finders were searched on (and the images reworked from it), as `searches`
-// knows it (on that level and the finer ones): a
-// boundary whose corners all lie within the outline of a QR symbol whose triplet read
-// nothing there, widened by kVXDatamatrixBesideSpan, or whose middle lies within
-// kVXAztecLeastReach modules of a bullseye whose Aztec attempt read nothing there. The
+// knows it (on that level and the finer ones): a boundary whose corners all lie within
+// the outline of a QR symbol whose triplet read nothing, widened by
+// kVXDatamatrixBesideSpan, or whose middle lies within kVXAztecLeastReach modules of a
+// bullseye whose Aztec attempt read nothing. The
 // first outlines the QR symbol's finders or data; the second would be a symbol centred
 // inside an Aztec symbol (its bullseye's rings, or a square of its data). Empty
 // without searches.
